@@ -79,7 +79,7 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
 {
     // A bill whose number this window did not change writes no number into
     // its job: the job keeps what another desk gave it since.
-    if (!previousNumber.trimmed().isEmpty() && jobs::SameNumber(number, previousNumber))
+    if (!previousNumber.trimmed().isEmpty() && core::SameKey(number, previousNumber))
         return true;
     const QString job = XJobCode;
     if (job.trimmed().isEmpty())
@@ -102,10 +102,10 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
     const jobs::JobNumbers &loaded = *m_jobNumbersLoaded;
     const core::Record::ColumnValues ofJob{{QStringLiteral("YWLSH"), job}};
     if (master) {
-        if (jobs::SameNumber(stored->master, number))
+        if (core::SameKey(stored->master, number))
             return true;
         // Written only over the number this window found in the job.
-        if (!jobs::SameNumber(stored->master, loaded.master)) {
+        if (!core::SameKey(stored->master, loaded.master)) {
             ui::showMessage(jobs::NumberChangedElsewhereText(true, stored->master), ui::Icon::Warning,
                             QStringLiteral("提示"));
             return false;

@@ -6,6 +6,7 @@
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
 #include "client/grid/PrintHandoff.h"
 #include "controls/ZvCommand.h"
 #include "platform/spread/SpreadGrid.h"
@@ -658,7 +659,7 @@ bool FrmPB::containerGridChanged() const
         const auto a = Decimal::parse(shown.trimmed()), b = Decimal::parse(loaded.trimmed());
         if (a && b)
             return *a == *b;
-        return shown.trimmed().compare(loaded.trimmed(), Qt::CaseInsensitive) == 0;
+        return core::SameKey(shown, loaded);
     };
     for (const ContainerRow &r : gridRows()) {
         const QString cells[] = {r.number, r.seal, r.type, r.pieces, r.gross, r.net, r.volume};

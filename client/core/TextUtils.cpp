@@ -164,6 +164,11 @@ QString FullWidthApostrophe(const QString &text)
     return text == QLatin1String("'") ? QStringLiteral("’") : text;
 }
 
+bool SameKey(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 void FilterKeyPress(QLineEdit *box, int &key, int mode, int limit, int decimals, int enterAsTab)
 {
     if (key == 8 || key == 9)

@@ -18,6 +18,10 @@ QString QuoteSql(QString &text);
 // "’" when the text is exactly "'", otherwise the text.
 QString FullWidthApostrophe(const QString &text);
 
+// Codes and numbers compare as the database compares its keys: blanks
+// around them and letter case ignored.
+bool SameKey(const QString &a, const QString &b);
+
 // Filters one typed character (Unicode code in `key`) for a text box.
 // 8 and 9 pass; 13 passes and, with enterAsTab 1, moves the focus on.
 // A typed apostrophe becomes "’"; a refused key is set to 0.

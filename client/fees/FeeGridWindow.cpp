@@ -4,6 +4,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
 #include "client/fees/FeeListSupport.h"
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYw.h"
@@ -19,7 +20,6 @@
 namespace vt::fees {
 
 namespace {
-bool sameFeeOwner(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 } // namespace
 
 FeeGridWindow::FeeGridWindow(QWidget *parent) : QDialog(parent) {}
@@ -138,9 +138,9 @@ bool FeeGridWindow::ownerInScope(core::RightScope scope, const QString &owner)
     case core::RightScope::All:
         return true;
     case core::RightScope::Department:
-        return sameFeeOwner(owner, core::login().userId) || core::IsInUserDepartment(owner);
+        return core::SameKey(owner, core::login().userId) || core::IsInUserDepartment(owner);
     case core::RightScope::Own:
-        return sameFeeOwner(owner, core::login().userId);
+        return core::SameKey(owner, core::login().userId);
     case core::RightScope::None:
         return false;
     }

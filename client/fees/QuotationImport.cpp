@@ -4,6 +4,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
 #include "client/fees/FeeRates.h"
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYw.h"
@@ -47,7 +48,6 @@ Decimal importDecimal(const QString &text)
     return d ? *d : Decimal::fromMantissa(0, 4);
 }
 
-bool sameCode(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 struct ImportItem {
     QString stem, name;
@@ -195,7 +195,7 @@ Step readJobForImport(ImportRun &run)
     run.clientName = jobRow->text(QStringLiteral("wtdwmc")).trimmed();
     if (run.clientCode.isEmpty())
         return importRefused(QStringLiteral("该工作号没有委托单位，不能导入报价单应收费用！"));
-    if (!run.quoteClient.isEmpty() && !sameCode(run.quoteClient, run.clientCode))
+    if (!run.quoteClient.isEmpty() && !core::SameKey(run.quoteClient, run.clientCode))
         return importRefused(QStringLiteral("报价单“%1”的客户（%2）不是该工作号的委托单位（%3），不能导入！")
                                  .arg(run.bjbh, run.quoteClient, run.clientCode));
     const auto weight = Decimal::parse(jobRow->text(QStringLiteral("jfzl")).trimmed());
@@ -215,8 +215,8 @@ Step pickFreightLine(ImportRun &run, const PickQuotationLine &pickLine)
     db::Recordset &lines = *run.lines;
     QStringList candidates;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        if ((run.destination.isEmpty() || sameCode(lines.text(QStringLiteral("rate_xhgdm")), run.destination))
-            && (run.carrier.isEmpty() || sameCode(lines.text(QStringLiteral("cgsdm")), run.carrier)))
+        if ((run.destination.isEmpty() || core::SameKey(lines.text(QStringLiteral("rate_xhgdm")), run.destination))
+            && (run.carrier.isEmpty() || core::SameKey(lines.text(QStringLiteral("cgsdm")), run.carrier)))
             candidates << lines.text(QStringLiteral("bh")).trimmed();
     const QString &n = run.bjbh;
     if (candidates.isEmpty()) {
@@ -247,7 +247,7 @@ Step pickFreightLine(ImportRun &run, const PickQuotationLine &pickLine)
             return importRefused(QStringLiteral("运价“%1”不是该工作号可以导入的运价！").arg(run.lineBh));
     }
     lines.moveFirst();
-    while (!lines.eof() && !sameCode(lines.text(QStringLiteral("bh")), run.lineBh))
+    while (!lines.eof() && !core::SameKey(lines.text(QStringLiteral("bh")), run.lineBh))
         lines.moveNext();
     return {};
 }
@@ -356,7 +356,7 @@ Step planFreightFee(ImportRun &run)
         if (minCurrency.isEmpty())
             minCurrency = currency;
         bool below = sum < minimum;
-        if (!sameCode(minCurrency, currency)) {
+        if (!core::SameKey(minCurrency, currency)) {
             std::optional<Decimal> toCny[2];
             const QString both[2] = {currency, minCurrency};
             for (int i = 0; i < 2; ++i) {
@@ -472,7 +472,7 @@ bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standin
         return false;
     }
     for (int i = 0; i < found.count(); ++i)
-        if (sameCode(found[i].ExpenseTypeID(), run.freightType))
+        if (core::SameKey(found[i].ExpenseTypeID(), run.freightType))
             standing.push_back(found[i]);
     return true;
 }
@@ -554,7 +554,7 @@ Step lockAndRecheckFreight(ImportRun &run)
     QStringList moved;
     for (const bus_expense &f : now) {
         const auto asked = std::find_if(run.standing.begin(), run.standing.end(), [&](const bus_expense &a) {
-            return sameCode(a.ExpenseID(), f.ExpenseID());
+            return core::SameKey(a.ExpenseID(), f.ExpenseID());
         });
         if (asked == run.standing.end()) {
             moved << QStringLiteral("新增了运费 ") + feeWords(f);
@@ -562,14 +562,14 @@ Step lockAndRecheckFreight(ImportRun &run)
         }
         const auto same = [](const QString &a, const QString &b) {
             const auto x = Decimal::parse(a.trimmed()), y = Decimal::parse(b.trimmed());
-            return x && y ? *x == *y : sameCode(a, b);
+            return x && y ? *x == *y : core::SameKey(a, b);
         };
-        if (!same(asked->ExpenseSum(), f.ExpenseSum()) || !sameCode(asked->ExpenseCurrID(), f.ExpenseCurrID())
-            || !sameCode(asked->ExpenseTypeID(), f.ExpenseTypeID()))
+        if (!same(asked->ExpenseSum(), f.ExpenseSum()) || !core::SameKey(asked->ExpenseCurrID(), f.ExpenseCurrID())
+            || !core::SameKey(asked->ExpenseTypeID(), f.ExpenseTypeID()))
             moved << QStringLiteral("修改了运费 ") + feeWords(f);
     }
     for (const bus_expense &a : run.standing)
-        if (std::none_of(now.begin(), now.end(), [&](const bus_expense &f) { return sameCode(a.ExpenseID(), f.ExpenseID()); }))
+        if (std::none_of(now.begin(), now.end(), [&](const bus_expense &f) { return core::SameKey(a.ExpenseID(), f.ExpenseID()); }))
             moved << QStringLiteral("删除了运费 ") + feeWords(a);
     if (!moved.isEmpty())
         return importRefused(QStringLiteral("导入期间其他用户%1。\n本次导入未写入，请重新导入。").arg(moved.join(QStringLiteral("、"))));

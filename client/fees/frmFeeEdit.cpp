@@ -8,6 +8,7 @@
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/frmSearchSmall.h"
@@ -379,7 +380,7 @@ bool frmFeeEdit::loadFeeCopies(int direction)
 const bus_expense *frmFeeEdit::loadedFee(int direction, const QString &feeNo) const
 {
     for (const bus_expense &f : m_loadedFees[direction])
-        if (f.ExpenseID().trimmed().compare(feeNo.trimmed(), Qt::CaseInsensitive) == 0)
+        if (core::SameKey(f.ExpenseID(), feeNo))
             return &f;
     return nullptr;
 }

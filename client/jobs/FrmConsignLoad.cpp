@@ -116,7 +116,7 @@ bool FrmConsign::CheckNumbersUnchangedElsewhere()
     // Only a number this window changed is written into the other rows, and
     // only while the job still holds the number it loaded.
     const JobNumbers now = shownNumbers();
-    const bool masterHere = !SameNumber(now.master, m_loadedNumbers.master);
+    const bool masterHere = !core::SameKey(now.master, m_loadedNumbers.master);
     const bool housesHere = !SameHouseNumbers(now.houses, m_loadedNumbers.houses);
     if (!masterHere && !housesHere)
         return true;
@@ -126,7 +126,7 @@ bool FrmConsign::CheckNumbersUnchangedElsewhere()
         ui::showMessage(error.message, ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
-    if (masterHere && !SameNumber(stored->master, m_loadedNumbers.master)) {
+    if (masterHere && !core::SameKey(stored->master, m_loadedNumbers.master)) {
         core::MarkInvalidControl(ui->txtMAWB);
         ui::showMessage(NumberChangedElsewhereText(true, stored->master), ui::Icon::Warning, QStringLiteral("提示"));
         return false;
@@ -145,7 +145,7 @@ bool FrmConsign::RenameMasterBill(const JobNumbers &loaded, QString &why)
     // The job's master bill is renamed with the job, against the number it
     // had when the job was loaded: a bill renamed elsewhere keeps its name.
     const QString mawb = ui->txtMAWB->text();
-    if (SameNumber(mawb, loaded.master) || loaded.master.trimmed().isEmpty())
+    if (core::SameKey(mawb, loaded.master) || loaded.master.trimmed().isEmpty())
         return true;
     A_TDFYXX bill;
     if (bill.UpdateWhere({{QStringLiteral("AWBNO"), mawb}},

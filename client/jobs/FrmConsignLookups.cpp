@@ -170,7 +170,7 @@ void FrmConsign::AddInvoiceNo()
     for (const A_REL_INVOICE &row : now->rows) {
         const bool known = std::any_of(m_loadedInvoiceLinks.rows.begin(), m_loadedInvoiceLinks.rows.end(),
                                        [&row](const A_REL_INVOICE &r) { return r.AID() == row.AID(); });
-        if (!known && SameNumber(row.INVOICENO(), n))
+        if (!known && core::SameKey(row.INVOICENO(), n))
             m_loadedInvoiceLinks.rows.push_back(row);
     }
     m_loadedInvoiceLinks.shown.prepend(n);

@@ -573,7 +573,7 @@ bool FrmConsign::SaveChangeBillInfo()
     // one) against the values a new header row starts with.
     const QString job = jobNumber().trimmed();
     A_WTJH2ChangeBill loaded;
-    if (m_changeBillLoaded && SameNumber(m_changeBillLoaded->value(A_WTJH2ChangeBill::YWLSHCol), job))
+    if (m_changeBillLoaded && core::SameKey(m_changeBillLoaded->value(A_WTJH2ChangeBill::YWLSHCol), job))
         loaded = *m_changeBillLoaded;
     else if (!loaded.setValue(A_WTJH2ChangeBill::YWLSHCol, job))
         return false;

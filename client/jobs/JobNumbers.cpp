@@ -2,16 +2,12 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/GridLines.h"
+#include "client/core/TextUtils.h"
 #include "client/jobs/JobSideRecords.h"
 
 #include <QRegularExpression>
 
 namespace vt::jobs {
-
-bool SameNumber(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 QStringList HouseNumberLines(const QString &text)
 {
@@ -25,7 +21,7 @@ QStringList HouseNumberLines(const QString &text)
 int IndexOfNumber(const QStringList &lines, const QString &number)
 {
     for (int i = 0; i < lines.size(); ++i)
-        if (SameNumber(lines[i], number))
+        if (core::SameKey(lines[i], number))
             return i;
     return -1;
 }
@@ -35,7 +31,7 @@ bool SameHouseNumbers(const QStringList &a, const QStringList &b)
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
-        if (!SameNumber(a[i], b[i]))
+        if (!core::SameKey(a[i], b[i]))
             return false;
     return true;
 }
@@ -95,7 +91,7 @@ namespace {
 A_MAWB2HAWB *linkOf(A_MAWB2HAWB::Collection &links, const QString &house)
 {
     for (A_MAWB2HAWB &l : links)
-        if (SameNumber(l.HAWB(), house))
+        if (core::SameKey(l.HAWB(), house))
             return &l;
     return nullptr;
 }
@@ -112,7 +108,7 @@ bool SaveNumberLinks(const QString &jobNo, const QString &oldMaster, const QStri
                      const std::vector<HouseNumberChange> &houses, db::DbError &error)
 {
     // Nothing changed: the links are not read.
-    if (jobNo.trimmed().isEmpty() || (SameNumber(oldMaster, newMaster) && houses.empty()))
+    if (jobNo.trimmed().isEmpty() || (core::SameKey(oldMaster, newMaster) && houses.empty()))
         return true;
     A_MAWB2HAWB reader;
     A_MAWB2HAWB::Collection links;
@@ -120,9 +116,9 @@ bool SaveNumberLinks(const QString &jobNo, const QString &oldMaster, const QStri
         return keepError(reader, error);
     // Each row is written against itself as just read: only the columns
     // this change sets.
-    if (!SameNumber(oldMaster, newMaster)) {
+    if (!core::SameKey(oldMaster, newMaster)) {
         for (A_MAWB2HAWB &l : links) {
-            if (!SameNumber(l.MAWB(), oldMaster))
+            if (!core::SameKey(l.MAWB(), oldMaster))
                 continue;
             if (!l.setMAWB(newMaster.trimmed()) || !l.ObjToDb())
                 return keepError(l, error);
@@ -170,7 +166,7 @@ namespace {
 const A_REL_INVOICE *invoiceLinkOf(const std::vector<A_REL_INVOICE> &rows, const QString &number)
 {
     for (const A_REL_INVOICE &r : rows)
-        if (SameNumber(r.INVOICENO(), number))
+        if (core::SameKey(r.INVOICENO(), number))
             return &r;
     return nullptr;
 }
@@ -179,7 +175,7 @@ const A_REL_INVOICE *invoiceLinkOf(const std::vector<A_REL_INVOICE> &rows, const
 // reference it loaded.
 bool invoiceLinksUnchanged(const InvoiceLinks &loaded, const QString &ref, const QStringList &now)
 {
-    if (!SameNumber(loaded.ref, ref))
+    if (!core::SameKey(loaded.ref, ref))
         return false;
     for (const QString &n : now)
         if (IndexOfNumber(loaded.shown, n) < 0)
@@ -196,7 +192,7 @@ bool invoiceLinksUnchanged(const InvoiceLinks &loaded, const QString &ref, const
 std::vector<A_REL_INVOICE> invoiceLinkLines(const InvoiceLinks &loaded, const QString &ref, const QStringList &now,
                                             const std::vector<A_REL_INVOICE> &standing)
 {
-    const bool refChanged = !SameNumber(loaded.ref, ref);
+    const bool refChanged = !core::SameKey(loaded.ref, ref);
     std::vector<A_REL_INVOICE> lines;
     for (const A_REL_INVOICE &row : loaded.rows) {
         const QString number = row.INVOICENO();
@@ -207,7 +203,7 @@ std::vector<A_REL_INVOICE> invoiceLinkLines(const InvoiceLinks &loaded, const QS
                 lines.push_back(row);
             continue;
         }
-        if (SameNumber(row.REFNO(), ref)) {
+        if (core::SameKey(row.REFNO(), ref)) {
             lines.push_back(row);
             continue;
         }

@@ -24,9 +24,6 @@ struct JobNumbers {
     QStringList houses;
 };
 
-// Numbers compare as the database compares them: letter case and blanks
-// around them ignored, NULL as empty.
-bool SameNumber(const QString &a, const QString &b);
 // The house numbers of a box or a column, one a line, blank lines dropped.
 QStringList HouseNumberLines(const QString &text);
 bool SameHouseNumbers(const QStringList &a, const QStringList &b);

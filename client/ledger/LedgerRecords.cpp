@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLoad.h"
+#include "client/core/TextUtils.h"
 
 namespace vt::ledger {
 
@@ -97,7 +98,7 @@ bool F_KM::Save(const QString &oldCode)
         return insertObject(*this);
     // An account as loaded, under its code as opened: what this desk changed
     // is written only while the row still holds what it loaded.
-    if (isLoadedRow() && KMDM().trimmed().compare(oldCode.trimmed(), Qt::CaseInsensitive) == 0)
+    if (isLoadedRow() && core::SameKey(KMDM(), oldCode))
         return Record::ObjToDb(*this);
     F_KM old;
     old.dr = ModeDefaults;

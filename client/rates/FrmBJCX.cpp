@@ -3,6 +3,7 @@
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/RateWindowParts.h"
@@ -148,7 +149,7 @@ bool FrmBJCX::AddEntry(int n, const QString &code, const QString &name)
         if (code.trimmed().isEmpty())
             return false;
         for (int r = 1; r <= g->MaxRows(); ++r) {
-            if (g->GetText(1, r).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (core::SameKey(g->GetText(1, r), code)) {
                 ui::showMessage(QString::fromUtf8(kGrids[n - 1].duplicate), ui::Icon::Warning, ui::kDefaultTitle);
                 return false;
             }

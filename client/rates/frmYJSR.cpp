@@ -6,6 +6,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/RateWindowParts.h"
 #include "platform/spread/SpreadGrid.h"
@@ -512,7 +513,7 @@ bool frmYJSR::AddDestination(const QString &code, const QString &name)
     if (code.trimmed().isEmpty())
         return false;
     for (const RateDestination &d : destinations()) {
-        if (d.code.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (core::SameKey(d.code, code)) {
             yjWarn(QStringLiteral("港口已经存在列表中，不需重复添加！"));
             return false;
         }

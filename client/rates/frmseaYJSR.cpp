@@ -8,6 +8,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmSQJBJXZZ.h"
@@ -409,7 +410,7 @@ bool frmseaYJSR::AddPort(const QString &code, const QString &name, bool ticked)
     if (code.trimmed().isEmpty())
         return false;
     for (const SeaPort &p : ports()) {
-        if (p.code.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (core::SameKey(p.code, code)) {
             seaWarn(QStringLiteral("港口已经存在列表中，不需重复添加！"));
             return false;
         }

@@ -1,6 +1,7 @@
 // The write-off's lookups: the fee search of 加入费用 and the list of
 // parties with open fees.
 #include "client/settlement/WriteOffWindows.h"
+#include "client/core/TextUtils.h"
 #include "client/settlement/WriteOffWindowParts.h"
 
 #include "client/basedata/ActorBinders.h"
@@ -242,7 +243,7 @@ bool frmExpenseAmortizeSearch::Search()
     // when the workbench names no party.
     const QString party = tickParty.trimmed();
     const auto is = [this](int row, const QString &field, const QString &value) {
-        return core::GetSpreadCellByField(Grid1, row, field).trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+        return core::SameKey(core::GetSpreadCellByField(Grid1, row, field), value);
     };
     for (int r = 1; r <= Grid1->MaxRows(); ++r) {
         const bool mine = !party.isEmpty() && is(r, QStringLiteral("单位代码"), party)

@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
+#include "client/core/TextUtils.h"
 #include "client/settlement/SettlementLookups.h"
 #include "platform/db/ArrayValue.h"
 
@@ -302,7 +303,7 @@ QString StoredReceiptRefusal(const QString &aid, const Bus_Income &edited)
     if (rs->text(QStringLiteral("delflag")).trimmed() == u"1")
         return QStringLiteral("该笔收支已经作废，不能修改！");
     const auto same = [&rs](const QString &field, const QString &now) {
-        return rs->text(field).trimmed().compare(now.trimmed(), Qt::CaseInsensitive) == 0;
+        return core::SameKey(rs->text(field), now);
     };
     if (rs->value(QStringLiteral("used")).toBool()
         && !(same(QStringLiteral("balancecoid"), edited.BalanceCoID()) && same(QStringLiteral("incometype"), edited.IncomeType())
