@@ -802,7 +802,9 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
     if (!rs)
         return failWithDbError();
     if (rs->recordCount() == 0) {
-        setError(kDeletedElsewhere, m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        // Worded as the save that read the row under lock words it.
+        setError(kDeletedElsewhere, (m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText)
+                                        + QStringLiteral("\n本次保存未写入。"));
         return false;
     }
     rs->moveFirst();

@@ -420,6 +420,8 @@ private slots:
         QCOMPARE(saved, code.isEmpty());
         if (!named.isEmpty())
             QVERIFY2(s->lastError().message.contains(named), qPrintable(s->lastError().message));
+        if (code == core::kDeletedElsewhere)
+            QCOMPARE(s->lastError().message, QStringLiteral("该记录已被其他用户删除\n本次保存未写入。"));
         const QVariant cname = core::Db().scalar(QStringLiteral("SELECT cname FROM t_sample WHERE sampleid = ?"), {id});
         if (code == core::kDeletedElsewhere)
             QVERIFY(!cname.isValid());
