@@ -539,6 +539,10 @@ int main(int argc, char **argv)
     };
     // In the clock: the row's values read by the refresh set and painted.
     const auto paintPlain = [&](int listRow, const std::vector<QByteArray> &rowValues) {
+        // The box shows another name first, as ours shows the job's operator
+        // as loaded until the save sets the clerk's: painted before the clock.
+        plainBox->setText(QString());
+        vtbench::waitPainted(plainBox);
         QElapsedTimer t;
         t.start();
         struct Watch : QObject {
@@ -549,16 +553,18 @@ int main(int argc, char **argv)
                     painted = true;
                 return false;
             }
-        } watch;
+        } watch, boxWatch;
         plainView->viewport()->installEventFilter(&watch);
+        plainBox->installEventFilter(&boxWatch);
         QStringList &row = plainRows.rows[size_t(listRow - 1)];
         for (int c = 0; c < row.size() && c < int(rowValues.size()); ++c)
             row[c] = QString::fromUtf8(rowValues[size_t(c)]);
         emit plainRows.dataChanged(plainRows.index(listRow - 1, 0), plainRows.index(listRow - 1, int(row.size()) - 1));
         plainBox->setText(QStringLiteral("%1").arg(vt::core::login().userName));
-        for (int i = 0; i < 1000 && !watch.painted; ++i)
+        for (int i = 0; i < 1000 && !(watch.painted && boxWatch.painted); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         plainView->viewport()->removeEventFilter(&watch);
+        plainBox->removeEventFilter(&boxWatch);
         return jobBenchMs(t);
     };
     const auto referenceSaves = [&](const Learnt &l) {

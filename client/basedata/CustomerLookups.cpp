@@ -41,6 +41,21 @@ std::optional<bool> ActorIDExists(const QString &code)
     return rs->recordCount() > 0;
 }
 
+std::optional<ClientStanding> ClientStandingOf(const QString &code)
+{
+    auto rs = customerLookupRows(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM vw_actor1 WHERE actorid = ?) AS known, "
+                       "(SELECT ChkWTKH FROM D_KHZB WHERE KHBM = ? ORDER BY KHBM LIMIT 1) AS problem"),
+        {code, code});
+    if (!rs || rs->recordCount() == 0)
+        return std::nullopt;
+    rs->moveFirst();
+    ClientStanding s;
+    s.known = rs->value(0).toBool();
+    s.problem = s.known && !code.isEmpty() && rs->value(1).toString().trimmed().toInt() == 1;
+    return s;
+}
+
 std::optional<QString> SearchActorIDByName(const QString &name)
 {
     const auto rs = customerLookupRows(

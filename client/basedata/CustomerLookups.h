@@ -9,6 +9,15 @@ namespace vt::basedata {
 // nullopt when the read failed (its message already shown): a failed read
 // is no answer about the code.
 std::optional<bool> ActorIDExists(const QString &code);
+// What a business's entry checks ask of its client, in one statement:
+// whether the view holds the code and whether the customer is a problem
+// customer (ChkWTKH = 1). nullopt when the read failed (its message already
+// shown).
+struct ClientStanding {
+    bool known = false;
+    bool problem = false;
+};
+std::optional<ClientStanding> ClientStandingOf(const QString &code);
 // The code of the customer whose Chinese or English name is the text; the
 // first row's when several match; "" for none.
 QString GetActorIDByName(const QString &name);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -17,6 +18,14 @@ namespace vt::core {
 namespace {
 
 const char *kInvalidMark = "vtInvalidMark";
+
+// The controls marked and not cleared yet: a check clears its window's
+// marks before every save, without reading each control of the window.
+QList<QPointer<QWidget>> &markedControls()
+{
+    static QList<QPointer<QWidget>> marked;
+    return marked;
+}
 
 // The value of an input control; nullopt for other kinds.
 std::optional<QString> inputValue(const QWidget *w)
@@ -71,22 +80,35 @@ void MarkInvalidControl(QWidget *control)
     control->setPalette(p);
     control->setAutoFillBackground(true);
     control->setProperty(kInvalidMark, true);
+    if (!markedControls().contains(control))
+        markedControls() << control;
 }
 
 void ClearInvalidMarks(QWidget *window)
 {
     if (!window)
         return;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->property(kInvalidMark).toBool())
+    QList<QPointer<QWidget>> &marked = markedControls();
+    for (qsizetype i = 0; i < marked.size();) {
+        QWidget *w = marked[i];
+        if (!w) {
+            marked.removeAt(i); // destroyed since
             continue;
-        if (!qobject_cast<QLabel *>(w) && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w)
-            && !qobject_cast<QTextEdit *>(w))
+        }
+        bool inWindow = false; // a descendant, in a window of its own too
+        for (QObject *p = w->parent(); p && !inWindow; p = p->parent())
+            inWindow = p == window;
+        if (!inWindow || !w->property(kInvalidMark).toBool()
+            || (!qobject_cast<QLabel *>(w) && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w)
+                && !qobject_cast<QTextEdit *>(w))) {
+            ++i;
             continue;
+        }
         w->setEnabled(true);
         w->setPalette(QPalette());
         w->setAutoFillBackground(false);
         w->setProperty(kInvalidMark, QVariant());
+        marked.removeAt(i);
     }
 }
 

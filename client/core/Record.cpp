@@ -624,6 +624,11 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
             loaded = &objOld->m_values;
         }
     }
+    // No rule reads the stored row: the guarded update is the lock and
+    // the check (a row with nothing to write is still read, to tell it gone).
+    if (loaded && !m_allColumns && m_def->softDeleteColumn.isEmpty() && noStoredRowRule()
+        && changesAny(obj, *loaded))
+        return updateRow(obj, objOld);
     Record stored(obj);
     bool found = false;
     if (!lockStoredRow(keyValues, stored, found))
@@ -673,6 +678,16 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
         return false;
     }
     return updateRow(obj, objOld);
+}
+
+bool Record::changesAny(const Record &obj, const std::vector<QString> &loaded) const
+{
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (!c.has(Identity) && !c.has(NotWritten) && !sameStoredValue(c.type, loaded[size_t(i)], obj.m_values[size_t(i)]))
+            return true;
+    }
+    return false;
 }
 
 // Two texts of one column as the same stored value: numbers by value, times
@@ -787,7 +802,9 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
     if (!rs)
         return failWithDbError();
     if (rs->recordCount() == 0) {
-        setError(kDeletedElsewhere, m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        // Worded as the save that read the row under lock words it.
+        setError(kDeletedElsewhere, (m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText)
+                                        + QStringLiteral("\n本次保存未写入。"));
         return false;
     }
     rs->moveFirst();

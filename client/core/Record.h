@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -315,6 +316,18 @@ public:
     // of one fee, the parameters of one user): a new object of it writes
     // over the stored row instead of being refused.
     virtual bool settingsOfKey() const { return false; }
+    // A class with no rule on the stored row (checkStoredRow as Record has
+    // it, no soft delete) may say so: a loaded row of it that changes is
+    // then written by its guarded update alone, which takes the row's lock
+    // itself and, finding no row, tells a row deleted from one changed,
+    // naming the fields. False (the default): the row is read locked first.
+    virtual bool noStoredRowRule() const { return false; }
+    // For that override: whether T keeps Record's checkStoredRow.
+    template <class T>
+    static constexpr bool keepsRecordStoredRowRule()
+    {
+        return std::is_same_v<decltype(&T::checkStoredRow), bool (Record::*)(const Record &, const Record &)>;
+    }
     // Copies every column into obj through obj's column writes; false for an
     // object of another class.
     bool Construct(Record &obj) const;
@@ -409,6 +422,8 @@ protected:
 
 private:
     bool loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow);
+    // Whether an update of obj against the loaded values writes any column.
+    bool changesAny(const Record &obj, const std::vector<QString> &loaded) const;
     bool insertRow(Record &obj);
     bool updateRow(Record &obj, const Record *objOld);
     // ObjToDb's work once the transaction is open.

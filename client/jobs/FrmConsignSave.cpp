@@ -124,25 +124,16 @@ bool FrmConsign::cmnCheckData()
     if (!checkNumberBoxes())
         return false;
     const QString client = ui->TxtWTDWDM->text();
-    const std::optional<bool> known = basedata::ActorIDExists(client);
-    if (!known)
+    const std::optional<basedata::ClientStanding> standing = basedata::ClientStandingOf(client);
+    if (!standing)
         return false; // the failed read has said why
-    if (!*known) {
+    if (!standing->known) {
         ui::showMessage(QStringLiteral("委托单位输入不正确"), ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
-    if (!client.isEmpty()) {
-        const auto flag = core::TryLookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"),
-                                               QStringLiteral("ChkWTKH"), client);
-        if (!flag) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
-            return false;
-        }
-        if (flag->trimmed().toInt() == 1) {
-            ui::showMessage(QStringLiteral("该客户为问题客户，不能发生业务往来！"), ui::Icon::Warning,
-                            ui::programTitle());
-            return false;
-        }
+    if (standing->problem) {
+        ui::showMessage(QStringLiteral("该客户为问题客户，不能发生业务往来！"), ui::Icon::Warning, ui::programTitle());
+        return false;
     }
     if (IsNew) {
         const QString job = jobNumber();

@@ -5,16 +5,19 @@
 #include "client/core/TextUtils.h"
 #include "client/jobs/JobSideRecords.h"
 
-#include <QRegularExpression>
 
 namespace vt::jobs {
 
 QStringList HouseNumberLines(const QString &text)
 {
     QStringList out;
-    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r?\n"))))
+    // Lines end in \n or \r\n; no pattern is compiled for each save.
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         if (!line.trimmed().isEmpty())
-            out << line;
+            out << line.toString();
+    }
     return out;
 }
 

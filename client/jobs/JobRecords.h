@@ -69,6 +69,9 @@ public:
 // Job header: client, ports, carriers, dates, cargo, bill texts and flags.
 class A_WTJH2 : public core::Record {
 public:
+    // No rule on the stored row: the job save holds the job's row, and a
+    // changed row is written by its guarded update alone.
+    bool noStoredRowRule() const override { return keepsRecordStoredRowRule<A_WTJH2>(); }
     enum Column {
         JFZLDWCol, JSDWCol, YWLSHCol, WTBHCol, WTRQCol, CKHCol, FPHCol, CZYCol, CZZGCol, FHCol, KJCol, AIRCol,
         SeaCol, TruckCol, FreehCol, ROCol, VIAHKGCol, MAWBCol, HAWBCol, WTDWMCCol, WTDWDMCol, WTDWDHCol, WTDWCZCol,
@@ -280,6 +283,9 @@ public:
 // Service providers of a job: agent, trucking, warehouse, customs broker.
 class A_FWXX : public core::Record {
 public:
+    // No rule on the stored row: the job save holds the job's row, and a
+    // changed row is written by its guarded update alone.
+    bool noStoredRowRule() const override { return keepsRecordStoredRowRule<A_FWXX>(); }
     enum Column {
         AIDCol, YWLSHCol, DLGSDMCol, DLGSMCCol, DLREMARK1Col, DLREMARK2Col, DLREMARK3Col, DLREMARK4Col, CDGSDMCol,
         CDGSMCCol, MDDZCol, THDZCol, CDREMARK2Col, CDREMARK3Col, CDREMARK4Col, CKGSDMCol, CKGSMCCol, CKDZCol,
@@ -369,6 +375,9 @@ public:
 // method, operation information and nine spare remarks.
 class A_QTXX : public core::Record {
 public:
+    // No rule on the stored row: the job save holds the job's row, and a
+    // changed row is written by its guarded update alone.
+    bool noStoredRowRule() const override { return keepsRecordStoredRowRule<A_QTXX>(); }
     enum Column {
         AIDCol, YWLSHCol, MAWBCol, HAWBCol, SFYJCol, JSTSCol, JSSMCol, FHFSBMCol, FHFSMCCol, FHFSSMCol, CZXXCol,
         Remark1Col, REMARK2Col, Remark3Col, Remark4Col, Remark5Col, Remark6Col, Remark7Col, REMARK8Col, REMARK9Col,
@@ -436,6 +445,9 @@ public:
 // Parties of a job as they go on its master bill.
 class A_FYXX2 : public core::Record {
 public:
+    // No rule on the stored row: the job save holds the job's row, and a
+    // changed row is written by its guarded update alone.
+    bool noStoredRowRule() const override { return keepsRecordStoredRowRule<A_FYXX2>(); }
     enum Column {
         AIDCol, YWLSHCol, FHRDMCol, FHRMCCol, FHRTDCol, SHRDMCol, SHRMCCol, SHRTDCol, TZRDMCol, TZRMCCol, TZRTDCol,
         DLRDMCol, DLRMCCol, DLRTDCol, TYPECol, ColumnCount

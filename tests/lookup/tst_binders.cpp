@@ -223,6 +223,42 @@ private slots:
         QCOMPARE(ActorIDExists(QStringLiteral("K1")).value_or(false), true);
     }
 
+    // The entry checks' question of a client, one statement: known, and a
+    // problem customer; a failed read is no answer.
+    void clientStanding_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("known") << "K1" << true << false;
+        QTest::newRow("minor problem only") << "K2" << true << false;
+        QTest::newRow("problem customer") << "K3" << true << true;
+        QTest::newRow("any case") << "k3" << true << true;
+        QTest::newRow("unknown") << "NOPE" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void clientStanding()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, known);
+        QFETCH(bool, problem);
+        test::MessageRecorder rec;
+        const std::optional<ClientStanding> s = ClientStandingOf(code);
+        QVERIFY(s.has_value());
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(s->known, known);
+        QCOMPARE(s->problem, problem);
+    }
+    void clientStandingReadFailed()
+    {
+        QVERIFY(exec(QStringLiteral("ALTER VIEW vw_actor1 RENAME TO vw_actor1_away")));
+        test::MessageRecorder rec;
+        const std::optional<ClientStanding> s = ClientStandingOf(QStringLiteral("K1"));
+        QVERIFY(exec(QStringLiteral("ALTER VIEW vw_actor1_away RENAME TO vw_actor1")));
+        QVERIFY(!s.has_value());
+        QCOMPARE(rec.texts().size(), 1);
+    }
+
     void customerLookups_data()
     {
         QTest::addColumn<QString>("code");
