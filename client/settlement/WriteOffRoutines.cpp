@@ -354,13 +354,15 @@ bool checkRun(WriteOffRun &r)
         return r.fail(m);
     if (!core::IsConnected())
         return r.fail(QStringLiteral("数据库连接未打开"));
-    std::vector<QString> folded(r.rows.size());
+    // The byte order of the numbers, the one the database locks fees in:
+    // the key checks of the lines take their fees in the same order.
+    std::vector<QByteArray> bytes(r.rows.size());
     r.order.resize(r.rows.size());
     for (size_t i = 0; i < r.rows.size(); ++i) {
         r.order[i] = i;
-        folded[i] = r.rows[i].feeId.trimmed().toCaseFolded();
+        bytes[i] = r.rows[i].feeId.trimmed().toUtf8();
     }
-    std::stable_sort(r.order.begin(), r.order.end(), [&folded](size_t a, size_t b) { return folded[a] < folded[b]; });
+    std::stable_sort(r.order.begin(), r.order.end(), [&bytes](size_t a, size_t b) { return bytes[a] < bytes[b]; });
     return true;
 }
 
@@ -398,10 +400,13 @@ bool lockReceipt(WriteOffRun &r)
     return true;
 }
 
-// The fees, locked in fee-number order (two desks writing off the same
-// fees take turns instead of deadlocking), still live, audited, in the
-// currency shown and with at least what each line pays left.
-bool lockFees(WriteOffRun &r)
+// Why the fees as they are now refuse the run, in the clerk's terms: gone,
+// no longer audited, another currency than shown, or less left than a line
+// pays. Empty when they take it, and when they cannot be read (the
+// database's own reason stands then). The database refuses every such run
+// itself, under its own lock of the fees in number order; this is read only
+// after it has.
+QString feeRefusal(const WriteOffRun &r)
 {
     db::Connection &db = core::Db();
     QStringList ids;
@@ -411,11 +416,10 @@ bool lockFees(WriteOffRun &r)
     // plain text read the whole fee table.
     auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid,"
                                         " expensesum - coalesce(apportionamount, 0) AS rest FROM bus_expense"
-                                        " WHERE expenseid = ANY (CAST(? AS citext[]))"
-                                        " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
+                                        " WHERE expenseid = ANY (CAST(? AS citext[]))"),
                          {vt::db::arrayValue(ids)});
     if (!fees)
-        return r.fail(db.lastError().message);
+        return QString();
     QHash<QString, int> found;
     found.reserve(fees->recordCount());
     for (int row = 0; row < fees->recordCount(); ++row)
@@ -424,23 +428,23 @@ bool lockFees(WriteOffRun &r)
         const QString fee = r.rows[i].feeId.trimmed();
         const auto it = found.constFind(fee.toCaseFolded());
         if (it == found.cend() || fees->at(*it, 1).toInt() != 0)
-            return r.fail(QStringLiteral("费用%1已被其他用户删除，不能核销！").arg(fee));
+            return QStringLiteral("费用%1已被其他用户删除，不能核销！").arg(fee);
         if (fees->at(*it, 2).toInt() != 1)
-            return r.fail(QStringLiteral("费用%1已被其他用户取消审核，不能核销！").arg(fee));
+            return QStringLiteral("费用%1已被其他用户取消审核，不能核销！").arg(fee);
         const QString cur = fees->at(*it, 3).toString().trimmed();
         const QString shown = r.rows[i].feeCurrency.trimmed();
         if (!shown.isEmpty() && cur.compare(shown, Qt::CaseInsensitive) != 0)
-            return r.fail(QStringLiteral("费用%1的币种已被其他用户修改，请重新查询后再核销！").arg(fee));
+            return QStringLiteral("费用%1的币种已被其他用户修改，请重新查询后再核销！").arg(fee);
         // Another desk's write-off since the list was read may leave less
-        // than this line pays: said in the clerk's terms.
+        // than this line pays.
         const auto rest = Decimal::parse(fees->at(*it, 4).toString());
         const WriteOffRowResult &res = r.results[i];
         if (rest && res.computed && !res.feePart.isZero()
             && (res.feePart.sign() != rest->sign() || res.feePart.abs() > rest->abs()))
-            return r.fail(QStringLiteral("费用%1已被其他用户核销，现余额 %2，不足本次核销 %3，请重新查询后再核销！")
-                              .arg(fee, FormatMoney(cents(*rest)), FormatMoney(res.feePart)));
+            return QStringLiteral("费用%1已被其他用户核销，现余额 %2，不足本次核销 %3，请重新查询后再核销！")
+                .arg(fee, FormatMoney(cents(*rest)), FormatMoney(res.feePart));
     }
-    return true;
+    return QString();
 }
 
 bool writeReceipt(WriteOffRun &r)
@@ -487,11 +491,6 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     if (!checkRun(run))
         return run.out;
     db::Connection &db = core::Db();
-    db::Transaction tx(db);
-    if (!tx.started()) {
-        run.fail(db.lastError().message);
-        return run.out;
-    }
     // A rolled-back run leaves the dialog's receipt as it was: no number
     // that the database never kept.
     struct Restore {
@@ -508,10 +507,25 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
             r.dr = core::Record::ModeNormal;
         }
     } restore{receipt, receipt.AID().trimmed(), receipt.ApportionAmount()};
-    if (!lockReceipt(run) || !lockFees(run) || !writeReceipt(run) || !writeLines(run))
-        return run.out;
-    if (!tx.commit()) {
-        run.fail(db.lastError().message);
+    // The database locks the fees in number order as the lines go in and
+    // refuses a line its fee no longer takes; the fees are read for the
+    // clerk's reason only after such a refusal, the run rolled back.
+    bool written = false;
+    {
+        db::Transaction tx(db);
+        if (!tx.started()) {
+            run.fail(db.lastError().message);
+            return run.out;
+        }
+        if (!lockReceipt(run))
+            return run.out;
+        written = writeReceipt(run) && writeLines(run) && tx.commit();
+        if (!written && run.out.error.isEmpty())
+            run.fail(db.lastError().message);
+    }
+    if (!written) {
+        if (const QString why = feeRefusal(run); !why.isEmpty())
+            run.out.error = why;
         return run.out;
     }
     restore.armed = false;

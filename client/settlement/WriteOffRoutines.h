@@ -78,7 +78,8 @@ struct WriteOffRunResult {
 
 // One transaction: the receipt (new: inserted; picked: checked to be live,
 // in the run's currency and with enough left, then rewritten), one line per
-// row, the sums recomputed. Any failure rolls everything back.
+// row, the sums recomputed. Any failure rolls everything back; a fee the
+// database refused is then named with what another desk changed on it.
 WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLineInput> &rows,
                               const QString &currency, const QString &operatorId, const QString &date);
 

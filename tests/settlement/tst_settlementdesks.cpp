@@ -603,6 +603,64 @@ private slots:
                  QStringLiteral("85.50"));
         verifyInvariants();
     }
+
+    // A second desk changes the fee after the workbench loaded it: the run
+    // is refused by the database as its lines go in, nothing of it is kept,
+    // and the clerk is told why in the workbench's words.
+    void secondDeskChangesFeeBeforeRun_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("audit withdrawn") << "UPDATE bus_expense SET bauditing = 0 WHERE expenseid = ?"
+                                         << "费用%1已被其他用户取消审核，不能核销！";
+        QTest::newRow("deleted") << "UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"
+                                 << "费用%1已被其他用户删除，不能核销！";
+        // An audited fee keeps its currency: the audit is withdrawn and given again.
+        QTest::newRow("currency changed") << "UPDATE bus_expense SET bauditing = 0 WHERE expenseid = ?;"
+                                             "UPDATE bus_expense SET expensecurrid = 'USD' WHERE expenseid = ?;"
+                                             "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
+                                          << "费用%1的币种已被其他用户修改，请重新查询后再核销！";
+        QTest::newRow("written off") << "WITH r AS (INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount)"
+                                        " VALUES ('收入', 'CY001', 'CNY', 100) RETURNING aid)"
+                                        " INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, incomeappamount,"
+                                        " exchangerate, delflag) SELECT ?, aid, 100, 100, 1, 0 FROM r"
+                                     << "费用%1已被其他用户核销，现余额 20.00，不足本次核销 120.00，请重新查询后再核销！";
+    }
+    void secondDeskChangesFeeBeforeRun()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, message);
+        static int n = 0;
+        const QString fee = QStringLiteral("SK%1").arg(++n);
+        saveFee(fee, QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("120.00"));
+        test::MessageRecorder rec;
+        frmExpenseAmortize w;
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("'%1'").arg(fee)));
+        QCOMPARE(w.Grid1->MaxRows(), 1);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        {
+            db::Transaction tx(other);
+            QVERIFY(tx.started());
+            for (const QString &statement : otherDesk.split(u';'))
+                QVERIFY2(other.execute(statement, {fee}), qPrintable(other.lastError().message));
+            QVERIFY(tx.commit());
+        }
+        const int receipts = feeCount(QStringLiteral("SELECT count(*) FROM bus_income"));
+        const int lines = feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion"));
+        const QString before = feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee});
+        rec.queueAnswer(ui::Answer::No); // the offer of receipts, when made
+        w.showReceiptPicker = [](frmIncome &) {};
+        bool confirmed = true;
+        w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) { confirmed = d.Confirm(); };
+        QVERIFY(!w.Run());
+        QVERIFY(!confirmed);
+        QVERIFY2(rec.lastText() == message.arg(fee), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_income")), receipts);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion")), lines);
+        QCOMPARE(feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee}), before);
+        verifyInvariants();
+    }
 };
 
 VT_TEST_MAIN(TstSettlementDesks)
