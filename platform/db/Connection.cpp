@@ -617,7 +617,7 @@ bool Connection::sendPendingSavepoints()
     return false;
 }
 
-bool Connection::releaseSavepoint(const QString &name)
+bool Connection::findSavepoint(const QString &name, size_t &at)
 {
     // The session ended under the transaction: nothing of it goes on.
     if (m_lostInTransaction) {
@@ -629,17 +629,21 @@ bool Connection::releaseSavepoint(const QString &name)
         return false;
     }
     m_lastError = {};
-    size_t at = m_savepoints.size();
     for (size_t i = m_savepoints.size(); i-- > 0;)
         if (m_savepoints[i].name == name) {
             at = i;
-            break;
+            return true;
         }
-    if (at == m_savepoints.size()) {
-        m_lastError = {QStringLiteral("3B001"), QStringLiteral("保存点 %1 不存在").arg(name)};
-        noteFailure();
+    m_lastError = {QStringLiteral("3B001"), QStringLiteral("保存点 %1 不存在").arg(name)};
+    noteFailure();
+    return false;
+}
+
+bool Connection::releaseSavepoint(const QString &name)
+{
+    size_t at = 0;
+    if (!findSavepoint(name, at))
         return false;
-    }
     const QString sentAs = m_savepoints[at].sentAs;
     // Released with it: the savepoints inside it. The server's savepoint
     // goes only when no outer savepoint stands for it too, and with the
@@ -664,27 +668,9 @@ bool Connection::releaseSavepoint(const QString &name)
 
 bool Connection::rollbackToSavepoint(const QString &name)
 {
-    // The session ended under the transaction: nothing of it goes on.
-    if (m_lostInTransaction) {
-        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+    size_t at = 0;
+    if (!findSavepoint(name, at))
         return false;
-    }
-    if (!validSavepointName(name)) {
-        m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
-        return false;
-    }
-    m_lastError = {};
-    size_t at = m_savepoints.size();
-    for (size_t i = m_savepoints.size(); i-- > 0;)
-        if (m_savepoints[i].name == name) {
-            at = i;
-            break;
-        }
-    if (at == m_savepoints.size()) {
-        m_lastError = {QStringLiteral("3B001"), QStringLiteral("保存点 %1 不存在").arg(name)};
-        noteFailure();
-        return false;
-    }
     const QString sentAs = m_savepoints[at].sentAs;
     // Savepoints made after it are gone, on the server too.
     m_savepoints.resize(at + 1);

@@ -176,6 +176,9 @@ private:
     std::vector<SavepointMark> m_savepoints;
     QString m_pendingRelease; // a savepoint released, its RELEASE not sent yet
     void dropSavepointMarks();
+    // The innermost savepoint the caller holds by that name; false, with the
+    // error set, when none (or the session or the name does not allow one).
+    bool findSavepoint(const QString &name, size_t &at);
     // Runs a text on the handle without sending what is held back first.
     bool execRaw(const QString &sql);
     QHash<QString, std::shared_ptr<const TxScope>> m_rowLocks;
