@@ -275,7 +275,9 @@ bool FrmConsign::SaveJob()
         // Its own new row: no other desk sees it before the commit.
         db.noteRowLocked(core::RowLockKey(QStringLiteral("A_GZZB"), job));
     }
-    ui->TxtCZY->setText(core::login().userName);
+    // Set only when it differs: the same text set again repaints the box.
+    if (ui->TxtCZY->text() != core::login().userName)
+        ui->TxtCZY->setText(core::login().userName);
     saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
     const bool otherSaved = saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
     const bool headerSaved = saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });

@@ -168,6 +168,8 @@ private:
     // built once and kept (building one costs more than reading the row);
     // null when the read failed.
     spread::SpreadGrid *readJobRows(const QString &jobNo, bool withState);
+    // Copies the saved job's one read row into the list's row, cell by cell where it differs.
+    void copyChangedCells(const spread::SpreadGrid &fresh, int row);
     std::unique_ptr<spread::SpreadGrid> m_rowReader;
     QString m_firstListKey; // the tree node whose list loads after the first paint
     void loadFirstListAfterPaint(const QString &key);

@@ -233,11 +233,7 @@ void MDIFrmMain::refreshJobRow(const QString &jobNo)
     // it is: which of its rows changed is not known.
     if (fresh.MaxRows() > 1)
         return;
-    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
-        const int from = fresh.columnOfField(m_grid->DataField(c));
-        if (from > 0)
-            m_grid->SetText(c, row, fresh.GetText(from, 1));
-    }
+    copyChangedCells(fresh, row);
     m_grid->setActiveCell(1, row);
 }
 
@@ -265,12 +261,22 @@ void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
             ComboState_Change();
         return;
     }
-    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
-        const int from = read->columnOfField(m_grid->DataField(c));
-        if (from > 0)
-            m_grid->SetText(c, row, read->GetText(from, 1));
-    }
+    copyChangedCells(*read, row);
     showListStatus();
+}
+
+void MDIFrmMain::copyChangedCells(const spread::SpreadGrid &fresh, int row)
+{
+    // Only the cells whose text changed: each cell set repaints, and a save
+    // mostly changes a field or two of the row.
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const int from = fresh.columnOfField(m_grid->DataField(c));
+        if (from <= 0)
+            continue;
+        const QString text = fresh.GetText(from, 1);
+        if (m_grid->GetText(c, row) != text)
+            m_grid->SetText(c, row, text);
+    }
 }
 
 void MDIFrmMain::searchEnter()

@@ -454,10 +454,21 @@ private slots:
                                     return 0;
                                 }();
         QVERIFY(mawbCol > 0);
+        QSignalSpy changed(w->Grid()->model(), &QAbstractItemModel::dataChanged);
         w->refreshAfterJobSave(job);
         QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
         QCOMPARE(w->txtSearchCondiction()->text(), search);
         const bool oneRow = search.isEmpty() && !sorted && job != u"ME0006";
+        if (oneRow) {
+            // The row read again sets only the cell that changed: the others
+            // are not repainted.
+            QCOMPARE(changed.size(), 1);
+            const auto from = changed.first().at(0).value<QModelIndex>();
+            const auto to = changed.first().at(1).value<QModelIndex>();
+            QCOMPARE(from.column(), mawbCol - 1);
+            QCOMPARE(to.column(), mawbCol - 1);
+            QCOMPARE(from.row(), to.row());
+        }
         for (int r = 1; r <= w->Grid()->MaxRows(); ++r) {
             const QString no = w->Grid()->GetText(w->Grid()->columnOfField(QStringLiteral("工作号")), r);
             const QString expected = (oneRow && no != job ? QStringLiteral("MB") : QStringLiteral("NEW-")) + no;
