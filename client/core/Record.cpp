@@ -503,29 +503,31 @@ QString RowLockKey(const QString &table, const QString &key)
 
 bool Record::WritesNothing(const Record *objOld) const
 {
-    const Record &obj = *this;
     if (m_allColumns || m_def->keys.empty() || (objOld && objOld->m_def != m_def))
         return false;
-    // The copy saveLocked writes against: objOld, unless obj was saved
-    // since it was taken; else obj's own values as loaded or saved.
-    const std::vector<QString> *loaded = nullptr;
-    if (obj.isLoadedRow()) {
-        bool bySave = false;
-        const quint64 at = obj.snapshotTime(&bySave);
-        loaded = objOld && !(bySave && at > objOld->snapshotTime()) ? &objOld->m_values : obj.savedValues();
-    } else if (objOld) {
-        loaded = &objOld->m_values;
-    }
-    if (!loaded)
-        return false;
-    for (int i = 0; i < int(m_def->columns.size()); ++i) {
-        const auto &c = m_def->columns[size_t(i)];
-        if (c.has(Identity) || c.has(NotWritten))
-            continue;
-        if (!sameStoredValue(c.type, (*loaded)[size_t(i)], obj.m_values[size_t(i)]))
-            return false;
-    }
-    return true;
+    const std::vector<QString> *loaded = loadedCopy(*this, objOld);
+    return loaded && !changesAny(*this, *loaded);
+}
+
+const std::vector<QString> *Record::loadedCopy(const Record &obj, const Record *objOld, bool *ownSaveNewer)
+{
+    // objOld, else what obj holds as loaded or saved, as long as it is of
+    // the same row. A save of obj after objOld was taken is newer than it:
+    // the window's own earlier save is then the copy, not a change made
+    // elsewhere.
+    if (ownSaveNewer)
+        *ownSaveNewer = false;
+    if (!obj.isLoadedRow())
+        return objOld ? &objOld->m_values : nullptr;
+    if (!objOld)
+        return obj.savedValues();
+    bool bySave = false;
+    const quint64 at = obj.snapshotTime(&bySave);
+    if (!(bySave && at > objOld->snapshotTime()))
+        return &objOld->m_values;
+    if (ownSaveNewer)
+        *ownSaveNewer = true;
+    return obj.savedValues();
 }
 
 bool Record::ObjToDb(Record &obj, const Record *objOld)
@@ -606,18 +608,13 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     QStringList keyValues;
     for (int k : m_def->keys)
         keyValues << m_values[size_t(k)];
-    // The copy the window loaded: objOld, else what obj holds as loaded or
-    // saved, as long as it is of the same row. A save of obj after objOld
-    // was taken is newer than it: the window's own earlier save is then the
-    // copy, not a change made elsewhere.
+    // The copy the window loaded (loadedCopy).
     const std::vector<QString> *loaded = objOld ? &objOld->m_values : nullptr;
     std::optional<Record> ownSave;
-    if (!m_allColumns && obj.isLoadedRow()) {
-        bool bySave = false;
-        const quint64 at = obj.snapshotTime(&bySave);
-        if (!objOld) {
-            loaded = obj.savedValues();
-        } else if (bySave && at > objOld->snapshotTime()) {
+    if (!m_allColumns) {
+        bool ownSaveNewer = false;
+        loaded = loadedCopy(obj, objOld, &ownSaveNewer);
+        if (ownSaveNewer) {
             ownSave.emplace(*objOld);
             ownSave->m_values = *obj.savedValues();
             objOld = &*ownSave;

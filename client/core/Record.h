@@ -424,6 +424,11 @@ private:
     bool loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow);
     // Whether an update of obj against the loaded values writes any column.
     bool changesAny(const Record &obj, const std::vector<QString> &loaded) const;
+    // The values obj is saved against: objOld's, unless obj was saved since
+    // objOld was taken (then obj's own save, ownSaveNewer set), else obj's
+    // own values as loaded or saved; null when there are none.
+    static const std::vector<QString> *loadedCopy(const Record &obj, const Record *objOld,
+                                                  bool *ownSaveNewer = nullptr);
     bool insertRow(Record &obj);
     bool updateRow(Record &obj, const Record *objOld);
     // ObjToDb's work once the transaction is open.
