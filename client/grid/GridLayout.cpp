@@ -142,10 +142,10 @@ bool LocalGridLayout::exists() const { return QFileInfo::exists(path()); }
 
 bool LocalGridLayout::create(QString *error)
 {
-    return createWithRows({}, QString(), error);
+    return createWithRows(QString(), error);
 }
 
-bool LocalGridLayout::createWithRows(const QStringList &objectNames, const QString &rows, QString *error)
+bool LocalGridLayout::createWithRows(const QString &rows, QString *error)
 {
     forgetLocalRows();
     m_file.reset();
@@ -159,7 +159,7 @@ bool LocalGridLayout::createWithRows(const QStringList &objectNames, const QStri
         return false;
     // The table and the first rows in one commit: a new file is written and
     // synced once.
-    return rows.isNull() ? open(error) : replaceRowsFromJson(objectNames, rows, error);
+    return rows.isNull() ? open(error) : replaceRowsFromJson({}, rows, error);
 }
 
 bool LocalGridLayout::openFile(QString *error)
@@ -485,7 +485,7 @@ bool CreateLocalGridFile(const QString &)
     }
     LocalGridLayout local(core::login().userId);
     QString error;
-    if (!local.createWithRows({}, factory->json, &error)) {
+    if (!local.createWithRows(factory->json, &error)) {
         reportError(error);
         return false;
     }

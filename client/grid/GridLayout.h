@@ -56,9 +56,9 @@ public:
 
     // Makes a new empty file from the template, replacing any old one.
     bool create(QString *error);
-    // The same holding the rows given (see replaceRowsFromJson), written
-    // with the table in one commit.
-    bool createWithRows(const QStringList &objectNames, const QString &rows, QString *error);
+    // The same holding the rows given, of every grid (see
+    // replaceRowsFromJson), written with the table in one commit.
+    bool createWithRows(const QString &rows, QString *error);
     // Opens the file, adding the table when it lacks it.
     bool open(QString *error);
     QSqlDatabase database() const;

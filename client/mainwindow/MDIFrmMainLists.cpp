@@ -198,8 +198,7 @@ void MDIFrmMain::prepareJobRowReader()
 
 spread::SpreadGrid *MDIFrmMain::readJobRows(const QString &jobNo, bool withState)
 {
-    if (!m_rowReader)
-        m_rowReader = std::make_unique<spread::SpreadGrid>();
+    prepareJobRowReader();
     // Read for the values only: the grid is never shown.
     if (!fillJobList(m_rowReader.get(), {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {jobNo}}, withState, nullptr, false))
         return nullptr;
