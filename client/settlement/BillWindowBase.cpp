@@ -55,6 +55,25 @@ int LoadedFeeMatch::find(const QString &fee)
 
 BillWindowBase::BillWindowBase(QWidget *parent) : QDialog(parent) {}
 
+QString BillWindowBase::checkUnchangedSave(HeaderKind kind, const QString &number,
+                                           const std::function<void()> &reloadHeader,
+                                           const std::function<void()> &reloadLines)
+{
+    db::DbError error;
+    HeaderCheck check;
+    if (!CheckHeaderForSave(kind, number, true, check, error))
+        return error.message;
+    if (QString refusal = HeaderCheckRefusal(kind, number, check, true, true); !refusal.isEmpty())
+        return refusal;
+    // A header read again shows its stored figures; lines read again show
+    // theirs.
+    if (check.version != m_headerVersion)
+        reloadHeader();
+    if (!m_stamps.hold(check.lines, check.stamp))
+        reloadLines();
+    return {};
+}
+
 void BillWindowBase::setupBill(const BillControls &c, const QString &gridLayout, const Commands &commands)
 {
     m_bill = c;

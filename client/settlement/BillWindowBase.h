@@ -4,6 +4,7 @@
 // and contact lists, and the unsaved-change tracking. The two forms name
 // their common controls alike; each window hands them over once.
 #include "client/core/RecordMapper.h"
+#include "client/settlement/AccountHeaderRecord.h"
 
 #include <QDialog>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <initializer_list>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -110,6 +112,12 @@ protected:
 
     // The state a later HasUnsavedChanges compares with.
     void recordUnchangedState();
+    // A save with nothing to write: the document's state and its lines'
+    // stamps, read on the locked row, say what must be read again (the
+    // header when its version moved, the lines when their stamps did). The
+    // refusal's text; empty when the save stands.
+    QString checkUnchangedSave(HeaderKind kind, const QString &number, const std::function<void()> &reloadHeader,
+                               const std::function<void()> &reloadLines);
     QString cell(const QString &field, int row) const;
     // Fee rows of `from` into the grid in the grid layout's columns; append:
     // below the rows it holds.
@@ -163,6 +171,10 @@ protected:
     bool m_loading = false;
     // The party whose titles and contacts the lists hold.
     std::optional<QString> m_listsParty;
+    // The stamps of the lines as loaded and the header's version read
+    // before it: what an unchanged save checks the stored document against.
+    LineStamps m_stamps;
+    QString m_headerVersion;
 };
 
 // The fee numbers of the lines a window loaded, matched case-blind with
@@ -172,6 +184,20 @@ class LoadedFeeMatch {
 public:
     // fees[i]: the fee of loaded line i; empty for a line of another document.
     explicit LoadedFeeMatch(QStringList fees) : m_fees(std::move(fees)) {}
+    // The fees of a document's loaded lines (lines of another document
+    // match nothing).
+    template <class Line>
+    static LoadedFeeMatch ofDocument(const std::vector<Line> &lines, const QString &document)
+    {
+        QStringList fees;
+        fees.reserve(qsizetype(lines.size()));
+        for (const Line &l : lines) {
+            const QString of = l.AccountID();
+            fees << (of == document || of.compare(document, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
+                                                                                      : QString());
+        }
+        return LoadedFeeMatch(std::move(fees));
+    }
     // The loaded line of the fee, -1 for none.
     int find(const QString &fee);
     bool isLoaded(int line) const { return !m_fees.value(line).isEmpty(); }

@@ -463,14 +463,7 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
 {
     // A fee the window loaded keeps its line as loaded (the window edits no
     // column of a line); any other fee is a new line of the bill.
-    QStringList loadedFees;
-    loadedFees.reserve(qsizetype(m_loadedLines.size()));
-    for (const auto &l : m_loadedLines) {
-        const QString document = l.AccountID();
-        loadedFees << (document == bill || document.compare(bill, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
-                                                                                    : QString());
-    }
-    LoadedFeeMatch loaded(loadedFees);
+    LoadedFeeMatch loaded = LoadedFeeMatch::ofDocument(m_loadedLines, bill);
     std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
     // The fee column found once, not once a row.
@@ -530,23 +523,12 @@ bool frmAccount::lockForSave(const QString &bill, const QStringList &movedFees, 
 
 AccountSaveResult frmAccount::saveUnchanged(const QString &bill)
 {
-    // Nothing to write: the bill's state and its lines' stamps, read on the
-    // locked row, say what the window must read again.
-    db::DbError error;
-    HeaderCheck check;
-    QString failure;
-    if (!CheckHeaderForSave(HeaderKind::Bill, bill, true, check, error))
-        failure = error.message;
-    else
-        failure = HeaderCheckRefusal(HeaderKind::Bill, bill, check, true, true);
-    if (!failure.isEmpty()) {
+    if (const QString failure = checkUnchangedSave(
+            HeaderKind::Bill, bill, [&] { CmdLoad_Bus_Account(bill); }, [&] { CmdLoad_Bus_AccountDetail(bill); });
+        !failure.isEmpty()) {
         BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
-    if (check.version != m_headerVersion)
-        CmdLoad_Bus_Account(bill);
-    if (!m_stamps.hold(check.lines, check.stamp))
-        CmdLoad_Bus_AccountDetail(bill);
     m_bill.state->setText(QStringLiteral("正常"));
     recordUnchangedState();
     ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);

@@ -118,8 +118,6 @@ private:
     std::vector<Bus_AccountDetail> m_loadedLines; // its live lines as loaded
     // The stamps of the loaded lines and the header's version, each read
     // before what it stands for.
-    LineStamps m_stamps;
-    QString m_headerVersion;
     QStringList m_warnings; // what the last save could not log
     basedata::clsActorOperatorNew *m_party = nullptr;
 };

@@ -401,14 +401,7 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
     // A fee the window loaded keeps its line as loaded (the window edits no
     // column of a line: it is neither copied nor written); any other fee is
     // a new line, from its row; a loaded line whose fee left the grid goes.
-    QStringList loadedFees;
-    loadedFees.reserve(qsizetype(m_loadedLines.size()));
-    for (const auto &l : m_loadedLines) {
-        const QString document = l.AccountID();
-        loadedFees << (document == number || document.compare(number, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
-                                                                                    : QString());
-    }
-    LoadedFeeMatch loaded(loadedFees);
+    LoadedFeeMatch loaded = LoadedFeeMatch::ofDocument(m_loadedLines, number);
     std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
     // The fee column found once, not once a row.
@@ -477,26 +470,13 @@ bool frmStatementAccount::lockForSave(const QString &number, const QStringList &
 
 bool frmStatementAccount::saveUnchanged(const QString &number)
 {
-    // Nothing to write: the statement's state and its lines' stamps, read
-    // on the locked row, say what the window must read again.
-    db::DbError error;
-    HeaderCheck check;
-    QString failure;
-    if (!CheckHeaderForSave(HeaderKind::Statement, number, true, check, error))
-        failure = error.message;
-    else
-        failure = HeaderCheckRefusal(HeaderKind::Statement, number, check, true, true);
-    if (!failure.isEmpty()) {
+    if (const QString failure = checkUnchangedSave(
+            HeaderKind::Statement, number, [&] { CmdLoad_bus_StatementAccount(number); },
+            [&] { CmdLoad_bus_StatementAccountDetail(number); });
+        !failure.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
-    const bool headerCurrent = check.version == m_headerVersion;
-    if (!headerCurrent)
-        CmdLoad_bus_StatementAccount(number);
-    // A header read again shows its stored figures; lines read again show
-    // theirs.
-    if (!m_stamps.hold(check.lines, check.stamp))
-        CmdLoad_bus_StatementAccountDetail(number);
     recordUnchangedState();
     ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;

@@ -111,8 +111,6 @@ private:
     std::vector<bus_StatementAccountDetail> m_loadedLines; // its live lines as loaded
     // The stamps of the loaded lines and the header's version, each read
     // before what it stands for.
-    LineStamps m_stamps;
-    QString m_headerVersion;
     basedata::clsActorOperatorNew *m_unit = nullptr;
     bool m_closing = false;
 };
