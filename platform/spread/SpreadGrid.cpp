@@ -706,20 +706,6 @@ void SpreadGrid::setText(const QString &text) { m_model->setText(Col(), Row(), t
 QString SpreadGrid::GetText(int col, int row) const { return m_model->text(col, row); }
 void SpreadGrid::SetText(int col, int row, const QString &text) { m_model->setText(col, row, text); }
 
-void SpreadGrid::mapColumnTexts(int col, const std::function<QString(const QString &)> &f)
-{
-    const int rows = MaxRows();
-    if (col < 1 || col > MaxCols() || rows == 0)
-        return;
-    for (int r = 1; r <= rows; ++r) {
-        const QString before = m_model->text(col, r);
-        QString after = f(before);
-        if (after != before)
-            m_model->setText(col, r, after, false);
-    }
-    emit m_model->dataChanged(m_model->index(0, col - 1), m_model->index(rows - 1, col - 1));
-}
-
 int SpreadGrid::ActiveRow() const
 {
     const QModelIndex i = currentIndex();

@@ -84,8 +84,6 @@ public:
     void setText(const QString &text);
     QString GetText(int col, int row) const;
     void SetText(int col, int row, const QString &text);
-    // Every text of a column rewritten through f, with one change notice.
-    void mapColumnTexts(int col, const std::function<QString(const QString &)> &f);
 
     // The cell the user is on; 0 when none.
     int ActiveRow() const;
