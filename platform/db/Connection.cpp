@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/PqApi.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/ServerErrorText.h"
 
 #include <QAtomicInt>
@@ -57,9 +58,9 @@ QString linkUnavailableText(const ConnectionParams &p)
 
 // A failure to reach the server or a link that ended, as libpq and the Qt
 // driver word it: no SQLSTATE comes with most of them.
-bool isLinkFailure(const QSqlError &e, const QString &text)
+bool isLinkFailure(const QString &code, const QString &text)
 {
-    if (e.nativeErrorCode().startsWith(QLatin1String("08")))
+    if (code.startsWith(QLatin1String("08")))
         return true;
     // The server answered (a database that does not exist, a refused
     // login): reached, so no link failure; its reason stands.
@@ -105,9 +106,17 @@ QString uniqueConnectionName()
 } // namespace
 
 struct Connection::Prepared {
-    std::unique_ptr<QSqlQuery> query;
+    QByteArray name;   // on the server
+    QByteArray text;   // numbered placeholders, UTF-8
+    bool onServer = false;
     quint64 lastUse = 0;
 };
+
+void Connection::FreeResult::operator()(pg_result *r) const
+{
+    if (r)
+        pq::api().PQclear(r);
+}
 
 Connection::Connection(const QString &name)
     : m_name(name.isEmpty() ? uniqueConnectionName() : name)
@@ -118,12 +127,8 @@ Connection::~Connection()
 {
     // A connection that outlives the application (a process-wide one at
     // exit) has nothing left to close: Qt's connection list is gone.
-    if (!QCoreApplication::instance()) {
-        // Nor may its kept queries reach for it: they are left to the exit.
-        for (auto &p : m_prepared)
-            (void)p->query.release();
+    if (!QCoreApplication::instance())
         return;
-    }
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -217,8 +222,9 @@ bool Connection::recoverAfterFailure()
 
 void Connection::dropPrepared()
 {
-    // The queries go before the connection they belong to.
+    // Gone with the session they were made in.
     m_prepared.clear();
+    m_unusedStatements.clear();
 }
 
 void Connection::close()
@@ -259,7 +265,7 @@ void Connection::setError(const QSqlError &e)
         text = e.driverText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    if (isLinkFailure(e, text)) {
+    if (isLinkFailure(e.nativeErrorCode(), text)) {
         m_lastError = {e.nativeErrorCode().isEmpty() ? kLinkLostCode : e.nativeErrorCode(), linkUnavailableText(m_params),
                        text};
         return;
@@ -267,33 +273,66 @@ void Connection::setError(const QSqlError &e)
     m_lastError = {e.nativeErrorCode(), ServerErrorText(e.nativeErrorCode(), text), text};
 }
 
-QSqlQuery *Connection::prepared(const QString &sql)
+Connection::Prepared &Connection::prepared(const QString &sql)
 {
     auto it = m_prepared.find(sql);
     if (it != m_prepared.end()) {
         (*it)->lastUse = ++m_useClock;
-        return (*it)->query.get();
-    }
-    auto q = std::make_unique<QSqlQuery>(database());
-    q->setForwardOnly(true);
-    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q->prepare(sql)) {
-        setError(q->lastError());
-        return nullptr;
+        return **it;
     }
     if (m_prepared.size() >= PreparedStatementLimit) {
         auto oldest = m_prepared.begin();
         for (auto i = m_prepared.begin(); i != m_prepared.end(); ++i)
             if ((*i)->lastUse < (*oldest)->lastUse)
                 oldest = i;
+        if ((*oldest)->onServer)
+            m_unusedStatements << (*oldest)->name;
         m_prepared.erase(oldest);
     }
     auto entry = std::make_shared<Prepared>();
-    entry->query = std::move(q);
+    entry->name = "vt_s" + QByteArray::number(++m_statementNumber);
+    entry->text = RowReader::numberPlaceholders(sql);
     entry->lastUse = ++m_useClock;
-    QSqlQuery *result = entry->query.get();
-    m_prepared.insert(sql, entry);
-    return result;
+    return **m_prepared.insert(sql, entry);
+}
+
+void Connection::forgetPrepared(const QString &sql)
+{
+    const auto it = m_prepared.constFind(sql);
+    if (it == m_prepared.constEnd())
+        return;
+    if ((*it)->onServer)
+        m_unusedStatements << (*it)->name;
+    m_prepared.erase(it);
+}
+
+void Connection::freeUnusedStatements(void *handle)
+{
+    // Outside a transaction only: a failure here must not abort the
+    // caller's work. Not freed is harmless: the session's end frees it.
+    if (m_unusedStatements.isEmpty() || m_transactionDepth > 0)
+        return;
+    QByteArray text;
+    for (const QByteArray &name : std::exchange(m_unusedStatements, {}))
+        text += "DEALLOCATE " + name + ';';
+    pq::api().PQclear(pq::api().PQexec(static_cast<PGconn *>(handle), text.constData()));
+}
+
+void Connection::setResultError(const pg_result *r, void *handle)
+{
+    const pq::Api &api = pq::api();
+    auto *conn = static_cast<PGconn *>(handle);
+    const QString code = r ? QString::fromLatin1(api.PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    QString text = QString::fromUtf8(r ? api.PQresultErrorMessage(r) : api.PQerrorMessage(conn)).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(api.PQerrorMessage(conn)).trimmed();
+    if (api.PQstatus(conn) == CONNECTION_BAD || isLinkFailure(code, text)) {
+        m_lastError = {code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text};
+        return;
+    }
+    if (!code.isEmpty())
+        text += QStringLiteral("\n(%1)").arg(code);
+    m_lastError = {code, ServerErrorText(code, text), text};
 }
 
 void Connection::noteFailure()
@@ -302,112 +341,251 @@ void Connection::noteFailure()
         m_abortReason = m_lastError;
 }
 
-QSqlQuery *Connection::run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &adhoc)
+Connection::Result Connection::run(const QString &sql, const QVariantList &params)
 {
     m_lastError = {};
     if (m_lostInTransaction) {
         m_lastError = {kLinkLostCode, kLinkLostInTransaction};
-        return nullptr;
+        return {};
     }
     if (!isOpen() && !m_wanted) {
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-        return nullptr;
+        return {};
     }
-    // A link that broke since the last statement (the server restarted) is
-    // opened again first.
-    // Refused before sending: the driver would cut the text at a NUL and the
+    // Refused before sending: libpq would cut the text at a NUL and the
     // server answer with a syntax error about a statement nobody wrote.
     if (const QString refusal = UnsendableValueText(sql, params); !refusal.isEmpty()) {
         m_lastError = {QString::fromLatin1(kUnsendableValueCode), refusal};
         noteFailure();
-        return nullptr;
+        return {};
     }
+    // A link that broke since the last statement (the server restarted) is
+    // opened again first.
     if (linkBroken() && !restoreLink())
-        return nullptr;
-    if (!sendPendingSavepoints())
-        return nullptr;
+        return {};
     bool relinked = false;
     for (int attempt = 0;; ++attempt) {
-        if (params.isEmpty()) {
-            adhoc = std::make_unique<QSqlQuery>(database());
-            adhoc->setForwardOnly(true);
-            adhoc->setNumericalPrecisionPolicy(QSql::HighPrecision);
-            if (adhoc->exec(sql))
-                return adhoc.get();
-            setError(adhoc->lastError());
-            adhoc.reset();
-        } else {
-            QSqlQuery *q = prepared(sql);
-            if (!q) {
-                if (!relinked && linkBroken()) {
-                    if (!recoverAfterFailure())
-                        return nullptr;
-                    relinked = true;
-                    continue;
-                }
-                noteFailure();
-                return nullptr;
-            }
-            for (int i = 0; i < params.size(); ++i)
-                q->bindValue(i, params[i]);
-            if (q->exec())
-                return q;
-            setError(q->lastError());
-            // Prepared again next time: a changed table can make a kept plan fail.
-            m_prepared.remove(sql);
-            // Such a plan ("cached plan must not change result type") is
-            // prepared afresh at once, where no transaction was aborted by it.
-            if (attempt == 0 && m_transactionDepth == 0 && m_lastError.code == QLatin1String("0A000"))
-                continue;
-        }
+        if (Result r = runOnHandle(sql, params))
+            return r;
+        // A kept plan whose table changed ("cached plan must not change
+        // result type") is prepared afresh at once where no transaction was
+        // aborted by it.
+        if (!params.isEmpty() && attempt == 0 && m_transactionDepth == 0 && m_lastError.code == QLatin1String("0A000"))
+            continue;
         if (!relinked && linkBroken()) {
             // The session ended under the statement: outside a transaction a
-            // statement that changes nothing runs again on a new link.
+            // statement that changes nothing, or one that never reached the
+            // server, runs again on a new link.
             const bool inTx = m_transactionDepth > 0;
+            const bool reached = m_statementReached;
             if (!recoverAfterFailure() || inTx)
-                return nullptr;
+                return {};
             relinked = true;
-            if (connectionSafeToRepeat(sql))
+            if (!reached || connectionSafeToRepeat(sql))
                 continue;
             m_lastError = {kLinkLostCode, QStringLiteral("与数据库服务器的连接曾中断，已重新连接；本次操作未完成，请重试。")};
-            return nullptr;
+            return {};
         }
         noteFailure();
-        return nullptr;
+        return {};
     }
+}
+
+namespace {
+bool answeredOk(const PGresult *r)
+{
+    if (!r)
+        return false;
+    const ExecStatusType st = pq::api().PQresultStatus(r);
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
+}
+
+// Reads a pipeline's answers to its end and leaves pipeline mode.
+void leavePipeline(PGconn *conn)
+{
+    const pq::Api &api = pq::api();
+    for (int i = 0; i < 4 && !api.PQexitPipelineMode(conn); ++i)
+        while (PGresult *r = api.PQgetResult(conn))
+            api.PQclear(r);
+}
+} // namespace
+
+Connection::Result Connection::runOnHandle(const QString &sql, const QVariantList &params)
+{
+    m_statementReached = false;
+    auto *conn = static_cast<PGconn *>(nativeHandle());
+    if (!conn || !pq::available()) {
+        m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return {};
+    }
+    const pq::Api &api = pq::api();
+    // A query the driver still streams (a model's) keeps the link busy: the
+    // driver finishes it before a statement of its own.
+    if (api.PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        QSqlQuery(database()).exec(QStringLiteral("SELECT 1"));
+        conn = static_cast<PGconn *>(nativeHandle());
+        if (!conn) {
+            m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+            return {};
+        }
+    }
+    freeUnusedStatements(conn);
+
+    // Gather: what is held back goes in the same round trip, first.
+    const QStringList before = takeHeldBack();
+    std::vector<Result> answers; // each command's first result, in the order sent
+    // A command's answer is its first result, or a failure that follows it
+    // (a deferred check refusing the commit that ends the statement).
+    const auto keep = [&](Result &answer, PGresult *r) {
+        if (!answer || (answeredOk(answer.get()) && !answeredOk(r)))
+            answer.reset(r);
+        else
+            api.PQclear(r);
+    };
+    const auto readAnswers = [&](int commands, bool pipeline) {
+        for (int i = 0; i < commands; ++i) {
+            Result answer;
+            while (PGresult *r = api.PQgetResult(conn))
+                keep(answer, r);
+            answers.push_back(std::move(answer));
+        }
+        if (!pipeline)
+            return;
+        // Up to the pipeline's end; what fails there is the statement's.
+        while (PGresult *r = api.PQgetResult(conn)) {
+            if (api.PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                api.PQclear(r);
+                break;
+            }
+            if (answers.empty())
+                api.PQclear(r);
+            else
+                keep(answers.back(), r);
+        }
+    };
+    bool sent = false;
+    bool preparing = false;
+    QByteArray name;
+    if (params.isEmpty()) {
+        // The simple protocol: one text, one answer per statement in it.
+        const QString text = before.isEmpty() ? sql : before.join(QStringLiteral("; ")) + QStringLiteral("; ") + sql;
+        sent = api.PQsendQuery(conn, text.toUtf8().constData());
+        if (sent)
+            while (PGresult *r = api.PQgetResult(conn))
+                answers.emplace_back(r);
+    } else {
+        // Reserved: the pointers taken stay valid.
+        std::vector<QByteArray> values;
+        values.reserve(size_t(params.size()));
+        std::vector<const char *> ptrs;
+        std::vector<int> lengths, formats;
+        bool binary = false;
+        for (const QVariant &v : params) {
+            const bool null = !v.isValid() || v.isNull();
+            values.push_back(null ? QByteArray() : serverText(v));
+            ptrs.push_back(null ? nullptr : values.back().constData());
+            lengths.push_back(int(values.back().size()));
+            // Bytes go as they are: as text they would need escaping.
+            formats.push_back(!null && v.typeId() == QMetaType::QByteArray ? 1 : 0);
+            binary = binary || formats.back() == 1;
+        }
+        const int n = int(ptrs.size());
+        const int *lengthsSent = binary ? lengths.data() : nullptr;
+        const int *formatsSent = binary ? formats.data() : nullptr;
+        Prepared &p = prepared(sql);
+        name = p.name;
+        preparing = !p.onServer;
+        if (before.isEmpty() && !preparing) {
+            sent = api.PQsendQueryPrepared(conn, name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
+            if (sent)
+                readAnswers(1, false);
+        } else {
+            // One round trip for what is held back, the statement's
+            // preparing and the statement.
+            sent = api.PQenterPipelineMode(conn);
+            for (const QString &b : before)
+                sent = sent && api.PQsendQueryParams(conn, b.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            if (preparing)
+                sent = sent && api.PQsendPrepare(conn, name.constData(), p.text.constData(), n, nullptr);
+            sent = sent && api.PQsendQueryPrepared(conn, name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
+            sent = api.PQpipelineSync(conn) && sent;
+            if (sent)
+                readAnswers(int(before.size()) + (preparing ? 1 : 0) + 1, true);
+            leavePipeline(conn);
+        }
+    }
+
+    // Check: what was held back, then the preparing, then the statement.
+    qsizetype at = 0;
+    const auto answered = [&](qsizetype i) { return sent && i < qsizetype(answers.size()) && answeredOk(answers[size_t(i)].get()); };
+    bool releaseDone = true, savepointDone = true;
+    if (!m_releaseSending.isEmpty())
+        releaseDone = answered(at++);
+    if (!m_savepointSending.isEmpty())
+        savepointDone = answered(at++);
+    heldBackAnswered(releaseDone, savepointDone);
+    const auto fail = [&](qsizetype i) {
+        setResultError(sent && i < qsizetype(answers.size()) ? answers[size_t(i)].get() : nullptr, conn);
+        return Result();
+    };
+    if (!releaseDone || !savepointDone)
+        return fail(releaseDone ? at - 1 : 0);
+    if (preparing && !params.isEmpty()) {
+        if (!answered(at)) {
+            forgetPrepared(sql);
+            return fail(at);
+        }
+        m_prepared.value(sql)->onServer = true;
+        ++at;
+    }
+    m_statementReached = sent;
+    if (!answered(at)) {
+        // Prepared again next time: a changed table can make a kept plan fail.
+        if (!params.isEmpty())
+            forgetPrepared(sql);
+        return fail(at);
+    }
+    // A later statement of the text that failed fails the whole.
+    for (qsizetype i = at + 1; i < qsizetype(answers.size()); ++i)
+        if (!answeredOk(answers[size_t(i)].get()))
+            return fail(i);
+    return std::move(answers[size_t(at)]);
 }
 
 std::optional<Recordset> Connection::query(const QString &sql, const QVariantList &params)
 {
-    std::unique_ptr<QSqlQuery> adhoc;
-    QSqlQuery *q = run(sql, params, adhoc);
-    if (!q)
+    const Result r = run(sql, params);
+    if (!r)
         return std::nullopt;
-    Recordset rs = Recordset::fromQuery(*q);
-    q->finish();
-    return rs;
+    return Recordset::fromResult(r.get());
 }
 
 bool Connection::execute(const QString &sql, const QVariantList &params, int *rowsAffected)
 {
-    std::unique_ptr<QSqlQuery> adhoc;
-    QSqlQuery *q = run(sql, params, adhoc);
+    const Result r = run(sql, params);
     if (rowsAffected)
-        *rowsAffected = q ? q->numRowsAffected() : 0;
-    if (q)
-        q->finish();
-    return q != nullptr;
+        *rowsAffected = r ? QByteArray(pq::api().PQcmdTuples(r.get())).toInt() : 0;
+    return r != nullptr;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    std::unique_ptr<QSqlQuery> adhoc;
-    QSqlQuery *q = run(sql, params, adhoc);
-    if (!q)
+    const Result r = run(sql, params);
+    if (!r)
         return {};
-    QVariant v = q->next() ? q->value(0) : QVariant();
-    q->finish();
-    return v;
+    const pq::Api &api = pq::api();
+    if (api.PQntuples(r.get()) < 1 || api.PQnfields(r.get()) < 1)
+        return {};
+    const QMetaType::Type type = serverValueType(api.PQftype(r.get(), 0));
+    const bool isNull = api.PQgetisnull(r.get(), 0, 0);
+    if (type == QMetaType::QByteArray && !isNull) {
+        size_t size = 0;
+        unsigned char *raw = api.PQunescapeBytea(reinterpret_cast<const unsigned char *>(api.PQgetvalue(r.get(), 0, 0)), &size);
+        QByteArray bytes(reinterpret_cast<const char *>(raw), qsizetype(size));
+        api.PQfreemem(raw);
+        return bytes;
+    }
+    return variantFromText(type, QByteArrayView(api.PQgetvalue(r.get(), 0, 0), api.PQgetlength(r.get(), 0, 0)), isNull);
 }
 
 bool Connection::executeScript(const QString &sql)
@@ -587,34 +765,51 @@ bool Connection::savepoint(const QString &name)
     return true;
 }
 
-bool Connection::sendPendingSavepoints()
+QStringList Connection::takeHeldBack()
 {
     QStringList statements;
-    if (!m_pendingRelease.isEmpty())
-        statements << QStringLiteral("RELEASE SAVEPOINT ") + m_pendingRelease;
+    m_releaseSending = std::exchange(m_pendingRelease, QString());
+    if (!m_releaseSending.isEmpty())
+        statements << QStringLiteral("RELEASE SAVEPOINT ") + m_releaseSending;
     // Savepoints asked for with no statement between them stand for the
-    // same moment: one on the server serves them all.
-    QString sentAs;
-    for (SavepointMark &m : m_savepoints) {
+    // same moment: one on the server serves them all. They are the last
+    // marks: every earlier one was sent.
+    m_savepointSending.clear();
+    m_savepointsSendingFrom = m_savepoints.size();
+    for (size_t i = 0; i < m_savepoints.size(); ++i) {
+        SavepointMark &m = m_savepoints[i];
         if (!m.sentAs.isEmpty())
             continue;
-        if (sentAs.isEmpty()) {
-            sentAs = m.name;
-            statements << QStringLiteral("SAVEPOINT ") + sentAs;
+        if (m_savepointSending.isEmpty()) {
+            m_savepointSending = m.name;
+            m_savepointsSendingFrom = i;
+            statements << QStringLiteral("SAVEPOINT ") + m.name;
         }
-        m.sentAs = sentAs;
+        m.sentAs = m_savepointSending;
     }
+    return statements;
+}
+
+void Connection::heldBackAnswered(bool releaseDone, bool savepointDone)
+{
+    // Not sent: still held back, and the failure is the statement's.
+    if (!releaseDone)
+        m_pendingRelease = m_releaseSending;
+    if (!savepointDone)
+        for (size_t i = m_savepointsSendingFrom; i < m_savepoints.size(); ++i)
+            m_savepoints[i].sentAs.clear();
+    m_releaseSending.clear();
+    m_savepointSending.clear();
+}
+
+bool Connection::sendPendingSavepoints()
+{
+    const QStringList statements = takeHeldBack();
     if (statements.isEmpty())
         return true;
-    const QString release = std::exchange(m_pendingRelease, QString());
-    if (execRaw(statements.join(QStringLiteral("; "))))
-        return true;
-    // Not sent: still held back, and the failure is the statement's.
-    m_pendingRelease = release;
-    for (SavepointMark &m : m_savepoints)
-        if (m.sentAs == sentAs)
-            m.sentAs.clear();
-    return false;
+    const bool ok = execRaw(statements.join(QStringLiteral("; ")));
+    heldBackAnswered(ok, ok);
+    return ok;
 }
 
 bool Connection::findSavepoint(const QString &name, size_t &at)

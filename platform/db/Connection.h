@@ -1,7 +1,8 @@
 #pragma once
-// The suite's database connection over Qt's PostgreSQL driver. Every value
-// reaches a statement as a bound parameter ("?" placeholders); numeric
-// columns arrive as exact text (high precision).
+// The suite's database connection. Qt's PostgreSQL driver opens it (and
+// serves models bound to it); statements go straight through libpq on the
+// driver's handle. Every value reaches a statement as a bound parameter
+// ("?" placeholders); numeric columns arrive as exact text.
 #include "platform/db/Recordset.h"
 
 #include <QHash>
@@ -12,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class QSqlQuery;
+struct pg_result;
 
 namespace vt::db {
 
@@ -136,9 +137,18 @@ public:
 
 private:
     struct Prepared;
-    // The query that ran, or null on failure (see lastError).
-    QSqlQuery *run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &adhoc);
-    QSqlQuery *prepared(const QString &sql);
+    struct FreeResult {
+        void operator()(pg_result *r) const;
+    };
+    using Result = std::unique_ptr<pg_result, FreeResult>;
+    // The statement's result, or null on failure (see lastError).
+    Result run(const QString &sql, const QVariantList &params);
+    Result runOnHandle(const QString &sql, const QVariantList &params);
+    // The kept statement for the text, made (not yet on the server) when new.
+    Prepared &prepared(const QString &sql);
+    void forgetPrepared(const QString &sql);
+    void freeUnusedStatements(void *conn);
+    void setResultError(const pg_result *r, void *conn);
     void dropPrepared();
     void closeLink();
     void noteFailure();
@@ -162,12 +172,24 @@ private:
     bool m_wanted = false;
     bool m_reopening = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    // Kept statements dropped from the list, to be freed on the server
+    // outside a transaction.
+    QList<QByteArray> m_unusedStatements;
+    quint64 m_statementNumber = 0;
     struct ScopeEntry {
         QString savepoint; // empty for the transaction itself
         std::shared_ptr<TxScope> scope;
     };
     std::vector<ScopeEntry> m_scopes;
     void endScopes(TxScope::State state);
+    // The statements that send what is held back (a release, a savepoint),
+    // marked as sent; heldBackAnswered() puts back what failed.
+    QStringList takeHeldBack();
+    void heldBackAnswered(bool releaseDone, bool savepointDone);
+    QString m_releaseSending, m_savepointSending;
+    size_t m_savepointsSendingFrom = 0;
+    // The last statement reached the server (it may have run).
+    bool m_statementReached = false;
     // The savepoints the caller holds, innermost last; sentAs: the savepoint
     // on the server that stands for it, empty while not sent.
     struct SavepointMark {

@@ -11,9 +11,11 @@
 namespace vt::db::pq {
 
 #define VT_PQ_FUNCTIONS(X)                                                                                             \
-    X(PQcancel) X(PQclear) X(PQerrorMessage) X(PQexec) X(PQfname) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel)         \
-    X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus)    \
-    X(PQsendQueryParams) X(PQsetSingleRowMode) X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
+    X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQenterPipelineMode) X(PQerrorMessage) X(PQexec) X(PQexitPipelineMode)       \
+    X(PQfname) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetResult) X(PQgetisnull) X(PQgetlength)          \
+    X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQpipelineSync) X(PQresultErrorField) X(PQresultErrorMessage)                \
+    X(PQresultStatus) X(PQsendPrepare) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) X(PQsetSingleRowMode)     \
+    X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
 
 struct Api {
     // The library the build found (its run-time name, from the build).

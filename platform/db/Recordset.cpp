@@ -1,13 +1,11 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/PqApi.h"
 #include "platform/db/RowReader.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 
 namespace vt::db {
@@ -63,30 +61,40 @@ Recordset::Recordset(QStringList fieldNames, std::vector<QVariant> values) : m_n
     }
 }
 
-Recordset Recordset::fromQuery(QSqlQuery &query)
+Recordset Recordset::fromResult(const void *result)
 {
+    const auto *r = static_cast<const PGresult *>(result);
+    const pq::Api &api = pq::api();
     Recordset rs;
-    const QSqlRecord rec = query.record();
-    const int n = rec.count();
+    const int n = api.PQnfields(r);
     rs.m_names.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        rs.m_names << rec.fieldName(i);
-        QMetaType::Type t = QMetaType::Type(rec.field(i).metaType().id());
-        // Numbers with decimals arrive as exact text.
-        if (t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::UnknownType)
-            t = QMetaType::QString;
-        rs.m_types.push_back(t);
+    std::vector<bool> bytea(static_cast<size_t>(n));
+    for (int f = 0; f < n; ++f) {
+        rs.m_names << QString::fromUtf8(api.PQfname(r, f));
+        const Oid oid = api.PQftype(r, f);
+        rs.m_types.push_back(serverValueType(oid));
+        bytea[size_t(f)] = oid == 17;
     }
     rs.indexNames();
-    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    const int rows = api.PQntuples(r);
+    rs.m_rows.reserve(size_t(rows));
     std::vector<QByteArrayView> cells(static_cast<size_t>(n));
+    std::vector<QByteArray> decoded(static_cast<size_t>(n));
     std::unique_ptr<bool[]> nulls(new bool[size_t(std::max(n, 1))]);
-    while (query.next()) {
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = query.value(i);
-            nulls[size_t(i)] = v.isNull();
-            texts[size_t(i)] = v.isNull() ? QByteArray() : serverText(v);
-            cells[size_t(i)] = texts[size_t(i)];
+    for (int row = 0; row < rows; ++row) {
+        for (int f = 0; f < n; ++f) {
+            nulls[size_t(f)] = api.PQgetisnull(r, row, f);
+            const char *v = api.PQgetvalue(r, row, f);
+            const int len = api.PQgetlength(r, row, f);
+            if (!bytea[size_t(f)] || nulls[size_t(f)]) {
+                cells[size_t(f)] = QByteArrayView(v, len);
+                continue;
+            }
+            size_t size = 0;
+            unsigned char *raw = api.PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &size);
+            decoded[size_t(f)] = QByteArray(reinterpret_cast<const char *>(raw), qsizetype(size));
+            api.PQfreemem(raw);
+            cells[size_t(f)] = decoded[size_t(f)];
         }
         rs.appendRow(n, cells.data(), nulls.get());
     }

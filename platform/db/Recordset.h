@@ -14,8 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QSqlQuery;
-
 namespace vt::db {
 
 class Connection;
@@ -28,8 +26,8 @@ public:
     Recordset &operator=(const Recordset &other);
     Recordset(Recordset &&) noexcept = default;
     Recordset &operator=(Recordset &&) noexcept = default;
-    // Reads every remaining row of an executed query.
-    static Recordset fromQuery(QSqlQuery &query);
+    // Every row of a libpq result (a PGresult), as the server sent them.
+    static Recordset fromResult(const void *result);
     // Runs a statement and reads its rows straight from the server; nullopt
     // on failure (the connection's lastError).
     static std::optional<Recordset> read(Connection &connection, const QString &sql, const QVariantList &params = {});

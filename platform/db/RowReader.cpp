@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QTime>
 #if defined(__GLIBC__)
@@ -14,9 +15,7 @@
 
 namespace vt::db {
 
-namespace {
-
-QMetaType::Type rowReaderTypeOf(Oid oid)
+QMetaType::Type serverValueType(unsigned oid)
 {
     switch (oid) {
     case 16: return QMetaType::Bool;
@@ -33,6 +32,8 @@ QMetaType::Type rowReaderTypeOf(Oid oid)
     default: return QMetaType::QString; // text, numbers with decimals (exact), everything else
     }
 }
+
+namespace {
 
 PGconn *rowReaderConn(Connection &c)
 {
@@ -122,7 +123,9 @@ QByteArray serverText(const QVariant &v)
         return t;
     }
     case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    // The shortest text that reads back as the same number (0.1, not
+    // 0.10000000000000001).
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray: return v.toByteArray();
     default: return v.toString().toUtf8();
     }
@@ -246,7 +249,7 @@ void RowReader::readFields(const void *result)
     for (int f = 0; f < nf; ++f) {
         m_names << QString::fromUtf8(pq::api().PQfname(r, f));
         const Oid oid = pq::api().PQftype(r, f);
-        m_types.push_back(rowReaderTypeOf(oid));
+        m_types.push_back(serverValueType(oid));
         m_bytea.push_back(oid == 17);
         // numeric, real, double precision, money
         m_decimal.push_back(oid == 1700 || oid == 700 || oid == 701 || oid == 790);

@@ -79,6 +79,10 @@ private:
 // grids can apply it when a cell is read.
 QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull);
 
+// The Qt type a value of a server type (its oid) gets: numbers with
+// decimals, text and everything else as QString.
+QMetaType::Type serverValueType(unsigned oid);
+
 // A value's text from a QVariant in the form the server sends it (a time
 // stamp with a space between date and time).
 QByteArray serverText(const QVariant &v);

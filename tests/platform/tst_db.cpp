@@ -170,6 +170,58 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    // A statement whose deferred check refuses the commit that ends it fails,
+    // the first time (prepared in the same round trip) and the next.
+    void refusedAtItsOwnCommit_data()
+    {
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("bound") << QVariantList{QStringLiteral("NOPE")};
+        QTest::newRow("plain") << QVariantList{};
+    }
+    void refusedAtItsOwnCommit()
+    {
+        QFETCH(QVariantList, params);
+        QVERIFY(c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS d_parent (code text PRIMARY KEY)")));
+        QVERIFY(c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS d_child (code text REFERENCES d_parent "
+                                         "DEFERRABLE INITIALLY DEFERRED)")));
+        const QString sql = params.isEmpty() ? QStringLiteral("INSERT INTO d_child VALUES ('NOPE')")
+                                             : QStringLiteral("INSERT INTO d_child VALUES (?)");
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(!c.execute(sql, params));
+            QCOMPARE(c.lastError().code, QStringLiteral("23503"));
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM d_child")).toInt(), 0);
+    }
+
+    // Values of each kind reach the server and come back as they were.
+    void valuesComeBackAsSent_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("bytes with NUL and high bits") << QVariant(QByteArray("\0a\xff\x00z", 5)) << "bytea";
+        QTest::newRow("empty bytes") << QVariant(QByteArray("")) << "bytea";
+        QTest::newRow("double") << QVariant(0.1) << "float8";
+        QTest::newRow("date") << QVariant(QDate(2026, 2, 28)) << "date";
+        QTest::newRow("time stamp") << QVariant(QDateTime(QDate(2026, 12, 16), QTime(18, 5, 7, 250))) << "timestamp";
+        QTest::newRow("bool") << QVariant(true) << "boolean";
+        QTest::newRow("big integer") << QVariant(qlonglong(9007199254740993LL)) << "bigint";
+    }
+    void valuesComeBackAsSent()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, type);
+        const QString sql = QStringLiteral("SELECT ?::%1").arg(type);
+        const QVariant back = c.scalar(sql, {value});
+        QVERIFY2(back.isValid(), qPrintable(c.lastError().message));
+        QCOMPARE(back, value);
+        const auto rs = c.query(sql, {value});
+        QVERIFY(rs);
+        QCOMPARE(rs->at(0, 0), value);
+        // As text the server sees the shortest form of a number.
+        if (type == QLatin1String("float8"))
+            QCOMPARE(c.scalar(QStringLiteral("SELECT ?::text"), {value}).toString(), QStringLiteral("0.1"));
+    }
+
     void recordsetWalk()
     {
         for (int i = 1; i <= 3; ++i)
