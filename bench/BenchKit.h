@@ -424,6 +424,8 @@ inline PlainStatements plainStatements(const std::vector<TracedStatement> &trace
         out.values << QList<QByteArray>(s.values.begin(), s.values.end());
         out.nulls << QList<bool>(s.nulls.begin(), s.nulls.end());
         out.extended << s.extended;
+        out.names << s.name;
+        out.groups << s.group;
     }
     return out;
 }

@@ -21,16 +21,18 @@ struct PlainStatements {
     QList<QList<QByteArray>> values;
     QList<QList<bool>> nulls;
     QList<bool> extended; // sent with bound values
+    QList<QByteArray> names; // the prepared statement's name; empty: sent whole
+    QList<int> groups;       // statements sent in one round trip share it
 };
 
 inline QDataStream &operator<<(QDataStream &out, const PlainStatements &s)
 {
-    return out << s.texts << s.values << s.nulls << s.extended;
+    return out << s.texts << s.values << s.nulls << s.extended << s.names << s.groups;
 }
 
 inline QDataStream &operator>>(QDataStream &in, PlainStatements &s)
 {
-    return in >> s.texts >> s.values >> s.nulls >> s.extended;
+    return in >> s.texts >> s.values >> s.nulls >> s.extended >> s.names >> s.groups;
 }
 
 // Runs every statement, onResult(result) for each; false, with the server's
@@ -42,9 +44,11 @@ bool runPlain(PGconn *conn, const PlainStatements &s, const char *who, F &&onRes
         std::vector<const char *> v;
         for (qsizetype k = 0; k < s.values[i].size(); ++k)
             v.push_back(s.nulls[i][k] ? nullptr : s.values[i][k].constData());
-        PGresult *r = s.extended[i] ? PQexecParams(conn, s.texts[i].constData(), int(v.size()), nullptr, v.data(),
-                                                   nullptr, nullptr, 0)
-                                    : PQexec(conn, s.texts[i].constData());
+        const QByteArray name = s.names.value(i);
+        PGresult *r = !name.isEmpty() ? PQexecPrepared(conn, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)
+                      : s.extended[i] ? PQexecParams(conn, s.texts[i].constData(), int(v.size()), nullptr, v.data(),
+                                                     nullptr, nullptr, 0)
+                                      : PQexec(conn, s.texts[i].constData());
         if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
             std::fprintf(stderr, "%s: %s", who, PQresultErrorMessage(r));
             PQclear(r);

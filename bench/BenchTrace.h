@@ -2,10 +2,12 @@
 // The statements a piece of our client sends, taken from libpq's own trace
 // of the connection, and the same statements run bare: each one round trip
 // on a plain libpq connection of its own, every value of the answer read.
-// Statements the driver prepared are prepared on the bare connection first,
-// outside the clock.
+// Statements the program prepared are prepared on the bare connection first,
+// outside the clock, and run by name; statements our client sent in one
+// round trip (up to one Sync) go in one round trip there too.
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
@@ -21,6 +23,8 @@ namespace vtbench {
 struct TracedStatement {
     bool extended = false;          // sent with bound values (Parse/Bind)
     QByteArray text;                // the statement
+    QByteArray name;                // the prepared statement it ran as; empty: sent whole
+    int group = 0;                  // statements of one round trip share it
     std::vector<QByteArray> values; // bound values
     std::vector<bool> nulls;
 };
@@ -98,6 +102,10 @@ private:
             if (!m.startsWith("F\t"))
                 continue;
             const qsizetype t1 = m.indexOf('\t', 2);
+            if (t1 >= 0 && m.mid(t1 + 1).trimmed() == "Sync") {
+                ++m_group;
+                continue;
+            }
             const qsizetype t2 = m.indexOf('\t', t1 + 1);
             if (t1 < 0 || t2 < 0)
                 continue;
@@ -133,28 +141,39 @@ private:
             return;
         TracedStatement s;
         s.text = text;
+        s.group = ++m_group;
+        ++m_group;
         m_statements.push_back(s);
     }
 
-    // Parse: "" "text" n oid...
+    // Parse: "name" "text" n oid... (the name empty for a statement sent whole)
     void onParse(const QByteArray &body)
     {
         static const QRegularExpression tail(QStringLiteral("\"((?: \\d+)*)\\s*$"));
         QByteArray b = body.trimmed();
-        const qsizetype open = b.indexOf("\"\" \"");
-        if (open < 0)
+        if (!b.startsWith('"'))
             return;
-        b = b.mid(open + 4);
+        const qsizetype close = b.indexOf('"', 1);
+        if (close < 0 || b.mid(close, 3) != "\" \"")
+            return;
+        const QByteArray name = b.mid(1, close - 1);
+        b = b.mid(close + 3);
         const auto m = tail.match(QString::fromUtf8(b));
         if (m.hasMatch())
             b.chop(m.capturedLength(0));
-        m_parsed = b;
+        if (name.isEmpty()) {
+            m_parsed = b;
+            return;
+        }
+        m_named.insert(name, b);
+        const QByteArray prepare = "PREPARE " + name + " AS " + b;
+        if (!m_prepares.contains(prepare))
+            m_prepares << prepare;
     }
 
     // Bind: "" "" nformats f... nparams (len 'bytes')... nresultformats f...
     void onBind(const QByteArray &body)
     {
-        const QByteArray &text = m_parsed;
         qsizetype i = 0;
         const auto skipSpace = [&] {
             while (i < body.size() && (body[i] == ' ' || body[i] == '\t'))
@@ -179,13 +198,18 @@ private:
             }
         };
         skipString();
+        skipSpace();
+        const qsizetype nameAt = i;
         skipString();
+        const QByteArray name = body.mid(nameAt + 1, std::max<qsizetype>(0, i - nameAt - 2));
         const int formats = readInt();
         for (int k = 0; k < formats; ++k)
             readInt();
         TracedStatement s;
         s.extended = true;
-        s.text = text;
+        s.name = name;
+        s.text = name.isEmpty() ? m_parsed : m_named.value(name);
+        s.group = m_group;
         const int params = readInt();
         for (int k = 0; k < params; ++k) {
             const int len = readInt();
@@ -218,6 +242,8 @@ private:
     std::FILE *m_file = nullptr;
     long m_offset = 0;
     QByteArray m_parsed;
+    QHash<QByteArray, QByteArray> m_named;
+    int m_group = 0;
     QList<QByteArray> m_prepares;
     std::vector<TracedStatement> m_statements;
 };
@@ -226,19 +252,30 @@ private:
 class BareConnection {
 public:
     explicit BareConnection(const QByteArray &conninfo) : m_conn(PQconnectdb(conninfo.constData())) {}
-    ~BareConnection() { PQfinish(m_conn); }
+    // Runs on a connection of the program's, its statements prepared there.
+    explicit BareConnection(PGconn *borrowed) : m_conn(borrowed), m_owned(false) {}
+    ~BareConnection()
+    {
+        if (m_owned)
+            PQfinish(m_conn);
+    }
+    void markPrepared(const QByteArray &name) { m_preparedNames.insert(name); }
     bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
     QByteArray error() const { return PQerrorMessage(m_conn); }
     PGconn *handle() const { return m_conn; }
 
-    // The driver's prepared statements, each once, outside the clock.
+    // Statements prepared as the program prepared them ("PREPARE name AS
+    // ..."), each once, outside the clock.
     void prepare(const QList<QByteArray> &prepares)
     {
         for (const QByteArray &p : prepares) {
             if (m_prepared.contains(p))
                 continue;
             m_prepared.insert(p);
-            PQclear(PQexec(m_conn, p.constData()));
+            PGresult *r = PQexec(m_conn, p.constData());
+            if (PQresultStatus(r) == PGRES_COMMAND_OK)
+                m_preparedNames.insert(p.mid(8, p.indexOf(" AS ") - 8).trimmed());
+            PQclear(r);
         }
     }
 
@@ -252,41 +289,85 @@ public:
         t.start();
         qsizetype chars = 0;
         int bad = 0;
-        for (const TracedStatement &s : statements) {
-            // Rows are taken as they come (single-row mode): on these
-            // machines that is the fastest plain way to read a long result.
-            int sent;
-            if (s.extended) {
-                std::vector<const char *> ptrs;
-                for (size_t k = 0; k < s.values.size(); ++k)
-                    ptrs.push_back(s.nulls[k] ? nullptr : s.values[k].constData());
-                sent = PQsendQueryParams(m_conn, s.text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
-                                         nullptr, 0);
-            } else {
-                sent = PQsendQuery(m_conn, s.text.constData());
-            }
-            if (!sent) {
+        const auto send = [&](const TracedStatement &s) {
+            if (!s.extended)
+                return PQsendQuery(m_conn, s.text.constData());
+            std::vector<const char *> ptrs;
+            for (size_t k = 0; k < s.values.size(); ++k)
+                ptrs.push_back(s.nulls[k] ? nullptr : s.values[k].constData());
+            if (!s.name.isEmpty())
+                return PQsendQueryPrepared(m_conn, s.name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
+            return PQsendQueryParams(m_conn, s.text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
+                                     nullptr, 0);
+        };
+        const auto take = [&](const TracedStatement &s, PGresult *r) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
+                const int rows = PQntuples(r), fields = PQnfields(r);
+                for (int row = 0; row < rows; ++row)
+                    for (int f = 0; f < fields; ++f) {
+                        chars += PQgetlength(r, row, f);
+                        if (onValue)
+                            onValue(PQgetvalue(r, row, f), PQgetlength(r, row, f));
+                    }
+            } else if (st != PGRES_COMMAND_OK && st != PGRES_PIPELINE_SYNC) {
                 ++bad;
+                if (std::getenv("VT_BENCH_VERBOSE"))
+                    std::fprintf(stderr, "bare: %s: %s", s.text.left(120).constData(), PQresultErrorMessage(r));
+            }
+            PQclear(r);
+        };
+        // A named statement not prepared here yet is prepared in the round
+        // trip that first runs it, as ours was.
+        const auto unprepared = [&](const TracedStatement &s) {
+            return s.extended && !s.name.isEmpty() && !m_preparedNames.contains(s.name);
+        };
+        for (size_t i = 0; i < statements.size();) {
+            size_t end = i + 1;
+            while (end < statements.size() && statements[i].extended && statements[end].extended
+                   && statements[end].group == statements[i].group)
+                ++end;
+            if (end - i == 1 && !unprepared(statements[i])) {
+                // Rows are taken as they come (single-row mode): on these
+                // machines that is the fastest plain way to read a long result.
+                if (!send(statements[i])) {
+                    ++bad;
+                    ++i;
+                    continue;
+                }
+                PQsetSingleRowMode(m_conn);
+                while (PGresult *r = PQgetResult(m_conn))
+                    take(statements[i], r);
+                ++i;
                 continue;
             }
-            PQsetSingleRowMode(m_conn);
-            while (PGresult *r = PQgetResult(m_conn)) {
-                const ExecStatusType st = PQresultStatus(r);
-                if (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
-                    const int rows = PQntuples(r), fields = PQnfields(r);
-                    for (int row = 0; row < rows; ++row)
-                        for (int f = 0; f < fields; ++f) {
-                            chars += PQgetlength(r, row, f);
-                            if (onValue)
-                                onValue(PQgetvalue(r, row, f), PQgetlength(r, row, f));
-                        }
-                } else if (st != PGRES_COMMAND_OK) {
-                    ++bad;
-                    if (std::getenv("VT_BENCH_VERBOSE"))
-                        std::fprintf(stderr, "bare: %s: %s", s.text.left(120).constData(), PQresultErrorMessage(r));
+            // Sent together as ours sent them: one round trip.
+            bool sent = PQenterPipelineMode(m_conn);
+            std::vector<size_t> answers; // the statement each answer is of
+            for (size_t k = i; k < end; ++k) {
+                if (unprepared(statements[k])) {
+                    sent = sent && PQsendPrepare(m_conn, statements[k].name.constData(), statements[k].text.constData(), 0,
+                                                 nullptr);
+                    answers.push_back(k);
+                    m_preparedNames.insert(statements[k].name);
                 }
-                PQclear(r);
+                sent = sent && send(statements[k]);
+                answers.push_back(k);
             }
+            sent = PQpipelineSync(m_conn) && sent;
+            if (!sent)
+                ++bad;
+            for (size_t k : answers)
+                for (PGresult *r = sent ? PQgetResult(m_conn) : nullptr; r; r = PQgetResult(m_conn))
+                    take(statements[k], r);
+            while (PGresult *r = PQgetResult(m_conn)) {
+                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                take(statements[end - 1], r);
+                if (sync)
+                    break;
+            }
+            PQexitPipelineMode(m_conn);
+            i = end;
         }
         m_sink = chars;
         if (failed)
@@ -296,7 +377,9 @@ public:
 
 private:
     PGconn *m_conn;
+    bool m_owned = true;
     QSet<QByteArray> m_prepared;
+    QSet<QByteArray> m_preparedNames;
     volatile qsizetype m_sink = 0;
 };
 

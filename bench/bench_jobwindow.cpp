@@ -1,7 +1,7 @@
 // Opens jobs of the 100,000-job demo load in the job window from the list's
 // double click to the shown, painted window, and saves one, each beside
 // every statement the window sent (taken from the connection's trace) run
-// bare: one round trip each on a plain libpq connection, every value read,
+// bare on a plain libpq connection in the round trips ours took, every value read,
 // run once untimed first (warm), in turn first with ours. The open's
 // reference also sets every value read into a line edit that exists already
 // (the bare statements plus setting the same values); the statements alone
@@ -396,16 +396,19 @@ int main(int argc, char **argv)
     }
 
     // Saves: the clerk opens a job not opened before in the process, changes
-    // its 委托编号 and saves, timed untraced to the list repainted after its
-    // refresh (the saved job's row read again): the first save of the
-    // process, whose statements the driver prepares as it sends them for the
-    // first time, and the next one. Their reference: the statements a traced
-    // save of the same kind sent (another job, opened and changed alike), run
-    // bare on the connection that ran the opens' statements: for the first
-    // save it prepares in the clock the statements our first save prepared
-    // (read from the server's pg_prepared_statements), the others ahead;
-    // for the next every statement is prepared. A round that runs the reference first takes the
-    // statements the round before it learnt (VT_BENCH_RUN_DIR).
+    // its 委托编号 and, after a pause, saves, timed untraced to the list
+    // repainted after its refresh (the saved job's row read again): the first
+    // save of the process, which prepares its statements in the round trips
+    // that first run them, and the next one. Their reference: the statements
+    // a traced save of the same kind sent (another job, opened and changed
+    // alike, its number put back first), run bare on the connection that ran
+    // the opens' statements, in the same round trips, after the same pause:
+    // for the first save it prepares in the clock the statements our first
+    // save prepared (read from the server's pg_prepared_statements), the
+    // others ahead; for the next every statement is prepared. Each side
+    // writes after a checkpoint taken outside its clock. A round that runs
+    // the reference first takes the statements the round before it learnt
+    // (VT_BENCH_RUN_DIR).
     // Jobs a save may write: new ones of the list (finished or cancelled
     // ones are refused), given a known client and a master bill number
     // outside the clock where the generated rows have none.
@@ -478,6 +481,11 @@ int main(int argc, char **argv)
     struct Learnt {
         QList<QByteArray> firstPrepares, otherPrepares;
         vtbench::PlainStatements writes, refresh;
+        // The learnt save's job and its 委托编号 before that save: put back
+        // before each replay, so that the replay changes it as ours does
+        // (else its update finds the new value there already and writes
+        // the same text again, which costs less than a change).
+        QByteArray job, was;
     };
     const auto toTraced = [](const vtbench::PlainStatements &plain) {
         std::vector<vtbench::TracedStatement> out;
@@ -487,6 +495,8 @@ int main(int argc, char **argv)
             s.values.assign(plain.values[i].begin(), plain.values[i].end());
             s.nulls.assign(plain.nulls[i].begin(), plain.nulls[i].end());
             s.extended = plain.extended[i];
+            s.name = plain.names.value(i);
+            s.group = plain.groups.value(i);
             out.push_back(s);
         }
         return out;
@@ -498,12 +508,13 @@ int main(int argc, char **argv)
         if (learntPath.isEmpty() || !f.open(QIODevice::ReadOnly))
             return false;
         QDataStream in(&f);
-        in >> l.firstPrepares >> l.otherPrepares >> l.writes >> l.refresh;
+        in >> l.firstPrepares >> l.otherPrepares >> l.writes >> l.refresh >> l.job >> l.was;
         return in.status() == QDataStream::Ok && !l.writes.texts.isEmpty();
     };
     struct RefFigures {
-        double first = 0, firstWrites = 0, firstPrepare = 0, next = 0, nextWrites = 0;
+        double first = 0, firstWrites = 0, next = 0, nextWrites = 0;
         double firstPainted = 0, nextPainted = 0; // with the refreshed row and the operator's box painted
+        double nextAtOnce = 0; // the next, run with no pause before it
     };
     // The painted part of the reference, what ours shows after a save: the
     // refreshed row's values set into a plain QTableView holding the list's
@@ -567,31 +578,63 @@ int main(int argc, char **argv)
         plainBox->removeEventFilter(&boxWatch);
         return jobBenchMs(t);
     };
+    // Each timed save, ours and the reference's, writes after a checkpoint
+    // (outside its clock), as a clerk's save mostly does: the first change
+    // of a page after one writes the whole page to the log, and the
+    // reference would otherwise write into pages our saves had just changed.
+    const auto checkpoint = [&] { PQclear(PQexec(bare.handle(), "CHECKPOINT")); };
+    // The clerk types a while before saving, the program idle meanwhile:
+    // the reference waits as long before its clock as ours does.
+    const auto clerkTypes = [] {
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 150)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const auto putBack = [&](const Learnt &l) {
+        const char *bound[] = {l.was.constData(), l.job.constData()};
+        PGresult *r = PQexecParams(bare.handle(), "UPDATE a_wtjh2 SET wtbh = $1 WHERE ywlsh = $2", 2, nullptr, bound,
+                                   nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK && QByteArray(PQcmdTuples(r)) == "1";
+        PQclear(r);
+        if (!ok) {
+            std::fprintf(stderr, "cannot put back the learnt job's number\n");
+            std::exit(1);
+        }
+    };
     const auto referenceSaves = [&](const Learnt &l) {
         RefFigures r;
         const auto writesBare = toTraced(l.writes), refreshBare = toTraced(l.refresh);
         // The first: the statements our first save prepared are prepared
-        // in the clock, the others ahead; on the bare connection that has
-        // run the opens' statements, as ours has.
+        // in the clock, in the round trip that first runs each, as ours
+        // were; the others ahead; on the bare connection that has run the
+        // opens' statements, as ours has.
         bare.prepare(l.otherPrepares);
-        QElapsedTimer t;
-        t.start();
-        bare.prepare(l.firstPrepares);
-        r.firstPrepare = jobBenchMs(t);
         int failedFirst = 0;
         std::vector<QByteArray> rowValues;
         const vtbench::BareConnection::ValueSink keepRow = [&](const char *v, int len) { rowValues.emplace_back(v, len); };
         const int listRow = main.Grid()->ActiveRow() > 0 ? main.Grid()->ActiveRow() : 1;
         showPlain(listRow);
-        r.firstWrites = r.firstPrepare + bare.run(writesBare, &failedFirst);
+        putBack(l);
+        checkpoint();
+        clerkTypes();
+        r.firstWrites = bare.run(writesBare, &failedFirst);
         r.first = r.firstWrites + bare.run(refreshBare, nullptr, keepRow);
         r.firstPainted = r.first + paintPlain(listRow, rowValues);
         // The next: every statement prepared.
         int failedNext = 0;
         rowValues.clear();
+        putBack(l);
+        checkpoint();
+        clerkTypes();
         r.nextWrites = bare.run(writesBare, &failedNext);
         r.next = r.nextWrites + bare.run(refreshBare, nullptr, keepRow);
         r.nextPainted = r.next + paintPlain(listRow, rowValues);
+        // The same once more at once after other work, without the pause.
+        putBack(l);
+        checkpoint();
+        r.nextAtOnce = bare.run(writesBare, &failedNext);
+        r.nextAtOnce += bare.run(refreshBare, nullptr, keepRow);
         plainHost.hide();
         if (failedFirst || failedNext) {
             std::fprintf(stderr, "the bare replay of a save: %d and %d statements refused\n", failedFirst, failedNext);
@@ -606,27 +649,45 @@ int main(int argc, char **argv)
         ref = referenceSaves(learnt);
     // Ours: the first save of the process and the next, untraced.
     const QMap<QString, QByteArray> preparedBefore = preparedNow();
+    checkpoint();
     const SaveFigures oursFirstSave = ourSave(rowFirst, false, 1);
     const QMap<QString, QByteArray> preparedAfter = preparedNow();
+    checkpoint();
     const SaveFigures oursNextSave = ourSave(rowNext, false, 2);
     // Learnt from a traced save of a third job (every statement prepared by
     // then, as the first save left them).
+    Learnt now;
+    now.job = main.Grid()->GetText(jobCol, rowLearn).toUtf8();
+    {
+        const char *bound[] = {now.job.constData()};
+        PGresult *r = PQexecParams(bare.handle(), "SELECT wtbh FROM a_wtjh2 WHERE ywlsh = $1", 1, nullptr, bound, nullptr,
+                                   nullptr, 0);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+            now.was = QByteArray(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
     ourSave(rowLearn, true, 0);
     // Named apart from the opens' statements on the bare connection (the
-    // driver's names may stand for other statements in another round).
-    const auto rename = [](QByteArray text) { return text.replace("qpsqlpstmt_", "vtsave_"); };
-    Learnt now;
+    // names may stand for other statements in another round).
+    const auto rename = [](QByteArray name) { return name.isEmpty() ? name : "vtsave_" + name; };
     for (auto it = preparedAfter.cbegin(); it != preparedAfter.cend(); ++it)
-        (preparedBefore.contains(it.key()) ? now.otherPrepares : now.firstPrepares) << rename(it.value());
+        (preparedBefore.contains(it.key()) ? now.otherPrepares : now.firstPrepares)
+            << "PREPARE " + rename(it.key().toUtf8()) + " AS " + it.value();
     now.writes = vtbench::plainStatements(writes);
-    for (QByteArray &text : now.writes.texts)
-        text = rename(text);
     now.refresh = vtbench::plainStatements(reloadStatements);
+    // The trace saw no text of a statement prepared while it was paused:
+    // the server has it.
+    for (vtbench::PlainStatements *part : {&now.writes, &now.refresh})
+        for (qsizetype i = 0; i < part->names.size(); ++i) {
+            if (part->texts[i].isEmpty())
+                part->texts[i] = preparedAfter.value(QString::fromUtf8(part->names[i]));
+            part->names[i] = rename(part->names[i]);
+        }
     if (!learntPath.isEmpty()) {
         QFile f(learntPath);
         if (f.open(QIODevice::WriteOnly)) {
             QDataStream out(&f);
-            out << now.firstPrepares << now.otherPrepares << now.writes << now.refresh;
+            out << now.firstPrepares << now.otherPrepares << now.writes << now.refresh << now.job << now.was;
         }
     }
     if (!referenceFirst)
@@ -642,12 +703,12 @@ int main(int argc, char **argv)
     }
     vtbench::report("first save in a process (to the list repainted)", oursFirstSave.saved, ref.first, 1.5);
     vtbench::report("  first: its writes", oursFirstSave.saved - oursFirstSave.reload, ref.firstWrites, 1.5);
-    vtbench::report("  first: the reference's prepares alone", oursFirstSave.saved, ref.firstPrepare);
     vtbench::report("  first: the list's refresh", oursFirstSave.reload, ref.first - ref.firstWrites);
     vtbench::report("  first / the reference's next (warm)", oursFirstSave.saved, ref.next);
     vtbench::report("  first / the reference, row and box painted", oursFirstSave.saved, ref.firstPainted, 1.5);
     vtbench::report("next save (to the list repainted)", oursNextSave.saved, ref.next, 1.5);
     vtbench::report("  next / the reference, row and box painted", oursNextSave.saved, ref.nextPainted, 1.5);
+    vtbench::report("  next / the reference without the pause before it", oursNextSave.saved, ref.nextAtOnce);
     vtbench::report("  next: its writes", oursNextSave.saved - oursNextSave.reload, ref.nextWrites, 1.5);
     vtbench::report("  next: the list's refresh", oursNextSave.reload, ref.next - ref.nextWrites);
     return 0;
