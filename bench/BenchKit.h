@@ -207,9 +207,10 @@ inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariant
 
 // The reads a traced stretch of a window sent: SELECTs (and WITH, VALUES)
 // as they were, with their bound values (unless listsOnly: a list's rows
-// are read by the row reader, the one sender of bound values in the
-// extended protocol; the driver's small reads beside it go as simple
-// queries and are not the list's); transaction control left out.
+// are read by the row reader, the one sender of statements unnamed in the
+// extended protocol; the connection's small reads beside it go as simple
+// queries or prepared statements and are not the list's); transaction
+// control left out.
 inline std::vector<TracedStatement> plainReads(const std::vector<TracedStatement> &traced, bool listsOnly = false)
 {
     std::vector<TracedStatement> out;
@@ -219,7 +220,7 @@ inline std::vector<TracedStatement> plainReads(const std::vector<TracedStatement
             head = head.mid(1).trimmed();
         head = head.left(12).toUpper();
         const bool read = head.startsWith("SELECT") || head.startsWith("WITH") || head.startsWith("VALUES");
-        if (read && (!listsOnly || s.extended))
+        if (read && (!listsOnly || (s.extended && s.name.isEmpty())))
             out.push_back(s);
     }
     return out;
