@@ -590,9 +590,8 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 bool Connection::executeScript(const QString &sql)
 {
-    // Qt's driver answers several statements with the first one's result and
-    // drops the rest, failures included: PQexec stops at the first failure
-    // and returns it.
+    // PQexec stops at the first statement that fails and returns its
+    // failure; a script's schema text is never a statement to keep.
     m_lastError = {};
     if (m_lostInTransaction) {
         m_lastError = {kLinkLostCode, kLinkLostInTransaction};

@@ -292,7 +292,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO f_pz (pzbh, kjq, cjsj, pzzy) VALUES ('PZ1', '202612', localtimestamp(0), '原摘要')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc) VALUES ('9901', '原名称')")));
         // Audited fees on bill ZD1 and statement DZ1, written off against R1.
-        for (const QString fee : {QStringLiteral("FL1"), QStringLiteral("FL2")}) {
+        for (const QString &fee : {QStringLiteral("FL1"), QStringLiteral("FL2")}) {
             QVERIFY(saveFee(fee));
             QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = '%1'").arg(fee)));
             settlement::Bus_AccountDetail line;
