@@ -308,9 +308,11 @@ void Connection::forgetPrepared(const QString &sql)
 
 void Connection::freeUnusedStatements(void *handle)
 {
-    // Outside a transaction only: a failure here must not abort the
-    // caller's work. Not freed is harmless: the session's end frees it.
-    if (m_unusedStatements.isEmpty() || m_transactionDepth > 0)
+    // Outside a transaction only, as the server sees it (a ROLLBACK not yet
+    // sent leaves it aborted): a failure here must not abort the caller's
+    // work. Not freed is harmless: the session's end frees it.
+    if (m_unusedStatements.isEmpty() || m_transactionDepth > 0
+        || pq::api().PQtransactionStatus(static_cast<PGconn *>(handle)) != PQTRANS_IDLE)
         return;
     QByteArray text;
     for (const QByteArray &name : std::exchange(m_unusedStatements, {}))

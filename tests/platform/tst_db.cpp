@@ -483,6 +483,27 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    // A statement refused inside a transaction is prepared afresh next time;
+    // the one it replaces is freed on the server once the work has ended,
+    // not left behind with every refusal.
+    void refusedStatementsAreFreed()
+    {
+        const auto prepared = [this] {
+            return c.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt();
+        };
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("taken")}));
+        const int before = prepared();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(c.begin());
+            QVERIFY(!c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("taken")}));
+            QCOMPARE(c.lastError().code, QStringLiteral("23505"));
+            QVERIFY(c.rollback());
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("k%1").arg(i)}));
+        }
+        QVERIFY(prepared() <= before + 1);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
     void exchangeRatesHoldBusinessValues_data()
     {
         QTest::addColumn<QString>("rate");
