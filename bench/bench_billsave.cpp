@@ -3,7 +3,9 @@
 // with every line changed (the document's date moved into another rate
 // period, so that every line's amount in its currency changes), against the
 // same rows written set-based with the database's own checks and triggers
-// on: the document's row locked and its state read, one UPDATE of the lines
+// on: for a bill, its job's state and lock rule read (as the right check of
+// every bill save reads them), the document's row locked and its state
+// read, one UPDATE of the lines
 // that change (and of their fees' bill marks), the header's total and
 // summary from its stored lines, COMMIT (the deferred checks run there).
 // An unchanged save is also set against a reference that does what any
@@ -273,11 +275,18 @@ bool putBack(Kind kind, const QString &job, const QString &doc, int lines)
 
 // A reference's statements in one transaction (its bare lock, or the row
 // locked with its state read), the deferred checks at its COMMIT.
-double reference(Kind kind, const QString &doc, bool bareLock, const std::function<bool()> &writes)
+double reference(Kind kind, const QString &doc, const QString &job, bool bareLock, const std::function<bool()> &writes)
 {
     auto &db = vt::core::Db();
     QElapsedTimer t;
     t.start();
+    // A bill's save is checked against its job's state and lock rule, as
+    // every write of a job's document is: the reference reads them too.
+    if (!bareLock && kind == Kind::Bill
+        && !db.query(QStringLiteral("SELECT (SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?), b_joblocked(?)"), {job, job})) {
+        std::fprintf(stderr, "the reference failed: %s\n", qPrintable(db.lastError().message));
+        return -1;
+    }
     vt::db::Transaction tx(db);
     bool ok = bareLock
         ? bool(db.query(QStringLiteral("SELECT 1 FROM %1 WHERE accountid = ? FOR UPDATE").arg(tablesOf(kind).header), {doc}))
@@ -354,7 +363,7 @@ int runCase(Kind kind, int lines, Case which)
     };
     const auto ref = [&](bool bareLock) {
         ready = putBack(kind, job, doc, lines);
-        return reference(kind, doc, bareLock, [&] {
+        return reference(kind, doc, job, bareLock, [&] {
             switch (which) {
             case Unchanged:
                 return bareLock || readStamps(kind, doc);
