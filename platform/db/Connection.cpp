@@ -413,30 +413,54 @@ void leavePipeline(PGconn *conn)
 }
 } // namespace
 
+// One round trip: what was held back, the statement's preparing when it is
+// new, and the statement; each command's answer in the order sent.
+struct Connection::Sending {
+    bool sent = false;
+    bool preparing = false;
+    std::vector<Result> answers;
+};
+
 Connection::Result Connection::runOnHandle(const QString &sql, const QVariantList &params)
 {
     m_statementReached = false;
+    auto *conn = static_cast<PGconn *>(readyHandle());
+    if (!conn)
+        return {};
+    freeUnusedStatements(conn);
+    Sending sending;
+    const QStringList before = takeHeldBack();
+    if (params.isEmpty())
+        sendText(conn, before, sql, sending);
+    else
+        sendPrepared(conn, before, sql, params, sending);
+    return checkAnswers(conn, sql, !params.isEmpty(), sending);
+}
+
+void *Connection::readyHandle()
+{
     auto *conn = static_cast<PGconn *>(nativeHandle());
     if (!conn || !pq::available()) {
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-        return {};
+        return nullptr;
     }
-    const pq::Api &api = pq::api();
     // A query the driver still streams (a model's) keeps the link busy: the
     // driver finishes it before a statement of its own.
-    if (api.PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+    if (pq::api().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         QSqlQuery(database()).exec(QStringLiteral("SELECT 1"));
         conn = static_cast<PGconn *>(nativeHandle());
         if (!conn) {
             m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-            return {};
+            return nullptr;
         }
     }
-    freeUnusedStatements(conn);
+    return conn;
+}
 
-    // Gather: what is held back goes in the same round trip, first.
-    const QStringList before = takeHeldBack();
-    std::vector<Result> answers; // each command's first result, in the order sent
+void Connection::readAnswers(void *handle, int commands, bool pipeline, Sending &sending)
+{
+    const pq::Api &api = pq::api();
+    auto *conn = static_cast<PGconn *>(handle);
     // A command's answer is its first result, or a failure that follows it
     // (a deferred check refusing the commit that ends the statement).
     const auto keep = [&](Result &answer, PGresult *r) {
@@ -445,95 +469,104 @@ Connection::Result Connection::runOnHandle(const QString &sql, const QVariantLis
         else
             api.PQclear(r);
     };
-    const auto readAnswers = [&](int commands, bool pipeline) {
-        for (int i = 0; i < commands; ++i) {
-            Result answer;
-            while (PGresult *r = api.PQgetResult(conn))
-                keep(answer, r);
-            answers.push_back(std::move(answer));
-        }
-        if (!pipeline)
-            return;
-        // Up to the pipeline's end; what fails there is the statement's.
-        while (PGresult *r = api.PQgetResult(conn)) {
-            if (api.PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                api.PQclear(r);
-                break;
-            }
-            if (answers.empty())
-                api.PQclear(r);
-            else
-                keep(answers.back(), r);
-        }
-    };
-    bool sent = false;
-    bool preparing = false;
-    QByteArray name;
-    if (params.isEmpty()) {
-        // The simple protocol: one text, one answer per statement in it.
-        const QString text = before.isEmpty() ? sql : before.join(QStringLiteral("; ")) + QStringLiteral("; ") + sql;
-        sent = api.PQsendQuery(conn, text.toUtf8().constData());
-        if (sent)
-            while (PGresult *r = api.PQgetResult(conn))
-                answers.emplace_back(r);
-    } else {
-        // Reserved: the pointers taken stay valid.
-        std::vector<QByteArray> values;
-        values.reserve(size_t(params.size()));
-        std::vector<const char *> ptrs;
-        std::vector<int> lengths, formats;
-        bool binary = false;
-        for (const QVariant &v : params) {
-            const bool null = !v.isValid() || v.isNull();
-            values.push_back(null ? QByteArray() : serverText(v));
-            ptrs.push_back(null ? nullptr : values.back().constData());
-            lengths.push_back(int(values.back().size()));
-            // Bytes go as they are: as text they would need escaping.
-            formats.push_back(!null && v.typeId() == QMetaType::QByteArray ? 1 : 0);
-            binary = binary || formats.back() == 1;
-        }
-        const int n = int(ptrs.size());
-        const int *lengthsSent = binary ? lengths.data() : nullptr;
-        const int *formatsSent = binary ? formats.data() : nullptr;
-        Prepared &p = prepared(sql);
-        name = p.name;
-        preparing = !p.onServer;
-        if (before.isEmpty() && !preparing) {
-            sent = api.PQsendQueryPrepared(conn, name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
-            if (sent)
-                readAnswers(1, false);
-        } else {
-            // One round trip for what is held back, the statement's
-            // preparing and the statement.
-            sent = api.PQenterPipelineMode(conn);
-            for (const QString &b : before)
-                sent = sent && api.PQsendQueryParams(conn, b.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-            if (preparing)
-                sent = sent && api.PQsendPrepare(conn, name.constData(), p.text.constData(), n, nullptr);
-            sent = sent && api.PQsendQueryPrepared(conn, name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
-            sent = api.PQpipelineSync(conn) && sent;
-            if (sent)
-                readAnswers(int(before.size()) + (preparing ? 1 : 0) + 1, true);
-            leavePipeline(conn);
-        }
+    for (int i = 0; i < commands; ++i) {
+        Result answer;
+        while (PGresult *r = api.PQgetResult(conn))
+            keep(answer, r);
+        sending.answers.push_back(std::move(answer));
     }
+    if (!pipeline)
+        return;
+    // Up to the pipeline's end; what fails there is the statement's.
+    while (PGresult *r = api.PQgetResult(conn)) {
+        if (api.PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            api.PQclear(r);
+            break;
+        }
+        if (sending.answers.empty())
+            api.PQclear(r);
+        else
+            keep(sending.answers.back(), r);
+    }
+}
 
-    // Check: what was held back, then the preparing, then the statement.
+void Connection::sendText(void *handle, const QStringList &before, const QString &sql, Sending &sending)
+{
+    // The simple protocol: one text, one answer per statement in it.
+    auto *conn = static_cast<PGconn *>(handle);
+    const QString text = before.isEmpty() ? sql : before.join(QStringLiteral("; ")) + QStringLiteral("; ") + sql;
+    sending.sent = pq::api().PQsendQuery(conn, text.toUtf8().constData());
+    if (sending.sent)
+        while (PGresult *r = pq::api().PQgetResult(conn))
+            sending.answers.emplace_back(r);
+}
+
+void Connection::sendPrepared(void *handle, const QStringList &before, const QString &sql, const QVariantList &params,
+                              Sending &sending)
+{
+    const pq::Api &api = pq::api();
+    auto *conn = static_cast<PGconn *>(handle);
+    // Reserved: the pointers taken stay valid.
+    std::vector<QByteArray> values;
+    values.reserve(size_t(params.size()));
+    std::vector<const char *> ptrs;
+    std::vector<int> lengths, formats;
+    bool binary = false;
+    for (const QVariant &v : params) {
+        const bool null = !v.isValid() || v.isNull();
+        values.push_back(null ? QByteArray() : serverText(v));
+        ptrs.push_back(null ? nullptr : values.back().constData());
+        lengths.push_back(int(values.back().size()));
+        // Bytes go as they are: as text they would need escaping.
+        formats.push_back(!null && v.typeId() == QMetaType::QByteArray ? 1 : 0);
+        binary = binary || formats.back() == 1;
+    }
+    const int n = int(ptrs.size());
+    const int *lengthsSent = binary ? lengths.data() : nullptr;
+    const int *formatsSent = binary ? formats.data() : nullptr;
+    const Prepared &p = prepared(sql);
+    sending.preparing = !p.onServer;
+    if (before.isEmpty() && !sending.preparing) {
+        sending.sent = api.PQsendQueryPrepared(conn, p.name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
+        if (sending.sent)
+            readAnswers(conn, 1, false, sending);
+        return;
+    }
+    // One round trip for what is held back, the statement's preparing and
+    // the statement.
+    bool sent = api.PQenterPipelineMode(conn);
+    for (const QString &b : before)
+        sent = sent && api.PQsendQueryParams(conn, b.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (sending.preparing)
+        sent = sent && api.PQsendPrepare(conn, p.name.constData(), p.text.constData(), n, nullptr);
+    sent = sent && api.PQsendQueryPrepared(conn, p.name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
+    sending.sent = api.PQpipelineSync(conn) && sent;
+    if (sending.sent)
+        readAnswers(conn, int(before.size()) + (sending.preparing ? 1 : 0) + 1, true, sending);
+    leavePipeline(conn);
+}
+
+Connection::Result Connection::checkAnswers(void *handle, const QString &sql, bool bound, Sending &sending)
+{
+    // In the order sent: what was held back, the preparing, the statement.
+    const std::vector<Result> &answers = sending.answers;
+    const auto answered = [&](qsizetype i) {
+        return sending.sent && i < qsizetype(answers.size()) && answeredOk(answers[size_t(i)].get());
+    };
+    const auto fail = [&](qsizetype i) {
+        setResultError(sending.sent && i < qsizetype(answers.size()) ? answers[size_t(i)].get() : nullptr, handle);
+        return Result();
+    };
     qsizetype at = 0;
-    const auto answered = [&](qsizetype i) { return sent && i < qsizetype(answers.size()) && answeredOk(answers[size_t(i)].get()); };
     bool releaseDone = true, savepointDone = true;
     if (!m_releaseSending.isEmpty())
         releaseDone = answered(at++);
     if (!m_savepointSending.isEmpty())
         savepointDone = answered(at++);
     heldBackAnswered(releaseDone, savepointDone);
-    const auto fail = [&](qsizetype i) {
-        setResultError(sent && i < qsizetype(answers.size()) ? answers[size_t(i)].get() : nullptr, conn);
-        return Result();
-    };
     if (!releaseDone || !savepointDone)
         return fail(releaseDone ? at - 1 : 0);
-    if (preparing && !params.isEmpty()) {
+    if (bound && sending.preparing) {
         if (!answered(at)) {
             forgetPrepared(sql);
             return fail(at);
@@ -541,10 +574,10 @@ Connection::Result Connection::runOnHandle(const QString &sql, const QVariantLis
         m_prepared.value(sql)->onServer = true;
         ++at;
     }
-    m_statementReached = sent;
+    m_statementReached = sending.sent;
     if (!answered(at)) {
         // Prepared again next time: a changed table can make a kept plan fail.
-        if (!params.isEmpty())
+        if (bound)
             forgetPrepared(sql);
         return fail(at);
     }
@@ -552,7 +585,7 @@ Connection::Result Connection::runOnHandle(const QString &sql, const QVariantLis
     for (qsizetype i = at + 1; i < qsizetype(answers.size()); ++i)
         if (!answeredOk(answers[size_t(i)].get()))
             return fail(i);
-    return std::move(answers[size_t(at)]);
+    return std::move(sending.answers[size_t(at)]);
 }
 
 std::optional<Recordset> Connection::query(const QString &sql, const QVariantList &params)

@@ -143,7 +143,17 @@ private:
     using Result = std::unique_ptr<pg_result, FreeResult>;
     // The statement's result, or null on failure (see lastError).
     Result run(const QString &sql, const QVariantList &params);
+    // The steps of one statement on the handle: the handle made ready, the
+    // round trip sent and read (with what was held back), the answers
+    // checked in the order sent.
     Result runOnHandle(const QString &sql, const QVariantList &params);
+    struct Sending;
+    void *readyHandle();
+    void sendText(void *conn, const QStringList &before, const QString &sql, Sending &sending);
+    void sendPrepared(void *conn, const QStringList &before, const QString &sql, const QVariantList &params,
+                      Sending &sending);
+    void readAnswers(void *conn, int commands, bool pipeline, Sending &sending);
+    Result checkAnswers(void *conn, const QString &sql, bool bound, Sending &sending);
     // The kept statement for the text, made (not yet on the server) when new.
     Prepared &prepared(const QString &sql);
     void forgetPrepared(const QString &sql);
