@@ -35,8 +35,7 @@ public:
     explicit StatementTrace(void *pgconn) : m_conn(static_cast<PGconn *>(pgconn))
     {
         m_file = std::tmpfile();
-        PQtrace(m_conn, m_file);
-        PQsetTraceFlags(m_conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+        resume();
     }
     ~StatementTrace()
     {
@@ -53,12 +52,14 @@ public:
         parse(); // keeps the PREPAREs seen so far
         m_statements.clear();
     }
-    // The statements of the stretch since mark(), the driver's PREPAREs
-    // left out (they are in prepares()).
+    // The statements of the stretch since mark(), the PREPAREs left out
+    // (they are in prepares()). A statement run by a name prepared while
+    // the trace was paused gets its text from the server.
     std::vector<TracedStatement> take()
     {
         std::fflush(m_file);
         parse();
+        resolveNamed();
         std::vector<TracedStatement> out;
         out.swap(m_statements);
         return out;
@@ -71,14 +72,42 @@ public:
     {
         std::fflush(m_file);
         PQuntrace(m_conn);
+        m_tracing = false;
     }
     void resume()
     {
         PQtrace(m_conn, m_file);
         PQsetTraceFlags(m_conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+        m_tracing = true;
     }
 
 private:
+    void resolveNamed()
+    {
+        bool missing = false;
+        for (const TracedStatement &s : m_statements)
+            missing = missing || (!s.name.isEmpty() && s.text.isEmpty());
+        if (!missing)
+            return;
+        const bool tracing = m_tracing;
+        if (tracing)
+            pause();
+        PGresult *r = PQexec(m_conn, "SELECT name, statement FROM pg_prepared_statements WHERE NOT from_sql");
+        for (int row = 0; PQresultStatus(r) == PGRES_TUPLES_OK && row < PQntuples(r); ++row) {
+            const QByteArray name = PQgetvalue(r, row, 0), text = PQgetvalue(r, row, 1);
+            if (m_named.contains(name))
+                continue;
+            m_named.insert(name, text);
+            m_prepares << "PREPARE " + name + " AS " + text;
+        }
+        PQclear(r);
+        if (tracing)
+            resume();
+        for (TracedStatement &s : m_statements)
+            if (!s.name.isEmpty() && s.text.isEmpty())
+                s.text = m_named.value(s.name);
+    }
+
     void parse()
     {
         std::fseek(m_file, m_offset, SEEK_SET);
@@ -240,6 +269,7 @@ private:
 
     PGconn *m_conn;
     std::FILE *m_file = nullptr;
+    bool m_tracing = false;
     long m_offset = 0;
     QByteArray m_parsed;
     QHash<QByteArray, QByteArray> m_named;

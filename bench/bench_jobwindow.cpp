@@ -675,12 +675,8 @@ int main(int argc, char **argv)
             << "PREPARE " + rename(it.key().toUtf8()) + " AS " + it.value();
     now.writes = vtbench::plainStatements(writes);
     now.refresh = vtbench::plainStatements(reloadStatements);
-    // The trace saw no text of a statement prepared while it was paused:
-    // the server has it.
     for (vtbench::PlainStatements *part : {&now.writes, &now.refresh})
         for (qsizetype i = 0; i < part->names.size(); ++i) {
-            if (part->texts[i].isEmpty())
-                part->texts[i] = preparedAfter.value(QString::fromUtf8(part->names[i]));
             part->names[i] = rename(part->names[i]);
         }
     if (!learntPath.isEmpty()) {

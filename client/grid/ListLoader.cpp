@@ -240,7 +240,9 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             grid->setColCellType(c, quantity ? spread::CellType::Float : listCellTypeOf(reader, c - 1));
         }
         m_rows = grid->MaxRows();
-        applyStoredWidths(grid);
+        // Widths only for a grid that is shown.
+        if (request.fitColumns)
+            applyStoredWidths(grid);
         if (ok && colorsRows() && m_def.colorField < grid->MaxCols()) {
             grid->setColHidden(m_def.colorField + 1, true);
             colorRows(grid, grid, m_def.colorField + 1, grid->MaxCols(), 0);

@@ -4,6 +4,7 @@
 // and the list panel (job, fee, bill, invoice and write-off lists).
 // Its code is in the MDIFrmMain*.cpp files, one part of the window each.
 #include "client/core/Opener.h"
+#include "client/grid/GridSelectList.h"
 #include <QMainWindow>
 #include <QVariantList>
 #include <functional>
@@ -161,9 +162,11 @@ protected:
 
 private:
     // Loads the job list's statement into a grid, with the state filter
-    // unless withState is false; used gets the definition loaded.
+    // unless withState is false; used gets the definition loaded. columns:
+    // the list's columns as known already (else read from the layout).
     bool fillJobList(spread::SpreadGrid *grid, const ListCondition &condition, bool withState,
-                     grid::ListDefinition *used = nullptr, bool fitColumns = true);
+                     grid::ListDefinition *used = nullptr, bool fitColumns = true,
+                     const std::vector<grid::ListColumn> *columns = nullptr);
     // One job's rows of the list as a reload would read them, into a grid
     // built once and kept (building one costs more than reading the row);
     // null when the read failed.
@@ -171,6 +174,10 @@ private:
     // Copies the saved job's one read row into the list's row, cell by cell where it differs.
     void copyChangedCells(const spread::SpreadGrid &fresh, int row);
     std::unique_ptr<spread::SpreadGrid> m_rowReader;
+    // The shown job list's columns and the list they are of: a row read
+    // again for it takes the same columns.
+    std::vector<grid::ListColumn> m_shownColumns;
+    QString m_shownColumnsTag;
     QString m_firstListKey; // the tree node whose list loads after the first paint
     void loadFirstListAfterPaint(const QString &key);
     void buildFrame();

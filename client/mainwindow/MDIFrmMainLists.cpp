@@ -131,6 +131,8 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
     m_stateList = {};
     grid::ListDefinition used;
     const bool ok = fillJobList(m_grid, condition, mode != 1, &used);
+    m_shownColumns = ok ? used.columns : std::vector<grid::ListColumn>();
+    m_shownColumnsTag = ok ? m_tag : QString();
     if (m_businessType == u"全部") {
         // The fee window's statement: the list's own, without its order clause.
         grid::ListDefinition plain = used;
@@ -150,7 +152,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 }
 
 bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &condition, bool withState,
-                             grid::ListDefinition *used, bool fitColumns)
+                             grid::ListDefinition *used, bool fitColumns, const std::vector<grid::ListColumn> *columns)
 {
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
@@ -183,6 +185,8 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
         // The job's cargo figures are kept as typed text.
         def.numberFields = {QStringLiteral("A_WTJH2.JS"), QStringLiteral("A_WTJH2.MZ"), QStringLiteral("A_WTJH2.TJ")};
     }
+    if (columns)
+        def.columns = *columns;
     grid::ListLoader loader(def);
     const bool ok = loader.load(target, request);
     if (used)
@@ -199,8 +203,11 @@ void MDIFrmMain::prepareJobRowReader()
 spread::SpreadGrid *MDIFrmMain::readJobRows(const QString &jobNo, bool withState)
 {
     prepareJobRowReader();
-    // Read for the values only: the grid is never shown.
-    if (!fillJobList(m_rowReader.get(), {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {jobNo}}, withState, nullptr, false))
+    // Read for the values only: the grid is never shown. The shown list's
+    // columns are read, as its reload would read them.
+    const bool shownColumns = !m_shownColumns.empty() && m_shownColumnsTag == m_tag;
+    if (!fillJobList(m_rowReader.get(), {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {jobNo}}, withState, nullptr, false,
+                     shownColumns ? &m_shownColumns : nullptr))
         return nullptr;
     return m_rowReader.get();
 }

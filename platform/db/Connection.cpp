@@ -5,7 +5,6 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -733,10 +732,18 @@ bool Connection::rollback()
 }
 
 namespace {
+// A plain name (letters, digits, "_", not led by a digit), spliced into
+// SAVEPOINT statements.
 bool validSavepointName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return re.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 63 || name.front().isDigit())
+        return false;
+    for (const QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'))
+            return false;
+    }
+    return true;
 }
 } // namespace
 

@@ -66,6 +66,29 @@ void keepFreedMemory()
 
 } // namespace
 
+namespace {
+
+// The numbered text of the statements read last: a list read again (a row
+// refreshed after a save, the same search) sends the same long text, whose
+// numbering costs more than the comparison that finds it.
+QByteArray numberedText(const QString &sql)
+{
+    constexpr int kept = 8;
+    thread_local QString sqls[kept];
+    thread_local QByteArray texts[kept];
+    thread_local int next = 0;
+    for (int i = 0; i < kept; ++i)
+        if (sqls[i] == sql)
+            return texts[i];
+    sqls[next] = sql;
+    texts[next] = RowReader::numberPlaceholders(sql);
+    const QByteArray text = texts[next];
+    next = (next + 1) % kept;
+    return text;
+}
+
+} // namespace
+
 RowReader::RowReader(Connection &connection) : m_connection(connection) { keepFreedMemory(); }
 
 RowReader::~RowReader() { finish(); }
@@ -194,7 +217,7 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         m_error = m_connection.lastError();
         return false;
     }
-    const QByteArray text = numberPlaceholders(sql);
+    const QByteArray text = numberedText(sql);
     std::vector<QByteArray> values;
     values.reserve(size_t(params.size()));
     std::vector<const char *> ptrs;
