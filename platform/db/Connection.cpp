@@ -401,11 +401,13 @@ bool answeredOk(const PGresult *r)
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY;
 }
 
-// Reads a pipeline's answers to its end and leaves pipeline mode.
+// Reads what is left of a pipeline's answers (a send that failed half way
+// left them unread) and leaves pipeline mode; each command's answers end
+// with a null result.
 void leavePipeline(PGconn *conn)
 {
     const pq::Api &api = pq::api();
-    for (int i = 0; i < 4 && !api.PQexitPipelineMode(conn); ++i)
+    for (int i = 0; i < 16 && !api.PQexitPipelineMode(conn) && api.PQstatus(conn) != CONNECTION_BAD; ++i)
         while (PGresult *r = api.PQgetResult(conn))
             api.PQclear(r);
 }
