@@ -14,9 +14,18 @@
 //
 // Each (document, size, case) runs in a fresh process of its own: the
 // first save of the process is timed, then the next; ours and the
-// reference take turns first. Before each side the document is put back
-// by bare statements, outside its clock (the window never saved in the
-// process before its first timed save), to all its fees at the first date.
+// reference take turns first. Each side writes on a server session of its
+// own, opened fresh in the process, that has read the document (ours by
+// opening its window, the reference by reading its header, lines and fees)
+// and written nothing: the first write of a document in a session pays the
+// server's first use of the triggers and checks it fires (their functions
+// compiled, their statements planned), and on one shared session only the
+// side that wrote first paid it. Before each side the document is put back
+// by bare statements on a third session, outside its clock (the window
+// never saved in the process before its first timed save), to all its fees
+// at the first date: putting back lines taken off fires those same
+// triggers, so on the side's own session it would have made the second
+// side's first write a warm one.
 // Rounds in fresh processes (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES,
 // e.g. "30,2000"; VT_BENCH_KINDS, e.g. "bill,statement").
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
@@ -84,10 +93,10 @@ bool makeJob(const QString &job, const QString &party, int lines)
         && vt::core::Db().execute(QStringLiteral("ANALYZE bus_expense"));
 }
 
-QStringList feesOf(const QString &job)
+QStringList feesOf(vt::db::Connection &db, const QString &job)
 {
     QStringList out;
-    auto rs = vt::core::Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE consigncode = ? ORDER BY expenseid"),
+    auto rs = db.query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE consigncode = ? ORDER BY expenseid"),
                                    {job});
     for (int r = 0; rs && r < rs->recordCount(); ++r)
         out << rs->at(r, 0).toString();
@@ -107,10 +116,10 @@ Tables tablesOf(Kind kind)
 }
 
 // The live document of the job's fees; empty when there is none.
-QString documentOf(Kind kind, const QString &job)
+QString documentOf(vt::db::Connection &db, Kind kind, const QString &job)
 {
     const Tables t = tablesOf(kind);
-    return vt::core::Db()
+    return db
         .scalar(QStringLiteral("SELECT min(d.accountid) FROM %1 d JOIN %2 a ON a.accountid = d.accountid"
                                " JOIN bus_expense e ON e.expenseid = d.expenseid"
                                " WHERE e.consigncode = ? AND d.bdelflag = 0 AND a.delflag = 0")
@@ -119,16 +128,16 @@ QString documentOf(Kind kind, const QString &job)
         .toString();
 }
 
-int liveLines(Kind kind, const QString &doc)
+int liveLines(vt::db::Connection &db, Kind kind, const QString &doc)
 {
-    return vt::core::Db()
+    return db
         .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND bdelflag = 0").arg(tablesOf(kind).lines), {doc})
         .toInt();
 }
 
-QString storedDate(Kind kind, const QString &doc)
+QString storedDate(vt::db::Connection &db, Kind kind, const QString &doc)
 {
-    return vt::core::Db()
+    return db
         .scalar(QStringLiteral("SELECT to_char(operatordate, 'YYYY-MM-DD') FROM %1 WHERE accountid = ?").arg(tablesOf(kind).header),
                 {doc})
         .toString();
@@ -197,7 +206,7 @@ Window openDocument(Kind kind, const QString &doc)
 // CNY, at the first date.
 QString ensureDocument(Kind kind, const QString &job, int lines)
 {
-    if (const QString doc = documentOf(kind, job); !doc.isEmpty())
+    if (const QString doc = documentOf(vt::core::Db(), kind, job); !doc.isEmpty())
         return doc;
     Window w;
     if (kind == Kind::Bill) {
@@ -251,9 +260,8 @@ QString headerFigures(Kind kind)
 
 // Outside the clock, by bare statements: the document holds every fee of
 // the job again, at the first date, its figures from its lines.
-bool putBack(Kind kind, const QString &job, const QString &doc, int lines)
+bool putBack(vt::db::Connection &db, Kind kind, const QString &job, const QString &doc, int lines)
 {
-    auto &db = vt::core::Db();
     const Tables t = tablesOf(kind);
     vt::db::Transaction tx(db);
     bool ok = db.execute(QStringLiteral("UPDATE %1 SET bdelflag = 0 WHERE accountid = ? AND bdelflag <> 0").arg(t.lines), {doc});
@@ -270,14 +278,26 @@ bool putBack(Kind kind, const QString &job, const QString &doc, int lines)
     ok = ok && tx.commit();
     if (!ok)
         std::fprintf(stderr, "putting the document back failed: %s\n", qPrintable(db.lastError().message));
-    return ok && liveLines(kind, doc) == lines && storedDate(kind, doc) == kFirstDate;
+    return ok && liveLines(db, kind, doc) == lines && storedDate(db, kind, doc) == kFirstDate;
+}
+
+// The document's header, lines and fees read, as a window reads them
+// before any save of it: the reference's session knows the document's
+// tables as ours does when it saves.
+bool readDocument(vt::db::Connection &db, Kind kind, const QString &doc)
+{
+    const Tables t = tablesOf(kind);
+    return db.query(QStringLiteral("SELECT * FROM %1 WHERE accountid = ?").arg(t.header), {doc})
+        && db.query(QStringLiteral("SELECT g.*, e.* FROM %1 g JOIN bus_expense e ON e.expenseid = g.expenseid"
+                                   " WHERE g.accountid = ? ORDER BY g.expenseid").arg(t.lines),
+                    {doc});
 }
 
 // A reference's statements in one transaction (its bare lock, or the row
 // locked with its state read), the deferred checks at its COMMIT.
-double reference(Kind kind, const QString &doc, const QString &job, bool bareLock, const std::function<bool()> &writes)
+double reference(vt::db::Connection &db, Kind kind, const QString &doc, const QString &job, bool bareLock,
+                 const std::function<bool()> &writes)
 {
-    auto &db = vt::core::Db();
     QElapsedTimer t;
     t.start();
     // A bill's save is checked against its job's state and lock rule, as
@@ -303,9 +323,9 @@ double reference(Kind kind, const QString &doc, const QString &job, bool bareLoc
 
 // The stamps of the document's live lines (each line's and its fee's row
 // version), compared as any save that trusts what a window shows must.
-bool readStamps(Kind kind, const QString &doc)
+bool readStamps(vt::db::Connection &db, Kind kind, const QString &doc)
 {
-    return bool(vt::core::Db().query(
+    return bool(db.query(
         QStringLiteral("SELECT count(*), coalesce(bit_xor(hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/'"
                        " || e.xmin::text, 0)), 0) FROM %1 g JOIN bus_expense e ON e.expenseid = g.expenseid"
                        " WHERE g.accountid = ? AND g.bdelflag = 0")
@@ -313,9 +333,9 @@ bool readStamps(Kind kind, const QString &doc)
         {doc}));
 }
 
-bool writeHeader(Kind kind, const QString &doc, const QString &date)
+bool writeHeader(vt::db::Connection &db, Kind kind, const QString &doc, const QString &date)
 {
-    return vt::core::Db().execute(QStringLiteral("UPDATE %1 SET operatordate = CAST(? AS timestamp),").arg(tablesOf(kind).header)
+    return db.execute(QStringLiteral("UPDATE %1 SET operatordate = CAST(? AS timestamp),").arg(tablesOf(kind).header)
                                       + QString(headerFigures(kind)).replace(QStringLiteral("$1"), QStringLiteral("CAST(? AS citext)"))
                                       + QStringLiteral(" WHERE accountid = ?"),
                                   {date, doc, doc, doc});
@@ -325,21 +345,28 @@ bool writeHeader(Kind kind, const QString &doc, const QString &date)
 // ours and the reference taking turns.
 int runCase(Kind kind, int lines, Case which)
 {
-    auto &db = vt::core::Db();
+    // Ours on the program's session, the reference on one of its own, the
+    // case's reads and put-backs on a third: no side finds the server's
+    // first use of the triggers made by another.
+    vt::db::Connection refDb(QStringLiteral("bench_reference")), setup(QStringLiteral("bench_setup"));
+    if (!refDb.open(vtbench::benchParams()) || !setup.open(vtbench::benchParams())) {
+        std::fprintf(stderr, "cannot open the reference's session\n");
+        return 1;
+    }
     const QString job = jobOf(kind, lines);
-    const QString doc = documentOf(kind, job);
+    const QString doc = documentOf(setup, kind, job);
     if (doc.isEmpty()) {
         std::fprintf(stderr, "no document of %s\n", qPrintable(job));
         return 2;
     }
-    const QStringList fees = feesOf(job);
+    const QStringList fees = feesOf(setup, job);
     const QStringList taken = fees.mid(0, 10);
     const Tables t = tablesOf(kind);
     // The amounts every line has at the second date (each converted and
     // rounded to cents, as the window shows them), for the reference.
     QStringList secondAmounts;
     {
-        auto rs = db.query(QStringLiteral("SELECT round(e.expensesum * r.rateofexchange / r.norm, 2)::text FROM bus_expense e"
+        auto rs = setup.query(QStringLiteral("SELECT round(e.expensesum * r.rateofexchange / r.norm, 2)::text FROM bus_expense e"
                                           " JOIN inf_exchangerate r ON r.ycur = e.expensecurrid AND r.scur = 'CNY'"
                                           " AND CAST(? AS date) BETWEEN r.inuredate AND r.lapsedate"
                                           " WHERE e.consigncode = ? ORDER BY e.expenseid"),
@@ -349,7 +376,7 @@ int runCase(Kind kind, int lines, Case which)
     }
     bool ready = true;
     const auto ours = [&] {
-        ready = putBack(kind, job, doc, lines);
+        ready = putBack(setup, kind, job, doc, lines);
         Window w = openDocument(kind, doc);
         if (which == TenOff)
             for (int i = 0; i < int(taken.size()); ++i)
@@ -362,37 +389,37 @@ int runCase(Kind kind, int lines, Case which)
         return vtbench::msSince(clock);
     };
     const auto ref = [&](bool bareLock) {
-        ready = putBack(kind, job, doc, lines);
-        return reference(kind, doc, job, bareLock, [&] {
+        ready = putBack(setup, kind, job, doc, lines) && readDocument(refDb, kind, doc);
+        return reference(refDb, kind, doc, job, bareLock, [&] {
             switch (which) {
             case Unchanged:
-                return bareLock || readStamps(kind, doc);
+                return bareLock || readStamps(refDb, kind, doc);
             case TenOff: {
                 const QString list = vt::db::arrayValue(taken);
-                return db.execute(QStringLiteral("UPDATE %1 SET bdelflag = 1 WHERE accountid = ?"
+                return refDb.execute(QStringLiteral("UPDATE %1 SET bdelflag = 1 WHERE accountid = ?"
                                                  " AND expenseid = ANY (CAST(? AS citext[]))").arg(t.lines),
                                   {doc, list})
                     && (kind != Kind::Bill
-                        || db.execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"
+                        || refDb.execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"
                                                      " AND expenseid = ANY (CAST(? AS citext[]))"),
                                       {doc, list}))
-                    && writeHeader(kind, doc, kFirstDate);
+                    && writeHeader(refDb, kind, doc, kFirstDate);
             }
             case AllChanged:
-                return db.execute(QStringLiteral("UPDATE %1 d SET %2 = v.amount"
+                return refDb.execute(QStringLiteral("UPDATE %1 d SET %2 = v.amount"
                                                  " FROM unnest(CAST(? AS text[]), CAST(? AS numeric[])) AS v (fee, amount)"
                                                  " WHERE d.accountid = ? AND d.expenseid = CAST(v.fee AS citext)")
                                       .arg(t.lines, t.amount),
                                   {vt::db::arrayValue(fees), vt::db::arrayValue(secondAmounts), doc})
-                    && writeHeader(kind, doc, kSecondDate);
+                    && writeHeader(refDb, kind, doc, kSecondDate);
             }
             return false;
         });
     };
     const auto done = [&] {
         const int expected = which == TenOff ? lines - int(taken.size()) : lines;
-        return ready && liveLines(kind, doc) == expected
-            && storedDate(kind, doc) == (which == AllChanged ? kSecondDate : kFirstDate);
+        return ready && liveLines(setup, kind, doc) == expected
+            && storedDate(setup, kind, doc) == (which == AllChanged ? kSecondDate : kFirstDate);
     };
     const QByteArray name = QByteArray(kind == Kind::Bill ? "bill" : "statement") + " of " + QByteArray::number(lines)
         + " lines: " + kCaseNames[which];
@@ -426,7 +453,7 @@ int runCase(Kind kind, int lines, Case which)
         if (which == Unchanged)
             vtbench::report((name + when + " (against the bare lock of its row)").constData(), o, bare);
     }
-    if (!putBack(kind, job, doc, lines))
+    if (!putBack(setup, kind, job, doc, lines))
         return 2;
     return 0;
 }
@@ -466,7 +493,7 @@ int main(int argc, char **argv)
             if (!makeJob(job, partyOf(kind, job), lines))
                 return 1;
             const QString doc = ensureDocument(kind, job, lines);
-            if (doc.isEmpty() || !putBack(kind, job, doc, lines))
+            if (doc.isEmpty() || !putBack(vt::core::Db(), kind, job, doc, lines))
                 return 2;
         }
     // The planner knows the documents as a working database's statistics

@@ -89,13 +89,17 @@ std::optional<Number> parseNumber(const QString &text)
 
 Number num(const char *text) { return *parseNumber(QString::fromLatin1(text)); }
 
-// The bounds of the types, read once.
+// The bounds of the types, read once. The two with an exponent are given
+// as digits and a power of ten: read as text they would compile the
+// exponent pattern in the first save of every process.
 struct Bounds {
     Number one = num("1"), zero = num("0"), byteMax = num("255"), bigLow = num("-9223372036854775808"),
            bigHigh = num("9223372036854775807"), smallLow = num("-32768"), smallHigh = num("32767"),
-           intLow = num("-2147483648"), intHigh = num("2147483647"), real = num("1.571081980824466E+20"),
-           floatMax = num("7.563686881711232E+77"), money = num("9223372036854775808"),
-           smallMoneyLow = num("-214748.3648"), smallMoneyHigh = num("214748.3647");
+           intLow = num("-2147483648"), intHigh = num("2147483647"),
+           real = Number::of(false, "1571081980824466", 20 - 15),       // 1.571081980824466E+20
+           floatMax = Number::of(false, "7563686881711232", 77 - 15),   // 7.563686881711232E+77
+           money = num("9223372036854775808"), smallMoneyLow = num("-214748.3648"),
+           smallMoneyHigh = num("214748.3647");
 };
 const Bounds &bounds()
 {

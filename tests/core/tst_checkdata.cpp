@@ -137,6 +137,15 @@ private slots:
         QTest::newRow("decimal(5,2) in") << "decimal" << 5 << 2 << true << " 999.99 " << "" << "999.99";
         QTest::newRow("real over") << "real" << 24 << 0 << true << "1.6E+20" << range("1.57108198082447E+20")
                                    << "1.6E+20";
+        QTest::newRow("real at its bound") << "real" << 24 << 0 << true << "157108198082446600000" << ""
+                                           << "157108198082446600000";
+        QTest::newRow("real one over") << "real" << 24 << 0 << true << "157108198082446600001"
+                                       << range("1.57108198082447E+20") << "157108198082446600001";
+        QTest::newRow("float at its bound") << "float" << 80 << 0 << true << "7563686881711232" + QString(62, u'0')
+                                            << "" << "7563686881711232" + QString(62, u'0');
+        QTest::newRow("float one over") << "float" << 80 << 0 << true << "7563686881711232" + QString(61, u'0') + "1"
+                                        << range("7.56368688171123E+77")
+                                        << "7563686881711232" + QString(61, u'0') + "1";
         QTest::newRow("float precision") << "float" << 53 << 0 << true << "1E+54" << range("1E+53") << "1E+54";
         QTest::newRow("float over type") << "float" << 80 << 0 << true << "8E+77" << range("7.56368688171123E+77")
                                          << "8E+77";
