@@ -26,6 +26,10 @@
 // at the first date: putting back lines taken off fires those same
 // triggers, so on the side's own session it would have made the second
 // side's first write a warm one.
+// The unchanged 2,000-line statement is almost all server work reading
+// memory (the stamps pass); on a machine shared with other load such work
+// runs at full speed or up to twice as long from one moment and CPU to the
+// next, on either side's session alike: read its median over several runs.
 // Rounds in fresh processes (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES,
 // e.g. "30,2000"; VT_BENCH_KINDS, e.g. "bill,statement").
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
