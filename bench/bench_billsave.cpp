@@ -27,9 +27,10 @@
 // triggers, so on the side's own session it would have made the second
 // side's first write a warm one.
 // The unchanged 2,000-line statement is almost all server work reading
-// memory (the stamps pass); on a machine shared with other load such work
-// runs at full speed or up to twice as long from one moment and CPU to the
-// next, on either side's session alike: read its median over several runs.
+// memory (the stamps pass). When a session's server process runs on another
+// CPU than the bench, that work now and then takes up to twice as long, on
+// either side's session alike; with the bench and the server on one CPU
+// (taskset) its rounds stay within a few percent.
 // Rounds in fresh processes (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES,
 // e.g. "30,2000"; VT_BENCH_KINDS, e.g. "bill,statement").
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
