@@ -317,8 +317,7 @@ CREATE FUNCTION public.bill_lines_seen(p_bill public.citext) RETURNS TABLE(expen
     AS $$
 BEGIN
     RETURN QUERY
-    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0),
-           e.expensecurrid, e.expensesum
+    SELECT g.expenseid, settle_line_stamp(g.expenseid, g.xmin, e.xmin), e.expensecurrid, e.expensesum
       FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
      WHERE g.accountid = p_bill AND g.bdelflag = 0;
 END
@@ -2376,6 +2375,16 @@ END
 $$;
 
 --
+-- Name: settle_line_stamp(public.citext, xid, xid); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_line_stamp(p_fee public.citext, p_line xid, p_fee_version xid) RETURNS bigint
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$
+    SELECT pg_catalog.hashtextextended(p_fee::text || '/' || p_line::text || '/' || p_fee_version::text, 0)
+$$;
+
+--
 -- Name: settle_lines_fill_inserted(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2668,9 +2677,13 @@ BEGIN
     END IF;
     -- Its own statement: it sees what a save that held the header wrote.
     IF p_kind = 'b' THEN
-        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM bill_lines_seen(p_id) s;
+        SELECT count(*), coalesce(bit_xor(settle_line_stamp(g.expenseid, g.xmin, e.xmin)), 0) INTO lines, stamp
+          FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+         WHERE g.accountid = p_id AND g.bdelflag = 0;
     ELSE
-        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM statement_lines_seen(p_id) s;
+        SELECT count(*), coalesce(bit_xor(settle_line_stamp(g.expenseid, g.xmin, e.xmin)), 0) INTO lines, stamp
+          FROM bus_statementaccountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+         WHERE g.accountid = p_id AND g.bdelflag = 0 AND e.bdelflag = 0;
     END IF;
 END
 $$;
@@ -2852,7 +2865,7 @@ CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS T
     AS $$
 BEGIN
     RETURN QUERY
-    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || f.fee_version::text, 0),
+    SELECT g.expenseid, settle_line_stamp(g.expenseid, g.xmin, f.fee_version),
            CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END
       FROM bus_statementaccountdetail g JOIN vw_statementfee f ON f.expenseid = g.expenseid
      WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0;

@@ -491,6 +491,34 @@ private slots:
         QCOMPARE(version(header), voidVersion);
     }
 
+    // The save check sees the lines the window loads, with the same stamps:
+    // as stored, after a second desk wrote a line, and with one taken off.
+    void saveCheckSeesTheWindowsStamps_data() { kinds(); }
+    void saveCheckSeesTheWindowsStamps()
+    {
+        QFETCH(bool, bill);
+        const QString p = QStringLiteral("S%1").arg(++m_n);
+        const QString number = savedDocument(bill, p);
+        QVERIFY(!number.isEmpty());
+        const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
+        const QString seen = bill ? QStringLiteral("bill_lines_seen") : QStringLiteral("statement_lines_seen");
+        const auto same = [&] {
+            const QString loaded = feeValue(
+                QStringLiteral("SELECT count(*) || '/' || coalesce(bit_xor(stamp), 0) FROM %1(?)").arg(seen), {number});
+            const QString checked = feeValue(QStringLiteral("SELECT lines || '/' || stamp FROM settle_save_check(?, ?, true)"),
+                                             {bill ? QStringLiteral("b") : QStringLiteral("s"), number});
+            return loaded == checked && !loaded.startsWith(u'0') ? QString() : loaded + QStringLiteral(" ≠ ") + checked;
+        };
+        QVERIFY2(same().isEmpty(), qPrintable(same()));
+        QVERIFY(feeExec(QStringLiteral("UPDATE %1 SET remark3 = 'B改' WHERE accountid = ? AND expenseid = ?").arg(lines),
+                        {number, p + QStringLiteral("X2")}));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET expenseremark = 'B改' WHERE expenseid = ?"), {p + QStringLiteral("X3")}));
+        QVERIFY2(same().isEmpty(), qPrintable(same()));
+        QVERIFY(feeExec(QStringLiteral("UPDATE %1 SET bdelflag = 1 WHERE accountid = ? AND expenseid = ?").arg(lines),
+                        {number, p + QStringLiteral("X1")}));
+        QVERIFY2(same().isEmpty(), qPrintable(same()));
+    }
+
     // Lines taken off: the window keeps its other rows without reading them
     // again when the stored lines are those it loaded, and reads them again
     // when a second desk wrote one meanwhile, so that its copies stay the
