@@ -280,13 +280,11 @@ Connection::Prepared &Connection::prepared(const QString &sql)
         return **it;
     }
     if (m_prepared.size() >= PreparedStatementLimit) {
-        auto oldest = m_prepared.begin();
-        for (auto i = m_prepared.begin(); i != m_prepared.end(); ++i)
+        auto oldest = m_prepared.cbegin();
+        for (auto i = m_prepared.cbegin(); i != m_prepared.cend(); ++i)
             if ((*i)->lastUse < (*oldest)->lastUse)
                 oldest = i;
-        if ((*oldest)->onServer)
-            m_unusedStatements << (*oldest)->name;
-        m_prepared.erase(oldest);
+        forgetPrepared(oldest.key());
     }
     auto entry = std::make_shared<Prepared>();
     entry->name = "vt_s" + QByteArray::number(++m_statementNumber);
@@ -327,13 +325,11 @@ void Connection::setResultError(const pg_result *r, void *handle)
     QString text = QString::fromUtf8(r ? api.PQresultErrorMessage(r) : api.PQerrorMessage(conn)).trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(api.PQerrorMessage(conn)).trimmed();
-    if (api.PQstatus(conn) == CONNECTION_BAD || isLinkFailure(code, text)) {
-        m_lastError = {code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text};
-        return;
-    }
+    const bool linkLost = api.PQstatus(conn) == CONNECTION_BAD || isLinkFailure(code, text);
     if (!code.isEmpty())
         text += QStringLiteral("\n(%1)").arg(code);
-    m_lastError = {code, ServerErrorText(code, text), text};
+    m_lastError = linkLost ? DbError{code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text}
+                           : DbError{code, ServerErrorText(code, text), text};
 }
 
 void Connection::noteFailure()
@@ -440,8 +436,12 @@ Connection::Result Connection::runOnHandle(const QString &sql, const QVariantLis
 void *Connection::readyHandle()
 {
     auto *conn = static_cast<PGconn *>(nativeHandle());
-    if (!conn || !pq::available()) {
+    if (!conn) {
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return nullptr;
+    }
+    if (!pq::available()) {
+        m_lastError = {QStringLiteral("58000"), QStringLiteral("无法载入 PostgreSQL 客户端库 libpq")};
         return nullptr;
     }
     // A query the driver still streams (a model's) keeps the link busy: the
@@ -506,28 +506,12 @@ void Connection::sendPrepared(void *handle, const QStringList &before, const QSt
 {
     const pq::Api &api = pq::api();
     auto *conn = static_cast<PGconn *>(handle);
-    // Reserved: the pointers taken stay valid.
-    std::vector<QByteArray> values;
-    values.reserve(size_t(params.size()));
-    std::vector<const char *> ptrs;
-    std::vector<int> lengths, formats;
-    bool binary = false;
-    for (const QVariant &v : params) {
-        const bool null = !v.isValid() || v.isNull();
-        values.push_back(null ? QByteArray() : serverText(v));
-        ptrs.push_back(null ? nullptr : values.back().constData());
-        lengths.push_back(int(values.back().size()));
-        // Bytes go as they are: as text they would need escaping.
-        formats.push_back(!null && v.typeId() == QMetaType::QByteArray ? 1 : 0);
-        binary = binary || formats.back() == 1;
-    }
-    const int n = int(ptrs.size());
-    const int *lengthsSent = binary ? lengths.data() : nullptr;
-    const int *formatsSent = binary ? formats.data() : nullptr;
+    const BoundValues values(params);
+    const int n = values.count();
     const Prepared &p = prepared(sql);
     sending.preparing = !p.onServer;
     if (before.isEmpty() && !sending.preparing) {
-        sending.sent = api.PQsendQueryPrepared(conn, p.name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
+        sending.sent = api.PQsendQueryPrepared(conn, p.name.constData(), n, values.values(), values.lengths(), values.formats(), 0);
         if (sending.sent)
             readAnswers(conn, 1, false, sending);
         return;
@@ -539,7 +523,7 @@ void Connection::sendPrepared(void *handle, const QStringList &before, const QSt
         sent = sent && api.PQsendQueryParams(conn, b.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     if (sending.preparing)
         sent = sent && api.PQsendPrepare(conn, p.name.constData(), p.text.constData(), n, nullptr);
-    sent = sent && api.PQsendQueryPrepared(conn, p.name.constData(), n, ptrs.data(), lengthsSent, formatsSent, 0);
+    sent = sent && api.PQsendQueryPrepared(conn, p.name.constData(), n, values.values(), values.lengths(), values.formats(), 0);
     sending.sent = api.PQpipelineSync(conn) && sent;
     if (sending.sent)
         readAnswers(conn, int(before.size()) + (sending.preparing ? 1 : 0) + 1, true, sending);
@@ -609,19 +593,8 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     const Result r = run(sql, params);
     if (!r)
         return {};
-    const pq::Api &api = pq::api();
-    if (api.PQntuples(r.get()) < 1 || api.PQnfields(r.get()) < 1)
-        return {};
-    const QMetaType::Type type = serverValueType(api.PQftype(r.get(), 0));
-    const bool isNull = api.PQgetisnull(r.get(), 0, 0);
-    if (type == QMetaType::QByteArray && !isNull) {
-        size_t size = 0;
-        unsigned char *raw = api.PQunescapeBytea(reinterpret_cast<const unsigned char *>(api.PQgetvalue(r.get(), 0, 0)), &size);
-        QByteArray bytes(reinterpret_cast<const char *>(raw), qsizetype(size));
-        api.PQfreemem(raw);
-        return bytes;
-    }
-    return variantFromText(type, QByteArrayView(api.PQgetvalue(r.get(), 0, 0), api.PQgetlength(r.get(), 0, 0)), isNull);
+    const Recordset rs = Recordset::fromResult(r.get());
+    return rs.at(0, 0);
 }
 
 bool Connection::executeScript(const QString &sql)
@@ -647,37 +620,21 @@ bool Connection::executeScript(const QString &sql)
 
 bool Connection::execRaw(const QString &sql)
 {
-    auto *conn = static_cast<PGconn *>(nativeHandle());
-    if (!conn) {
-        m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+    auto *conn = static_cast<PGconn *>(readyHandle());
+    if (!conn)
         return false;
-    }
-    if (!pq::available()) {
-        m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-        return false;
-    }
-    const pq::Api &api = pq::api();
-    PGresult *r = api.PQexec(conn, sql.toUtf8().constData());
-    const ExecStatusType st = r ? api.PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
-        api.PQclear(r);
+    const Result r(pq::api().PQexec(conn, sql.toUtf8().constData()));
+    if (answeredOk(r.get()))
         return true;
-    }
-    const QString code = r ? QString::fromLatin1(api.PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-    QString text = QString::fromUtf8(r ? api.PQresultErrorMessage(r) : api.PQerrorMessage(conn)).trimmed();
-    api.PQclear(r);
-    if (!code.isEmpty())
-        text += QStringLiteral("\n(%1)").arg(code);
-    if (api.PQstatus(conn) == CONNECTION_BAD) {
+    setResultError(r.get(), conn);
+    if (pq::api().PQstatus(conn) == CONNECTION_BAD) {
         // Inside a transaction its work is gone; outside, the link is opened
         // again and the script reported as not run.
-        const DbError lost = {code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text};
-        m_lastError = lost;
+        const DbError lost = m_lastError;
         if (recoverAfterFailure())
             m_lastError = lost;
         return false;
     }
-    m_lastError = {code, ServerErrorText(code, text), text};
     noteFailure();
     return false;
 }

@@ -125,6 +125,10 @@ public:
     bool restoreLink();
     // The driver's PGconn, for readers that run on it; null when closed.
     void *nativeHandle() const;
+    // The same, idle (a query a model still streams through the driver is
+    // finished first), for a statement or a reader to run on; null, with
+    // lastError set, when the connection is closed or libpq can't be had.
+    void *readyHandle();
 
     const DbError &lastError() const { return m_lastError; }
     // For readers that run on the connection's handle (RowReader).
@@ -148,7 +152,6 @@ private:
     // checked in the order sent.
     Result runOnHandle(const QString &sql, const QVariantList &params);
     struct Sending;
-    void *readyHandle();
     void sendText(void *conn, const QStringList &before, const QString &sql, Sending &sending);
     void sendPrepared(void *conn, const QStringList &before, const QString &sql, const QVariantList &params,
                       Sending &sending);

@@ -35,13 +35,6 @@ QMetaType::Type serverValueType(unsigned oid)
 
 namespace {
 
-PGconn *rowReaderConn(Connection &c)
-{
-    if (!c.isOpen())
-        return nullptr;
-    return static_cast<PGconn *>(c.nativeHandle());
-}
-
 } // namespace
 
 namespace {
@@ -154,6 +147,20 @@ QByteArray serverText(const QVariant &v)
     }
 }
 
+BoundValues::BoundValues(const QVariantList &params)
+{
+    // Reserved: the pointers taken stay valid.
+    m_texts.reserve(size_t(params.size()));
+    for (const QVariant &v : params) {
+        const bool null = !v.isValid() || v.isNull();
+        m_texts.push_back(null ? QByteArray() : serverText(v));
+        m_pointers.push_back(null ? nullptr : m_texts.back().constData());
+        m_lengths.push_back(int(m_texts.back().size()));
+        m_formats.push_back(!null && v.typeId() == QMetaType::QByteArray ? 1 : 0);
+        m_binary = m_binary || m_formats.back() == 1;
+    }
+}
+
 bool RowReader::exec(const QString &sql, const QVariantList &params)
 {
     if (const QString refusal = UnsendableValueText(sql, params); !refusal.isEmpty()) {
@@ -188,29 +195,11 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
     m_decimal.clear();
     m_rows = 0;
     m_row = 0;
-    auto *conn = rowReaderConn(m_connection);
+    auto *conn = static_cast<PGconn *>(m_connection.readyHandle());
     m_conn = conn;
     if (!conn) {
-        m_error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-        m_connection.setLastError(m_error);
+        m_error = m_connection.lastError();
         return false;
-    }
-    if (!pq::available()) {
-        m_error = {QStringLiteral("58000"), QStringLiteral("无法载入 PostgreSQL 客户端库 libpq")};
-        m_connection.setLastError(m_error);
-        return false;
-    }
-    // A query the driver still streams (forward-only, not read to its end)
-    // keeps the link busy: the driver finishes it before its next statement.
-    if (pq::api().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-        m_connection.execute(QStringLiteral("SELECT 1"));
-        conn = rowReaderConn(m_connection);
-        m_conn = conn;
-        if (!conn) {
-            m_error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-            m_connection.setLastError(m_error);
-            return false;
-        }
     }
     // What runs on the handle runs after the savepoints the caller asked for.
     if (!m_connection.sendPendingSavepoints()) {
@@ -218,26 +207,15 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         return false;
     }
     const QByteArray text = numberedText(sql);
-    std::vector<QByteArray> values;
-    values.reserve(size_t(params.size()));
-    std::vector<const char *> ptrs;
-    for (const QVariant &v : params) {
-        if (!v.isValid() || v.isNull()) {
-            values.emplace_back();
-            ptrs.push_back(nullptr);
-        } else {
-            values.push_back(serverText(v));
-            ptrs.push_back(values.back().constData());
-        }
-    }
-    // The pointers of earlier values stay valid: the vector was reserved.
+    const BoundValues values(params);
     // One round trip: the server sends the rows as it makes them and they
     // are taken one at a time as they arrive, so a long result is never
     // held whole and a short one costs no more than the statement. A
     // reading stopped early outside a transaction of the caller's may have
     // the server stop too (finish()).
     m_ownStatement = pq::api().PQtransactionStatus(conn) == PQTRANS_IDLE;
-    if (!pq::api().PQsendQueryParams(conn, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)) {
+    if (!pq::api().PQsendQueryParams(conn, text.constData(), values.count(), nullptr, values.values(), values.lengths(),
+                                     values.formats(), 0)) {
         m_error = {QStringLiteral("08006"), QString::fromUtf8(pq::api().PQerrorMessage(conn)).trimmed()};
         m_connection.setLastError(m_error);
         return false;

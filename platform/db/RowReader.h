@@ -83,6 +83,26 @@ QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull
 // decimals, text and everything else as QString.
 QMetaType::Type serverValueType(unsigned oid);
 
+// Values bound to a statement as libpq takes them: text in the server's
+// form, bytes as they are (binary: as text they would need escaping and a
+// NUL would cut them), NULL as a null pointer.
+class BoundValues {
+public:
+    explicit BoundValues(const QVariantList &params);
+    BoundValues(const BoundValues &) = delete;
+    BoundValues &operator=(const BoundValues &) = delete;
+    int count() const { return int(m_pointers.size()); }
+    const char *const *values() const { return m_pointers.data(); }
+    const int *lengths() const { return m_binary ? m_lengths.data() : nullptr; }
+    const int *formats() const { return m_binary ? m_formats.data() : nullptr; }
+
+private:
+    std::vector<QByteArray> m_texts;
+    std::vector<const char *> m_pointers;
+    std::vector<int> m_lengths, m_formats;
+    bool m_binary = false;
+};
+
 // A value's text from a QVariant in the form the server sends it (a time
 // stamp with a space between date and time).
 QByteArray serverText(const QVariant &v);

@@ -193,7 +193,8 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM d_child")).toInt(), 0);
     }
 
-    // Values of each kind reach the server and come back as they were.
+    // Values of each kind reach the server and come back as they were,
+    // through the connection and through the list reader.
     void valuesComeBackAsSent_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -217,6 +218,11 @@ private slots:
         const auto rs = c.query(sql, {value});
         QVERIFY(rs);
         QCOMPARE(rs->at(0, 0), value);
+        // The list reader binds them the same way.
+        db::RowReader reader(c);
+        QVERIFY2(reader.exec(sql, {value}), qPrintable(reader.error().message));
+        QVERIFY(reader.next());
+        QCOMPARE(db::variantFromText(reader.fieldType(0), reader.value(0), reader.isNull(0)), value);
         // As text the server sees the shortest form of a number.
         if (type == QLatin1String("float8"))
             QCOMPARE(c.scalar(QStringLiteral("SELECT ?::text"), {value}).toString(), QStringLiteral("0.1"));
