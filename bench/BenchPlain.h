@@ -60,19 +60,22 @@ bool runPlain(PGconn *conn, const PlainStatements &s, const char *who, F &&onRes
     return true;
 }
 
+// Notes that a widget it filters was painted.
+struct PaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
 // Waits for the next painted frame of w (or of any of its children), w
 // shown now or else updated; false when none came.
 inline bool waitPainted(QWidget *w, bool children = false, bool show = false)
 {
-    struct Watch : QObject {
-        bool painted = false;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                painted = true;
-            return false;
-        }
-    } watch;
+    PaintWatch watch;
     QList<QWidget *> watched{w};
     if (children)
         watched += w->findChildren<QWidget *>();

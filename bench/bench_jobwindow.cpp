@@ -556,15 +556,7 @@ int main(int argc, char **argv)
         vtbench::waitPainted(plainBox);
         QElapsedTimer t;
         t.start();
-        struct Watch : QObject {
-            bool painted = false;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    painted = true;
-                return false;
-            }
-        } watch, boxWatch;
+        vtbench::PaintWatch watch, boxWatch;
         plainView->viewport()->installEventFilter(&watch);
         plainBox->installEventFilter(&boxWatch);
         QStringList &row = plainRows.rows[size_t(listRow - 1)];
@@ -610,34 +602,37 @@ int main(int argc, char **argv)
         // were; the others ahead; on the bare connection that has run the
         // opens' statements, as ours has.
         bare.prepare(l.otherPrepares);
-        int failedFirst = 0;
         std::vector<QByteArray> rowValues;
         const vtbench::BareConnection::ValueSink keepRow = [&](const char *v, int len) { rowValues.emplace_back(v, len); };
         const int listRow = main.Grid()->ActiveRow() > 0 ? main.Grid()->ActiveRow() : 1;
         showPlain(listRow);
-        putBack(l);
-        checkpoint();
-        clerkTypes();
-        r.firstWrites = bare.run(writesBare, &failedFirst);
-        r.first = r.firstWrites + bare.run(refreshBare, nullptr, keepRow);
+        // One replay: the job's number put back and a checkpoint outside
+        // the clock, the pause unless it runs at once; its writes and the
+        // whole (ms), the refused statements counted.
+        int refused = 0;
+        const auto replaySave = [&](bool pause, double *writesMs) {
+            putBack(l);
+            checkpoint();
+            if (pause)
+                clerkTypes();
+            rowValues.clear();
+            int failedWrites = 0, failedRefresh = 0;
+            *writesMs = bare.run(writesBare, &failedWrites);
+            const double whole = *writesMs + bare.run(refreshBare, &failedRefresh, keepRow);
+            refused += failedWrites + failedRefresh;
+            return whole;
+        };
+        r.first = replaySave(true, &r.firstWrites);
         r.firstPainted = r.first + paintPlain(listRow, rowValues);
         // The next: every statement prepared.
-        int failedNext = 0;
-        rowValues.clear();
-        putBack(l);
-        checkpoint();
-        clerkTypes();
-        r.nextWrites = bare.run(writesBare, &failedNext);
-        r.next = r.nextWrites + bare.run(refreshBare, nullptr, keepRow);
+        r.next = replaySave(true, &r.nextWrites);
         r.nextPainted = r.next + paintPlain(listRow, rowValues);
         // The same once more at once after other work, without the pause.
-        putBack(l);
-        checkpoint();
-        r.nextAtOnce = bare.run(writesBare, &failedNext);
-        r.nextAtOnce += bare.run(refreshBare, nullptr, keepRow);
+        double atOnceWrites = 0;
+        r.nextAtOnce = replaySave(false, &atOnceWrites);
         plainHost.hide();
-        if (failedFirst || failedNext) {
-            std::fprintf(stderr, "the bare replay of a save: %d and %d statements refused\n", failedFirst, failedNext);
+        if (refused) {
+            std::fprintf(stderr, "the bare replay of a save: %d statements refused\n", refused);
             std::exit(1);
         }
         return r;

@@ -55,6 +55,23 @@ int LoadedFeeMatch::find(const QString &fee)
 
 BillWindowBase::BillWindowBase(QWidget *parent) : QDialog(parent) {}
 
+bool BillWindowBase::linesStillShown(HeaderKind kind, const QString &number, bool headerChanged, bool anyAdded,
+                                     const QStringList &removed, HeaderCheck &stamps, bool &shown, QString &failure)
+{
+    shown = false;
+    if (!m_hasSaved || anyAdded)
+        return true;
+    if (headerChanged) {
+        db::DbError error;
+        if (!CheckHeaderForSave(kind, number, true, stamps, error)) {
+            failure = error.message;
+            return false;
+        }
+    }
+    shown = m_stamps.hold(stamps.lines, stamps.stamp, removed);
+    return true;
+}
+
 QString BillWindowBase::checkUnchangedSave(HeaderKind kind, const QString &number,
                                            const std::function<void()> &reloadHeader,
                                            const std::function<void()> &reloadLines)

@@ -118,6 +118,14 @@ protected:
     // refusal's text; empty when the save stands.
     QString checkUnchangedSave(HeaderKind kind, const QString &number, const std::function<void()> &reloadHeader,
                                const std::function<void()> &reloadLines);
+    // Inside a writing save's transaction, after its writes: whether the
+    // grid already shows the stored lines (none added, the removed ones
+    // gone, none other written since the load), so that they need not be
+    // read again. A header written with other fields may have made the
+    // database write its lines (another day or currency): the stamps are
+    // then read after it. False with `failure` when that read failed.
+    bool linesStillShown(HeaderKind kind, const QString &number, bool headerChanged, bool anyAdded,
+                         const QStringList &removed, HeaderCheck &stamps, bool &shown, QString &failure);
     QString cell(const QString &field, int row) const;
     // Fee rows of `from` into the grid in the grid layout's columns; append:
     // below the rows it holds.

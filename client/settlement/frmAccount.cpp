@@ -729,18 +729,8 @@ AccountSaveResult frmAccount::Save()
         HeaderCheck stamps;
         bool ok = failure.isEmpty() && lockForSave(bill, moved, failure)
             && dropFeesOnOtherBills(bill, changes, refused, failure) && insertNewBill(failure)
-            && writeLines(bill, changes, failure) && writeBillHeader(bill, stamps, failure);
-        // Whether the grid already shows the stored lines, so that they need
-        // not be read again. A header written with other fields may have
-        // made the database write its lines (another day or currency): the
-        // stamps are then read after it.
-        if (ok && m_hasSaved && !anyAdded && headerChanged) {
-            db::DbError error;
-            ok = CheckHeaderForSave(HeaderKind::Bill, bill, true, stamps, error);
-            if (!ok)
-                failure = error.message;
-        }
-        shown = ok && m_hasSaved && !anyAdded && m_stamps.hold(stamps.lines, stamps.stamp, removed);
+            && writeLines(bill, changes, failure) && writeBillHeader(bill, stamps, failure)
+            && linesStillShown(HeaderKind::Bill, bill, headerChanged, anyAdded, removed, stamps, shown, failure);
         if (ok && !tx->commit())
             failure = core::Db().lastError().message;
         // Leaving the block rolls back whatever was not committed, before

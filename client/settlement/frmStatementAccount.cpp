@@ -626,18 +626,8 @@ bool frmStatementAccount::Save()
             failure = core::Db().lastError().message;
         HeaderCheck stamps;
         bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
-            && writeLines(added, removedLines, failure) && writeStatementHeader(number, stamps, failure);
-        // Whether the grid already shows the stored lines (the removed ones
-        // gone, none other written since the load). A header written with
-        // other fields may have made the database write its lines (another
-        // day or currency): the stamps are then read after it.
-        if (ok && m_hasSaved && !anyAdded && headerChanged) {
-            db::DbError error;
-            ok = CheckHeaderForSave(HeaderKind::Statement, number, true, stamps, error);
-            if (!ok)
-                failure = error.message;
-        }
-        shown = ok && m_hasSaved && !anyAdded && m_stamps.hold(stamps.lines, stamps.stamp, removed);
+            && writeLines(added, removedLines, failure) && writeStatementHeader(number, stamps, failure)
+            && linesStillShown(HeaderKind::Statement, number, headerChanged, anyAdded, removed, stamps, shown, failure);
         if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }
