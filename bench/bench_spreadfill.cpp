@@ -17,6 +17,7 @@
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
 #include "bench/BenchBareGrid.h"
+#include "bench/BenchPlain.h"
 #include "bench/BenchRounds.h"
 #include "client/grid/GridLayout.h"
 #include "platform/db/Connection.h"
@@ -86,19 +87,9 @@ qint64 procStatus(const char *key)
 }
 
 // Shows the grid and waits for its first painted frame.
-struct PaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 void showAndPaint(QTableView &grid)
 {
-    PaintWatch w;
+    vtbench::PaintWatch w;
     grid.viewport()->installEventFilter(&w);
     grid.resize(1200, 700);
     grid.show();
