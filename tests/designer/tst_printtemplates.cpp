@@ -259,7 +259,12 @@ void TestPrintTemplates::statisticsTotalsCountTheJobs()
             for (const report::Control &c : sec->controls) {
                 if (c.dataField == QStringLiteral("票数"))
                     countsJobs = true;
-                if (sec->kind != report::SectionKind::ReportFooter || c.summary != report::SummaryKind::Sum)
+                if (sec->kind != report::SectionKind::ReportFooter)
+                    continue;
+                // Jobs counted once over the whole list, where a job stands on several lines.
+                if (c.dataField == QStringLiteral("票数合计"))
+                    totalsJobs = true;
+                if (c.summary != report::SummaryKind::Sum)
                     continue;
                 (c.dataField == QStringLiteral("票数") ? totalsJobs : totalsMoney) = true;
             }
