@@ -628,7 +628,7 @@ private:
                     a.item.text = text.mid(0, lastA.start + lastA.length);
                     if (a.item.text.endsWith(QLatin1Char('\n')))
                         a.item.text.chop(1);
-                    a.item.rect.setHeight(lastA.bottom + kLineSlack);
+                    a.item.rect.setHeight(qMin(lastA.bottom + kLineSlack, cut - r.top()));
                     a.lines.assign(l.lines.begin(), l.lines.begin() + qsizetype(k));
                     const int from = l.lines[k].start;
                     const double shift = l.lines[k].top;
