@@ -21,6 +21,8 @@ constexpr double kFitSlack = 0.3;
 constexpr double kLineSlack = 0.5;
 // A control this close under a grown one moves with it.
 constexpr double kPushSlack = 0.5;
+// A band taller than a page body starts on a page with this much room left.
+constexpr double kSplitRoom = 20;
 // A figure shrinks to fit its box down to this size.
 constexpr double kSmallestPoints = 4;
 
@@ -253,6 +255,7 @@ private:
                 m_bodyEmpty = false;
             }
         }
+        m_bodyTop = m_y;
         m_inDetail = inDetail;
     }
 
@@ -553,7 +556,10 @@ private:
         if (!s.visible || (s.height <= 0 && s.controls.empty()))
             return;
         Band band = layoutBand(s, row);
-        if (m_y + band.height > bodyBottom() + 1e-9 && !m_bodyEmpty) {
+        // A band no page body holds starts where it is, when a few lines
+        // fit there; one a page holds starts on the next.
+        const bool fitsAPage = band.height <= bodyBottom() - m_bodyTop + 1e-9;
+        if (m_y + band.height > bodyBottom() + 1e-9 && !m_bodyEmpty && (fitsAPage || bodyBottom() - m_y < kSplitRoom)) {
             endPage();
             newPage(row);
             // Page numbers and page sums change with the page.
@@ -710,6 +716,8 @@ private:
     QVariantList m_cur, m_last;
     double m_y = 0;
     double m_footerHeight = 0;
+    // Where the page's body starts, below its header and repeated heads.
+    double m_bodyTop = 0;
     quint32 m_record = 0;
     bool m_inDetail = false;
     bool m_inPageHeader = false;

@@ -986,6 +986,8 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
                          e))
             return d;
         d.keys = aid;
+        // Every line is converted to the total's currency: the lines add up whatever their own.
+        d.oneCurrency = true;
         d.absent << QStringLiteral("1.0000");
         d.storedSql = QStringLiteral("SELECT hzje1 FROM bus_invoiceexpesnecal WHERE aid::text = ?");
         break;
