@@ -107,7 +107,8 @@ bool DeleteNumberingRule(const QString &idid, const QString &shownRule, db::DbEr
     if (rs->recordCount() == 0)
         return fail(kDeletedElsewhere, QStringLiteral("此规则已不存在，可能已被删除。"));
     rs->moveFirst();
-    if (rs->value(1).toInt() == 1)
+    // Nullity 0 is the rule in use.
+    if (rs->value(1).toInt() == 0)
         return fail(kChangedElsewhere, QStringLiteral("此规则已被其他用户设为当前使用的规则，不能删除！"));
     if (rs->value(0).toString().trimmed() != shownRule.trimmed())
         return fail(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：规则字串\n本次删除未执行，请重新载入后再操作。"));

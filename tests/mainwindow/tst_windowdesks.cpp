@@ -54,6 +54,12 @@ namespace {
 // One desk: the windows it opened (a list and its editor, say) and the one
 // that saves.
 struct Desk {
+    // The editor before the list it may belong to.
+    ~Desk()
+    {
+        while (!windows.empty())
+            windows.pop_back();
+    }
     std::vector<std::unique_ptr<QWidget>> windows;
     QWidget *editor = nullptr;
     template <class W>
@@ -210,33 +216,33 @@ WindowRow countryDialog()
     return w;
 }
 
-// Desk A recodes the account (5601 → 5609) where desk B renamed it.
+// Desk A recodes the account (561 → 569) where desk B renamed it.
 WindowRow accountEditor()
 {
     WindowRow w;
     w.name = QStringLiteral("account editor");
-    w.fixture = run({QStringLiteral("DELETE FROM f_km WHERE kmdm IN ('5601', '5609', '5608')"),
+    w.fixture = run({QStringLiteral("DELETE FROM f_km WHERE kmdm IN ('561', '569', '568')"),
                      QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, bz, csz) "
-                                    "VALUES ('5601', 'LD', '两桌科目', '损益类', '原备注', 0)")});
+                                    "VALUES ('561', 'LD', '两桌科目', '损益类', '原备注', 0)")});
     w.open = [] {
         ledger::F_KM km;
         bool found = false;
-        if (!km.Load(QStringLiteral("5601"), found) || !found)
+        if (!km.Load(QStringLiteral("561"), found) || !found)
             return DeskPtr();
         auto editor = std::make_unique<ledger::frmKM>();
         editor->setAccount(km);
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
-    const QString live = QStringLiteral("SELECT %1 FROM f_km WHERE kmdm IN ('5601', '5609', '5608') ORDER BY kmdm LIMIT 1");
+    const QString live = QStringLiteral("SELECT %1 FROM f_km WHERE kmdm IN ('561', '569', '568') ORDER BY kmdm LIMIT 1");
     w.one = {QStringLiteral("科目名称"),
              [](Desk &d, const QString &v) { d.as<ledger::frmKM>()->form()->txtKMMC->setText(v); },
              storedAt(live.arg(QStringLiteral("kmmc")), {}), QStringLiteral("A改的名称"), QStringLiteral("B改的名称")};
     w.other = {QStringLiteral("科目代码"),
                [](Desk &d, const QString &v) { d.as<ledger::frmKM>()->form()->txtKMDM->setText(v); },
-               storedAt(live.arg(QStringLiteral("kmdm")), {}), QStringLiteral("5609"), QStringLiteral("5608")};
+               storedAt(live.arg(QStringLiteral("kmdm")), {}), QStringLiteral("569"), QStringLiteral("568")};
     w.save = [](Desk &d) { d.as<ledger::frmKM>()->Save(); };
-    w.remove = run({QStringLiteral("DELETE FROM f_km WHERE kmdm = '5601'")});
-    w.rowCount = rowsWhere(QStringLiteral("f_km"), QStringLiteral("kmdm IN ('5601', '5609', '5608')"), {});
+    w.remove = run({QStringLiteral("DELETE FROM f_km WHERE kmdm = '561'")});
+    w.rowCount = rowsWhere(QStringLiteral("f_km"), QStringLiteral("kmdm IN ('561', '569', '568')"), {});
     w.versions = tableVersions(QStringLiteral("f_km"), QStringLiteral("kmdm"));
     return w;
 }
@@ -345,8 +351,14 @@ WindowRow jobWindow()
         wipe << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB01'").arg(QLatin1String(t));
     w.fixture = run(wipe + QStringList{
         QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB01', 'TWOJOB01', '海运出口', 'OPER', 0)"),
-        QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, hawb, sfyj) VALUES ('TWOJOB01', 'MB-TWO', 'HB-TWO', 1)"),
-        QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, js) VALUES ('TWOJOB01', 'WT-0', '10')"),
+        QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, sfyj) VALUES ('TWOJOB01', 'MB-TWO', 1)"),
+        QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) "
+                       "SELECT 'TWOK1', '两桌贸易', 'TWO TRADING', '两桌', 1, 0, 1, 0, 0, 0, 0 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'TWOK1')"),
+        // As the job window stores a job it saved.
+        QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, js, wtdwdm, wtdwmc, wtrq, czy, mawb, mawbbh, air, sea, truck, freeh, ro, "
+                       "viahkg, bhzk, lcl, fcl, bclk, wt_move_is, sfyj) VALUES ('TWOJOB01', 'WT-0', '10', 'TWOK1', '两桌贸易', "
+                       "'2026-12-01', '系统管理员', 'MB-TWO', 'MB-TWO', 0, 0, 0, 0, '0', 0, 0, 0, 0, 0, 0, 1)"),
         QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES ('TWOJOB01', 'BG01')"),
         QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES ('TWOJOB01', '发货人', 0)")});
     w.open = [job] {
@@ -364,7 +376,7 @@ WindowRow jobWindow()
                  auto *box = d.as<jobs::FrmConsign>()->form()->CboYWLX;
                  box->setCurrentIndex(box->findText(v));
              },
-             storedAt(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = 'TWOJOB01'"), {}), QStringLiteral("海运出口"),
+             storedAt(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = 'TWOJOB01'"), {}), QStringLiteral("空运出口"),
              QStringLiteral("海运进口")};
     w.other = {QStringLiteral("委托编号"),
                [](Desk &d, const QString &v) { d.as<jobs::FrmConsign>()->form()->txtWTBH->setText(v); },
@@ -580,8 +592,16 @@ std::vector<DeleteRow> deleteRows()
         // A currency another desk has just made the base currency.
         DeleteRow d;
         d.name = QStringLiteral("currency");
-        d.fixture = run({QStringLiteral("DELETE FROM inf_currencykind WHERE curid = 'TWD'"),
-                         QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename, standardcur) VALUES ('TWD', '两桌币', 'TWD', 0)")});
+        // One transaction: there is one base currency at every commit.
+        d.fixture = [] {
+            return test::runTransaction(
+                       core::Db(),
+                       {QStringLiteral("UPDATE inf_currencykind SET standardcur = 0 WHERE curid = 'TWD'"),
+                        QStringLiteral("UPDATE inf_currencykind SET standardcur = 1 WHERE curid = 'CNY'"),
+                        QStringLiteral("DELETE FROM inf_currencykind WHERE curid = 'TWD'"),
+                        QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename, standardcur) VALUES ('TWD', '两桌币', 'TWD', 0)")})
+                .isEmpty();
+        };
         d.open = [] {
             auto w = std::make_unique<basedata::frmExchangeRate>();
             w->show();
@@ -593,7 +613,11 @@ std::vector<DeleteRow> deleteRows()
                 }
             return DeskPtr();
         };
-        d.change = run({QStringLiteral("UPDATE inf_currencykind SET standardcur = CASE WHEN curid = 'TWD' THEN 1 ELSE 0 END")});
+        d.change = [] {
+            return test::runTransaction(core::Db(), {QStringLiteral("UPDATE inf_currencykind SET standardcur = 0 WHERE standardcur = 1"),
+                                                     QStringLiteral("UPDATE inf_currencykind SET standardcur = 1 WHERE curid = 'TWD'")})
+                .isEmpty();
+        };
         d.changed = QStringLiteral("本位币");
         d.remove = run({QStringLiteral("DELETE FROM inf_currencykind WHERE curid = 'TWD'")});
         d.del = [](Desk &k) { k.as<basedata::frmExchangeRate>()->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
@@ -607,13 +631,14 @@ std::vector<DeleteRow> deleteRows()
                          QStringLiteral("DELETE FROM inf_autoid WHERE idtype = 'TWOTYPE'"),
                          QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES ('TWOTYPE', '两桌编号', 12, 0)"),
                          QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
-                                        "idmodekey, nullity) VALUES ('TWOTYPE', 'TW<X>', '', 0, 4, '0', '', 0), "
-                                        "('TWOTYPE', 'USE<X>', '', 0, 4, '0', '', 1)")});
+                                        "idmodekey, nullity) VALUES ('TWOTYPE', 'TW<X>', '', 0, 4, '0', '', 1), "
+                                        "('TWOTYPE', 'USE<X>', '', 0, 4, '0', '', 0)")});
         d.open = [] {
             auto w = std::make_unique<admin::frmAutoID>();
             w->NodeClick(w->findNode(QStringLiteral("TWOTYPE")));
-            const int col = w->DataGrid1->columnOfField(QStringLiteral("IDRule"));
-            const int row = gridRow(w->DataGrid1, col, QStringLiteral("TW<X>"));
+            const QString idid = test::scalarText(
+                QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWOTYPE' AND idrule = 'TW<X>'"));
+            const int row = gridRow(w->DataGrid1, w->DataGrid1->columnOfField(QStringLiteral("IDID")), idid);
             if (!row)
                 return DeskPtr();
             w->DataGrid1->setActiveCell(1, row);
@@ -623,7 +648,7 @@ std::vector<DeleteRow> deleteRows()
         d.changed = QStringLiteral("规则字串");
         d.remove = run({QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TWOTYPE' AND idrule = 'TW<X>'")});
         d.del = [](Desk &k) { k.as<admin::frmAutoID>()->DeleteRule(); };
-        d.rowCount = rowsWhere(QStringLiteral("inf_autoiddetail"), QStringLiteral("idtype = 'TWOTYPE' AND nullity = 0"), {});
+        d.rowCount = rowsWhere(QStringLiteral("inf_autoiddetail"), QStringLiteral("idtype = 'TWOTYPE' AND nullity = 1"), {});
         rows.push_back(d);
     }
     {
@@ -631,6 +656,8 @@ std::vector<DeleteRow> deleteRows()
         DeleteRow d;
         d.name = QStringLiteral("consolidation");
         d.fixture = run({QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBTWO'"),
+                         QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) SELECT 'JOBTWO', 'JOBTWO', '海运出口', "
+                                        "'OPER', 0 WHERE NOT EXISTS (SELECT 1 FROM a_gzzb WHERE ywlsh = 'JOBTWO')"),
                          QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo) VALUES ('PBTWO', '', 'P')")});
         d.open = [] {
             auto w = std::make_unique<cargo::FrmPB>();
