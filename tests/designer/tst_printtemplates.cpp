@@ -5,6 +5,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfCheck.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "client/billparts/BillPrint.h"
 #include "client/core/AmountWords.h"
@@ -388,52 +389,6 @@ QString linesText(const QString &prefix, int n, const QString &words)
 }
 
 
-
-// The text items whose text does not fit inside their own box, measured as
-// the PDF writer draws them: a text cut by its box or run into the next.
-QStringList textsOutsideTheirBoxes(const report::Document &doc)
-{
-    constexpr double dpi = 600, pxPerMm = dpi / 25.4;
-    QImage device(1, 1, QImage::Format_Mono);
-    device.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-    device.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PageItem &it : doc.pages[size_t(p)].items) {
-            if (it.kind != report::PageItem::Text || it.font >= doc.fonts.size())
-                continue;
-            const report::ControlFont &cf = doc.fonts[it.font];
-            QFont f(cf.family);
-            f.setPointSizeF(cf.size);
-            f.setBold(cf.bold);
-            f.setItalic(cf.italic);
-            f.setStyleStrategy(QFont::PreferNoShaping);
-            QString text = doc.itemText(it);
-            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            QTextLayout layout(text, f, &device);
-            QTextOption option;
-            option.setWrapMode((it.flags & report::PageItem::WordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                                        : QTextOption::NoWrap);
-            layout.setTextOption(option);
-            double height = 0, width = 0;
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(it.rect.width() * pxPerMm);
-                height += l.height();
-                width = qMax(width, l.naturalTextWidth());
-            }
-            layout.endLayout();
-            if (width / pxPerMm > it.rect.width() + 0.5 || height / pxPerMm > it.rect.height() + 0.6)
-                out << QStringLiteral("page %1: \"%2\" needs %3x%4 mm in a %5x%6 mm box")
-                           .arg(p + 1)
-                           .arg(doc.itemText(it).left(60))
-                           .arg(width / pxPerMm, 0, 'f', 1)
-                           .arg(height / pxPerMm, 0, 'f', 1)
-                           .arg(it.rect.width(), 0, 'f', 1)
-                           .arg(it.rect.height(), 0, 'f', 1);
-        }
-    return out;
-}
 
 // The texts a control printed, in order: the detail's for each record, or
 // the report footer's.
@@ -1264,7 +1219,7 @@ void TestPrintTemplates::everyLayoutAtLength()
     QVERIFY2(!p.text.startsWith(QLatin1String("pdftotext failed")), qPrintable(p.text));
 
     QStringList wrong = itemsOffThePage(*p.doc, p.layout.page);
-    wrong << textsOutsideTheirBoxes(*p.doc);
+    wrong << test::textsOutsideTheirBoxes(*p.doc);
     const QString flat = blankless(p.text);
     const QStringList pages = p.text.split(u'\f');
     // The heads: the page header's captions and the repeated column heads, on every page.
