@@ -279,27 +279,33 @@ bool lengthApplies(Kind kind, Variant v)
 // The faults each length shows on a layout, as a clerk reported them.
 QString faultShown(const QString &file, Variant v, int lines)
 {
-    const bool invoice = file == QLatin1String("发票/发票.rpx"), note = file == QLatin1String("发票/国外帐单.rpx");
+    const bool invoice = file == QStringLiteral("发票/发票.rpx"), note = file == QStringLiteral("发票/国外帐单.rpx");
     if (invoice && v == Variant::Lines && lines > 24)
         return QStringLiteral("invoice form beyond 24 fees");
     if (note && v == Variant::Lines && lines > 50)
         return QStringLiteral("debit note beyond 50 lines");
     if ((invoice || note) && v == Variant::LongNames)
         return QStringLiteral("a wrapped fee name keeps its own amount");
-    if (file == QLatin1String("发票/国内发票清单.rpx") && v == Variant::Repeated)
+    if (file == QStringLiteral("发票/国内发票清单.rpx") && v == Variant::Repeated)
         return QStringLiteral("same fee name and currency matched by fee number");
-    if (v == Variant::Voided && (file.startsWith(QLatin1String("帐单/")) || file.startsWith(QLatin1String("对帐单/"))))
+    if (v == Variant::Voided && (file.startsWith(QStringLiteral("帐单/")) || file.startsWith(QStringLiteral("对帐单/"))))
         return QStringLiteral("a voided document marked 作废");
-    if (file == QLatin1String("空运/业务帐单/业务帐单.rpx") && v == Variant::Lines && lines > 1)
+    if (file == QStringLiteral("空运/业务帐单/业务帐单.rpx") && v == Variant::Lines && lines > 1)
         return QStringLiteral("half-cent fees totalled by the cents rule");
-    if (file.contains(QLatin1String("汇总表/客户业务量利润统计表")))
+    if (file.contains(QStringLiteral("汇总表/客户业务量利润统计表")))
         return QStringLiteral("jobs counted once");
-    if (v == Variant::LongTexts && (file.contains(QLatin1String("提单")) || file.contains(QLatin1String("舱单"))))
-        return QStringLiteral("a long goods text on its pages");
-    if (v == Variant::LongTexts && file.contains(QLatin1String("船卡")))
+    if (v == Variant::LongTexts && file.contains(QStringLiteral("船卡")))
         return QStringLiteral("boxes that cut text");
+    if (v == Variant::LongTexts && (file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))))
+        return QStringLiteral("a long goods text on its pages, party boxes whole");
     if (v == Variant::LongNames)
-        return QStringLiteral("long names not cut at the column");
+        return QStringLiteral("long names and 1e12 amounts not cut at the column");
+    if ((invoice || note) && v == Variant::Lines && lines == 1)
+        return QStringLiteral("quantities as written");
+    if (file.contains(QStringLiteral("船卡")) && v == Variant::Lines && lines > 1)
+        return QStringLiteral("boxes that cut text");
+    if ((file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))) && v == Variant::Lines && lines > 1)
+        return QStringLiteral("the package unit the job holds");
     return {};
 }
 
@@ -343,6 +349,9 @@ QList<FeeSpec> feeSpecs(const QString &prefix, Variant v, int n)
         case Variant::LongNames: {
             const QString filler = QStringLiteral(" DOCUMENTATION FEE FOR BILL OF LADING ISSUANCE AND TERMINAL HANDLING CHARGE EXTRA");
             f.name = (tagOf(QStringLiteral("F") + prefix, i) + filler).left(80);
+            // And a figure as wide as money gets.
+            if (i == 0)
+                f.sum = QStringLiteral("1000000000000.0050");
             break;
         }
         case Variant::Repeated:
@@ -798,10 +807,10 @@ void TestPrintTemplates::billsPrintWhatTheirWindowsHold()
 QString TestPrintTemplates::profitWrong(const QString &file, const QString &text)
 {
     auto rs = m_db.query(QStringLiteral(
-        "SELECT to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 'FM999,999,999,990.00'), "
-        "to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 'FM999,999,999,990.00'), "
+        "SELECT to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 'FM999,999,999,999,999,990.00'), "
+        "to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 'FM999,999,999,999,999,990.00'), "
         "to_char(coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 0) - "
-        "coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 0), 'FM999,999,999,990.00') "
+        "coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 0), 'FM999,999,999,999,999,990.00') "
         "FROM a_gzzb g JOIN a_wtjh2 j ON j.ywlsh = g.ywlsh JOIN bus_expense e ON e.consigncode = g.ywlsh AND e.bdelflag = 0 "
         "WHERE g.sc = 0 AND left(j.khrq::text, 10) BETWEEN '2000-01-01' AND '2099-12-31'%1")
                              .arg(file.contains(QStringLiteral("部门")) ? QStringLiteral(" AND g.ywlx = '海运出口'") : QString()));
@@ -1127,7 +1136,10 @@ void TestPrintTemplates::everyLayoutAtLength_data()
     QTest::addColumn<int>("kind"); // -1: no document made for it
     QTest::addColumn<int>("length");
     QSet<QByteArray> seen;
-    for (const QString &f : shippedLayouts()) {
+    // A starting layout's copy of a shipped one prints under the shipped one's name.
+    QStringList files = shippedLayouts();
+    std::stable_partition(files.begin(), files.end(), [](const QString &f) { return !f.startsWith(QStringLiteral("Templet/")); });
+    for (const QString &f : files) {
         QFile in(QDir(printRoot()).filePath(f));
         if (!in.open(QIODevice::ReadOnly))
             continue;
