@@ -257,9 +257,9 @@ private slots:
         QTest::addColumn<bool>("payableWrittenOff");
         QTest::addColumn<QString>("writtenOff");
         QTest::addColumn<QString>("cleared");
-        // 345.00 CNY = 48.43 USD through the dollar's yuan rate 7.1234.
-        QTest::newRow("both written off") << QStringLiteral("1") << true << QStringLiteral("360.32") << QStringLiteral("1");
-        QTest::newRow("yuan fee only") << QStringLiteral("2") << false << QStringLiteral("48.43") << QStringLiteral("0");
+        // 345.00 CNY = 48.59 USD through the dollar's yuan rate 7.10.
+        QTest::newRow("both written off") << QStringLiteral("1") << true << QStringLiteral("360.16") << QStringLiteral("1");
+        QTest::newRow("yuan fee only") << QStringLiteral("2") << false << QStringLiteral("48.59") << QStringLiteral("0");
     }
     void writtenOffOneRuleInEveryView()
     {
