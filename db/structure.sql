@@ -3050,7 +3050,7 @@ CREATE FUNCTION public.vt_text_to_date(value text) RETURNS timestamp without tim
                  AND substr(value, 9, 2) COLLATE "C" BETWEEN '01' AND '28'
                 THEN make_date(substr(value, 1, 4)::integer, substr(value, 6, 2)::integer,
                                substr(value, 9, 2)::integer)::timestamp
-                ELSE vt_text_to_date_checked(value) END
+                ELSE public.vt_text_to_date_checked(value) END
 $$;
 
 --

@@ -17,7 +17,8 @@ $$;
 
 -- Compared as text (digits only, by the pattern), never cast: the planner
 -- folds a constant argument in every branch, and a cast of a non-date there
--- would fail.
+-- would fail. The fallback is named with its schema: the body is read
+-- again in the calling statement.
 CREATE OR REPLACE FUNCTION vt_text_to_date(value text) RETURNS timestamp
 LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN value ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}'
@@ -26,7 +27,7 @@ LANGUAGE sql IMMUTABLE AS $$
                  AND substr(value, 9, 2) COLLATE "C" BETWEEN '01' AND '28'
                 THEN make_date(substr(value, 1, 4)::integer, substr(value, 6, 2)::integer,
                                substr(value, 9, 2)::integer)::timestamp
-                ELSE vt_text_to_date_checked(value) END
+                ELSE public.vt_text_to_date_checked(value) END
 $$;
 ALTER FUNCTION vt_text_to_date(text) RESET ALL;
 
