@@ -139,6 +139,19 @@ Printed printLayout(const QString &file, const QString &keys, const QString &pdf
     return out;
 }
 
+// With VT_SCREENSHOT_DIR set, the first pages of a print as PNGs named
+// after the test row, for a person to look at.
+void saveShots(const QString &pdf, int pages)
+{
+    if (!qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        return;
+    const QString name = QString::fromUtf8(QTest::currentDataTag()).left(60).replace(QRegularExpression(QStringLiteral("[ /×(),]")),
+                                                                                      QStringLiteral("_"));
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-l"),
+                                                   QString::number(pages), pdf,
+                                                   QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(name)});
+}
+
 // Operation sheets: every fee line, per receivable or payable and currency,
 // adds up to the printed subtotal, whose capitals follow it; the subtotals
 // are the stored fees' (each rounded to cents, then added).
@@ -633,11 +646,7 @@ void TestPrintTemplates::everyTemplatePrints()
     const Printed p = printLayout(file, keys, pdf);
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
-    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
-                           QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                           QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QString(QTest::currentDataTag()).replace(u' ', u'_').replace(u'/', u'_'))});
+    saveShots(pdf, 1);
     // The page: as the layout says, in the engine and in the file.
     QCOMPARE(p.doc->pageSize, QSizeF(p.layout.page.pageWidth(), p.layout.page.pageHeight()));
     QVERIFY2(p.pdfPage.isValid(), "pdfinfo read no page size");
@@ -1222,12 +1231,7 @@ void TestPrintTemplates::everyLayoutAtLength()
     const Printed p = printLayout(file, keys, pdf);
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
-    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-l"), QStringLiteral("3"),
-                           pdf,
-                           QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR"))
-                               .filePath(QString(QTest::currentDataTag()).left(60).replace(QRegularExpression(QStringLiteral("[ /×(),]")), QStringLiteral("_")))});
+    saveShots(pdf, 3);
     QVERIFY2(!p.text.startsWith(QLatin1String("pdftotext failed")), qPrintable(p.text));
 
     QStringList wrong = itemsOffThePage(*p.doc, p.layout.page);
