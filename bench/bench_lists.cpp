@@ -4,10 +4,13 @@
 // in the process against a plain Qt + libpq list window's first
 // (bench/BenchListCase.h). Each with no condition but the window's own, on
 // the rows bench/generate_office.sql loads.
-//   bench_lists [creation|arrears|debitnote|invoices|jobnotes|statements|receipts|vouchers]
+//   bench_lists [creation|arrears|debitnote|invoices|jobnotes|statements|receipts|vouchers|customers]
+// The customer list is a user's without right B (VT_BENCH_USER, default
+// CAOZUO), who sees the customers that are no client's and his own clients.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchListCase.h"
+#include "client/basedata/FrmKHLL.h"
 #include "client/invoices/DebitNoteWindows.h"
 #include "client/invoices/InvoiceLists.h"
 #include "client/invoices/InvoicePickers.h"
@@ -19,6 +22,9 @@
 #include "ui_frmPZLB.h"
 #include "ui_frmStatementAccountSearch.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -125,7 +131,11 @@ std::vector<vtbench::ListCase> cases()
                        auto w = std::make_shared<vt::settlement::frmStatementAccountSearch>();
                        w->findChild<QCheckBox *>(QStringLiteral("chkDate"))->setChecked(false);
                        grid = w->Grid1();
-                       search = [p = w.get()] { p->Search(); };
+                       // Either type: the box starts on one.
+                       search = [p = w.get()] {
+                           p->findChild<QComboBox *>(QStringLiteral("cboAccountType"))->setEditText(QString());
+                           p->Search();
+                       };
                        return w;
                    },
                    QStringLiteral("SELECT a.delflag AS 作废, a.qrbz AS 确认, a.accountid AS 帐单号,"
@@ -169,6 +179,27 @@ std::vector<vtbench::ListCase> cases()
                           " cjsj AS 创建时间, cjr AS 创建人, zt AS 作废, sh AS 审核, pzzy AS 凭证摘要"
                           " FROM f_pz ORDER BY pzbh DESC LIMIT 10000"),
            {}}}});
+    out.push_back({"customers", "customer list, a user without right B",
+                   [](SpreadGrid *&grid, std::function<void()> &search) {
+                       const QString user = vtbench::env("VT_BENCH_USER", "CAOZUO");
+                       vtbench::signIn(user, user);
+                       auto w = std::make_shared<vt::basedata::FrmKHLL>();
+                       w->Text2->setText(QStringLiteral("100000"));
+                       w->start();
+                       grid = w->Grid1;
+                       search = [p = w.get()] { p->CboKHLX_Click(); };
+                       return w;
+                   },
+                   QStringLiteral(
+                       "SELECT k.khbm AS 客户编码, k.zwqc AS 中文全称, k.ywqc AS 英文全称, coalesce(k.sh, 0) = 1 AS 审核,"
+                       " coalesce(k.chkwtdw, 0) = 1 AS 委托单位, coalesce(k.chkshr, 0) = 1 AS 收货人,"
+                       " coalesce(k.chkhkgs, 0) = 1 AS 承运人, coalesce(k.chkcydl, 0) = 1 AS 承运代理,"
+                       " coalesce(k.chkhwdl, 0) = 1 AS 海外代理, coalesce(k.chkqt, 0) = 1 AS 其它"
+                       " FROM d_khzb k"
+                       " WHERE k.sc = 0 AND (coalesce(k.chkwtdw, 0) <> 1"
+                       "                     OR k.khbm IN (SELECT s.khbm FROM d_sqkh s WHERE s.yhdm = ?))"
+                       " ORDER BY k.khbm LIMIT 100000"),
+                   {vtbench::env("VT_BENCH_USER", "CAOZUO")}});
     return out;
 }
 
