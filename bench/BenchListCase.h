@@ -17,7 +17,6 @@
 #include "bench/BenchKit.h"
 #include "bench/BenchMainWindow.h"
 #include "bench/BenchRounds.h"
-#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QRegularExpression>
@@ -132,18 +131,6 @@ inline bool sameRows(const TextRows &window, const TextRows &reference, const ch
             return false;
         }
     return true;
-}
-
-inline TracedStatement plainStatement(const QString &sql, const QVariantList &values)
-{
-    TracedStatement s;
-    s.extended = true;
-    s.text = vt::db::RowReader::numberPlaceholders(sql);
-    for (const QVariant &v : values) {
-        s.values.push_back(vt::db::serverText(v));
-        s.nulls.push_back(v.isNull());
-    }
-    return s;
 }
 
 // The window's statement against the plain one: checked equal, then timed

@@ -22,22 +22,23 @@ using vt::spread::SpreadGrid;
 // conversions here once per currency pair and day.
 const char *const kBillSums =
     "WITH line AS ("
-    "  SELECT a.accountid, a.accountcurr, a.operatordate::date AS day, e.expensecurrid, e.binorout,"
+    "  SELECT a.accountid, a.accountcurr::text AS accountcurr, a.operatordate::date AS day,"
+    "         e.expensecurrid::text AS expensecurrid, e.binorout,"
     "         e.apportionamount, e.expensesum"
     "    FROM bus_account a"
     "    JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0"
     "    JOIN bus_expense e ON e.expenseid = d.expenseid"
     "   WHERE %1),"
     " rate AS ("
-    "  SELECT p.expensecurrid, p.accountcurr, p.day, settle_conversion(p.expensecurrid, p.accountcurr, p.day) AS rate"
+    "  SELECT p.expensecurrid, p.accountcurr, p.day,"
+    "         settle_conversion(p.expensecurrid::citext, p.accountcurr::citext, p.day) AS rate"
     "    FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM line) p),"
     " sums AS ("
     "  SELECT l.accountid,"
     "         abs(sum(CASE WHEN l.binorout = 0 THEN 1 ELSE -1 END * round(l.apportionamount * r.rate, 2))) AS writtenoff,"
     "         CASE WHEN bool_and(abs(coalesce(l.expensesum, 0)) <= abs(l.apportionamount)) THEN 1 ELSE 0 END AS cleared"
     "    FROM line l"
-    "    LEFT JOIN rate r ON r.expensecurrid IS NOT DISTINCT FROM l.expensecurrid"
-    "                    AND r.accountcurr IS NOT DISTINCT FROM l.accountcurr AND r.day IS NOT DISTINCT FROM l.day"
+    "    LEFT JOIN rate r ON r.expensecurrid = l.expensecurrid AND r.accountcurr = l.accountcurr AND r.day = l.day"
     "   GROUP BY l.accountid) ";
 
 std::vector<vtbench::ListCase> cases()

@@ -56,7 +56,8 @@ std::vector<vtbench::ListCase> cases()
                    },
                    QString::fromUtf8(kPickerFee)
                        + QStringLiteral("AND btrim(e.invoicenumber) = ''"
-                                        " AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense x WHERE x.expenseid = e.expenseid)"),
+                                        " AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense x WHERE x.expenseid = e.expenseid)"
+                                        " ORDER BY e.consigncode, e.expenseid"),
                    {}});
     out.push_back({"arrears", "arrears by party (receivable)",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -80,7 +81,7 @@ std::vector<vtbench::ListCase> cases()
                        " count(DISTINCT o.consigncode) AS 票数, sum(round(o.owed * r.rate, 2)) AS 拖欠金额,"
                        " 'CNY' AS 折算币种, o.balanceunitid AS 单位代码"
                        " FROM open o JOIN rate r ON r.curr = o.expensecurrid LEFT JOIN d_khzb k ON k.khbm = o.balanceunitid"
-                       " GROUP BY k.zwqc, k.ywqc, o.balanceunitid"),
+                       " GROUP BY k.zwqc, k.ywqc, o.balanceunitid ORDER BY 1"),
                    {}});
     out.push_back({"debitnote", "debit-note fee picker, no condition",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -94,7 +95,7 @@ std::vector<vtbench::ListCase> cases()
                    },
                    QString::fromUtf8(kPickerFee)
                        + QStringLiteral("AND e.bauditing = 1 AND e.bspecial = 0 AND coalesce(e.invoicenumber, '') = ''"
-                                        " AND e.expensecurrid = 'USD'"),
+                                        " AND e.expensecurrid = 'USD' ORDER BY e.consigncode, e.expenseid"),
                    {}});
     out.push_back({"invoices", "invoice search, no condition",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -124,7 +125,8 @@ std::vector<vtbench::ListCase> cases()
                    QStringLiteral("SELECT invoiceid AS 帐单号, opertype AS 类型, paycono AS 结算单位,"
                                   " invoicecurrtype AS 币种, round(invoiceamount, 2) AS 金额,"
                                   " to_char(invoicedate, 'YYYY-MM-DD') AS 日期, operator AS 制单, aid"
-                                  " FROM bus_invoice WHERE invoiceremark = ? AND opertype IS DISTINCT FROM 'INVOICE'"),
+                                  " FROM bus_invoice WHERE invoiceremark = ? AND opertype IS DISTINCT FROM 'INVOICE'"
+                                  " ORDER BY aid"),
                    {QStringLiteral("FB000002")}});
     out.push_back({"statements", "statement search, no condition",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -141,7 +143,8 @@ std::vector<vtbench::ListCase> cases()
                    QStringLiteral("SELECT a.delflag AS 作废, a.qrbz AS 确认, a.accountid AS 帐单号,"
                                   " a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头,"
                                   " a.operatordate AS 开单日期, a.accountcurr AS 币种, a.accountamount AS 金额,"
-                                  " a.ywcontainernum AS 收款帐号 FROM bus_statementaccount a WHERE a.delflag = 0"),
+                                  " a.ywcontainernum AS 收款帐号 FROM bus_statementaccount a WHERE a.delflag = 0"
+                                  " ORDER BY a.accountid"),
                    {}});
     out.push_back({"receipts", "receipt list, live receipts",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -158,7 +161,8 @@ std::vector<vtbench::ListCase> cases()
                        " a.incomeamount AS 金额, a.remark AS 附加说明, a.bankno AS 银行帐号, a.apportionamount AS 摊销金额,"
                        " a.incomeman AS 收付人, a.accountitemname AS 会计科目, a.checkno AS 支票号码, a.remark1 AS 工作号摘要"
                        " FROM bus_income a LEFT JOIN d_khzb k ON k.khbm = a.balancecoid"
-                       " LEFT JOIN inf_standardcodedetail c ON a.balancemanner = c.codeid::text WHERE a.delflag = 0"),
+                       " LEFT JOIN inf_standardcodedetail c ON a.balancemanner = c.codeid::text WHERE a.delflag = 0"
+                       " ORDER BY a.aid"),
                    {}});
     out.push_back(
         {"vouchers", "voucher list, 10,000 newest and their lines",

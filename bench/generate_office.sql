@@ -45,15 +45,19 @@ COMMIT;
 
 BEGIN;
 -- Invoices (odd jobs) and debit notes (even jobs): fees 4 and 6, receivable.
-INSERT INTO bus_invoice (invoiceid, paycono, paycoid, opertype, invoicetitle, invoicecurrtype, invoiceamount, reciveco,
+-- Numbered after every invoice there is (the demo's carry numbers of
+-- their own), the counter moved past them.
+INSERT INTO bus_invoice (aid, invoiceid, paycono, paycoid, opertype, invoicetitle, invoicecurrtype, invoiceamount, reciveco,
                          operator, checker, printstatus, receivestatus, bcancel, invoicedate, invoiceremark, delflag)
-SELECT CASE WHEN g % 2 = 1 THEN 'FPFB' ELSE 'DNFB' END || lpad(g::text, 6, '0'), '结算单位' || (g % 200),
+SELECT (SELECT coalesce(max(aid), 0) FROM bus_invoice) + g,
+       CASE WHEN g % 2 = 1 THEN 'FPFB' ELSE 'DNFB' END || lpad(g::text, 6, '0'), '结算单位' || (g % 200),
        'C' || lpad((g % 200)::text, 3, '0'), CASE WHEN g % 2 = 1 THEN 'INVOICE' ELSE 'DEBIT NOTE' END,
        '结算单位' || (g % 200), 'CNY', 100 + g % 900, '结算单位' || (g % 200), '操作员小王', '操作员小王', '0', '0', '0',
        timestamp '2026-01-02' + g * interval '30 minutes', 'FB' || lpad(g::text, 6, '0'), 0
   FROM generate_series(1, :jobs) AS g
  WHERE NOT EXISTS (SELECT 1 FROM bus_invoice i
                     WHERE i.invoiceid = CASE WHEN g % 2 = 1 THEN 'FPFB' ELSE 'DNFB' END || lpad(g::text, 6, '0'));
+SELECT setval(pg_get_serial_sequence('bus_invoice', 'aid'), (SELECT max(aid) FROM bus_invoice));
 INSERT INTO bus_invoiceexpense (aid, expenseid, invoiceid, delflag)
 SELECT i.aid, e.expenseid, i.invoiceid, 0
   FROM bus_invoice i
