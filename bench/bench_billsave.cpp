@@ -8,6 +8,10 @@
 // read, one UPDATE of the lines
 // that change (and of their fees' bill marks), the header's total and
 // summary from its stored lines, COMMIT (the deferred checks run there).
+// Where every line changes with the date, the reference writes the header
+// alone: the database converts the lines from the header's new date, so
+// lines written before it would be converted twice. Both sides must leave
+// every line at the second date's amount.
 // An unchanged save is also set against a reference that does what any
 // such save must: the row locked with its state read and its lines' stamps
 // compared (the bare lock of the row alone is printed beside it).
