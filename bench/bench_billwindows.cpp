@@ -96,11 +96,12 @@ std::vector<vtbench::ListCase> cases()
              return w;
          },
          QStringLiteral(
-             "SELECT a.expenseid AS fyh, a.accountid AS zdh, a.consigncode AS gzh, a.balanceunitname AS jsdw,"
-             " c.cname AS fyzl, to_char(a.unitprice, 'FM999999999990.00') || ' X ' || coalesce(a.amount::text, '') AS djsl,"
-             " a.measureunitid AS dw, a.expensecurrid AS bz,"
-             " a.expensesum - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) AS syje,"
-             " a.expensesum - coalesce(a.commision, 0) AS yje, a.expenseremark AS bzsm, a.invoicenumber AS fph"
+             "SELECT 0 AS 选择, a.expenseid AS 费用号, a.accountid AS 帐单号, a.consigncode AS 工作号,"
+             " a.balanceunitname AS 结算单位, c.cname AS 费用种类,"
+             " to_char(a.unitprice, 'FM999999999990.00') || ' X ' || coalesce(a.amount::text, '') AS \"单价X数量\","
+             " a.measureunitid AS 单位, a.expensecurrid AS 币种,"
+             " a.expensesum - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) AS 剩余金额,"
+             " a.expensesum - coalesce(a.commision, 0) AS 原金额, a.expenseremark AS 备注, a.invoicenumber AS 发票号"
              " FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid"
              " WHERE a.bauditing = 1 AND a.bdelflag = 0"),
          {}});
