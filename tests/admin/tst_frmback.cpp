@@ -320,14 +320,15 @@ private slots:
             "   FROM pg_namespace n WHERE n.oid IN (SELECT oid FROM ours)"
             " UNION ALL SELECT 'database', d.datname, d.datdba, coalesce(d.datacl, acldefault('d', d.datdba))"
             "   FROM pg_database d WHERE d.datname = current_database()"
-            " UNION ALL SELECT 'default ' || d.defaclobjtype || ' ' || pg_get_userbyid(d.defaclrole), coalesce(n.nspname, ''),"
+            " UNION ALL SELECT 'default ' || d.defaclobjtype::text || ' ' || pg_get_userbyid(d.defaclrole), coalesce(n.nspname, ''),"
             "        d.defaclrole, d.defaclacl"
             "   FROM pg_default_acl d LEFT JOIN pg_namespace n ON n.oid = d.defaclnamespace)"
-            "SELECT string_agg(format('%s %s %s %s%s', o.kind, o.name, coalesce(pg_get_userbyid(nullif(a.grantee, 0)), 'PUBLIC'),"
-            "                         a.privilege_type, CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END), E'\\n'"
-            "                  ORDER BY 1)"
-            "  FROM o CROSS JOIN LATERAL aclexplode(o.acl) a WHERE a.grantee <> o.owner"))
-            .toString();
+            "SELECT string_agg(DISTINCT line, E'\\n' ORDER BY line) FROM ("
+            " SELECT format('%s %s %s %s%s', o.kind, o.name, coalesce(pg_get_userbyid(nullif(a.grantee, 0)), 'PUBLIC'),"
+            "               a.privilege_type, CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END) AS line"
+            "   FROM o CROSS JOIN LATERAL aclexplode(o.acl) a WHERE a.grantee <> o.owner) x"))
+            .toString()
+            + c.lastError().message;
     }
 
     // A reporting tool's login, which the setup did not make, reads one
@@ -352,7 +353,7 @@ private slots:
                                       "GRANT SELECT (cname) ON inf_user TO t_frmback_reader",
                                       "REVOKE EXECUTE ON FUNCTION vt_set_password(text, text) FROM PUBLIC",
                                       "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO t_frmback_reader"})
-                QVERIFY2(c.execute(QString::fromLatin1(grant).arg(set.database)), qPrintable(c.lastError().message));
+                QVERIFY2(c.execute(QString::fromLatin1(grant).replace(QStringLiteral("%1"), set.database)), qPrintable(c.lastError().message));
         }
         const QString before = everyRight(set.database);
         QVERIFY2(before.contains(QStringLiteral("relation inf_baseinf t_frmback_reader SELECT")), qPrintable(before));

@@ -124,8 +124,9 @@ private slots:
         QVERIFY(w.voucher().PZBH().isEmpty());
     }
 
-    // The draw fails (the rule switched off, or the link lost while the
-    // number is drawn): one box for the press, nothing written.
+    // The draw fails (the rule switched off, or the server refuses it, as
+    // when the link is lost while the number is drawn): one box for the
+    // press, nothing written.
     void numberFailureWritesNothing_data()
     {
         QTest::addColumn<QString>("breakIt");
@@ -133,11 +134,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("rule switched off") << "UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'PZH'"
                                            << "UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'PZH'" << QString();
-        // The draw reads the business codes: reading them ends the session.
-        QTest::newRow("link lost while drawing")
-            << "ALTER TABLE inf_ywjm RENAME TO inf_ywjm_kept; "
-               "CREATE VIEW inf_ywjm AS SELECT * FROM inf_ywjm_kept WHERE pg_terminate_backend(pg_backend_pid())"
-            << "DROP VIEW inf_ywjm; ALTER TABLE inf_ywjm_kept RENAME TO inf_ywjm" << "连接已中断";
+        // The draw counts in its period's row: the server refuses the count.
+        QTest::newRow("draw refused by the server")
+            << "CREATE FUNCTION t_draw_refused() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'refused by test'; END$$; "
+               "CREATE TRIGGER t_draw_refused BEFORE INSERT OR UPDATE ON inf_autoidperiod "
+               "FOR EACH ROW EXECUTE FUNCTION t_draw_refused()"
+            << "DROP TRIGGER t_draw_refused ON inf_autoidperiod; DROP FUNCTION t_draw_refused()" << "refused by test";
     }
     void numberFailureWritesNothing()
     {
