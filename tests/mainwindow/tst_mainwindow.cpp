@@ -534,6 +534,33 @@ private slots:
         QCOMPARE(w->ComboState()->itemText(1), QStringLiteral("新建"));
     }
 
+    // A search text holding a control character (a NUL pasted in): the
+    // bill lists opened, and a job list searched, say so once, in words.
+    void searchWithAControlCharacter_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("sea export bills opened") << "C1102" << false;
+        QTest::newRow("air export bills opened") << "C0102" << false;
+        QTest::newRow("sea export bills searched") << "C1102" << true;
+        QTest::newRow("sea export jobs searched") << "C1101" << true;
+    }
+    void searchWithAControlCharacter()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, enter);
+        auto w = open();
+        if (enter)
+            QVERIFY(w->selectTreeNode(node));
+        w->txtSearchCondiction()->setText(QStringLiteral("ME") + QChar(0) + QStringLiteral("01"));
+        test::MessageRecorder rec;
+        if (enter)
+            QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        else
+            QVERIFY(w->selectTreeNode(node));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("查询内容含有控制字符，请修改后再查询。")});
+    }
+
     // Two nodes of one module (the fee list and the combined fee entry) do
     // not read alike: no group of the tree holds one text twice.
     void treeNodesReadApart()
