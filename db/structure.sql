@@ -1006,27 +1006,6 @@ CREATE FUNCTION public.f_km_opening_trial(OUT debit numeric, OUT credit numeric)
 $$;
 
 --
--- Name: f_kmlb_keep_name(); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.f_kmlb_keep_name() RETURNS trigger
-    LANGUAGE plpgsql
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-DECLARE
-    v_kjq citext;
-BEGIN
-    SELECT j.dqrq INTO v_kjq FROM f_km m JOIN f_jzmx j ON j.kmdm = m.kmdm JOIN f_kjq k ON k.kjq = j.dqrq
-     WHERE m.kmlb = OLD.lbmc AND k.jz = 1 ORDER BY j.dqrq DESC LIMIT 1;
-    IF FOUND THEN
-        RAISE EXCEPTION '科目类别“%”已有结帐月份（%）的科目余额，不能修改其类别名称', OLD.lbmc, v_kjq
-            USING ERRCODE = 'P0001';
-    END IF;
-    RETURN NEW;
-END
-$$;
-
---
 -- Name: f_kmlb_keep_side(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1040,8 +1019,8 @@ BEGIN
     SELECT j.dqrq INTO v_kjq FROM f_km m JOIN f_jzmx j ON j.kmdm = m.kmdm JOIN f_kjq k ON k.kjq = j.dqrq
      WHERE m.kmlb = OLD.lbmc AND k.jz = 1 ORDER BY j.dqrq DESC LIMIT 1;
     IF FOUND THEN
-        RAISE EXCEPTION '科目类别“%”已有结帐月份（%）的科目余额，不能修改其类别代码', OLD.lbmc, v_kjq
-            USING ERRCODE = 'P0001';
+        RAISE EXCEPTION '科目类别“%”已有结帐月份（%）的科目余额，不能修改其类别%', OLD.lbmc, v_kjq,
+            coalesce(TG_ARGV[0], '代码') USING ERRCODE = 'P0001';
     END IF;
     IF TG_OP = 'DELETE' THEN
         RETURN OLD;
@@ -9712,7 +9691,7 @@ CREATE TRIGGER f_km_mark_balances_truncate AFTER TRUNCATE ON public.f_km FOR EAC
 -- Name: f_kmlb f_kmlb_keep_name; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER f_kmlb_keep_name BEFORE UPDATE OF lbmc ON public.f_kmlb FOR EACH ROW WHEN ((old.lbmc IS DISTINCT FROM new.lbmc)) EXECUTE FUNCTION public.f_kmlb_keep_name();
+CREATE TRIGGER f_kmlb_keep_name BEFORE UPDATE OF lbmc ON public.f_kmlb FOR EACH ROW WHEN ((old.lbmc IS DISTINCT FROM new.lbmc)) EXECUTE FUNCTION public.f_kmlb_keep_side('名称');
 
 --
 -- Name: f_kmlb f_kmlb_keep_side; Type: TRIGGER; Schema: public; Owner: -
