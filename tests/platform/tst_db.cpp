@@ -124,8 +124,9 @@ private slots:
         QTest::newRow("not a number") << "SELECT 'abc'::integer" << "22P02" << "输入的数据格式不正确，请修改后再保存。";
         QTest::newRow("own refusal") << "DO $$ BEGIN RAISE EXCEPTION '上期未结帐，本期不能结帐.'; END $$" << "P0001"
                                      << "上期未结帐，本期不能结帐.";
-        QTest::newRow("unexpected") << "SELECT nosuchcolumn FROM e_parent" << "42703"
-                                    << "数据库错误\n";
+        QTest::newRow("column missing") << "SELECT nosuchcolumn FROM e_parent" << "42703"
+                                        << "字段“nosuchcolumn”不存在，请检查列表或查询的设置。";
+        QTest::newRow("unexpected") << "SELECT 1 FROM nosuchtable" << "42P01" << "数据库错误\n";
     }
     void serverErrorsReadAsChinese()
     {
