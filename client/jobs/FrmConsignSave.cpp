@@ -316,7 +316,8 @@ bool FrmConsign::SaveJob()
         m_billBase = m_pendingBillBase;
         m_loadedBills = m_pendingBills;
     }
-    if (typeChanged) {
+    // The type stored now is what the next save compares with (a new job's too).
+    if (objGZZB.value(QStringLiteral("YWLX")) != type) {
         objGZZB.dr = core::Record::ModeDefaults;
         objGZZB.setValue(QStringLiteral("YWLX"), type);
         objGZZB.dr = core::Record::ModeNormal;

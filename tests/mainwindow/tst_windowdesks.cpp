@@ -778,6 +778,8 @@ const Entry kEntries[] = {
     {"list:frmInvoiceSearch_Grid1#0", "", "=menu:70060"},
     {"list:frmInvoiceSearch_Grid1#100", "", "=menu:70060"},
     {"list:frmInvoiceSearch_Grid1#121", "", "=menu:70065"},
+    // The copies between a bill of lading and its job (the job's figures into
+    // its bills, a bill's into its job) are rows of these two entries too.
     {"job", "job window;job note", ""},
     {"bill", "B/L address picker", ""},
     {"list settings", "", "列设置: the signed-in user's own list layout, replaced whole by its owner"},
