@@ -2,6 +2,7 @@
 
 #include "client/core/BusyCursor.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/TextUtils.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -60,7 +61,7 @@ QString gridExportAskPath(QWidget *parent, const QString &caption, const QString
                                               : QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     // The system cuts a name at a control character and would write under
     // the cut name while the export reports otherwise.
-    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; })) {
+    if (core::HasControlCharacter(path)) {
         ui::showMessage(QStringLiteral("文件名称无效（含有控制字符），未导出。"), ui::Icon::Warning);
         return {};
     }

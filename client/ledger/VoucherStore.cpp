@@ -229,9 +229,11 @@ bool insertNewHeader(VoucherSave &s)
 {
     if (!s.isNew)
         return true;
-    const QString number = core::GetVoucherNo(QStringLiteral("PZH"), QString(), s.pz.KJQ());
+    QString why;
+    const QString number = core::DrawVoucherNo(QStringLiteral("PZH"), QString(), s.pz.KJQ(), why);
     if (number.isEmpty()) {
         s.numberFailed = true;
+        s.error = {core::IsConnected() ? core::Db().lastError().code : QString(), why};
         return false;
     }
     if (!voucherSet(s.pz, F_PZ::PZBHCol, number, s.error) || !writeTotals(s))

@@ -745,7 +745,9 @@ bool frmPZ::writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines)
     db::DbError error;
     switch (SaveVoucher(header, lines, isNew ? nullptr : &m_pzLoaded, m_lines, error)) {
     case VoucherSaveResult::NumberFailed:
-        pzSystemWarn(QStringLiteral("凭证号生成失败！"));
+        // One box: why the draw failed, when it says, and what it cost.
+        pzSystemWarn(error.message.isEmpty() ? QStringLiteral("凭证号生成失败！")
+                                             : error.message + QStringLiteral("\n凭证号生成失败！"));
         return false;
     case VoucherSaveResult::Failed:
         pzError(error.message + QStringLiteral("\n保存失败！"));

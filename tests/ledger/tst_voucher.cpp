@@ -124,17 +124,40 @@ private slots:
         QVERIFY(w.voucher().PZBH().isEmpty());
     }
 
+    // The draw fails (the rule switched off, or the server refuses it, as
+    // when the link is lost while the number is drawn): one box for the
+    // press, nothing written.
+    void numberFailureWritesNothing_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("mendIt");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rule switched off") << "UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'PZH'"
+                                           << "UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'PZH'" << QString();
+        // The draw counts in its period's row: the server refuses the count.
+        QTest::newRow("draw refused by the server")
+            << "CREATE FUNCTION t_draw_refused() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'refused by test'; END$$; "
+               "CREATE TRIGGER t_draw_refused BEFORE INSERT OR UPDATE ON inf_autoidperiod "
+               "FOR EACH ROW EXECUTE FUNCTION t_draw_refused()"
+            << "DROP TRIGGER t_draw_refused ON inf_autoidperiod; DROP FUNCTION t_draw_refused()" << "refused by test";
+    }
     void numberFailureWritesNothing()
     {
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'PZH'")));
+        QFETCH(QString, breakIt);
+        QFETCH(QString, mendIt);
+        QFETCH(QString, reason);
+        QVERIFY(core::Db().executeScript(breakIt));
         const int headers = rows(QStringLiteral("f_pz")), details = rows(QStringLiteral("f_pzmx"));
         test::MessageRecorder rec;
         frmPZ w;
         selectPeriod(w, QStringLiteral("203002"));
         typeLines(w, {{"101", "10", ""}, {"600", "", "10"}});
         QVERIFY(!w.Save());
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'PZH'")));
-        QCOMPARE(rec.lastText(), QStringLiteral("凭证号生成失败！"));
+        QVERIFY(core::Db().executeScript(mendIt));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().endsWith(QStringLiteral("凭证号生成失败！")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(reason), qPrintable(rec.lastText()));
         QCOMPARE(rows(QStringLiteral("f_pz")), headers);
         QCOMPARE(rows(QStringLiteral("f_pzmx")), details);
         QCOMPARE(w.Sp()->MaxRows(), 2); // the lines stay for another try
