@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/LostServer.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -105,6 +106,9 @@ private slots:
         QVERIFY2(saidAway * 2 >= commands.size(), qPrintable(QStringLiteral("%1 of %2").arg(saidAway).arg(commands.size())));
         test::MessageRecorder quiet;
         main.reset();
+        // The print program the designer command started has no server
+        // either: it ends with the test.
+        test::endStartedProcesses();
     }
 };
 

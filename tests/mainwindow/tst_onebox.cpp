@@ -1,0 +1,371 @@
+// Every command of every window the main menu opens, pressed once on each
+// way a command is refused - the user has no right, another desk deleted
+// the rows, another desk changed them, the database refuses the value -
+// ends in at most one message, which carries no server text and no error
+// code. The windows are those the main menu opens, read from the menu the
+// program builds, and the commands those each window shows: a window or a
+// command added later is pressed too.
+#include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "db/SchemaUpdater.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+enum class Refusal { NoRight, DeletedElsewhere, ChangedElsewhere, RefusedByDatabase };
+
+// The text a trigger of the refusing database raises: never to be shown.
+const QString kRawRefusal = QStringLiteral("raw-refusal-from-the-server");
+
+// What a message must not carry: the server's own words, a code.
+bool rawServerText(const QString &text)
+{
+    static const QRegularExpression raw(
+        QStringLiteral("ERROR:|错误:|SQLSTATE|DETAIL:|HINT:|CONTEXT:|violates|duplicate key|syntax error|relation \"|"
+                       "column \"|current transaction is aborted|null value in column|错误码|"
+                       "changed-elsewhere|deleted-elsewhere|%1")
+            .arg(QRegularExpression::escape(kRawRefusal)),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression code(QStringLiteral("(?<![0-9A-Za-z])(23514|23503|23505|40001|02000|P0001|08006|08003|42501|XX000)(?![0-9A-Za-z])"));
+    return raw.match(text).hasMatch() || code.match(text).hasMatch();
+}
+
+// The tables another desk's deletes and changes leave alone: who the user
+// is and may do, the layouts, the settings and the program's own records.
+const char *const kKeptTables =
+    "('inf_user', 'inf_role', 'inf_qxtemp', 'inf_modecmd', 'inf_mode', 'bus_modue', 'inf_baseinf', 'b_dyfl')";
+
+QString refusalSql(Refusal r)
+{
+    const QString kept = QString::fromLatin1(kKeptTables);
+    const QString tables = QStringLiteral(
+        "SELECT c.oid::regclass AS t, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE n.nspname = 'public' AND c.relkind = 'r' AND c.relname NOT IN %1"
+        " AND c.relname NOT LIKE 'sys\\_%' AND c.relname NOT LIKE 'vt\\_%'")
+                               .arg(kept);
+    switch (r) {
+    case Refusal::NoRight:
+        return {};
+    case Refusal::DeletedElsewhere:
+        // Rows held by others' references go in a later pass.
+        return QStringLiteral("DO $$ DECLARE r record; BEGIN FOR pass IN 1..4 LOOP FOR r IN %1 LOOP"
+                              " BEGIN EXECUTE format('DELETE FROM %s', r.t); EXCEPTION WHEN others THEN NULL; END;"
+                              " END LOOP; END LOOP; END $$")
+            .arg(tables);
+    case Refusal::ChangedElsewhere:
+        // Every row's last text column that is no key gets another value.
+        return QStringLiteral(
+                   "DO $$ DECLARE r record; col text; BEGIN FOR r IN %1 LOOP"
+                   " SELECT a.attname INTO col FROM pg_attribute a WHERE a.attrelid = r.t AND a.attnum > 0"
+                   "  AND NOT a.attisdropped AND format_type(a.atttypid, a.atttypmod) ~ '^(text|citext|character)'"
+                   "  AND NOT EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = r.t AND a.attnum = ANY (i.indkey))"
+                   "  ORDER BY a.attnum DESC LIMIT 1;"
+                   " IF col IS NOT NULL THEN BEGIN"
+                   "  EXECUTE format('UPDATE %s SET %I = left(coalesce(%I::text, ''''), 1) || ''改''', r.t, col, col);"
+                   " EXCEPTION WHEN others THEN NULL; END; END IF;"
+                   " END LOOP; END $$")
+            .arg(tables);
+    case Refusal::RefusedByDatabase:
+        return QStringLiteral(
+                   "DO $$ DECLARE r record; BEGIN"
+                   " EXECUTE $f$CREATE FUNCTION public.vt_test_refuse() RETURNS trigger LANGUAGE plpgsql AS"
+                   " $b$BEGIN RAISE EXCEPTION '%2' USING ERRCODE = '23514'; END$b$$f$;"
+                   " FOR r IN %1 LOOP BEGIN"
+                   " EXECUTE format('CREATE TRIGGER vt_test_refuse BEFORE INSERT OR UPDATE OR DELETE ON %s"
+                   " FOR EACH ROW EXECUTE FUNCTION public.vt_test_refuse()', r.t);"
+                   " EXCEPTION WHEN others THEN NULL; END; END LOOP; END $$")
+            .arg(tables, kRawRefusal);
+    }
+    return {};
+}
+
+// A command a window shows: its push buttons and tool-bar buttons, not the
+// parts of its boxes, tab strips, calendars and scroll bars.
+bool isCommand(QAbstractButton *b, QWidget *window)
+{
+    if (!b->isVisibleTo(window) || !b->isEnabled() || b->objectName() == u"qt_toolbar_ext_button")
+        return false;
+    if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+        return false;
+    for (QWidget *p = b->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<QTabBar *>(p) || qobject_cast<QCalendarWidget *>(p) || qobject_cast<QAbstractSpinBox *>(p)
+            || qobject_cast<QComboBox *>(p) || qobject_cast<QScrollBar *>(p))
+            return false;
+    return true;
+}
+
+// A command that ends the window goes last.
+bool closesWindow(const QString &caption)
+{
+    for (const char *word : {"关闭", "退出", "返回", "取消", "确定", "确认"})
+        if (caption.contains(QString::fromUtf8(word)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TstOneBox : public QObject {
+    Q_OBJECT
+
+    db::ConnectionParams m_base;
+    ui::ModalHook m_modalBefore;
+    grid::SaveFileHook m_saveBefore;
+    grid::OpenFileHook m_openBefore;
+    grid::ProgramFolderHook m_folderBefore;
+    QTemporaryDir m_noProgram;
+    QTimer m_modalGuard;
+    QStringList m_unrouted;
+
+    // A copy of the demo account set for one window, as the login's
+    // connection; the rights read again.
+    bool useCopy(const QString &name, db::ConnectionParams *params)
+    {
+        // The login keeps its connection object (the main window's readers
+        // hold it); it is opened again on the new copy.
+        if (!core::login().connection)
+            core::editLogin().connection = std::make_unique<db::Connection>();
+        core::login().connection->close();
+        db::Connection admin;
+        if (!admin.open(test::serverParams()))
+            return false;
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (!admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_base.database)))
+            return false;
+        *params = m_base;
+        params->database = name;
+        core::ResetRightsCache();
+        return core::login().connection->open(*params);
+    }
+    void dropCopy(const QString &name)
+    {
+        db::Connection admin;
+        if (admin.open(test::serverParams()))
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The demo account set, once; each window works on a copy of it.
+        m_base = test::freshDatabase(QStringLiteral("_base"));
+        QVERIFY(!m_base.server.isEmpty());
+        {
+            db::Connection c;
+            QVERIFY(c.open(m_base));
+            const schema::UpdateResult demo = schema::update(c, schema::Stream::Demo);
+            QVERIFY2(demo.ok, qPrintable(demo.error));
+            QVERIFY(c.execute(QStringLiteral(
+                "INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
+        }
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
+        core::editLogin().accountSetName = QStringLiteral("测试帐套");
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        // A window a command opens modally is shown (what it reads when it
+        // shows is read) and closed; a file is never chosen; the print
+        // program is not there to start.
+        m_modalBefore = ui::setModalHook([](QDialog &d) {
+            d.show();
+            QCoreApplication::processEvents();
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+        m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
+        const QString none = m_noProgram.path();
+        m_folderBefore = grid::setProgramFolderHook([none] { return none; });
+        // A modal window that does not go through the one routine would
+        // wait for a person: it is closed and named.
+        m_modalGuard.setInterval(100);
+        connect(&m_modalGuard, &QTimer::timeout, this, [this] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
+                if (auto *d = qobject_cast<QDialog *>(w))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
+        m_modalGuard.start();
+    }
+    void cleanupTestCase()
+    {
+        m_modalGuard.stop();
+        ui::setModalHook(m_modalBefore);
+        grid::setSaveFileHook(m_saveBefore);
+        grid::setOpenFileHook(m_openBefore);
+        grid::setProgramFolderHook(m_folderBefore);
+        test::endStartedProcesses();
+    }
+
+    void everyCommandSaysOnce_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("no right") << int(Refusal::NoRight);
+        QTest::newRow("rows deleted elsewhere") << int(Refusal::DeletedElsewhere);
+        QTest::newRow("rows changed elsewhere") << int(Refusal::ChangedElsewhere);
+        QTest::newRow("values refused by the database") << int(Refusal::RefusedByDatabase);
+    }
+    void everyCommandSaysOnce()
+    {
+        QFETCH(int, refusal);
+        const auto kind = Refusal(refusal);
+        const QString copy = m_base.database + QStringLiteral("_w");
+        db::ConnectionParams params;
+        QVERIFY(useCopy(copy, &params));
+        auto main = std::make_unique<MDIFrmMain>();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        // The main menu's commands, as the program built them.
+        QList<QAction *> commands;
+        QStringList names;
+        for (QAction *top : main->menuBar()->actions()) {
+            // The user menu changes who is signed in or ends the program.
+            if (!top->menu() || top->text() == QStringLiteral("用户信息"))
+                continue;
+            for (QAction *a : top->menu()->actions())
+                if (!a->isSeparator() && !a->menu()) {
+                    commands << a;
+                    names << top->text() + u'/' + a->text();
+                }
+        }
+        QVERIFY(commands.size() > 20);
+        QStringList wrong;
+        int windows = 0, presses = 0;
+        for (int i = 0; i < commands.size(); ++i) {
+            // Each window on a copy of its own: what one window's commands
+            // did does not change what the next one finds.
+            {
+                test::MessageRecorder quiet;
+                if (i > 0 && !useCopy(copy, &params)) {
+                    wrong << names[i] + QStringLiteral(": no copy of the account set");
+                    continue;
+                }
+            }
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::ResetRightsCache();
+            const QWidgetList before = QApplication::topLevelWidgets();
+            {
+                test::MessageRecorder opening;
+                commands[i]->trigger();
+                QCoreApplication::processEvents();
+            }
+            QList<QPointer<QWidget>> opened;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (!before.contains(t) && t != main.get() && t->isWindow() && t->isVisible())
+                    opened << t;
+            if (opened.isEmpty())
+                continue;
+            ++windows;
+            // The refusal comes after the window has read what it shows.
+            if (kind == Refusal::NoRight) {
+                core::editLogin().userId = QStringLiteral("NORIGHT");
+                core::ResetRightsCache();
+            } else {
+                db::Connection other;
+                QVERIFY(other.open(params));
+                QVERIFY2(other.execute(refusalSql(kind)), qPrintable(other.lastError().serverText));
+            }
+            for (const QPointer<QWidget> &window : std::as_const(opened)) {
+                if (!window)
+                    continue;
+                QList<QPointer<QAbstractButton>> buttons, last;
+                for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+                    if (isCommand(b, window))
+                        (closesWindow(b->text()) ? last : buttons) << b;
+                buttons << last;
+                for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
+                    if (!window || !window->isVisible())
+                        break;
+                    if (!b || !b->isVisibleTo(window) || !b->isEnabled())
+                        continue;
+                    const QString press = names[i] + u'/' + window->windowTitle() + u'/'
+                                        + (b->text().isEmpty() ? b->objectName() : b->text());
+                    const QWidgetList shown = QApplication::topLevelWidgets();
+                    {
+                        test::MessageRecorder rec;
+                        m_unrouted.clear();
+                        b->click();
+                        QCoreApplication::processEvents();
+                        ++presses;
+                        // Questions are the clerk's to answer; what the
+                        // press then says is one box.
+                        QStringList said;
+                        for (const ui::Message &m : rec.messages())
+                            if (m.buttons == ui::Buttons::Ok)
+                                said << m.text;
+                        if (said.size() > 1)
+                            wrong << QStringLiteral("%1: %2 boxes [%3]").arg(press).arg(said.size()).arg(said.join(u'|'));
+                        for (const ui::Message &m : rec.messages())
+                            if (rawServerText(m.text) || rawServerText(m.title))
+                                wrong << QStringLiteral("%1: server text or code [%2]").arg(press, m.text);
+                        if (!m_unrouted.isEmpty())
+                            wrong << QStringLiteral("%1: a modal window outside the one routine [%2]")
+                                         .arg(press, m_unrouted.join(u'|'));
+                    }
+                    // What the press opened goes, without asking.
+                    test::MessageRecorder quiet;
+                    for (QWidget *t : QApplication::topLevelWidgets())
+                        if (!shown.contains(t) && t->isWindow() && t != main.get()) {
+                            t->hide();
+                            t->deleteLater();
+                        }
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+            }
+            test::MessageRecorder quiet;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (!before.contains(t) && t != main.get() && t->isWindow()) {
+                    t->hide();
+                    t->deleteLater();
+                }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        {
+            test::MessageRecorder quiet;
+            main.reset();
+            core::editLogin().connection.reset();
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            dropCopy(copy);
+        }
+        test::endStartedProcesses();
+        QVERIFY2(windows * 2 >= commands.size(), qPrintable(QStringLiteral("%1 of %2").arg(windows).arg(commands.size())));
+        QVERIFY(presses > windows);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join(u'\n')));
+    }
+};
+
+VT_TEST_MAIN(TstOneBox)
+#include "tst_onebox.moc"
