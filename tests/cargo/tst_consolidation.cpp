@@ -92,6 +92,15 @@ void showPlan(FrmConTainerNEW &w, const QString &job, const QString &key)
     w.show();
 }
 
+
+// The window shown with a consolidation chosen in its tree, as a click does.
+void chooseConsolidation(FrmPB &w, const QString &number)
+{
+    w.show();
+    QTreeWidgetItem *node = w.consolidationNode(number);
+    w.ConTreeView->setCurrentItem(node);
+    w.nodeClicked(node);
+}
 } // namespace
 
 class TstConsolidation : public QObject {
@@ -536,10 +545,7 @@ private slots:
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
         test::MessageRecorder rec;
         FrmPB w;
-        w.show();
-        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB1"));
-        w.ConTreeView->setCurrentItem(pb);
-        w.nodeClicked(pb);
+        chooseConsolidation(w, QStringLiteral("PB1"));
         QCOMPARE(w.currentConsolidation(), QStringLiteral("PB1"));
         w.AppendContainerRow();
         w.fpSpread2->SetText(2, 1, QStringLiteral("abcd1234567"));
@@ -590,10 +596,7 @@ private slots:
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
         test::MessageRecorder rec;
         FrmPB w;
-        w.show();
-        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB1"));
-        w.ConTreeView->setCurrentItem(pb);
-        w.nodeClicked(pb);
+        chooseConsolidation(w, QStringLiteral("PB1"));
         w.AppendContainerRow();
         w.fpSpread2->SetText(2, 1, QStringLiteral("CSQU3054383"));
         w.fpSpread2->SetText(5, 1, QStringLiteral("20’GP"));

@@ -13,6 +13,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
@@ -37,6 +38,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -139,7 +141,7 @@ bool closesWindow(const QString &caption)
 class TstOneBox : public QObject {
     Q_OBJECT
 
-    db::ConnectionParams m_base;
+    db::ConnectionParams m_base, m_copy;
     ui::ModalHook m_modalBefore;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
@@ -148,9 +150,18 @@ class TstOneBox : public QObject {
     QTimer m_modalGuard;
     QStringList m_unrouted;
 
+    // The run of one refusal: the window the main menu's command opens (a
+    // modal one inside the modal routine) is pressed through.
+    Refusal m_kind = Refusal::NoRight;
+    QString m_command;
+    QWidget *m_main = nullptr;
+    bool m_opening = false;
+    int m_windows = 0, m_presses = 0;
+    QStringList m_wrong;
+
     // A copy of the demo account set for one window, as the login's
     // connection; the rights read again.
-    bool useCopy(const QString &name, db::ConnectionParams *params)
+    bool useCopy(const QString &name)
     {
         // The login keeps its connection object (the main window's readers
         // hold it); it is opened again on the new copy.
@@ -163,16 +174,76 @@ class TstOneBox : public QObject {
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         if (!admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_base.database)))
             return false;
-        *params = m_base;
-        params->database = name;
+        m_copy = m_base;
+        m_copy.database = name;
+        core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
-        return core::login().connection->open(*params);
+        return core::login().connection->open(m_copy);
     }
     void dropCopy(const QString &name)
     {
         db::Connection admin;
         if (admin.open(test::serverParams()))
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+
+    // The refusal, after the window has read what it shows.
+    void refuse()
+    {
+        if (m_kind == Refusal::NoRight) {
+            core::editLogin().userId = QStringLiteral("NORIGHT");
+            core::ResetRightsCache();
+            return;
+        }
+        db::Connection other;
+        if (!other.open(m_copy) || !other.execute(refusalSql(m_kind)))
+            m_wrong << m_command + QStringLiteral(": the other desk failed: ") + other.lastError().serverText;
+    }
+
+    // Every command the window shows, pressed once, those that end it last.
+    void pressCommands(QWidget *window)
+    {
+        ++m_windows;
+        refuse();
+        QPointer<QWidget> alive(window);
+        QList<QPointer<QAbstractButton>> buttons, last;
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (isCommand(b, window))
+                (closesWindow(b->text()) ? last : buttons) << b;
+        buttons << last;
+        for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
+            if (!alive || !alive->isVisible())
+                break;
+            if (!b || !b->isVisibleTo(window) || !b->isEnabled())
+                continue;
+            const QString press = m_command + u'/' + window->windowTitle() + u'/'
+                                + (b->text().isEmpty() ? b->objectName() : b->text());
+            const QWidgetList shown = QApplication::topLevelWidgets();
+            {
+                test::MessageRecorder rec;
+                m_unrouted.clear();
+                b->click();
+                QCoreApplication::processEvents();
+                ++m_presses;
+                // Questions are the clerk's to answer; what the press then
+                // says is one box.
+                QStringList said;
+                for (const ui::Message &m : rec.messages())
+                    if (m.buttons == ui::Buttons::Ok)
+                        said << m.text;
+                if (said.size() > 1)
+                    m_wrong << QStringLiteral("%1: %2 boxes [%3]").arg(press).arg(said.size()).arg(said.join(u'|'));
+                for (const ui::Message &m : rec.messages())
+                    if (rawServerText(m.text) || rawServerText(m.title))
+                        m_wrong << QStringLiteral("%1: server text or code [%2]").arg(press, m.text);
+                if (!m_unrouted.isEmpty())
+                    m_wrong << QStringLiteral("%1: a modal window outside the one routine [%2]")
+                                   .arg(press, m_unrouted.join(u'|'));
+            }
+            // What the press opened goes, without asking.
+            test::MessageRecorder quiet;
+            test::closeWindowsSince(shown, m_main);
+        }
     }
 
 private slots:
@@ -189,16 +260,18 @@ private slots:
             QVERIFY(c.execute(QStringLiteral(
                 "INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
         }
-        core::editLogin().userId = QStringLiteral("ADMIN");
         core::editLogin().userName = QStringLiteral("系统管理员");
         core::editLogin().accountSetName = QStringLiteral("测试帐套");
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        // A window a command opens modally is shown (what it reads when it
-        // shows is read) and closed; a file is never chosen; the print
-        // program is not there to start.
-        m_modalBefore = ui::setModalHook([](QDialog &d) {
+        // A window a main-menu command opens modally is pressed through; one
+        // a press opens is shown (what it reads when it shows is read) and
+        // closed. A file is never chosen; the print program is not there to
+        // start.
+        m_modalBefore = ui::setModalHook([this](QDialog &d) {
             d.show();
             QCoreApplication::processEvents();
+            if (std::exchange(m_opening, false))
+                pressCommands(&d);
             d.hide();
             return int(QDialog::Rejected);
         });
@@ -241,129 +314,54 @@ private slots:
     void everyCommandSaysOnce()
     {
         QFETCH(int, refusal);
-        const auto kind = Refusal(refusal);
+        m_kind = Refusal(refusal);
+        m_windows = m_presses = 0;
+        m_wrong.clear();
         const QString copy = m_base.database + QStringLiteral("_w");
-        db::ConnectionParams params;
-        QVERIFY(useCopy(copy, &params));
+        QVERIFY(useCopy(copy));
         auto main = std::make_unique<MDIFrmMain>();
+        m_main = main.get();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        // The main menu's commands, as the program built them.
-        QList<QAction *> commands;
-        QStringList names;
-        for (QAction *top : main->menuBar()->actions()) {
-            // The user menu changes who is signed in or ends the program.
-            if (!top->menu() || top->text() == QStringLiteral("用户信息"))
-                continue;
-            for (QAction *a : top->menu()->actions())
-                if (!a->isSeparator() && !a->menu()) {
-                    commands << a;
-                    names << top->text() + u'/' + a->text();
-                }
-        }
-        QVERIFY(commands.size() > 20);
-        QStringList wrong;
-        int windows = 0, presses = 0;
-        for (int i = 0; i < commands.size(); ++i) {
+        const test::MenuCommands menu = test::mainMenuCommands(main->menuBar());
+        QVERIFY(menu.actions.size() > 20);
+        for (int i = 0; i < menu.actions.size(); ++i) {
+            m_command = menu.names[i];
             // Each window on a copy of its own: what one window's commands
             // did does not change what the next one finds.
-            {
+            if (i > 0) {
                 test::MessageRecorder quiet;
-                if (i > 0 && !useCopy(copy, &params)) {
-                    wrong << names[i] + QStringLiteral(": no copy of the account set");
+                if (!useCopy(copy)) {
+                    m_wrong << m_command + QStringLiteral(": no copy of the account set");
                     continue;
                 }
             }
-            core::editLogin().userId = QStringLiteral("ADMIN");
-            core::ResetRightsCache();
             const QWidgetList before = QApplication::topLevelWidgets();
             {
                 test::MessageRecorder opening;
-                commands[i]->trigger();
+                m_opening = true;
+                menu.actions[i]->trigger();
                 QCoreApplication::processEvents();
+                m_opening = false;
             }
-            QList<QPointer<QWidget>> opened;
             for (QWidget *t : QApplication::topLevelWidgets())
                 if (!before.contains(t) && t != main.get() && t->isWindow() && t->isVisible())
-                    opened << t;
-            if (opened.isEmpty())
-                continue;
-            ++windows;
-            // The refusal comes after the window has read what it shows.
-            if (kind == Refusal::NoRight) {
-                core::editLogin().userId = QStringLiteral("NORIGHT");
-                core::ResetRightsCache();
-            } else {
-                db::Connection other;
-                QVERIFY(other.open(params));
-                QVERIFY2(other.execute(refusalSql(kind)), qPrintable(other.lastError().serverText));
-            }
-            for (const QPointer<QWidget> &window : std::as_const(opened)) {
-                if (!window)
-                    continue;
-                QList<QPointer<QAbstractButton>> buttons, last;
-                for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-                    if (isCommand(b, window))
-                        (closesWindow(b->text()) ? last : buttons) << b;
-                buttons << last;
-                for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
-                    if (!window || !window->isVisible())
-                        break;
-                    if (!b || !b->isVisibleTo(window) || !b->isEnabled())
-                        continue;
-                    const QString press = names[i] + u'/' + window->windowTitle() + u'/'
-                                        + (b->text().isEmpty() ? b->objectName() : b->text());
-                    const QWidgetList shown = QApplication::topLevelWidgets();
-                    {
-                        test::MessageRecorder rec;
-                        m_unrouted.clear();
-                        b->click();
-                        QCoreApplication::processEvents();
-                        ++presses;
-                        // Questions are the clerk's to answer; what the
-                        // press then says is one box.
-                        QStringList said;
-                        for (const ui::Message &m : rec.messages())
-                            if (m.buttons == ui::Buttons::Ok)
-                                said << m.text;
-                        if (said.size() > 1)
-                            wrong << QStringLiteral("%1: %2 boxes [%3]").arg(press).arg(said.size()).arg(said.join(u'|'));
-                        for (const ui::Message &m : rec.messages())
-                            if (rawServerText(m.text) || rawServerText(m.title))
-                                wrong << QStringLiteral("%1: server text or code [%2]").arg(press, m.text);
-                        if (!m_unrouted.isEmpty())
-                            wrong << QStringLiteral("%1: a modal window outside the one routine [%2]")
-                                         .arg(press, m_unrouted.join(u'|'));
-                    }
-                    // What the press opened goes, without asking.
-                    test::MessageRecorder quiet;
-                    for (QWidget *t : QApplication::topLevelWidgets())
-                        if (!shown.contains(t) && t->isWindow() && t != main.get()) {
-                            t->hide();
-                            t->deleteLater();
-                        }
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                }
-            }
+                    pressCommands(t);
             test::MessageRecorder quiet;
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (!before.contains(t) && t != main.get() && t->isWindow()) {
-                    t->hide();
-                    t->deleteLater();
-                }
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            test::closeWindowsSince(before, main.get());
         }
         {
             test::MessageRecorder quiet;
             main.reset();
-            core::editLogin().connection.reset();
+            m_main = nullptr;
+            core::login().connection->close();
             core::editLogin().userId = QStringLiteral("ADMIN");
             dropCopy(copy);
         }
         test::endStartedProcesses();
-        QVERIFY2(windows * 2 >= commands.size(), qPrintable(QStringLiteral("%1 of %2").arg(windows).arg(commands.size())));
-        QVERIFY(presses > windows);
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join(u'\n')));
+        QVERIFY2(m_windows * 2 >= menu.actions.size(), qPrintable(QStringLiteral("%1 of %2").arg(m_windows).arg(menu.actions.size())));
+        QVERIFY(m_presses > m_windows);
+        QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("\n") + m_wrong.join(u'\n')));
     }
 };
 

@@ -55,6 +55,22 @@ void chooseYear(reports::frmStatistics &w, int year)
     f->dtYear->setDate(QDate(year, 6, 1));
 }
 
+// The sea customers' volume summary of 2026.
+void chooseCustomerVolume(reports::frmStatistics &w)
+{
+    auto *f = w.form();
+    choose(f->CboDL, QStringLiteral("海运"));
+    w.CboDL_Click();
+    choose(f->cboYWLX, QStringLiteral("全部"));
+    w.cboYWLX_Click();
+    f->Option1->setChecked(false);
+    f->Option2->setChecked(true);
+    w.Option_Click();
+    choose(f->cboFA, QStringLiteral("客户业务量统计表"));
+    w.cboFA_Click();
+    chooseYear(w, 2026);
+}
+
 void pick(QComboBox *box, const QString &code, const QString &name)
 {
     box->setEditText(name);
@@ -715,17 +731,7 @@ void TstStatistics::schemeFigures()
 void TstStatistics::workbookAsPrinted()
 {
     reports::frmStatistics w(StatKind::Volume);
-    auto *f = w.form();
-    choose(f->CboDL, QStringLiteral("海运"));
-    w.CboDL_Click();
-    choose(f->cboYWLX, QStringLiteral("全部"));
-    w.cboYWLX_Click();
-    f->Option1->setChecked(false);
-    f->Option2->setChecked(true);
-    w.Option_Click();
-    choose(f->cboFA, QStringLiteral("客户业务量统计表"));
-    w.cboFA_Click();
-    chooseYear(w, 2026);
+    chooseCustomerVolume(w);
     m_messages.clear();
     QVERIFY2(w.Command1_Click(), qPrintable(m_messages.texts().join('|')));
     QVERIFY(w.lastDocument());
@@ -763,17 +769,7 @@ void TstStatistics::workbookAsPrinted()
 void TstStatistics::viewerExportsAsAList()
 {
     reports::frmStatistics w(StatKind::Volume);
-    auto *f = w.form();
-    choose(f->CboDL, QStringLiteral("海运"));
-    w.CboDL_Click();
-    choose(f->cboYWLX, QStringLiteral("全部"));
-    w.cboYWLX_Click();
-    f->Option1->setChecked(false);
-    f->Option2->setChecked(true);
-    w.Option_Click();
-    choose(f->cboFA, QStringLiteral("客户业务量统计表"));
-    w.cboFA_Click();
-    chooseYear(w, 2026);
+    chooseCustomerVolume(w);
     QVERIFY(w.exportTool());
     QVERIFY(w.form()->arv->findChild<QToolBar *>()->actions().contains(w.exportTool()));
     // Nothing run yet: nothing to export, said once.
@@ -825,7 +821,7 @@ void TstStatistics::dateKindFollowsTransport()
     QFETCH(QString, transport);
     QFETCH(QString, direction);
     QFETCH(QString, dateKind);
-    reports::frmStatistics w(StatKind(kind));
+    reports::frmStatistics w{StatKind(kind)};
     auto *f = w.form();
     choose(f->CboDL, transport);
     w.CboDL_Click();
