@@ -299,6 +299,13 @@ private slots:
             {"", "MSKU1234565", "sl02", "40’HQ", "5", "50", "45", "6"},
             {"", "TGHU0000008", "sl03", "20’GP", "", "", "", ""},
         };
+        // The row with figures but no number is not dropped in silence.
+        const ConsolidationResult refused = SaveContainerRows(QStringLiteral("PB1"), rows);
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.error, QStringLiteral("第2行没有输入箱号，集装箱没有保存。"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+        // Emptied, it is skipped.
+        rows[1] = {"", "", "", "", "", "", "", ""};
         const ConsolidationResult r = SaveContainerRows(QStringLiteral("PB1"), rows);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(!rows[0].key.isEmpty());
