@@ -283,6 +283,11 @@ private slots:
         // wait for a person: it is closed and named.
         m_modalGuard.setInterval(100);
         connect(&m_modalGuard, &QTimer::timeout, this, [this] {
+            // A pop-up menu is a choice, not a message: it is closed unchosen.
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
             if (QWidget *w = QApplication::activeModalWidget()) {
                 m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(w))
