@@ -199,7 +199,8 @@ bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int she
 
 // The number format of each exact-number column among cols: the grid's two
 // decimals for money, more where a value needs them (a rate), never fewer,
-// so a figure reads in the workbook as it stood on the screen.
+// so a figure reads in the workbook as it stood on the screen; a column
+// whose every value is shown whole (a count of pieces) stays whole.
 std::map<int, int> gridExportNumberFormats(office::XlsxWriter &w, spread::SpreadGrid *grid, const std::vector<int> &cols,
                                            office::CellFormat base)
 {
@@ -207,18 +208,19 @@ std::map<int, int> gridExportNumberFormats(office::XlsxWriter &w, spread::Spread
     for (int c : cols) {
         if (c < 1 || grid->colCellType(c) != spread::CellType::Float)
             continue;
-        int decimals = 2;
+        int decimals = 0;
         for (int r = 1; r <= grid->MaxRows(); ++r) {
             const QByteArrayView cell = grid->cellUtf8(c, r).trimmed();
             const qsizetype dot = cell.indexOf('.');
             if (dot < 0)
                 continue;
+            decimals = std::max(decimals, 2);
             qsizetype last = cell.size();
             while (last > dot + 1 && cell[last - 1] == '0')
                 --last;
             decimals = std::max(decimals, int(std::min<qsizetype>(last - dot - 1, 10)));
         }
-        base.numberFormat = QStringLiteral("#,##0.") + QString(decimals, u'0');
+        base.numberFormat = decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, u'0');
         out[c] = w.format(base);
     }
     return out;
@@ -350,6 +352,21 @@ QString NextFreeFileName(const QString &folder, const QString &name, const QStri
     for (int n = 1; QFileInfo::exists(candidate); ++n)
         candidate = dir.filePath(name + u'_' + QString::number(n) + u'.' + extension);
     return candidate;
+}
+
+bool ExportWorkbook(const QString &name, const WorkbookWriter &write)
+{
+    const QString path = gridExportChoosePath(QString(), name);
+    if (path.isEmpty())
+        return false;
+    QString why;
+    if (!write(path, &why)) {
+        QFile::remove(path);
+        ui::showMessage(why.isEmpty() ? QStringLiteral("无法保存文件。") : why, ui::Icon::Critical);
+        return false;
+    }
+    gridExportHandOver(QString(), path);
+    return true;
 }
 
 bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const QString &name)

@@ -790,7 +790,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     case SC::Audit:
         refusal = audited ? QStringLiteral("该凭证已经审核，不能再次审核") : QString();
         question = QStringLiteral("系统提示：确实要审核该凭证吗？");
-        done = QStringLiteral("该凭证已经审核！");
+        done = QStringLiteral("凭证审核成功！");
         break;
     case SC::Unaudit:
         refusal = !audited ? QStringLiteral("该凭证未审核，不能取消审核") : QString();

@@ -647,8 +647,10 @@ private slots:
                   == QStringLiteral("权限")
             : test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HR1'"), {job}) == 0;
         QCOMPARE(done, allowed);
+        // The one reason that holds: the job's state, else the right.
         if (!allowed)
-            QCOMPARE(rec.texts().value(0), core::kJobClosedOrNoRightText);
+            QCOMPARE(rec.texts().value(0), state == u"新建" ? core::kNoRightText
+                                                            : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, state));
     }
 
     void houseBillsKeepEachOther()
@@ -708,6 +710,35 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT zygdm FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("CNSHA"));
         QCOMPARE(stored(QStringLiteral("SELECT tydhwms || '/' || js FROM a_wtjh2 WHERE ywlsh = ?"), key),
                  QStringLiteral("MEN'S SHIRTS/25"));
+    }
+
+    // After its own save the window shows the cargo figures as typed, not
+    // with the column's four decimals.
+    void figuresAfterSave_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("件数") << "txtTD_JS" << "120";
+        QTest::newRow("体积") << "txtTD_TJ" << "18.75";
+        QTest::newRow("毛重") << "txtTD_MZ" << "2500.5";
+    }
+    void figuresAfterSave()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        const QString job = QStringLiteral("FIG-") + box;
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("M") + job);
+        makeBill(job, QStringLiteral("M") + job, 0);
+        auto w = openBills<FrmGuideSea>(job);
+        const QByteArray name = box.toLatin1();
+        setText(*w, name.constData(), typed);
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(text(*w, name.constData()), typed);
+        // Opened again, the same.
+        auto again = openBills<FrmGuideSea>(job);
+        QCOMPARE(text(*again, name.constData()), typed);
     }
 
     // Two windows on one bill, as on two desks: both change the goods

@@ -374,6 +374,20 @@ private slots:
         // The refused save kept every edit in the window.
         QCOMPARE(spreadGrid(a.get(), "fpSpread1")->GetText(2, 1), QStringLiteral("A-CHANGED"));
 
+        // Both desks rename the first contact: the refusal names the contact
+        // as the window loaded it from the table, not by the name typed over it.
+        a = openCustomer(QStringLiteral("K2D"));
+        b = openCustomer(QStringLiteral("K2D"));
+        spreadGrid(b.get(), "fpSpread3")->SetText(3, 1, QStringLiteral("B改名"));
+        QVERIFY(b->SaveCustomer());
+        spreadGrid(a.get(), "fpSpread3")->SetText(3, 1, QStringLiteral("A改名"));
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("联系人“B联系人”")) && !rec.lastText().contains(QStringLiteral("A改名")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(rows("d_dwlxr", "lxrxm"), QStringLiteral("1:B改名,2:A联系人"));
+
         // A row another desk deleted: A's change to it is refused.
         a = openCustomer(QStringLiteral("K2D"));
         QVERIFY(exec(QStringLiteral("DELETE FROM d_jsdwxx WHERE khbm = 'K2D' AND zh = 'GONE'")));

@@ -2018,7 +2018,8 @@ private slots:
             w->form()->txtWTBH->setText(QStringLiteral("改-") + job);
         test::MessageRecorder rec;
         QCOMPARE(w->SaveJob(), saved);
-        QCOMPARE(rec.lastText(), saved ? QStringLiteral("保存成功!") : core::kJobClosedOrNoRightText);
+        QCOMPARE(rec.lastText(), saved ? QStringLiteral("保存成功!")
+                                       : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, stateMeanwhile));
         QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}) == QStringLiteral("改-") + job,
                  saved && edit);
         if (!saved || !edit)
@@ -2120,7 +2121,10 @@ private slots:
         jobWindowLinks().taskStep = previousStep;
         QCOMPARE(done, allowed);
         if (!allowed) {
-            const QStringList refusals{core::kNoRightText, core::kJobClosedOrNoRightText,
+            // The one reason that holds: the right, the job's state.
+            const QStringList refusals{core::kNoRightText,
+                                       QStringLiteral("工作号 %1 的状态为“已结束”，不能进行此操作！").arg(job),
+                                       QStringLiteral("工作号 %1 的状态为“已取消”，不能进行此操作！").arg(job),
                                        QStringLiteral("业务 %1 已结束或已取消，不能删除!").arg(job)};
             QVERIFY2(!rec.isEmpty() && refusals.contains(rec.texts().first()), qPrintable(rec.texts().join(u'|')));
             QVERIFY(!rec.texts().contains(QStringLiteral("保存成功!")));

@@ -286,7 +286,7 @@ private slots:
         w.Data_Load();
         const QString before = ledgerScalar(QStringLiteral("SELECT localtimestamp(0)::text"));
         QVERIFY(w.Audit());
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：确实要审核该凭证吗？"), QStringLiteral("该凭证已经审核！")}));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：确实要审核该凭证吗？"), QStringLiteral("凭证审核成功！")}));
         QCOMPARE(rec.last().icon, ui::Icon::Information);
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT sh::text || shr::text || (shsj >= ?::timestamp)::text FROM f_pz WHERE pzbh = ?"), {before, number}),
                  QStringLiteral("1会计老张true"));
@@ -333,6 +333,52 @@ private slots:
         rec.clear();
         QVERIFY(!other.Void());
         QCOMPARE(rec.lastText(), QStringLiteral("该凭证的状态已经被他人改变，请重新打开该凭证！"));
+    }
+
+    // A window opened before another desk voided the voucher saves nothing
+    // into it and says so: the void stands with the voucher's lines as they
+    // were; one the window shows void is refused the same way.
+    void voidedElsewhereIsNotSavedInto_data()
+    {
+        QTest::addColumn<bool>("shownVoid");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("voided by another desk") << false << "该凭证已被其他用户作废，不能进行修改\n保存失败！";
+        QTest::newRow("shown void") << true << "该凭证已经作废，不能进行修改\n保存失败！";
+    }
+    void voidedElsewhereIsNotSavedInto()
+    {
+        QFETCH(bool, shownVoid);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        frmPZ stale;
+        stale.mPZBH = number;
+        stale.Data_Load();
+        {
+            frmPZ other;
+            other.mPZBH = number;
+            other.Data_Load();
+            QVERIFY(other.Void());
+        }
+        if (shownVoid)
+            stale.Data_Load();
+        QCOMPARE(stale.form()->chkZT->isChecked(), shownVoid);
+        const QString lines = ledgerScalar(QStringLiteral("SELECT string_agg(zy || jfje::text || dfje::text, ',' ORDER BY bh) "
+                                                          "FROM f_pzmx WHERE pzbh = ?"), {number});
+        stale.form()->TxtPZZY->setPlainText(QStringLiteral("改过的摘要"));
+        stale.editCell(frmPZ::ColZY, 1, QStringLiteral("改过的行"));
+        stale.leaveCell(frmPZ::ColZY, 1);
+        rec.clear();
+        QVERIFY(!stale.Save());
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT zt::text || '/' || (coalesce(pzzy, '') = '改过的摘要')::text FROM f_pz "
+                                             "WHERE pzbh = ?"), {number}),
+                 QStringLiteral("1/false"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT string_agg(zy || jfje::text || dfje::text, ',' ORDER BY bh) "
+                                             "FROM f_pzmx WHERE pzbh = ?"), {number}),
+                 lines);
+        // The edits stay in the window.
+        QCOMPARE(stale.form()->TxtPZZY->toPlainText(), QStringLiteral("改过的摘要"));
     }
 
     void closedPeriodKeepsItsVouchers()

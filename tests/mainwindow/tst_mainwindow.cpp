@@ -4,6 +4,7 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/WebLinks.h"
 #include "client/grid/GridExport.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/ui/Language.h"
@@ -225,6 +226,41 @@ private slots:
         if (clickFirst)
             QCOMPARE(loaded, (QStringList{"ME0001", "ME0002", "ME0003", "ME0005"}));
         QVERIFY(rec.isEmpty());
+    }
+
+    // 新增 and 查询 of the main tool bar work on the list shown: without
+    // one they say so; on a job list that shows no row 新增 still opens a
+    // new job.
+    void newAndQueryWithoutAList_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("新增") << 100 << "请先在左边的导航树中选择一个业务列表，再新增。";
+        QTest::newRow("查询") << 121 << "请先在左边的导航树中选择一个业务列表，再查询。";
+    }
+    void newAndQueryWithoutAList()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, message);
+        auto w = open();
+        auto *tree = w->findChild<QTreeWidget *>();
+        QVERIFY(tree);
+        tree->setCurrentItem(nullptr);
+        test::MessageRecorder rec;
+        w->toolAction(id)->trigger();
+        QCOMPARE(rec.texts(), QStringList{message});
+        if (id != 100)
+            return;
+        rec.clear();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        w->Grid()->setMaxRows(0);
+        w->toolAction(100)->trigger();
+        QTRY_COMPARE(w->jobWindows().size(), 1);
+        QVERIFY(w->jobWindows().first()->IsNew);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        test::MessageRecorder quiet;
+        for (jobs::FrmConsign *j : w->jobWindows())
+            j->closeAnswered();
     }
 
     void stateFilter_data()
