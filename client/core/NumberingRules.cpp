@@ -14,11 +14,6 @@ const TableDef &Inf_AutoIDDetail::Table()
 
 Inf_AutoIDDetail::Inf_AutoIDDetail() : Record(Table()) {}
 
-bool Inf_AutoIDDetail::WriteRule()
-{
-    return IDID().isEmpty() ? insertObject(*this) : updateObject(*this);
-}
-
 QString IDModeKeyFor(const QString &mode, const QDate &date)
 {
     const QString m = mode.trimmed();
@@ -51,7 +46,7 @@ std::optional<bool> HasOtherRuleInUse(const QString &idType, const QString &exce
     return n.toLongLong() > 0;
 }
 
-bool Inf_AutoIDDetail::SaveRule()
+bool Inf_AutoIDDetail::SaveRule(const Inf_AutoIDDetail *loaded)
 {
     if (!IsConnected()) {
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
@@ -62,23 +57,26 @@ bool Inf_AutoIDDetail::SaveRule()
         setError(Db().lastError().code, Db().lastError().message);
         return false;
     }
-    const QVariant now = Db().scalar(QStringLiteral("SELECT localtimestamp"));
-    if (!now.isValid()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
+    // A new rule counts from the day it is saved; a loaded one moves to the
+    // current period only when its method or its counter is written.
+    const bool newPeriod = !loaded || IDMode() != loaded->IDMode() || IDCounter() != loaded->IDCounter();
+    if (newPeriod) {
+        const QVariant now = Db().scalar(QStringLiteral("SELECT localtimestamp"));
+        if (!now.isValid()) {
+            setError(Db().lastError().code, Db().lastError().message);
+            return false;
+        }
+        const qint16 mode = dr;
+        dr = ModeDefaults;
+        setIDModeKey(IDModeKeyFor(IDMode(), now.toDateTime().date()));
+        dr = mode;
     }
-    const qint16 mode = dr;
-    dr = ModeDefaults;
-    setIDModeKey(IDModeKeyFor(IDMode(), now.toDateTime().date()));
-    dr = mode;
-    const bool isNew = IDID().isEmpty();
-    if (!WriteRule())
+    if (loaded && loaded->IDID().trimmed().isEmpty())
+        loaded = nullptr;
+    if (!(loaded ? ObjToDb(*this, loaded) : insertObject(*this))) {
+        if (lastError().code == kDeletedElsewhere)
+            setError(kDeletedElsewhere, QStringLiteral("此规则已不存在，可能已被删除。\n本次保存未写入。"));
         return false; // rolled back on leaving
-    // An update of a rule deleted meanwhile changes nothing: say so.
-    if (!isNew && Db().scalar(QStringLiteral("SELECT count(*) FROM inf_autoiddetail WHERE idid = ?"), {IDID().trimmed()})
-                          .toLongLong() == 0) {
-        setError(QStringLiteral("02000"), QStringLiteral("此规则已不存在，可能已被删除。"));
-        return false;
     }
     if (!tx.commit()) {
         setError(Db().lastError().code, Db().lastError().message);

@@ -60,6 +60,26 @@ BillRecord::Found BillRecord::loadRow(const SqlStatement &st, BillRecord &into) 
     return Found::Row;
 }
 
+bool BillRecord::loadedRowGone(const BillRecord *old)
+{
+    // A window that loaded a stored bill and finds no row under its number
+    // saves a new bill only while the loaded one is still there (a renamed
+    // bill); deleted meanwhile, it is not put back.
+    const QString aid = old ? old->AID().trimmed() : QString();
+    if (aid.isEmpty() || aid == u"0")
+        return false;
+    const QVariant live = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE AID = ? AND DelFlag = 0").arg(table().name),
+                                      {aid});
+    if (!live.isValid()) {
+        failWithDbError();
+        return true;
+    }
+    if (live.toLongLong() > 0)
+        return false;
+    setError(core::kDeletedElsewhere, QStringLiteral("提单 %1 已被其他用户删除。\n本次保存未写入。").arg(old->AWBNO().trimmed()));
+    return true;
+}
+
 bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
 {
     BillRecord stored(table());
@@ -70,7 +90,11 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
     case Found::Error:
         return false;
     case Found::None:
-        return Record::ObjToDb(record, nullptr);
+        if (!loadedRowGone(old))
+            return Record::ObjToDb(record, nullptr);
+        if (&record != this)
+            record.setError(lastError().code, lastError().message);
+        return false;
     case Found::Row:
         break;
     }
