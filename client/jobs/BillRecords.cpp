@@ -76,6 +76,13 @@ bool BillRecord::loadedRowGone(const BillRecord *old)
     }
     if (live.toLongLong() > 0)
         return false;
+    // Gone with its job: the insert is refused for the job, which says so.
+    if (!table().ownerTable.isEmpty()) {
+        const QVariant owner = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table().ownerTable, table().ownerKey),
+                                           {old->value(table().ownerColumn)});
+        if (owner.isValid() && owner.toLongLong() == 0)
+            return false;
+    }
     setError(core::kDeletedElsewhere, QStringLiteral("提单 %1 已被其他用户删除。\n本次保存未写入。").arg(old->AWBNO().trimmed()));
     return true;
 }

@@ -400,8 +400,9 @@ QString FrmConsign::changedElsewhereText(const core::Record &part) const
         for (const auto &c : part.table().columns) {
             if (c.caption != caption)
                 continue;
+            const core::Record *shown = &part == &m_changeBillConflict ? &m_changeBill : &part;
             const QWidget *box = bill ? m_mapper.controlOf(&objWTJH2, billToJob.value(c.name))
-                                      : m_mapper.controlOf(&part, c.name);
+                                      : m_mapper.controlOf(shown, c.name);
             name = core::ControlCaption(box, caption);
             break;
         }

@@ -406,7 +406,8 @@ private slots:
                      .toString(),
                  stored);
         if (elsewhere == u"draw") // no number is given twice
-            QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")), QStringLiteral("D0004"));
+            QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")),
+                     box == u"txtMaxValue" ? QStringLiteral("D000004") : QStringLiteral("D0004"));
     }
 
     // A counter typed below the number the rule last gave asks first,

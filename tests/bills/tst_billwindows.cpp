@@ -495,6 +495,11 @@ private slots:
         auto bills = openBills<FrmGuideSea>(job);
         QCOMPARE(bills->numberText(), QStringLiteral("MFIG"));
         setText(*bills, "txtTD_HB", QStringLiteral("COSCO STAR"));
+        // Only what the clerk changes is copied: the figures typed again.
+        setText(*bills, "txtTD_JS", QStringLiteral("19.0"));
+        setText(*bills, "txtTD_MZ", QStringLiteral("1311.00"));
+        setText(*bills, "txtTD_TJ", QStringLiteral("11"));
+        setText(*bills, "txtTD_JFZL", QStringLiteral("1311.50"));
         test::MessageRecorder rec;
         bills->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});

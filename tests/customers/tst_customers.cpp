@@ -351,6 +351,11 @@ private slots:
             QCOMPARE(left, answer == int(ui::Answer::Yes) ? 0 : 1);
             QCOMPARE(g->MaxRows(), left);
         }
+        w.reset();
+        login(QStringLiteral("FULL"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'KRM'")));
+        for (const char *t : {"d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_khzb"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE khbm = 'KRM'").arg(QLatin1String(t))));
     }
 
     void deletedAccountRenumbered()
@@ -531,7 +536,9 @@ private slots:
         QVERIFY(b->SaveCustomer());
         rec.clear();
         removePartner(a.get(), QStringLiteral("K004"));
-        QCOMPARE(rec.count(), 1);
+        // The question first (answered yes), then the refusal.
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts().first(), QStringLiteral("确定要删除关系单位“K004”吗？删除后不能恢复。"));
         QVERIFY2(rec.lastText().contains(QStringLiteral("关系单位“K004”")) && rec.lastText().contains(QStringLiteral("提运单备注")),
                  qPrintable(rec.lastText()));
         QCOMPARE(rowOf(a.get(), QStringLiteral("K004")), 2);

@@ -1049,7 +1049,11 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::No);
         QVERIFY(!w->SaveJob());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("提单货物描述")), qPrintable(rec.texts().join(u'|')));
+        // Named by the job window's label; nothing of the job is written either.
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("提单中以下内容已被其他用户修改：货物描述")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = 'ME0042'")), QStringLiteral("12"));
         QCOMPARE(stored(bills), QStringLiteral("H1:VOY10:12:SILK MB-1:VOY10:12:女式棉质服装"));
         QCOMPARE(w->form()->TxtJS->text(), QStringLiteral("13"));
     }
@@ -1197,7 +1201,9 @@ private slots:
         rec.queueAnswer(ui::Answer::No);
         FrmConsign::setControlText(a->form()->txtFPH, QString());
         QVERIFY(!a->SaveJob());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("发票号")), qPrintable(rec.texts().join(u'|')));
+        // Named by the box's label in the window.
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("以下内容已被其他用户修改：INVOICE")),
+                 qPrintable(rec.texts().join(u'|')));
         QCOMPARE(stored(links), QStringLiteral("I1,") + drawn);
         // The window that saved last removes it, against what it saved.
         rec.clear();
@@ -1326,8 +1332,10 @@ private slots:
             "SELECT wt_move_is || '|' || coalesce(wt_purpose_id, '') || '|' || coalesce(wt_purpose_name, '') || '|' || "
             "coalesce(wt_supply_id, '') || '|' || coalesce(wt_supply_name, '') FROM a_wtjh2 WHERE ywlsh = ?");
         QCOMPARE(stored(row, {job}), result);
-        // The rest of the job is saved either way.
-        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("12"));
+        // The rest of the job is saved with it: a part refused as changed
+        // elsewhere refuses the whole save.
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
+                 named.isEmpty() ? QStringLiteral("12") : QStringLiteral("10"));
         if (named.isEmpty()) {
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
             return;
