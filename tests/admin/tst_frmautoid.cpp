@@ -35,6 +35,20 @@ QString ruleId(const QString &type, const QString &rule)
         .toString();
 }
 
+// The type TDESK afresh: its rule D<X> in use at counter, and a spare rule
+// out of use; the key of D<X>.
+QString deskRule(int counter)
+{
+    test::exec(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
+                              "('TDESK', '两台编号', 12, 0) ON CONFLICT DO NOTHING"));
+    test::exec(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TDESK'"));
+    test::exec(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
+                              "idmodekey, nullity) VALUES ('TDESK', 'D<X>', '', ?, 4, '0', '', 0), "
+                              "('TDESK', 'SPARE<X>', '', 0, 4, '0', '', 1)"),
+               {counter});
+    return ruleId(QStringLiteral("TDESK"), QStringLiteral("D<X>"));
+}
+
 // Selects the list row of a rule; false when it is not listed.
 bool selectRule(admin::frmAutoID &w, const QString &idid)
 {
@@ -371,13 +385,8 @@ private slots:
         QFETCH(QString, elsewhere);
         QFETCH(QString, refusal);
         QFETCH(QString, stored);
-        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
-                                          "('TDESK', '两台编号', 12, 0) ON CONFLICT DO NOTHING")));
-        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TDESK'")));
-        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, "
-                                          "idmode, idmodekey, nullity) VALUES ('TDESK', 'D<X>', '', 0, 4, '0', '', 0), "
-                                          "('TDESK', 'SPARE<X>', '', 0, 4, '0', '', 1)")));
-        const QString id = ruleId(QStringLiteral("TDESK"), QStringLiteral("D<X>"));
+        const QString id = deskRule(0);
+        QVERIFY(!id.isEmpty());
         test::MessageRecorder rec;
         admin::frmAutoIDPreview dlg;
         dlg.mIDID = id;
@@ -430,12 +439,8 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QString, question);
         QFETCH(QString, next);
-        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
-                                          "('TDESK', '两台编号', 12, 0) ON CONFLICT DO NOTHING")));
-        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TDESK'")));
-        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, "
-                                          "idmode, idmodekey, nullity) VALUES ('TDESK', 'D<X>', '', 5, 4, '0', '', 0)")));
-        const QString id = ruleId(QStringLiteral("TDESK"), QStringLiteral("D<X>"));
+        const QString id = deskRule(5);
+        QVERIFY(!id.isEmpty());
         test::MessageRecorder rec;
         admin::frmAutoIDPreview dlg;
         dlg.mIDID = id;

@@ -1278,7 +1278,7 @@ private slots:
         QTest::addColumn<QString>("otherDesk"); // the other desk's update of the job's header
         QTest::addColumn<QString>("box");       // the control changed here; empty: none
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("named");     // the field the refusal names; empty: saved
+        QTest::addColumn<QString>("named");     // the field the refusal names by its label; empty: saved
         QTest::addColumn<QString>("result");    // wt_move_is|purpose id|purpose name|supply id|supply name
         QTest::newRow("untouched here")
             << "UPDATE a_wtjh2 SET wt_move_is = 1, wt_supply_id = 'S9' WHERE ywlsh = ?" << QString() << QString()
@@ -1287,7 +1287,7 @@ private slots:
             << "UPDATE a_wtjh2 SET wt_supply_id = 'S9' WHERE ywlsh = ?" << "txt_Purpose_ID" << "P2" << QString()
             << "0|P2|目的方|S9|供方";
         QTest::newRow("same column") << "UPDATE a_wtjh2 SET wt_purpose_id = 'P8' WHERE ywlsh = ?" << "txt_Purpose_ID"
-                                     << "P2" << "目的地代码" << "0|P8|目的方|S1|供方";
+                                     << "P2" << "实际委托单位" << "0|P8|目的方|S1|供方";
         QTest::newRow("same value") << "UPDATE a_wtjh2 SET wt_purpose_id = 'P2' WHERE ywlsh = ?" << "txt_Purpose_ID"
                                     << " P2 " << QString() << "0|P2|目的方|S1|供方";
         QTest::newRow("check box both ways") << "UPDATE a_wtjh2 SET wt_move_is = 1 WHERE ywlsh = ?" << "chk_trade"
