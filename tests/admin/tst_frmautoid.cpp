@@ -499,6 +499,44 @@ private slots:
         QCOMPARE(dlg.result(), 0);
     }
 
+    // 保存 and 新增 of the rule list with the server gone: the dialog that
+    // could not load is not opened (its modal loop would end the press and
+    // let the list's reload say it again): one box.
+    void listCommandsWithTheServerGone_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("保存") << "CmdOk";
+        QTest::newRow("新增") << "CmdNew";
+    }
+    void listCommandsWithTheServerGone()
+    {
+        QFETCH(QString, command);
+        test::LostServer lost;
+        QVERIFY(lost.ok());
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rydm, rolecode, nullity) VALUES "
+                                                  "('RULEADM', '规则管理', 'RA', '1;', 1)")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
+                                                  "('TAWAY', '断线编号', 12, 0)")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, "
+                                                  "maxvalue, idmode, idmodekey, nullity) VALUES "
+                                                  "('TAWAY', 'W<X>', '', 0, 4, '0', '', 0)")));
+        test::signIn(QStringLiteral("RULEADM"));
+        test::MessageRecorder rec;
+        admin::frmAutoID w;
+        w.NodeClick(w.findNode(QStringLiteral("TAWAY")));
+        w.DataGrid1->setActiveCell(1, 1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // The rights are read while the server is there.
+        QVERIFY(core::HasCmdRight(QStringLiteral("00090005"), QStringLiteral("N0")));
+        int opened = 0;
+        ui::setModalHook([&](QDialog &) { ++opened; return 0; });
+        QVERIFY(lost.drop());
+        w.ButtonClick(command);
+        QCOMPARE(opened, 0);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("数据库")), qPrintable(rec.lastText()));
+    }
+
     void withoutArguments()
     {
         test::MessageRecorder rec;
