@@ -15,7 +15,7 @@ public:
         {"CurID",       core::ColumnType::VarChar,  10, 0, false, "", "", core::Key},
         {"CName",       core::ColumnType::VarChar, 100, 0, false},
         {"EName",       core::ColumnType::VarChar, 100, 0, false},
-        {"StandardCur", core::ColumnType::Bit,       1, 0, false},
+        {"StandardCur", core::ColumnType::Bit,       1, 0, false, "本位币"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_CurrencyKind>;
@@ -31,7 +31,7 @@ public:
     // Adds obj as a new currency (a flag never set counts as 0).
     bool Insert(Inf_CurrencyKind &obj);
     // Rewrites every column of obj's currency.
-    bool Update(Inf_CurrencyKind &obj);
+
     // Removes the currency.
     bool DeleteByID(const QString &curID) { return Record::DeleteByID({curID}); }
     // Fills obj from the currency's row; false when there is none.

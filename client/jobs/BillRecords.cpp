@@ -13,6 +13,12 @@ namespace {
 
 void showBillError(const QString &text) { ui::showMessage(text, ui::Icon::Information, QStringLiteral("提示")); }
 
+// The refusal of a save whose loaded bill another desk deleted.
+QString billGoneText(const BillRecord &loaded)
+{
+    return QStringLiteral("提单 %1 已被其他用户删除。\n本次保存未写入。").arg(loaded.AWBNO().trimmed());
+}
+
 } // namespace
 
 const TableDef &A_TDFYXX::Table()
@@ -83,7 +89,7 @@ bool BillRecord::loadedRowGone(const BillRecord *old)
         if (owner.isValid() && owner.toLongLong() == 0)
             return false;
     }
-    setError(core::kDeletedElsewhere, QStringLiteral("提单 %1 已被其他用户删除。\n本次保存未写入。").arg(old->AWBNO().trimmed()));
+    setError(core::kDeletedElsewhere, billGoneText(*old));
     return true;
 }
 
@@ -106,6 +112,13 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
         break;
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
+    // The loaded bill flagged deleted since: not saved again.
+    if (oldIsThisBill && stored.value(DelFlagCol) == u"1" && old->value(DelFlagCol) != u"1") {
+        setError(core::kDeletedElsewhere, billGoneText(*old));
+        if (&record != this)
+            record.setError(lastError().code, lastError().message);
+        return false;
+    }
     // A new bill (or one renumbered onto another's number) never writes over
     // the stored bill that has its number in the job.
     if (!oldIsThisBill && !record.isLoadedRow() && stored.value(DelFlagCol) != QLatin1String("1")) {

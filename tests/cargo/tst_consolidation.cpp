@@ -444,7 +444,7 @@ private slots:
         QTreeWidgetItem *pb1 = w.consolidationNode(QStringLiteral("PB1"));
         w.ConTreeView->setCurrentItem(pb1);
         w.nodeClicked(pb1);
-        QVERIFY(DeleteConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(DeleteConsolidation(QStringLiteral("PB1"), {}).ok);
         w.AppendContainerRow();
         w.fpSpread2->SetText(2, 1, QStringLiteral("MSKU1234565"));
         w.fpSpread2->SetText(5, 1, QStringLiteral("40’HQ"));
@@ -635,7 +635,7 @@ private slots:
         for (const ConsolidationResult &r :
              {CreateConsolidation(QStringLiteral("PB8")), AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
               SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
-              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"))}) {
+              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"), {})}) {
             QVERIFY(!r.ok);
             QCOMPARE(r.error, core::kNoRightText);
         }
