@@ -90,7 +90,7 @@ void FrmUnitInf::cmdOk_Click()
     for (int i = 0; i < m_boxes.size(); ++i)
         if (m_boxes[i].first->text() != m_shown.value(i))
             info.setValue(m_boxes[i].second, m_boxes[i].first->text());
-    info.DataError = {};
+    info.DataError = [](const QString &, const QString &) {};
     if (info.bDirty) {
         ui::showMessage(QStringLiteral("错误数据,") + refused, ui::Icon::Warning, ui::programTitle());
         return;

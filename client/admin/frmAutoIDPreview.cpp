@@ -291,7 +291,7 @@ bool frmAutoIDPreview::gatherRule(core::Inf_AutoIDDetail &rule) const
         && take(now.digits, m_shown.digits, [&](const QString &v) { return rule.setMaxValue(v); })
         && take(now.mode, m_shown.mode, [&](const QString &v) { return rule.setIDMode(v); })
         && take(now.inUse, m_shown.inUse, [&](const QString &v) { return rule.setNullity(v); });
-    rule.DataError = {};
+    rule.DataError = [](const QString &, const QString &) {}; // refused dies with this call
     if (!accepted) {
         ruleError(QStringLiteral("错误数据,") + refused);
         return false;

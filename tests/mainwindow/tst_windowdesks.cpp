@@ -21,6 +21,7 @@
 #include "client/admin/FrmUnitInf.h"
 #include "client/admin/frmAutoID.h"
 #include "client/admin/frmAutoIDPreview.h"
+#include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
 #include "client/billparts/FrmTdModeSelect1.h"
@@ -591,12 +592,61 @@ WindowRow companyInformation()
     return w;
 }
 
+// The sea bill window opened from its job: the bill and its copy into the
+// job header.
+WindowRow seaBillWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("sea bill window");
+    QStringList wipe;
+    for (const char *t : {"a_tdfyxx", "a_mawb2hawb", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        wipe << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB02'").arg(QLatin1String(t));
+    w.fixture = run(wipe + QStringList{
+        QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB02', 'TWOJOB02', '海运出口', 'OPER', 0)"),
+        QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB02', 'MB-TWO2')"),
+        QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, hb, khrq, js, mz, tydhwms, bjmm) VALUES ('TWOJOB02', "
+                       "'WT-2', 'MB-TWO2', 'MB-TWO2', 'COSCO', '2026-12-01', '10', '100', 'GOODS', 'N/M')"),
+        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb, td_khrq, td_js, td_mz, td_tdhwms, td_bjmm) VALUES "
+                       "('TWOJOB02', 'MB-TWO2', 0, 'COSCO', '2026-12-01', 10, 100, 'GOODS', 'N/M')")});
+    w.open = [] {
+        auto editor = std::make_unique<bills::FrmGuideSea>();
+        editor->JRLX = 1;
+        editor->XJobCode = QStringLiteral("TWOJOB02");
+        editor->start();
+        if (editor->numberText() != u"MB-TWO2")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto box = [](const char *name) {
+        return [name](Desk &d, const QString &v) {
+            bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'");
+    w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
+             QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
+    w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
+               QStringLiteral("A MARKS"), QStringLiteral("B MARKS")};
+    w.save = [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CmdOk")); };
+    w.remove = run({QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'")});
+    w.rowCount = rowsWhere(QStringLiteral("a_tdfyxx"), QStringLiteral("ywlsh = 'TWOJOB02' AND delflag = 0"), {});
+    // The bill and every row of the job its save may copy into.
+    w.versions = [] {
+        QStringList v;
+        for (const char *t : {"a_tdfyxx", "a_wtjh2", "a_qtxx", "a_mawb2hawb"})
+            v << test::scalarText(
+                QStringLiteral("SELECT string_agg(xmin::text, ',') FROM %1 WHERE ywlsh = 'TWOJOB02'").arg(QLatin1String(t)));
+        return v.join(u'|');
+    };
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
-                                                numberingRuleDialog(), companyInformation()};
+                                                numberingRuleDialog(), companyInformation(), seaBillWindow()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -835,7 +885,7 @@ const Entry kEntries[] = {
     {"list:frmInvoiceSearch_Grid1#0", "", "=menu:70060"},
     {"list:frmInvoiceSearch_Grid1#100", "", "=menu:70060"},
     {"list:frmInvoiceSearch_Grid1#121", "", "=menu:70065"},
-    {"job", "job window;job note", ""},
+    {"job", "job window;job note;sea bill window", ""},
     {"bill", "B/L address picker", ""},
     {"list settings", "", "列设置: the signed-in user's own list layout, replaced whole by its owner"},
     {"search fields", "", "查询字段: the signed-in user's own search fields, replaced whole by its owner"},
