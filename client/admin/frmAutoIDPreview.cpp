@@ -283,10 +283,11 @@ bool frmAutoIDPreview::gatherRule(core::Inf_AutoIDDetail &rule) const
     const auto take = [isNew](const QString &value, const QString &shown, const std::function<bool(const QString &)> &set) {
         return (!isNew && value == shown) || set(value);
     };
-    const bool ruleTyped = isNew || now.rule != m_shown.rule || now.digits != m_shown.digits || now.counter != m_shown.counter;
+    // A loaded rule's preview is made again from the row as stored once the
+    // save has written it.
     const bool accepted =
         take(now.rule, m_shown.rule, [&](const QString &v) { return rule.setIDRule(v); })
-        && (!ruleTyped || rule.setIDPreview(ui->txtIDPreview->text()))
+        && (!isNew || rule.setIDPreview(ui->txtIDPreview->text()))
         && take(now.counter, m_shown.counter, [&](const QString &v) { return rule.setIDCounter(v); })
         && take(now.digits, m_shown.digits, [&](const QString &v) { return rule.setMaxValue(v); })
         && take(now.mode, m_shown.mode, [&](const QString &v) { return rule.setIDMode(v); })

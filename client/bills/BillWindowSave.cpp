@@ -446,15 +446,24 @@ bool BillWindow::ClearBill()
     bool ok = c.begin();
     if (!ok)
         message = c.lastError().message;
-    // The bill as this window loaded it, removed only while it is stored so
+    // The bill this window loaded goes only while it is stored as loaded
     // (its number must be free again): a bill another desk changed is named
-    // and kept, one already removed is said.
-    if (db::DbError error; ok && !core::RemoveLoadedRow(objTDFYXXOld, deleted, error)) {
+    // and kept, one already removed is said. A number typed over it, not
+    // loaded here, has no copy to compare with.
+    const bool loadedShown = !objTDFYXXOld.AID().trimmed().isEmpty()
+                          && core::SameKey(objTDFYXXOld.AWBNO(), numberText())
+                          && core::SameKey(objTDFYXXOld.YWLSH(), jobBoxText());
+    jobs::A_TDFYXX bills;
+    db::DbError error;
+    if (ok
+        && !(loadedShown ? core::RemoveLoadedRow(objTDFYXXOld, deleted, error)
+                         : bills.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("AWBNO"), numberText()}},
+                                             &deleted))) {
         ok = false;
-        message = error.message;
+        message = loadedShown ? error.message : bills.lastError().message;
     }
     if (ok && deleted > 0
-        && !links.DeleteWhere({{QStringLiteral("YWLSH"), objTDFYXXOld.YWLSH()}, {QStringLiteral("HAWB"), objTDFYXXOld.AWBNO()}})) {
+        && !links.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("HAWB"), numberText()}})) {
         ok = false;
         message = links.lastError().message;
     }
@@ -469,9 +478,8 @@ bool BillWindow::ClearBill()
         return false;
     }
     if (deleted == 0) {
-        ui::showMessage(objTDFYXXOld.AID().trimmed().isEmpty()
-                            ? QStringLiteral("没有找到该提单，没有删除任何提单信息。")
-                            : QStringLiteral("该提单已被其他用户删除，没有删除任何提单信息。"),
+        ui::showMessage(loadedShown ? QStringLiteral("该提单已被其他用户删除，没有删除任何提单信息。")
+                                    : QStringLiteral("没有找到该提单，没有删除任何提单信息。"),
                         ui::Icon::Warning, QString());
         return false;
     }

@@ -1,8 +1,10 @@
 #include "client/core/NumberingRules.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/Numbering.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace vt::core {
 
@@ -57,32 +59,61 @@ bool Inf_AutoIDDetail::SaveRule(const Inf_AutoIDDetail *loaded)
         setError(Db().lastError().code, Db().lastError().message);
         return false;
     }
+    const QVariant now = Db().scalar(QStringLiteral("SELECT localtimestamp"));
+    if (!now.isValid()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    const QDate day = now.toDateTime().date();
     // A new rule counts from the day it is saved; a loaded one moves to the
     // current period only when its method or its counter is written.
-    const bool newPeriod = !loaded || IDMode() != loaded->IDMode() || IDCounter() != loaded->IDCounter();
-    if (newPeriod) {
-        const QVariant now = Db().scalar(QStringLiteral("SELECT localtimestamp"));
-        if (!now.isValid()) {
-            setError(Db().lastError().code, Db().lastError().message);
-            return false;
-        }
+    if (!loaded || IDMode() != loaded->IDMode() || IDCounter() != loaded->IDCounter()) {
         const qint16 mode = dr;
         dr = ModeDefaults;
-        setIDModeKey(IDModeKeyFor(IDMode(), now.toDateTime().date()));
+        setIDModeKey(IDModeKeyFor(IDMode(), day));
         dr = mode;
     }
     if (loaded && loaded->IDID().trimmed().isEmpty())
         loaded = nullptr;
+    // A save that writes nothing leaves the row as it is, preview and all.
+    const bool writes = !loaded || !WritesNothing(loaded);
     if (!(loaded ? ObjToDb(*this, loaded) : insertObject(*this))) {
         if (lastError().code == kDeletedElsewhere)
             setError(kDeletedElsewhere, QStringLiteral("此规则已不存在，可能已被删除。\n本次保存未写入。"));
         return false; // rolled back on leaving
     }
+    if (loaded && writes && !refreshPreview(day))
+        return false;
     if (!tx.commit()) {
         setError(Db().lastError().code, Db().lastError().message);
         return false;
     }
     return true;
+}
+
+bool Inf_AutoIDDetail::refreshPreview(const QDate &day)
+{
+    const SqlStatement st = selectWhere({{IDIDCol, IDID().trimmed()}});
+    auto rs = Db().query(st.text, st.params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return true;
+    Inf_AutoIDDetail stored;
+    stored.Db2Obj(*rs);
+    const qint64 next = stored.IDCounter().trimmed().toLongLong() + 1;
+    const int width = std::max(stored.MaxValue().trimmed().toInt(), int(QString::number(next).size()));
+    const QString preview = ExpandIDRule(stored.IDRule(), next, width, width, day, QStringLiteral("TC"));
+    if (preview == stored.IDPreview())
+        return true;
+    Inf_AutoIDDetail write = stored;
+    write.dr = ModeDefaults;
+    write.setIDPreview(preview);
+    write.dr = ModeNormal;
+    if (ObjToDb(write, &stored))
+        return true;
+    setError(write.lastError().code, write.lastError().message);
+    return false;
 }
 
 bool DeleteNumberingRule(const QString &idid, const QString &shownRule, db::DbError *error)

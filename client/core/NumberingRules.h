@@ -48,6 +48,11 @@ public:
     // or the counter, from the server's date in that transaction. False
     // with the reason in lastError(), nothing written.
     bool SaveRule(const Inf_AutoIDDetail *loaded = nullptr);
+
+private:
+    // The stored preview made again from the rule as now stored (another
+    // desk's rule text with this desk's digits): the number it draws next.
+    bool refreshPreview(const QDate &day);
 };
 
 // The key of a rule's counter period on a date: the year (4 digits) for

@@ -346,7 +346,8 @@ bool FrmConsign::SaveJob()
     }
     if (changeBillSaved)
         m_changeBillLoaded = m_pendingChangeBill;
-    if (typeChanged) {
+    // The type stored now is what the next save compares with (a new job's too).
+    if (objGZZB.value(QStringLiteral("YWLX")) != type) {
         objGZZB.dr = core::Record::ModeDefaults;
         objGZZB.setValue(QStringLiteral("YWLX"), type);
         objGZZB.dr = core::Record::ModeNormal;

@@ -7,7 +7,8 @@ using namespace core;
 const TableDef &Inf_BusiFlowState::Table()
 {
     // A voided state (Nullity 0) is gone for every save.
-    static const TableDef def("Inf_BusiFlowState", Columns, SoftDelete{"NULLITY", "0"});
+    static const TableDef def("Inf_BusiFlowState", Columns, SoftDelete{"NULLITY", "0"},
+                              RowOwner{nullptr, nullptr, nullptr, "该状态已不存在！"});
     return def;
 }
 

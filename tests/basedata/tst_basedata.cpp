@@ -244,7 +244,7 @@ private slots:
                                           << "参与者id最大长度不能超过15";
         QTest::newRow("actor address empty") << "Inf_Actor" << "AddressID" << "" << "地址不能为空";
         QTest::newRow("code flag, no caption") << "Inf_StandardCodedetail" << "SysFlag" << "2" << "只能是0或1！";
-        QTest::newRow("currency flag empty") << "Inf_CurrencyKind" << "StandardCur" << "" << "不能为空";
+        QTest::newRow("currency flag empty") << "Inf_CurrencyKind" << "StandardCur" << "" << "本位币不能为空";
         QTest::newRow("lane page order") << "Inf_Lane" << "PageOrder" << "256"
                                          << "页排序数据类型超出范围,输入不能超出0--255的范围！";
         QTest::newRow("address e-mail") << "Inf_Address" << "EMail" << QString(31, QLatin1Char('m'))

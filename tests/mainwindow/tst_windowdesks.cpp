@@ -606,8 +606,10 @@ WindowRow seaBillWindow()
         QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB02', 'MB-TWO2')"),
         QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, hb, khrq, js, mz, tydhwms, bjmm) VALUES ('TWOJOB02', "
                        "'WT-2', 'MB-TWO2', 'MB-TWO2', 'COSCO', '2026-12-01', '10', '100', 'GOODS', 'N/M')"),
-        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb, td_khrq, td_js, td_mz, td_tdhwms, td_bjmm) VALUES "
-                       "('TWOJOB02', 'MB-TWO2', 0, 'COSCO', '2026-12-01', 10, 100, 'GOODS', 'N/M')")});
+        // With its issue date: a bill without one shows today's, which its
+        // first save stores.
+        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb, td_khrq, td_qfrq, td_js, td_mz, td_tdhwms, td_bjmm) "
+                       "VALUES ('TWOJOB02', 'MB-TWO2', 0, 'COSCO', '2026-12-01', '2026-12-01', 10, 100, 'GOODS', 'N/M')")});
     w.open = [] {
         auto editor = std::make_unique<bills::FrmGuideSea>();
         editor->JRLX = 1;
@@ -885,6 +887,8 @@ const Entry kEntries[] = {
     {"list:frmInvoiceSearch_Grid1#0", "", "=menu:70060"},
     {"list:frmInvoiceSearch_Grid1#100", "", "=menu:70060"},
     {"list:frmInvoiceSearch_Grid1#121", "", "=menu:70065"},
+    // The copies between a bill of lading and its job (the job's figures into
+    // its bills, a bill's into its job) are rows of these two entries too.
     {"job", "job window;job note;sea bill window", ""},
     {"bill", "B/L address picker", ""},
     {"list settings", "", "列设置: the signed-in user's own list layout, replaced whole by its owner"},
