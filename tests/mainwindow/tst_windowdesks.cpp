@@ -606,10 +606,11 @@ WindowRow seaBillWindow()
         QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB02', 'MB-TWO2')"),
         QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, hb, khrq, js, mz, tydhwms, bjmm) VALUES ('TWOJOB02', "
                        "'WT-2', 'MB-TWO2', 'MB-TWO2', 'COSCO', '2026-12-01', '10', '100', 'GOODS', 'N/M')"),
-        // With its issue date: a bill without one shows today's, which its
-        // first save stores.
-        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb, td_khrq, td_qfrq, td_js, td_mz, td_tdhwms, td_bjmm) "
-                       "VALUES ('TWOJOB02', 'MB-TWO2', 0, 'COSCO', '2026-12-01', '2026-12-01', 10, 100, 'GOODS', 'N/M')")});
+        // As the window stores a bill: live, with its issue date (a bill
+        // without one shows today's, which its first save stores).
+        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_hb, td_khrq, td_qfrq, td_js, td_mz, td_tdhwms, "
+                       "td_bjmm) VALUES ('TWOJOB02', 'MB-TWO2', 0, 0, 'COSCO', '2026-12-01', '2026-12-01', 10, 100, 'GOODS', "
+                       "'N/M')")});
     w.open = [] {
         auto editor = std::make_unique<bills::FrmGuideSea>();
         editor->JRLX = 1;
