@@ -315,7 +315,7 @@ void BillWindow::FillFromJob()
 bool BillWindow::FillCargoFromJob()
 {
     auto rs = core::Db().query(
-        QStringLiteral("SELECT TYDGS, SHRDM, JS, MZ, JFZL, TJ, MAWB, tydhwms, BJMM FROM A_WTJH2 WHERE YWLSH = ?"),
+        QStringLiteral("SELECT TYDGS, SHRDM, JS, JSDW, MZ, JFZL, TJ, MAWB, tydhwms, BJMM FROM A_WTJH2 WHERE YWLSH = ?"),
         {jobBoxText()});
     if (!rs) {
         ui::showMessage(QStringLiteral("数据加载失败,请与管理员联系!"), ui::Icon::Critical, QStringLiteral("系统出错"));
