@@ -498,7 +498,7 @@ private slots:
         // Only what the clerk changes is copied: the figures typed again.
         setText(*bills, "txtTD_JS", QStringLiteral("19.0"));
         setText(*bills, "txtTD_MZ", QStringLiteral("1311.00"));
-        setText(*bills, "txtTD_TJ", QStringLiteral("11"));
+        setText(*bills, "txtTD_TJ", QStringLiteral("12"));
         setText(*bills, "txtTD_JFZL", QStringLiteral("1311.50"));
         test::MessageRecorder rec;
         bills->runToolCommand(QStringLiteral("CmdOk"));
@@ -506,7 +506,7 @@ private slots:
         const QVariantList key{job};
         QCOMPARE(stored(QStringLiteral("SELECT js || '/' || mz || '/' || tj || '/' || jfzl::numeric(18,1) FROM a_wtjh2 "
                                        "WHERE ywlsh = ?"), key),
-                 QStringLiteral("19/1311/11/1311.5"));
+                 QStringLiteral("19/1311/12/1311.5"));
 
         // A figure stored by an older copy, as the job never shows it typed.
         QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET js = '19.0000' WHERE ywlsh = ?"), key));

@@ -128,7 +128,7 @@ private slots:
         } cases[] = {
             {"amounts", "none", ""},         {"amounts", "summary", ""},      {"amounts", "amounts", "第1行"},
             {"amounts", "remove", "第1行"},  {"amounts", "add", "第1行"},     {"summary", "none", ""},
-            {"summary", "summary", "第2行A"}, {"summary", "amounts", ""},      {"summary", "remove", ""},
+            {"summary", "summary", "第2行 600"}, {"summary", "amounts", ""},      {"summary", "remove", ""},
             {"summary", "add", ""},          {"remove", "none", ""},          {"remove", "summary", ""},
             {"remove", "amounts", "第3行"},  {"remove", "remove", ""},        {"remove", "add", "第3行"},
             {"add", "none", ""},             {"add", "summary", ""},          {"add", "amounts", "B加的行"},
