@@ -101,6 +101,9 @@ void MDIFrmMain::readForUser()
     BuildMenuBar();
     LoadStateFilter();
     FillNavigationTree();
+    // Laid out and drawn once off screen, so that styles, fonts and glyphs
+    // are ready before the window first shows.
+    (void)grab();
 }
 
 void MDIFrmMain::openForUser()
