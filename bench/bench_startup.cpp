@@ -142,7 +142,8 @@ int main(int argc, char **argv)
             mainWindow = frame; // shown by the login once the check passed
             return frame;
         },
-        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->loadForUser(); });
+        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->openForUser(); },
+        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->readForUser(); });
     QElapsedTimer t;
     if (!vt::core::StartUpMain())
         return 1;

@@ -514,6 +514,17 @@ END
 $_$;
 
 --
+-- Name: customer_granted(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.customer_granted(p_userid public.citext) RETURNS SETOF public.citext
+    LANGUAGE sql STABLE STRICT
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT s.khbm FROM d_sqkh s WHERE s.yhdm = p_userid
+$$;
+
+--
 -- Name: customer_visible(public.citext, smallint, public.citext); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -521,9 +532,16 @@ CREATE FUNCTION public.customer_visible(p_khbm public.citext, p_chkwtdw smallint
     LANGUAGE sql STABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-    SELECT coalesce(p_chkwtdw, 0) <> 1
-        OR EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = p_khbm AND s.yhdm = p_userid)
+    SELECT customer_visible_if(p_chkwtdw, p_khbm IN (SELECT customer_granted(p_userid)))
 $$;
+
+--
+-- Name: customer_visible_if(smallint, boolean); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.customer_visible_if(p_chkwtdw smallint, p_granted boolean) RETURNS boolean
+    LANGUAGE sql IMMUTABLE
+    RETURN ((COALESCE((p_chkwtdw)::integer, 0) <> 1) OR COALESCE(p_granted, false));
 
 --
 -- Name: f_bb_fetch(text, text, text); Type: FUNCTION; Schema: public; Owner: -

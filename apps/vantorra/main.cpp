@@ -66,7 +66,8 @@ int main(int argc, char **argv)
             frame->setWindowState(Qt::WindowMaximized);
             return frame;
         },
-        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->loadForUser(); });
+        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->openForUser(); },
+        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->readForUser(); });
     if (!vt::core::StartUpMain())
         return 0;
     if (qEnvironmentVariableIsSet("VT_REPORT_LOGIN_PAINTED"))

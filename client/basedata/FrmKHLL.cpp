@@ -183,7 +183,8 @@ grid::ListDefinition FrmKHLL::listDefinition(int limit) const
         if (core::HasCmdRight(kCustomerModule, QStringLiteral("B"))) {
             def.fixed.sql = QStringLiteral(" WHERE TRUE");
         } else {
-            def.fixed.sql = QStringLiteral(" WHERE customer_visible(khbm, chkwtdw, ?)");
+            // The grants are read once for the statement, not once per row.
+            def.fixed.sql = QStringLiteral(" WHERE customer_visible_if(chkwtdw, khbm IN (SELECT customer_granted(?)))");
             def.fixed.values << core::login().userId;
         }
         def.orderBy = QStringLiteral(" ORDER BY khbm");

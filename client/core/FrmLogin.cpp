@@ -40,6 +40,11 @@ MainWindowReady &loginMainWindowReady()
     static MainWindowReady ready;
     return ready;
 }
+MainWindowReady &loginMainWindowRead()
+{
+    static MainWindowReady read;
+    return read;
+}
 
 QWidget *loginMakeMainWindow()
 {
@@ -52,9 +57,10 @@ QWidget *loginMakeMainWindow()
 }
 } // namespace
 
-MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready)
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready, MainWindowReady read)
 {
     loginMainWindowReady() = std::move(ready);
+    loginMainWindowRead() = std::move(read);
     return std::exchange(loginMainWindowFactory(), std::move(factory));
 }
 
@@ -196,7 +202,11 @@ void FrmLogin::CmdOK_Click()
     // password is checked; what the user sees is read only once the check
     // passed, and the window is thrown away otherwise.
     QPointer<QWidget> main;
-    const bool passed = CheckLoginUser(&checkError, [&] { main = loginMakeMainWindow(); });
+    const bool passed = CheckLoginUser(&checkError, [&] {
+        main = loginMakeMainWindow();
+        if (main && loginMainWindowRead())
+            loginMainWindowRead()(main);
+    });
     if (!passed) {
         delete main;
         // Nothing read for the claimed user is kept for the next attempt.
@@ -209,8 +219,11 @@ void FrmLogin::CmdOK_Click()
     hideStatus.dismiss();
     auth::releasePreparedMemory();
     storeLastUserId(txtUser->text());
-    if (!main)
+    if (!main) {
         main = loginMakeMainWindow();
+        if (loginMainWindowRead())
+            loginMainWindowRead()(main);
+    }
     if (loginMainWindowReady())
         loginMainWindowReady()(main);
     main->show();

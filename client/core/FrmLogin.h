@@ -15,12 +15,16 @@ namespace vt::core {
 // (the main window lives in a library above this one). Without a factory
 // the login opens a bare frame. The factory runs while the password is
 // being checked: it builds only what holds no data, reads nothing and shows
-// nothing. `ready` reads what the signed-in user sees (menus, lists), run
-// only once the check passed and before the login shows the window (a
+// nothing. `read`, also run during the check, may read what the typed user
+// would see (menus, tree) into the hidden window: it writes nothing, keeps
+// no rights and shows nothing; the window is thrown away whole when the
+// check fails. `ready` does the rest (the user's name, the first list),
+// run only once the check passed and before the login shows the window (a
 // window state set by the factory, such as maximised, is kept).
 using MainWindowFactory = std::function<QWidget *()>;
 using MainWindowReady = std::function<void(QWidget *)>;
-MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready = {});
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready = {},
+                                       MainWindowReady read = {});
 
 class FrmLogin : public QWidget {
     Q_OBJECT

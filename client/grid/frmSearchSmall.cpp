@@ -31,7 +31,7 @@ void searchSmallError(const QString &text)
 
 const char *const kSearchSmallCustomerColumns =
     "SELECT khbm AS \"编号\", zwqc AS \"中文全称\", ywqc AS \"英文全称\", zwjc AS \"中文简称\", ywjc AS \"英文简称\" "
-    "FROM d_khzb WHERE (? OR customer_visible(khbm, chkwtdw, ?)) AND sc = 0 AND sh = 1";
+    "FROM d_khzb WHERE (? OR customer_visible_if(chkwtdw, khbm IN (SELECT customer_granted(?)))) AND sc = 0 AND sh = 1";
 
 // The customer rights of the customer window: N adds, Z audits.
 const char *const kSearchSmallCustomerModule = "00020005";

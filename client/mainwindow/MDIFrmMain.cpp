@@ -28,6 +28,8 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QScopeGuard>
+
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -85,6 +87,32 @@ void MDIFrmMain::loadForUser()
     // the list loads once.
     LoadStateFilter();
     BuildNavigationTree();
+}
+
+void MDIFrmMain::readForUser()
+{
+    m_heldMessages.clear();
+    const ui::MessageSink previous = ui::setMessageSink([this](const ui::Message &m) {
+        m_heldMessages << m;
+        return ui::Answer::Ok;
+    });
+    const auto restore = qScopeGuard([&] { ui::setMessageSink(previous); });
+    ShowCaptionAndStatus();
+    BuildMenuBar();
+    LoadStateFilter();
+    FillNavigationTree();
+    // Laid out and drawn once off screen, so that styles, fonts and glyphs
+    // are ready before the window first shows.
+    (void)grab();
+}
+
+void MDIFrmMain::openForUser()
+{
+    for (const ui::Message &m : std::exchange(m_heldMessages, {}))
+        ui::showMessage(m);
+    // The name is the checked user's, known only now.
+    ShowCaptionAndStatus();
+    OpenFirstList();
 }
 
 MDIFrmMain::~MDIFrmMain()

@@ -5,6 +5,7 @@
 // Its code is in the MDIFrmMain*.cpp files, one part of the window each.
 #include "client/core/Opener.h"
 #include "client/grid/GridSelectList.h"
+#include "platform/ui/Messages.h"
 #include <QMainWindow>
 #include <QVariantList>
 #include <functional>
@@ -54,6 +55,13 @@ public:
     struct FrameOnly {};
     explicit MDIFrmMain(FrameOnly, QWidget *parent = nullptr);
     void loadForUser();
+    // loadForUser() in two halves, for a login that checks the password
+    // meanwhile: readForUser() reads the menus, tree and filter the typed
+    // user would see into the hidden window, changing nothing and showing
+    // no message (they are held for openForUser()); openForUser(), once the
+    // check passed, names the user and opens the first list.
+    void readForUser();
+    void openForUser();
     ~MDIFrmMain() override;
     // Main windows made from now on load their first list after they are
     // first painted, so that the window shows at once after the login.
@@ -178,12 +186,16 @@ private:
     // again for it takes the same columns.
     std::vector<grid::ListColumn> m_shownColumns;
     QString m_shownColumnsTag;
+    QList<ui::Message> m_heldMessages; // said while reading for a user not yet checked
+    bool m_treeRead = false; // the tree's grants were read (an empty tree included)
     QString m_firstListKey; // the tree node whose list loads after the first paint
     void loadFirstListAfterPaint(const QString &key);
     void buildFrame();
     void BuildMenuBar();
     void BuildToolBar();
     void BuildNavigationTree();
+    void FillNavigationTree();
+    void OpenFirstList();
     // The state filter's entries: the states of the flow (the job flow unless
     // a bill list is shown).
     bool LoadStateFilter(const QString &flow = QString());

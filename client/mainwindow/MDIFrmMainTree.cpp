@@ -39,8 +39,15 @@ void MDIFrmMain::loadFirstListAfterPaint(const QString &key)
 
 void MDIFrmMain::BuildNavigationTree()
 {
+    FillNavigationTree();
+    OpenFirstList();
+}
+
+void MDIFrmMain::FillNavigationTree()
+{
     m_tree->clear();
     auto rs = mainGrantedItems(true);
+    m_treeRead = rs.has_value();
     if (!rs) {
         ui::showMessage(mainGrantError(), ui::Icon::Warning, ui::kDefaultTitle);
         return;
@@ -70,6 +77,13 @@ void MDIFrmMain::BuildNavigationTree()
         last = item;
     }
     m_tree->expandAll();
+}
+
+void MDIFrmMain::OpenFirstList()
+{
+    // A tree left empty by a failed read opens nothing, as before.
+    if (!m_treeRead)
+        return;
     m_tag = m_listObject = mc::SeaExport;
     // The sea-export list comes first; without it the first job list there is.
     for (const QString &key : {tk::SeaExport, tk::AirExport, tk::SeaImport, tk::AirImport, tk::FeeList}) {

@@ -2,6 +2,7 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/Rights.h"
 #include "client/core/Session.h"
 #include "client/core/StartUp.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -46,6 +47,7 @@ class TstLogin : public QObject {
     QList<QPointer<QWidget>> built;
     // What each window held when its user's data was about to be read.
     QStringList readyFound;
+    QStringList readFound;
     ShowCounter builtShows;
 
     void writeAccountSet(const db::ConnectionParams &p)
@@ -65,6 +67,7 @@ class TstLogin : public QObject {
         lastMain = nullptr;
         built.clear();
         readyFound.clear();
+        readFound.clear();
         builtShows.shows = 0;
         connect(w, &core::FrmLogin::loggedIn, this, [this](QWidget *m) { lastMain = m; });
         w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
@@ -85,13 +88,21 @@ private slots:
                 return m;
             },
             [this](QWidget *w) {
-                // Until the check passed the window read nothing of the user.
+                // Once the check passed: the menus were read meanwhile, the
+                // checked user's name not yet.
                 auto *m = static_cast<mainwindow::MDIFrmMain *>(w);
-                readyFound << QStringLiteral("%1|%2|%3")
-                                  .arg(m->menuBar()->actions().size())
-                                  .arg(m->findChild<QTreeWidget *>()->topLevelItemCount())
-                                  .arg(m->statusPanel(2)->text());
-                m->loadForUser();
+                readyFound << QStringLiteral("%1|%2")
+                                  .arg(m->menuBar()->actions().isEmpty() ? 0 : 1)
+                                  .arg(m->statusPanel(2)->text() == QStringLiteral("当前用户：王操作"));
+                m->openForUser();
+            },
+            [this](QWidget *w) {
+                // During the check: the bare frame, then what the typed user would see.
+                auto *m = static_cast<mainwindow::MDIFrmMain *>(w);
+                readFound << QStringLiteral("%1|%2")
+                                 .arg(m->menuBar()->actions().size())
+                                 .arg(m->findChild<QTreeWidget *>()->topLevelItemCount());
+                m->readForUser();
             });
         dbParams = test::freshDatabase();
         QVERIFY(!dbParams.server.isEmpty());
@@ -153,8 +164,10 @@ private slots:
             QCOMPARE(built.first().data(), main);
             QVERIFY(frame->isVisible());
             QCOMPARE(frame->statusPanel(2)->text(), QStringLiteral("当前用户：王操作"));
-            // Built without menus, tree or user while the password was checked.
-            QCOMPARE(readyFound, QStringList{QStringLiteral("0|0|")});
+            // Built bare, then read for the typed user while the password
+            // was checked; named only after.
+            QCOMPARE(readFound, QStringList{QStringLiteral("0|0")});
+            QCOMPARE(readyFound, QStringList{QStringLiteral("1|0")});
             QVERIFY(!frame->menuBar()->actions().isEmpty());
         } else {
             QVERIFY(w);
@@ -164,7 +177,8 @@ private slots:
             QCOMPARE(built.size(), 1);
             QVERIFY(!built.first());
             QCOMPARE(builtShows.shows, 0);
-            // Nothing of the user was read for it.
+            // It was read for the typed user meanwhile, but never finished.
+            QCOMPARE(readFound.size(), 1);
             QVERIFY(readyFound.isEmpty());
             for (QWidget *t : QApplication::topLevelWidgets())
                 QVERIFY(!qobject_cast<mainwindow::MDIFrmMain *>(t));
@@ -178,6 +192,39 @@ private slots:
             QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label1"))->isHidden());
             QVERIFY(w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->isEnabled());
         }
+    }
+
+    // The window read for the typed user during the check leaves nothing
+    // behind when the password is wrong: no window, no message of its own,
+    // no name, no last user, no rights kept for the session, no write.
+    void wrongPasswordLeavesNothing()
+    {
+        core::FrmLogin::storeLastUserId(QStringLiteral("before"));
+        const QVariant storedHash =
+            admin.scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = 'wang'"));
+        QVERIFY(admin.execute(QStringLiteral("UPDATE inf_user SET rolecode = NULL WHERE userid = 'wang'")));
+        test::MessageRecorder rec;
+        QWidget *main = nullptr;
+        QVERIFY(attempt(QStringLiteral("wang"), QStringLiteral("Secret2"), &main));
+        QVERIFY(!main);
+        QCOMPARE(readFound.size(), 1);
+        QVERIFY(readyFound.isEmpty());
+        QCOMPARE(built.size(), 1);
+        QVERIFY(!built.first());
+        QCOMPARE(builtShows.shows, 0);
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            QVERIFY(!qobject_cast<mainwindow::MDIFrmMain *>(t));
+            QVERIFY(!t->isVisible() || qobject_cast<core::FrmLogin *>(t));
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("用户信息不对！\n")});
+        QCOMPARE(core::login().userName, QStringLiteral("wang"));
+        QCOMPARE(core::FrmLogin::lastUserId(), QStringLiteral("before"));
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = 'wang'")), storedHash);
+        // Rights given now are seen at once: none were kept from the attempt.
+        QVERIFY(admin.execute(QStringLiteral("UPDATE inf_user SET rolecode = '1' WHERE userid = 'wang'")));
+        QVERIFY(core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("Z")));
+        QVERIFY(admin.execute(QStringLiteral("UPDATE inf_user SET rolecode = NULL WHERE userid = 'wang'")));
+        core::ResetRightsCache();
     }
 
     void lastUserIdOnlyAfterSuccess()

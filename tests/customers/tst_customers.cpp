@@ -9,6 +9,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/grid/frmSearchSmall.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -794,6 +796,56 @@ private slots:
         QCOMPARE(gridColumn(list.Grid1, 1), codes);
         QCOMPARE(list.Text1->text(), QString::number(codes.size()));
         QCOMPARE(rec.lastText(), message);
+    }
+
+    // A user without right B sees every customer that is no client and the
+    // clients granted to him; the list reads the grants once for the
+    // statement and must keep the per-row rule's answer exactly, as must the
+    // lookup list and the one-row check.
+    void listWithoutRightBKeepsTheRule()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) VALUES "
+            "('V001', '授权客户', 'GRANTED', 1, 0, 1, 0, 0, 0, 0), "
+            "('V002', '他人授权', 'OTHERS', 1, 0, 1, 0, 0, 0, 0), "
+            "('V003', '双人授权', 'BOTH', 1, 0, 1, 0, 0, 0, 0), "
+            "('V004', '未定类型', 'UNSET', 1, 0, NULL, 0, 0, 0, 0), "
+            "('V005', '非委托授权', 'NO CLIENT', 1, 0, 0, 1, 0, 0, 0), "
+            "('v006', '小写授权', 'LOWER', 1, 0, 1, 0, 0, 0, 0), "
+            "('V007', '无人授权', 'NOBODY', 1, 0, 1, 0, 0, 0, 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('V001', 'AUDIT'), ('V002', 'CLERK'), "
+                                    "('V003', 'CLERK'), ('V003', 'audit'), ('V005', 'AUDIT'), ('V006', 'AUDIT')")));
+        const auto cleanup = qScopeGuard([] {
+            exec(QStringLiteral("DELETE FROM d_sqkh WHERE khbm LIKE 'V0%'"));
+            exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm LIKE 'V0%'"));
+        });
+        for (const QString user : {QStringLiteral("AUDIT"), QStringLiteral("CLERK")}) {
+            login(user);
+            // The rule as one row at a time states it.
+            const QString expected = value(
+                QStringLiteral("SELECT string_agg(khbm::text, ',' ORDER BY khbm) FROM d_khzb k WHERE sc = 0"
+                               " AND (coalesce(chkwtdw, 0) <> 1"
+                               "      OR EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = k.khbm AND s.yhdm = ?))"),
+                {user});
+            QVERIFY(expected.contains(QStringLiteral("V004")));
+            QVERIFY(!expected.contains(QStringLiteral("V007")));
+            QCOMPARE(value(QStringLiteral("SELECT string_agg(khbm::text, ',' ORDER BY khbm) FROM d_khzb"
+                                          " WHERE sc = 0 AND customer_visible(khbm, chkwtdw, ?)"),
+                           {user}),
+                     expected);
+            FrmKHLL list;
+            list.Text2->setText(QStringLiteral("1000"));
+            list.start();
+            list.CboKHLX->setCurrentIndex(0);
+            list.CboKHLX_Click();
+            QCOMPARE(gridColumn(list.Grid1, 1).join(QLatin1Char(',')), expected);
+            for (const QString &code : gridColumn(list.Grid1, 1))
+                QCOMPARE(grid::frmSearchSmall::customerVisible(code), std::optional<bool>(true));
+            QCOMPARE(grid::frmSearchSmall::customerVisible(QStringLiteral("V007")), std::optional<bool>(false));
+        }
+        QVERIFY(value(QStringLiteral("SELECT string_agg(khbm::text, ',' ORDER BY khbm) FROM d_khzb"
+                                     " WHERE khbm LIKE 'V0%' AND customer_visible(khbm, chkwtdw, 'AUDIT')"))
+                == QStringLiteral("V001,V003,V004,V005,v006"));
     }
 
     void listSearchBindsText()
