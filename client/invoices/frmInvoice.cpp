@@ -901,12 +901,13 @@ void frmInvoice::VoidInvoice()
         m_mode = 1;
         return;
     }
-    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question))
-        return;
+    // The right first: a user who may not void is not asked to confirm.
     if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("D"))) {
         m_mode = 1;
         return;
     }
+    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question))
+        return;
     bus_Invoice voider;
     // The refusal names the document for what it is.
     voider.dr = core::Record::ModeDefaults;

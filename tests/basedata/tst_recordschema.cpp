@@ -146,6 +146,25 @@ private slots:
             drift << QStringLiteral("key (%1) is no unique key of the table").arg(classKey.join(QLatin1Char(',')));
         QVERIFY2(drift.isEmpty(), qPrintable(def.name + QStringLiteral(": ") + drift.join(QStringLiteral("; "))));
     }
+
+    // A save refused for another desk's change names the columns by their
+    // captions: each column a save compares has a label of its own, not the
+    // stored column's name ("Remark3") and not nothing (which shows it).
+    void columnsNamedByLabels()
+    {
+        QStringList raw;
+        for (const auto &table : core::registeredTables()) {
+            const core::TableDef &def = table();
+            for (const auto &c : def.columns) {
+                if (c.has(core::Identity) || c.has(core::NotWritten) || c.has(core::NotLoaded)
+                    || c.has(core::SaveStamp) || c.type == ColumnType::Image)
+                    continue;
+                if (c.caption.trimmed().isEmpty() || c.caption.trimmed().compare(c.name, Qt::CaseInsensitive) == 0)
+                    raw << def.name + u'.' + c.name;
+            }
+        }
+        QVERIFY2(raw.isEmpty(), qPrintable(QStringLiteral("columns without a label: ") + raw.join(QStringLiteral(", "))));
+    }
 };
 
 VT_TEST_MAIN(TstRecordSchema)
