@@ -79,10 +79,10 @@ public:
         {"JFDW",        core::ColumnType::VarChar,        50, 0, false, "计费单位"},
         {"ConsignCode", core::ColumnType::VarChar,        50, 0, false, "工作号"},
         {"LRR",         core::ColumnType::VarChar,        50, 0, false, "录入人"},
-        {"Remark3",     core::ColumnType::VarChar,        50, 0, false, "Remark3"},
-        {"Remark4",     core::ColumnType::VarChar,        50, 0, false, "Remark4"},
+        {"Remark3",     core::ColumnType::VarChar,        50, 0, false, "备注3"},
+        {"Remark4",     core::ColumnType::VarChar,        50, 0, false, "备注4"},
         // Written by the insert only.
-        {"Remark5",     core::ColumnType::VarChar,        50, 0, false, "Remark5"},
+        {"Remark5",     core::ColumnType::VarChar,        50, 0, false, "备注5"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<bus_StatementAccountDetail>;
@@ -164,7 +164,7 @@ public:
         {"Financer",        core::ColumnType::VarChar,   30, 0, true,  "财务"},
         {"IncomeMan",       core::ColumnType::VarChar,   30, 0, true,  "收付人"},
         {"Remark",          core::ColumnType::VarChar,  100, 0, true,  "摘要"},
-        {"DelFlag",         core::ColumnType::SmallInt,   5, 0, false, "", "0"},
+        {"DelFlag",         core::ColumnType::SmallInt,   5, 0, false, "删除标志", "0"},
         {"AccountItem",     core::ColumnType::VarChar,   50, 0, true,  "会计科目"},
         {"CheckNo",         core::ColumnType::VarChar,   50, 0, true,  "支票号码"},
         {"Remark1",         core::ColumnType::VarChar,   50, 0, true,  "摘要"},

@@ -5,6 +5,7 @@
 #include "client/core/Record.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -159,11 +160,18 @@ private slots:
                 if (c.has(core::Identity) || c.has(core::NotWritten) || c.has(core::NotLoaded)
                     || c.has(core::SaveStamp) || c.type == ColumnType::Image)
                     continue;
-                if (c.caption.trimmed().isEmpty() || c.caption.trimmed().compare(c.name, Qt::CaseInsensitive) == 0)
+                // An abbreviation the forms show as it is ("MAWB", "ETD") is a
+                // label; a stored name ("Remark3", "DelFlag", "CS_0") is not.
+                static const QRegularExpression abbreviation(QStringLiteral("^[A-Z]+$"));
+                const QString caption = c.caption.trimmed();
+                if (caption.isEmpty()
+                    || (caption.compare(c.name, Qt::CaseInsensitive) == 0 && !abbreviation.match(caption).hasMatch()))
                     raw << def.name + u'.' + c.name;
             }
         }
-        QVERIFY2(raw.isEmpty(), qPrintable(QStringLiteral("columns without a label: ") + raw.join(QStringLiteral(", "))));
+        for (const QString &column : raw)
+            qWarning("column without a label: %s", qPrintable(column));
+        QVERIFY2(raw.isEmpty(), qPrintable(QStringLiteral("%1 columns without a label (listed above)").arg(raw.size())));
     }
 };
 

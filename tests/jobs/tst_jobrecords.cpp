@@ -160,7 +160,7 @@ private slots:
                                         << "MAWB最大长度不能超过50";
         QTest::newRow("monthly flag") << "A_QTXX" << "SFYJ" << "a" << "SFYJ" << "是否月结应该是数据类型！";
         QTest::newRow("remark in capitals") << "A_QTXX" << "Remark3" << QString(501, u'R') << "REMARK3"
-                                            << "REMARK3最大长度不能超过500";
+                                            << "备注3最大长度不能超过500";
         QTest::newRow("consignee name 50") << "A_FYXX2" << "SHRMC" << QString(51, u'S') << "SHRMC"
                                            << "收货人名称最大长度不能超过50";
         QTest::newRow("type is TYPE") << "A_FYXX2" << "type1" << "a" << "TYPE" << "类型应该是数据类型！";

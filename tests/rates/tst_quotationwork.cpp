@@ -246,6 +246,7 @@ private slots:
             const QString v = vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'R1'"));
             return v.isEmpty() ? QStringLiteral("<none>") : v;
         };
+        rec.queueAnswer(ui::Answer::No); // a refusal's reload declined
         QCOMPARE(w.SaveQuotation(), refusal.isEmpty());
         QCOMPARE(line(), stored);
         if (refusal.isEmpty()) {
