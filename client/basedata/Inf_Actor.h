@@ -29,7 +29,7 @@ public:
         {"CZ",               core::ColumnType::VarChar,        50, 0, false, "传真"},
         {"WZ",               core::ColumnType::VarChar,       100, 0, false, "网址"},
         {"FJSM",             core::ColumnType::VarChar,       500, 0, false, "附加说明"},
-        {"KHLX",             core::ColumnType::VarChar,       500, 0, false},
+        {"KHLX",             core::ColumnType::VarChar,       500, 0, false, "客户类型"},
         {"AudFlag",          core::ColumnType::TinyInt,        10, 0, true,  "", "", core::NotWritten},
         {"AudUser",          core::ColumnType::VarChar,        20, 0, true,  "", "", core::NotWritten},
         {"AudDate",          core::ColumnType::SmallDateTime,  10, 0, true,  "", "", core::NotWritten},

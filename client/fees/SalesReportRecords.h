@@ -36,7 +36,7 @@ public:
         {"HaulName", core::ColumnType::VarChar, 20, 0, true, "托运单位"},
         {"Datum", core::ColumnType::VarChar, 255, 0, true, "报关资料"},
         {"Fleet", core::ColumnType::VarChar, 20, 0, true, "车队"},
-        {"CCGS", core::ColumnType::VarChar, 50, 0, true, ""},
+        {"CCGS", core::ColumnType::VarChar, 50, 0, true, "船公司"},
         {"WareHouse", core::ColumnType::VarChar, 20, 0, true, "仓库"},
         {"DDate", core::ColumnType::DateTime, 8, 3, true, "时间"},
         {"BgMode", core::ColumnType::Int, 10, 0, true, "报关方式"},
@@ -46,14 +46,14 @@ public:
         {"THDBZ", core::ColumnType::VarChar, 255, 0, true, "条款备注"},
         {"BZ", core::ColumnType::NText, 16, 0, true, "备注"},
         {"Sales", core::ColumnType::VarChar, 20, 0, false, "业务员"},
-        {"FCHECK", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"INVOICE", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"FINANGE", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"CCHECK", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"CS", core::ColumnType::VarChar, 20, 0, true, ""},
+        {"FCHECK", core::ColumnType::VarChar, 20, 0, true, "财务审核"},
+        {"INVOICE", core::ColumnType::VarChar, 20, 0, true, "发票"},
+        {"FINANGE", core::ColumnType::VarChar, 20, 0, true, "财务"},
+        {"CCHECK", core::ColumnType::VarChar, 20, 0, true, "操作审核"},
+        {"CS", core::ColumnType::VarChar, 20, 0, true, "客服"},
         {"Operter", core::ColumnType::VarChar, 10, 0, true, "操作人"},
         {"OperDate", core::ColumnType::DateTime, 8, 3, true, "操作日期"},
-        {"YX", core::ColumnType::Bit, 1, 0, true, ""},
+        {"YX", core::ColumnType::Bit, 1, 0, true, "有效"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_SalesReport>;
@@ -124,9 +124,9 @@ public:
         {"sMonery", core::ColumnType::Money, 19, 4, true, "交易金额"},
         {"sMonerTYPE", core::ColumnType::VarChar, 20, 0, true, "帐户类型ID"},
         {"PayDate", core::ColumnType::DateTime, 8, 3, true, "收付日期"},
-        {"BZ", core::ColumnType::VarChar, 255, 0, true, ""},
+        {"BZ", core::ColumnType::VarChar, 255, 0, true, "备注"},
         {"PayType", core::ColumnType::Int, 10, 0, true, "收付类型"},
-        {"YX", core::ColumnType::Bit, 1, 0, true, ""},
+        {"YX", core::ColumnType::Bit, 1, 0, true, "有效"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_SalesReportSF>;

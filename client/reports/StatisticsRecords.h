@@ -25,7 +25,7 @@ public:
         {"CS_14", core::ColumnType::Text, 16, 0, false, "参数14"}, {"CS_15", core::ColumnType::Text, 16, 0, false, "参数15"},
         {"CS_16", core::ColumnType::Text, 16, 0, false, "参数16"}, {"CS_17", core::ColumnType::Text, 16, 0, false, "参数17"},
         {"CS_18", core::ColumnType::Text, 16, 0, false, "参数18"}, {"CS_19", core::ColumnType::Text, 16, 0, false, "参数19"},
-        {"ZBR",   core::ColumnType::Text, 16, 0, false},
+        {"ZBR",   core::ColumnType::Text, 16, 0, false, "制表人"},
     };
     VT_COLUMN_LIST_CHECK();
     B_DYFL();

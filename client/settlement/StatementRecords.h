@@ -151,7 +151,7 @@ public:
         {"AccountID",       core::ColumnType::VarChar,   50, 0, false, "内部编号", "", core::Key},
         // No default: a receipt names its number (a shared 0 would make the
         // second receipt of a statement overwrite the first).
-        {"AID",             core::ColumnType::BigInt,    19, 0, false, "", "", core::Key},
+        {"AID",             core::ColumnType::BigInt,    19, 0, false, "序号", "", core::Key},
         {"IncomeType",      core::ColumnType::VarChar,   15, 0, false, "收支类型"},
         {"BalanceCoID",     core::ColumnType::VarChar,  500, 0, false, "结算单位"},
         {"VoucherNo",       core::ColumnType::VarChar,   50, 0, true,  "凭证号"},
