@@ -460,20 +460,27 @@ Step planOtherCharges(ImportRun &run)
 
 // ------------------------------------------------------------ check
 
-// The job's live freight receivables: fees of the import's freight type.
-bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standing, db::DbError &error)
+// The job's live receivables.
+bool readLiveReceivables(const ImportRun &run, bus_expense::Collection &found, db::DbError &error)
 {
-    standing.clear();
     bus_expense reader;
-    bus_expense::Collection found;
     FeeFilter filter;
     filter.jobNumber = run.job;
     filter.direction = QStringLiteral("0");
     filter.deletedFlag = QStringLiteral("0");
-    if (!reader.Getbus_expense(found, filter)) {
-        error = reader.lastError();
+    if (reader.Getbus_expense(found, filter))
+        return true;
+    error = reader.lastError();
+    return false;
+}
+
+// The job's live freight receivables: fees of the import's freight type.
+bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standing, db::DbError &error)
+{
+    standing.clear();
+    bus_expense::Collection found;
+    if (!readLiveReceivables(run, found, error))
         return false;
-    }
     for (int i = 0; i < found.count(); ++i)
         if (core::SameKey(found[i].ExpenseTypeID(), run.freightType))
             standing.push_back(found[i]);
@@ -527,14 +534,10 @@ Step askAboutStandingFreight(ImportRun &run, const AskStandingFreight &askFreigh
 // hold are added with a yes only.
 Step askAboutStandingCharges(ImportRun &run, const AskImportQuestion &askRepeat)
 {
-    bus_expense reader;
     bus_expense::Collection found;
-    FeeFilter filter;
-    filter.jobNumber = run.job;
-    filter.direction = QStringLiteral("0");
-    filter.deletedFlag = QStringLiteral("0");
-    if (!reader.Getbus_expense(found, filter))
-        return importFailed(reader.lastError());
+    db::DbError error;
+    if (!readLiveReceivables(run, found, error))
+        return importFailed(error);
     run.standingCharges.clear();
     QStringList named;
     std::vector<bool> taken(size_t(found.count()), false);

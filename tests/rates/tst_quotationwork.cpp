@@ -91,6 +91,28 @@ bool addJob(const QString &job, const QString &type = QStringLiteral("空运出�
 
 int modalAccept(QDialog &) { return QDialog::Accepted; }
 
+// Quotation Q1 with a line of each rate given (to LAX, then HAM, 100KG+
+// price 15), the items MIN and 45KG chosen.
+bool quotationOfLines(const QStringList &rates)
+{
+    const QStringList ports{QStringLiteral("LAX"), QStringLiteral("HAM")};
+    if (!addFlaggedQuotation(QStringLiteral("Q1")))
+        return false;
+    for (qsizetype i = 0; i < rates.size(); ++i)
+        if (!addLaneRate(rates[i], QStringLiteral("CA"), ports.value(i, QStringLiteral("NYC")), QStringLiteral("18"))
+            || !addLine(QStringLiteral("Q1"), rates[i], QStringLiteral("15")))
+            return false;
+    return chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")});
+}
+
+// The editor on quotation Q1, as the list opens it.
+void openQ1(rates::frmBJD &w)
+{
+    w.IsNew = false;
+    w.MBJBH = QStringLiteral("Q1");
+    w.Data_Load();
+}
+
 } // namespace
 
 class TstQuotationWork : public QObject {
@@ -278,17 +300,10 @@ private slots:
     void editorLineRemovedElsewhere()
     {
         QFETCH(bool, typedOnRemoved);
-        QVERIFY(addLaneRate(QStringLiteral("RA"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addLaneRate(QStringLiteral("RB"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
-        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
-        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("RA"), QStringLiteral("15")));
-        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("RB"), QStringLiteral("15")));
-        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
+        QVERIFY(quotationOfLines({QStringLiteral("RA"), QStringLiteral("RB")}));
         test::MessageRecorder rec;
         rates::frmBJD w;
-        w.IsNew = false;
-        w.MBJBH = QStringLiteral("Q1");
-        w.Data_Load();
+        openQ1(w);
         spread::SpreadGrid *g = w.g2();
         QCOMPARE(g->MaxRows(), 2);
         const int col45 = g->columnOfField(QStringLiteral("45KG"));
@@ -329,17 +344,10 @@ private slots:
     // not stop another edit.
     void editorNegativePriceRefused()
     {
-        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
-        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
-        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
-        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("15")));
-        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
+        QVERIFY(quotationOfLines({QStringLiteral("R1"), QStringLiteral("R2")}));
         test::MessageRecorder rec;
         rates::frmBJD w;
-        w.IsNew = false;
-        w.MBJBH = QStringLiteral("Q1");
-        w.Data_Load();
+        openQ1(w);
         spread::SpreadGrid *g = w.g2();
         const int minCol = g->columnOfField(QStringLiteral("MINKG"));
         g->SetText(minCol, 1, QStringLiteral("-5"));
@@ -370,16 +378,11 @@ private slots:
     // typed and not yet saved; the next save stores both.
     void pickerKeepsTypedPrices()
     {
-        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(quotationOfLines({QStringLiteral("R1")}));
         QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
-        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
-        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
-        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
         test::MessageRecorder rec;
         rates::frmBJD w;
-        w.IsNew = false;
-        w.MBJBH = QStringLiteral("Q1");
-        w.Data_Load();
+        openQ1(w);
         spread::SpreadGrid *g = w.g2();
         const int col45 = g->columnOfField(QStringLiteral("45KG"));
         g->SetText(col45, 1, QStringLiteral("15.80"));
@@ -1193,6 +1196,10 @@ private slots:
                  charges);
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE occurdate <> date_trunc('day', occurdate)")),
                  QStringLiteral("0"));
+        // Whichever road writes the date, the table keeps the day.
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET occurdate = '2026-12-16 21:05:45'")));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT DISTINCT occurdate::text FROM bus_expense")),
+                 QStringLiteral("2026-12-16 00:00:00"));
         QVERIFY(!core::Db().inTransaction());
     }
 
