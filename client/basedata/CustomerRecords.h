@@ -68,7 +68,7 @@ public:
         {"SHRY", core::ColumnType::Text, 0, 0, true, "审核人"},
         {"SHRQ", core::ColumnType::DateTime, 8, 0, true, "审核时间"},
         {"SC", core::ColumnType::SmallInt, 5, 0, false, "作废", "0"},
-        {"CHKWTDW", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKWTDW", core::ColumnType::SmallInt, 5, 0, true, "委托单位"},
         {"CHKSHR", core::ColumnType::SmallInt, 5, 0, true, "收货人"},
         {"CHKHKGS", core::ColumnType::SmallInt, 5, 0, true, "承运人"},
         {"CHKHWDL", core::ColumnType::SmallInt, 5, 0, true, "海外代理"},

@@ -25,7 +25,7 @@ public:
         {"YWLX",    core::ColumnType::VarChar,  20, 0, true,  "业务类型"},
         {"YWLSH",   core::ColumnType::VarChar,  50, 0, false,  "业务流水号", "", core::Key},
         {"GZHZTMC", core::ColumnType::VarChar,  50, 0, true,  "工作号状态名称"},
-        {"TDZTMC",  core::ColumnType::VarChar,  50, 0, true,  ""},
+        {"TDZTMC",  core::ColumnType::VarChar,  50, 0, true,  "提单状态"},
         {"FYZTMC",  core::ColumnType::VarChar,  50, 0, true,  "费用状态名称"},
         {"JSZTMC",  core::ColumnType::Char,     10, 0, true,  "结算状态名称"},
         {"LRRY",    core::ColumnType::VarChar,  20, 0, true,  "录入人员"},
