@@ -473,8 +473,7 @@ BEGIN
               FROM f_km k
               JOIN f_kmlb b ON b.lbmc = k.kmlb
               LEFT JOIN s ON s.k = k.kmdm
-              LEFT JOIN f_jzmx r ON NOT $3 AND r.dqrq = $2::citext AND r.kmdm = k.kmdm
-                                    AND ($4::citext[] IS NULL OR r.kmdm = ANY ($4::citext[]))
+              %s
              CROSS JOIN LATERAL (SELECT CASE WHEN r.kmdm IS NULL THEN coalesce(k.csz, 0) ELSE r.qmye END AS qc) AS o
              WHERE $4::citext[] IS NULL OR k.kmdm = ANY ($4::citext[])),
         x AS MATERIALIZED (
@@ -500,7 +499,12 @@ BEGIN
                         AND ($4::citext[] IS NULL
                              OR ((m.jfkmdm = ANY ($4::citext[]) OR m.dfkmdm = ANY ($4::citext[]))
                                  AND v.k = ANY ($4::citext[])))
-                      GROUP BY v.k$s$ END)
+                      GROUP BY v.k$s$ END,
+        -- A few accounts: each one's previous closing row by the whole key.
+        CASE WHEN v_accounts IS NULL
+             THEN 'LEFT JOIN f_jzmx r ON NOT $3 AND r.dqrq = $2::citext AND r.kmdm = k.kmdm'
+             ELSE 'LEFT JOIN LATERAL (SELECT r.kmdm, r.qmye FROM f_jzmx r
+                                       WHERE r.dqrq = $2::citext AND r.kmdm = k.kmdm OFFSET 0) r ON NOT $3' END)
         USING p_kjq, v_prev, v_from_csz, v_accounts;
     PERFORM set_config('vantorra.balances_period', '', true);
     INSERT INTO f_jzmx_done (dqrq, qc_csz, n) VALUES (p_kjq, v_from_csz, n)
@@ -2091,14 +2095,28 @@ $$;
 --
 
 CREATE FUNCTION public.settle_conversion(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE plpgsql STABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-    WITH b AS (SELECT (SELECT curid FROM inf_currencykind WHERE standardcur = 1) AS cur)
-    SELECT coalesce(settle_rate(p_from, p_to, p_day),
-                    settle_rate(p_from, b.cur, p_day) * settle_rate(b.cur, p_to, p_day),
-                    settle_rate(p_from, b.cur, p_day) / nullif(settle_rate(p_to, b.cur, p_day), 0))
-      FROM b
+DECLARE
+    v_base citext;
+    v_factor numeric;
+BEGIN
+    IF p_from IS NULL OR p_to IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF p_from = p_to THEN
+        RETURN 1;
+    END IF;
+    v_factor := settle_rate(p_from, p_to, p_day);
+    IF v_factor IS NOT NULL THEN
+        RETURN v_factor;
+    END IF;
+    SELECT curid INTO v_base FROM inf_currencykind WHERE standardcur = 1;
+    v_factor := settle_rate(p_from, v_base, p_day);
+    RETURN coalesce(v_factor * settle_rate(v_base, p_to, p_day),
+                    v_factor / nullif(settle_rate(p_to, v_base, p_day), 0));
+END
 $$;
 
 --
@@ -3038,6 +3056,22 @@ $_$;
 --
 
 CREATE FUNCTION public.vt_text_to_date(value text) RETURNS timestamp without time zone
+    LANGUAGE sql IMMUTABLE
+    AS $$
+    SELECT CASE WHEN value ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}'
+                 AND substr(value, 1, 4) COLLATE "C" >= '0001'
+                 AND substr(value, 6, 2) COLLATE "C" BETWEEN '01' AND '12'
+                 AND substr(value, 9, 2) COLLATE "C" BETWEEN '01' AND '28'
+                THEN make_date(substr(value, 1, 4)::integer, substr(value, 6, 2)::integer,
+                               substr(value, 9, 2)::integer)::timestamp
+                ELSE public.vt_text_to_date_checked(value) END
+$$;
+
+--
+-- Name: vt_text_to_date_checked(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_text_to_date_checked(value text) RETURNS timestamp without time zone
     LANGUAGE plpgsql IMMUTABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
@@ -6714,71 +6748,93 @@ CREATE TABLE public.vt_schema_version (
 
 CREATE VIEW public.vw_accountsums AS
  SELECT a.accountid,
-    COALESCE(abs(sum(((
-        CASE
-            WHEN (e.binorout = 0) THEN 1
-            ELSE '-1'::integer
-        END)::numeric * round((e.apportionamount * public.settle_conversion(e.expensecurrid, a.accountcurr, (a.operatordate)::date)), 2)))), (0)::numeric) AS writtenoff,
-        CASE
-            WHEN ((count(d.expenseid) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
-            ELSE 0
-        END AS cleared
-   FROM ((public.bus_account a
-     LEFT JOIN public.bus_accountdetail d ON (((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))))
-     LEFT JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid)))
-  GROUP BY a.accountid;
+    s.writtenoff,
+    s.cleared,
+    a.consigncode,
+    a.delflag,
+    a.qrbz,
+    a.accounttype,
+    a.balanceco,
+    a.balanceco1,
+    a.balancecono,
+    a.accountcurr,
+    a.accountamount,
+    a.operatorid,
+    a.operatordate,
+    a.ywboatline,
+    a.ywloadport,
+    a.ywdistport
+   FROM (public.bus_account a
+     CROSS JOIN LATERAL ( SELECT COALESCE(abs(sum(
+                CASE
+                    WHEN (e.apportionamount = (0)::numeric) THEN (0)::numeric
+                    ELSE ((
+                    CASE
+                        WHEN (e.binorout = 0) THEN 1
+                        ELSE '-1'::integer
+                    END)::numeric * round((e.apportionamount *
+                    CASE
+                        WHEN (e.expensecurrid OPERATOR(public.=) a.accountcurr) THEN (1)::numeric
+                        ELSE public.settle_conversion(e.expensecurrid, a.accountcurr, (a.operatordate)::date)
+                    END), 2))
+                END)), (0)::numeric) AS writtenoff,
+                CASE
+                    WHEN ((count(*) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
+                    ELSE 0
+                END AS cleared
+           FROM (public.bus_accountdetail d
+             JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid)))
+          WHERE ((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))) s);
 
 --
 -- Name: vw_account; Type: VIEW; Schema: public; Owner: -
 --
 
 CREATE VIEW public.vw_account AS
- SELECT a.consigncode,
-    a.accountid,
-    (1 - a.delflag) AS "有效标志",
-    a.qrbz AS "确认标志",
-    a.accountid AS "帐单号",
-    a.operatorid AS "制单人",
-    a.operatordate AS "生成日期",
-    a.balanceco AS "结算单位",
-    a.accounttype AS "帐单类型",
-    a.accountcurr AS "币种",
-    a.accountamount AS "金额",
+ SELECT s.consigncode,
+    s.accountid,
+    (1 - s.delflag) AS "有效标志",
+    s.qrbz AS "确认标志",
+    s.accountid AS "帐单号",
+    s.operatorid AS "制单人",
+    s.operatordate AS "生成日期",
+    s.balanceco AS "结算单位",
+    s.accounttype AS "帐单类型",
+    s.accountcurr AS "币种",
+    s.accountamount AS "金额",
     round(s.writtenoff, 2) AS "已销金额",
     s.cleared AS "核销"
-   FROM (public.bus_account a
-     JOIN public.vw_accountsums s ON ((s.accountid OPERATOR(public.=) a.accountid)));
+   FROM public.vw_accountsums s;
 
 --
 -- Name: vw_account1; Type: VIEW; Schema: public; Owner: -
 --
 
 CREATE VIEW public.vw_account1 AS
- SELECT a.delflag,
-    a.qrbz AS "确认标志",
-    a.accountid AS "帐单号",
-    a.consigncode AS "工作号",
-    a.accounttype AS "帐单类型",
-    a.balanceco AS "结算单位",
-    a.balanceco1 AS "抬头",
-    a.accountcurr AS "币种",
-    a.accountamount AS "金额",
-    (a.accountamount - round(s.writtenoff, 2)) AS "余额",
+ SELECT s.delflag,
+    s.qrbz AS "确认标志",
+    s.accountid AS "帐单号",
+    s.consigncode AS "工作号",
+    s.accounttype AS "帐单类型",
+    s.balanceco AS "结算单位",
+    s.balanceco1 AS "抬头",
+    s.accountcurr AS "币种",
+    s.accountamount AS "金额",
+    (s.accountamount - round(s.writtenoff, 2)) AS "余额",
     s.cleared AS "核销",
     round(s.writtenoff, 2) AS "核销金额",
-    a.operatorid AS "制作人",
-    a.operatordate AS "制作时间",
-    a.ywboatline AS "船名航次",
-    a.ywloadport AS "装运港",
-    a.ywdistport AS "卸货港",
-    a.balancecono,
-    a.operatordate,
-    a.operatorid,
-    a.accounttype,
-    a.consigncode,
-    a.accountid
-   FROM (public.bus_account a
-     JOIN public.vw_accountsums s ON ((s.accountid OPERATOR(public.=) a.accountid)));
+    s.operatorid AS "制作人",
+    s.operatordate AS "制作时间",
+    s.ywboatline AS "船名航次",
+    s.ywloadport AS "装运港",
+    s.ywdistport AS "卸货港",
+    s.balancecono,
+    s.operatordate,
+    s.operatorid,
+    s.accounttype,
+    s.consigncode,
+    s.accountid
+   FROM public.vw_accountsums s;
 
 --
 -- Name: vw_accountfee; Type: VIEW; Schema: public; Owner: -
@@ -7187,32 +7243,28 @@ CREATE VIEW public.vw_expensesearch AS
 --
 
 CREATE VIEW public.vw_feeyw_account AS
- SELECT a.accountid,
-    a.consigncode,
+ SELECT s.accountid,
+    s.consigncode,
         CASE
-            WHEN (a.delflag = 0) THEN 1
+            WHEN (s.delflag = 0) THEN 1
             ELSE 0
         END AS validflag,
-    a.delflag,
-    a.qrbz,
-    a.accounttype,
-    a.balanceco,
-    a.balanceco1,
-    a.accountcurr,
-    a.accountamount,
-    (a.accountamount - COALESCE(w.apportioned, (0)::numeric)) AS balance,
-    a.amortizeflag,
-    COALESCE(w.apportioned, (0)::numeric) AS apportioned,
-    a.operatorid,
-    a.operatordate,
-    a.ywboatline,
-    a.ywloadport,
-    a.ywdistport
-   FROM (public.bus_account a
-     LEFT JOIN LATERAL ( SELECT sum(e.apportionamount) AS apportioned
-           FROM (public.bus_accountdetail d
-             JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid)))
-          WHERE ((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))) w ON (true));
+    s.delflag,
+    s.qrbz,
+    s.accounttype,
+    s.balanceco,
+    s.balanceco1,
+    s.accountcurr,
+    s.accountamount,
+    (s.accountamount - round(s.writtenoff, 2)) AS balance,
+    (s.cleared)::smallint AS amortizeflag,
+    round(s.writtenoff, 2) AS apportioned,
+    s.operatorid,
+    s.operatordate,
+    s.ywboatline,
+    s.ywloadport,
+    s.ywdistport
+   FROM public.vw_accountsums s;
 
 --
 -- Name: vw_invoiceexpensesearch; Type: VIEW; Schema: public; Owner: -
@@ -8762,6 +8814,12 @@ CREATE INDEX bus_instockdetail_notice ON public.bus_instockdetail USING btree (b
 CREATE INDEX bus_invoice_invoiceid ON public.bus_invoice USING btree (invoiceid);
 
 --
+-- Name: bus_invoice_invoiceremark; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX bus_invoice_invoiceremark ON public.bus_invoice USING btree (invoiceremark);
+
+--
 -- Name: bus_invoice_live_number; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9008,16 +9066,16 @@ CREATE INDEX f_pz_kjq ON public.f_pz USING btree (kjq);
 CREATE INDEX f_pz_xgsj ON public.f_pz USING btree (xgsj);
 
 --
--- Name: f_pzmx_dfkmdm; Type: INDEX; Schema: public; Owner: -
+-- Name: f_pzmx_dfkmdm_pzbh; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX f_pzmx_dfkmdm ON public.f_pzmx USING btree (dfkmdm);
+CREATE INDEX f_pzmx_dfkmdm_pzbh ON public.f_pzmx USING btree (dfkmdm, pzbh);
 
 --
--- Name: f_pzmx_jfkmdm; Type: INDEX; Schema: public; Owner: -
+-- Name: f_pzmx_jfkmdm_pzbh; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX f_pzmx_jfkmdm ON public.f_pzmx USING btree (jfkmdm);
+CREATE INDEX f_pzmx_jfkmdm_pzbh ON public.f_pzmx USING btree (jfkmdm, pzbh);
 
 --
 -- Name: f_pzmx_pzbh; Type: INDEX; Schema: public; Owner: -

@@ -96,6 +96,7 @@ void FrmModifySet::LoadLockSetting()
     // can be chosen for a business that had another rule.
     if (!fillStates(busId))
         return;
+    m_loaded.reset();
     core::INF_ModifySet rule;
     const auto found = rule.Load(busId);
     if (!found) {
@@ -104,6 +105,8 @@ void FrmModifySet::LoadLockSetting()
     }
     if (!*found)
         return;
+    // The rule as shown: what a save is checked against.
+    m_loaded = rule;
     const int type = rule.Stype().toInt();
     const int key = rule.Skey().toInt();
     switch (type) {
@@ -160,17 +163,23 @@ bool FrmModifySet::SaveLockSetting()
         lockMessage(QStringLiteral("请选择控制类型！"));
         return false;
     }
-    core::INF_ModifySet rule;
+    // A rule shown is changed against the row as loaded (refused where
+    // another desk changed or removed it); a business without one gets a
+    // new row (refused where another desk added one meanwhile).
+    const QString busId = QString::number(ui->Combo3->currentIndex());
+    const bool loaded = m_loaded && m_loaded->BusID().trimmed() == busId;
+    core::INF_ModifySet rule = loaded ? *m_loaded : core::INF_ModifySet();
     rule.dr = core::Record::ModeDefaults;
-    rule.setBusID(QString::number(ui->Combo3->currentIndex()));
+    rule.setBusID(busId);
     rule.setStype(QString::number(type));
     rule.setSkey(key);
     rule.setBZ(ui->TxtBZ->text());
     rule.dr = core::Record::ModeNormal;
-    if (!rule.Replace()) {
+    if (!(loaded ? rule.ObjToDb(rule, &*m_loaded) : rule.ObjToDb(rule))) {
         core::ShowRecordError(rule, ui::Icon::Warning, ui::kDefaultTitle);
         return false;
     }
+    m_loaded = rule;
     lockMessage(QStringLiteral("设置已经保存！"));
     return true;
 }

@@ -2,7 +2,10 @@
 // The rule by which a job of each air business enters the state in which
 // it can no longer be changed: never, some hours after entry, on reaching
 // a flow state, or by hand.
+#include "client/core/JobLock.h"
+
 #include <QDialog>
+#include <optional>
 #include <memory>
 
 class QButtonGroup;
@@ -38,6 +41,7 @@ private:
 
     std::unique_ptr<Ui::FrmModifySet> ui;
     QButtonGroup *m_options = nullptr;
+    std::optional<core::INF_ModifySet> m_loaded; // the rule shown, as read
 };
 
 } // namespace vt::admin

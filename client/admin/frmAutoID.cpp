@@ -349,8 +349,10 @@ void frmAutoID::DeleteRule()
     if (!ui::askYesNo(question))
         return;
     db::DbError error;
-    if (!core::DeleteNumberingRule(idid, &error))
-        ui::showMessage(error.message, ui::Icon::Critical);
+    if (!core::DeleteNumberingRule(idid, currentField(QStringLiteral("IDRule")), &error))
+        ui::showMessage(error.message, error.code == core::kChangedElsewhere || error.code == core::kDeletedElsewhere
+                                           ? ui::Icon::Warning
+                                           : ui::Icon::Critical);
     ListRules(m_type);
 }
 

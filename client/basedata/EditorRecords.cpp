@@ -3,6 +3,7 @@
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
 #include "client/core/CheckData.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
@@ -38,44 +39,19 @@ QString Inf_ExchangeRate::NextERID()
     return n.toString();
 }
 
-namespace {
-
-// The editors' tables a row may be removed from; no other name reaches SQL.
-const core::TableDef *editorTable(const QString &name)
+bool DeleteLoadedBaseDataRow(const core::Record &loaded)
 {
-    using Getter = const core::TableDef &(*)();
-    static const Getter tables[] = {&Inf_Country::Table, &PortEntry::Table, &Inf_ExchangeRate::Table,
-                                    &grid::Inf_Lane::Table, &Inf_StandardCodedetail::Table};
-    for (Getter t : tables)
-        if (t().name.compare(name, Qt::CaseInsensitive) == 0)
-            return &t();
-    return nullptr;
-}
-
-// Any of those tables' rows, for a removal by column values.
-class EditorRows : public core::Record {
-public:
-    explicit EditorRows(const core::TableDef &def) : Record(def) {}
-};
-
-} // namespace
-
-bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const QVariantList &values)
-{
-    const core::TableDef *def = editorTable(table);
-    if (!def || columns.isEmpty() || columns.size() != values.size() || !core::IsConnected())
+    if (!core::IsConnected())
         return false;
-    core::Record::ColumnValues filters;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        filters.emplace_back(columns[i], values[i].toString());
-    EditorRows rows(*def);
-    int affected = 0;
-    if (!rows.DeleteWhere(filters, &affected)) {
-        ui::showMessage(rows.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+    int removed = 0;
+    db::DbError error;
+    if (!core::RemoveLoadedRow(loaded, removed, error)) {
+        ui::showMessage(error.message, error.code == core::kChangedElsewhere ? ui::Icon::Warning : ui::Icon::Critical,
+                        ui::kDefaultTitle);
         return false;
     }
-    // Nothing removed is no success: the row was gone or its key no longer matches.
-    if (affected == 0) {
+    // Nothing removed is no success: another desk removed the row first.
+    if (removed == 0) {
         ShowRowGone(true);
         return false;
     }

@@ -45,10 +45,9 @@ protected:
 using grid::Inf_Country;
 using grid::PortEntry;
 
-// Deletes the rows of the table whose columns equal the values, for real
-// (the editors' lists read no deleted flag), through the table's record
-// class: only the editors' own tables are accepted. False after the
-// server's text.
-bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const QVariantList &values);
+// Deletes an editor's row as its list loaded it, for real (the editors'
+// lists read no deleted flag), only while it is stored so: a row another
+// desk changed is named, one it removed is said. False after the message.
+bool DeleteLoadedBaseDataRow(const core::Record &loaded);
 
 } // namespace vt::basedata

@@ -232,7 +232,7 @@ void FrmPort::dropPort()
     if (ui::showMessage(QStringLiteral("确定要删除吗？"), ui::Icon::Question, kPortTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const bool removed = adoPort->deleteRow(row, [](core::Record &old) {
-        return DeleteBaseDataRows(QStringLiteral("inf_port"), {QStringLiteral("PortID")}, {old.value(PortEntry::PortIDCol)});
+        return DeleteLoadedBaseDataRow(old);
     });
     if (!removed)
         return;
@@ -267,6 +267,9 @@ void FrmPortManage::fillFromList()
     const core::Record *rec = m_list->adoPort->currentRecord();
     if (!rec)
         return;
+    // What the boxes show is what a save is checked against.
+    if (const auto *port = dynamic_cast<const PortEntry *>(rec))
+        m_loaded = *port;
     ui->txtPortID->setText(rec->value(PortEntry::PortIDCol));
     ui->txtPortCName->setText(rec->value(PortEntry::CNameCol));
     ui->txtPortEName->setText(rec->value(PortEntry::ENameCol));
@@ -330,8 +333,12 @@ void FrmPortManage::cmdSave_Click()
         ui->txtPortID->setFocus();
         return;
     }
+    // A change is written against the port as the boxes were filled: only
+    // the boxes the clerk changed, refused where another desk changed them.
     PortEntry before;
-    if (exists)
+    if (exists && m_mode == u"MODIFY" && core::SameKey(m_loaded.PortID(), code))
+        before = m_loaded;
+    else if (exists)
         before.Db2Obj(*rs);
     PortEntry port = before;
     core::ShowDataErrors(port, [this](const QString &column) -> QWidget * {
@@ -352,6 +359,7 @@ void FrmPortManage::cmdSave_Click()
         ReportRecordFailure(port);
         return;
     }
+    m_loaded = port;
     ui::showMessage(exists ? QStringLiteral("修改操作完成!") : QStringLiteral("新增操作完成!"), ui::Icon::Information,
                     kPortTitle);
     m_mode = QStringLiteral("MODIFY");

@@ -2,6 +2,8 @@
 // The port editors: the port list FrmPort with its country or lane tree,
 // the port entry FrmPortManage that adds, changes and steps through the
 // listed ports, and the search FrmPortFind.
+#include "client/grid/BaseDataRecords.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -79,6 +81,7 @@ public:
 private:
     FrmPort *m_list;
     QString m_mode;
+    grid::PortEntry m_loaded; // the port as the boxes were filled
 };
 
 class FrmPortFind : public QDialog {

@@ -24,20 +24,6 @@ bool Inf_Address::GetInf_Address(Collection &coll, const QString &addressID)
     return loadInto(coll, GetSql(addressID));
 }
 
-bool Inf_Address::cmnUpdateTdRemark(const QString &actorID, const QString &remark)
-{
-    if (!core::IsConnected()) {
-        ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::None, QString());
-        return false;
-    }
-    if (core::Db().execute(QStringLiteral("UPDATE Inf_Address SET TdRemark = ? FROM Inf_Actor "
-                                          "WHERE Inf_Address.AddressID = Inf_Actor.AddressID AND Inf_Actor.ActorID = ?"),
-                           {remark, actorID}))
-        return true;
-    ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-    return false;
-}
-
 const core::TableDef &Inf_BankAccount::Table()
 {
     static const core::TableDef def("Inf_BankAccount", Columns);

@@ -53,9 +53,6 @@ public:
     core::SqlStatement GetSql(const QString &addressID = {}) const;
     // Keyed by AddressID.
     bool GetInf_Address(Collection &coll, const QString &addressID = {});
-    // Sets the bill-of-lading remark of the address the party refers to;
-    // a party without one changes nothing.
-    static bool cmnUpdateTdRemark(const QString &actorID, const QString &remark);
 };
 
 class Inf_BankAccount : public core::Record {

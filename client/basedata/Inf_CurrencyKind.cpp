@@ -16,8 +16,6 @@ Inf_CurrencyKind::Inf_CurrencyKind() : Record(Table()) {}
 
 bool Inf_CurrencyKind::Insert(Inf_CurrencyKind &obj) { return insertObject(obj); }
 
-bool Inf_CurrencyKind::Update(Inf_CurrencyKind &obj) { return updateObject(obj); }
-
 bool Inf_CurrencyKind::GetInf_CurrencyKindByID(const QString &curID, Inf_CurrencyKind &obj)
 {
     if (curID.trimmed().isEmpty())

@@ -31,7 +31,7 @@ public:
     // Adds obj as a new currency (a flag never set counts as 0).
     bool Insert(Inf_CurrencyKind &obj);
     // Rewrites every column of obj's currency.
-    bool Update(Inf_CurrencyKind &obj);
+
     // Removes the currency.
     bool DeleteByID(const QString &curID) { return Record::DeleteByID({curID}); }
     // Fills obj from the currency's row; false when there is none.

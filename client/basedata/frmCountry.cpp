@@ -213,15 +213,8 @@ void frmCountry::editCurrent()
 void frmCountry::openEntry(bool edit)
 {
     frmCountryAdd dialog(edit ? QStringLiteral("1") : QStringLiteral("0"), this);
-    if (edit) {
-        const core::Record *rec = Adodc1->currentRecord();
-        dialog.txtCouID->setText(rec->value(Inf_Country::CouIDCol));
-        dialog.cmbCouContinent->setCurrentIndex(int(continents().indexOf(rec->value(Inf_Country::ContinentCol))));
-        dialog.txtCouCName->setText(rec->value(Inf_Country::CNameCol));
-        dialog.txtCouEName->setText(rec->value(Inf_Country::ENameCol));
-        dialog.txtCouTelArea->setText(rec->value(Inf_Country::TelAreaCol));
-        dialog.txtCouRemark->setText(rec->value(Inf_Country::RemarkCol));
-    }
+    if (edit)
+        dialog.showCountry(*Adodc1->currentRecord());
     openDialog = &dialog;
     ui::runModal(dialog);
     openDialog = nullptr;
@@ -237,7 +230,7 @@ void frmCountry::dropCountry()
         != ui::Answer::Yes)
         return;
     const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        return DeleteBaseDataRows(QStringLiteral("Inf_Country"), {QStringLiteral("CouID")}, {old.value(Inf_Country::CouIDCol)});
+        return DeleteLoadedBaseDataRow(old);
     });
     if (!removed)
         return;
@@ -269,6 +262,19 @@ frmCountryAdd::frmCountryAdd(const QString &editType, QWidget *parent) : QDialog
     core::InitFormLook(this);
 }
 
+void frmCountryAdd::showCountry(const core::Record &rec)
+{
+    // What the boxes show is what a save is checked against.
+    if (const auto *country = dynamic_cast<const Inf_Country *>(&rec))
+        m_loaded = *country;
+    txtCouID->setText(rec.value(Inf_Country::CouIDCol));
+    cmbCouContinent->setCurrentIndex(int(frmCountry::continents().indexOf(rec.value(Inf_Country::ContinentCol))));
+    txtCouCName->setText(rec.value(Inf_Country::CNameCol));
+    txtCouEName->setText(rec.value(Inf_Country::ENameCol));
+    txtCouTelArea->setText(rec.value(Inf_Country::TelAreaCol));
+    txtCouRemark->setText(rec.value(Inf_Country::RemarkCol));
+}
+
 void frmCountryAdd::cmdSave_Click()
 {
     const QString code = txtCouID->text().trimmed();
@@ -294,8 +300,12 @@ void frmCountryAdd::cmdSave_Click()
         ShowRowGone(false);
         return;
     }
+    // A change is written against the country as the boxes were filled:
+    // only the boxes the clerk changed, refused where another desk changed them.
     Inf_Country before;
-    if (exists)
+    if (edit && core::SameKey(m_loaded.CouID(), code))
+        before = m_loaded;
+    else if (exists)
         before.Db2Obj(*rs);
     Inf_Country country = before;
     core::ShowDataErrors(country, [this](const QString &column) -> QWidget * {
@@ -314,6 +324,7 @@ void frmCountryAdd::cmdSave_Click()
         ReportRecordFailure(country);
         return;
     }
+    m_loaded = country;
     accept();
 }
 

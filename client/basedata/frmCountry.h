@@ -1,6 +1,8 @@
 #pragma once
 // The country list by continent, with the country entry frmCountryAdd and
 // the search FrmCountryFind.
+#include "client/grid/BaseDataRecords.h"
+
 #include <QDialog>
 #include <QVariantList>
 
@@ -13,6 +15,9 @@ class QTreeWidgetItem;
 
 namespace vt::spread {
 class SpreadGrid;
+}
+namespace vt::core {
+class Record;
 }
 
 namespace vt::basedata {
@@ -60,6 +65,8 @@ class frmCountryAdd : public QDialog {
 public:
     explicit frmCountryAdd(const QString &editType, QWidget *parent = nullptr);
 
+    // Shows a stored country for a change.
+    void showCountry(const core::Record &rec);
     void cmdSave_Click();
 
     QString mEditType; // "0" new, "1" change
@@ -71,6 +78,9 @@ public:
     QLineEdit *txtCouRemark = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdExit = nullptr;
+
+private:
+    grid::Inf_Country m_loaded; // the country as the boxes were filled
 };
 
 class FrmCountryFind : public QDialog {

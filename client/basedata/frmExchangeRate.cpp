@@ -295,13 +295,9 @@ void frmExchangeRate::dropRow()
         if (!ui::askYesNo(QStringLiteral("删除币种（") + c->value(Inf_CurrencyKind::CurIDCol)
                           + c->value(Inf_CurrencyKind::CNameCol) + QStringLiteral("）？")))
             return;
-        const bool removed = Adodc2->deleteRow(row, [](core::Record &old) {
-            Inf_CurrencyKind k;
-            if (k.DeleteByID(old.value(Inf_CurrencyKind::CurIDCol)))
-                return true;
-            ReportRecordFailure(k);
-            return false;
-        });
+        // Against the currency as listed: one another desk has just made the
+        // base currency is refused, naming the flag.
+        const bool removed = Adodc2->deleteRow(row, [](core::Record &old) { return DeleteLoadedBaseDataRow(old); });
         if (removed && !Adodc2->refresh())
             ShowBaseDataError(Adodc2->lastError());
         fillStandardCur();
@@ -315,8 +311,7 @@ void frmExchangeRate::dropRow()
                       + r->value(Inf_ExchangeRate::SCurCol) + QStringLiteral("）？")))
         return;
     const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        return DeleteBaseDataRows(QStringLiteral("Inf_ExchangeRate"), {QStringLiteral("ERID")},
-                                  {old.value(Inf_ExchangeRate::ERIDCol)});
+        return DeleteLoadedBaseDataRow(old);
     });
     if (removed && !Adodc1->refresh())
         ShowBaseDataError(Adodc1->lastError());

@@ -83,7 +83,7 @@ void frmLane::dropLane()
     if (ui::showMessage(QStringLiteral("确定要删除吗？"), ui::Icon::Question, kLaneTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        return DeleteBaseDataRows(QStringLiteral("Inf_Lane"), {QStringLiteral("LineID")}, {old.value(Inf_Lane::LineIDCol)});
+        return DeleteLoadedBaseDataRow(old);
     });
     if (!removed)
         return;

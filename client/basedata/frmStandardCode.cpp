@@ -195,12 +195,7 @@ void frmStandardCode::dropCode()
                       + rec->value(QStringLiteral("CodeDesc")) + QStringLiteral("）？")))
         return;
     const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        const QString id = old.value(QStringLiteral("CodeID"));
-        if (!id.isEmpty())
-            return DeleteBaseDataRows(QStringLiteral("Inf_StandardCodeDetail"), {QStringLiteral("CodeID")}, {id});
-        return DeleteBaseDataRows(QStringLiteral("Inf_StandardCodeDetail"),
-                                  {QStringLiteral("CodeType"), QStringLiteral("CodeValue")},
-                                  {old.value(QStringLiteral("CodeType")), old.value(QStringLiteral("CodeValue"))});
+        return DeleteLoadedBaseDataRow(old);
     });
     if (removed && !Adodc1->refresh())
         ShowBaseDataError(Adodc1->lastError());

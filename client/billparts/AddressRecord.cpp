@@ -21,7 +21,10 @@ bool D_KHTDXX::AddNext(const QString &customer, const QString &text, int *xh)
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
     }
-    const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) + 1 FROM d_khtdxx WHERE khbm = ?"), {customer});
+    // After the highest number, as the customer window numbers them: with a
+    // middle address removed the count would give a number still in use.
+    const QVariant n =
+        core::Db().scalar(QStringLiteral("SELECT coalesce(max(xh), 0) + 1 FROM d_khtdxx WHERE khbm = ?"), {customer});
     if (!n.isValid())
         return failWithDbError();
     const QString next = QString::number(n.toLongLong());
@@ -33,17 +36,26 @@ bool D_KHTDXX::AddNext(const QString &customer, const QString &text, int *xh)
     return true;
 }
 
-bool D_KHTDXX::ChangeText(const QString &customer, int xh, const QString &text)
+bool D_KHTDXX::ChangeText(const QString &customer, int xh, const QString &loadedText, const QString &text)
 {
+    // Written only while the address still reads as this desk loaded it.
     int rows = 0;
-    if (!UpdateWhere({{QStringLiteral("TDDZXX"), text}},
-                     {{QStringLiteral("KHBM"), customer}, {QStringLiteral("XH"), QString::number(xh)}}, &rows))
+    const ColumnValues address{{QStringLiteral("KHBM"), customer}, {QStringLiteral("XH"), QString::number(xh)}};
+    ColumnValues unchanged = address;
+    unchanged.push_back({QStringLiteral("TDDZXX"), loadedText});
+    if (!UpdateWhere({{QStringLiteral("TDDZXX"), text}}, unchanged, &rows))
         return false;
-    if (rows == 0) {
+    if (rows > 0)
+        return true;
+    const QVariant stored = core::Db().scalar(
+        QStringLiteral("SELECT count(*) FROM d_khtdxx WHERE khbm = ? AND xh = ?"), {customer, xh});
+    if (!stored.isValid())
+        return failWithDbError();
+    if (stored.toInt() == 0)
         setError(core::kDeletedElsewhere, QStringLiteral("该提单地址已被其他用户删除！"));
-        return false;
-    }
-    return true;
+    else
+        setError(core::kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：提单地址\n本次保存未写入，请重新载入后再修改。"));
+    return false;
 }
 
 VT_REGISTER_RECORD_TABLE(D_KHTDXX)

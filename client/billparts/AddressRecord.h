@@ -19,12 +19,13 @@ public:
     D_KHTDXX();
     static const core::TableDef &Table();
 
-    // The customer's next address (number: count of addresses + 1, which
-    // the unique key refuses when taken); xh gets the number.
+    // The customer's next address (number: the highest + 1, which the
+    // unique key refuses when another desk took it first); xh gets it.
     bool AddNext(const QString &customer, const QString &text, int *xh = nullptr);
-    // The text of the customer's address xh; false with "removed meanwhile"
-    // when there is no such address.
-    bool ChangeText(const QString &customer, int xh, const QString &text);
+    // The text of the customer's address xh, while it still reads
+    // loadedText; false with "removed meanwhile" (kDeletedElsewhere) or
+    // "changed meanwhile" (kChangedElsewhere, naming 提单地址).
+    bool ChangeText(const QString &customer, int xh, const QString &loadedText, const QString &text);
 };
 
 } // namespace vt::billparts

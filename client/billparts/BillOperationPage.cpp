@@ -78,7 +78,10 @@ void BillOperationPage::VoidActiveRecord()
     const int row = fpSpread1->ActiveRow();
     if (row < 1 || row > fpSpread1->MaxRows())
         return;
-    // Only the user who entered a record may void it.
+    // A finished, cancelled or locked job keeps its steps, as for every
+    // other write to the job; only the user who entered a record may void it.
+    if (!core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
+        return;
     if (grid::VoidOwnJobProgressRow(fpSpread1->GetText(1, row), QStringLiteral("系统提示：")))
         Refill();
 }

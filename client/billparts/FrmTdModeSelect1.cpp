@@ -174,6 +174,7 @@ void FrmTdModeSelect1::AddressRowClicked(int row)
     m_taken = GridTDAdress->GetText(2, row);
     TxtTdModeDis->setPlainText(m_taken);
     m_chosenXh = GridTDAdress->GetText(1, row).toInt();
+    m_storedText = m_taken;
     m_addMode = false;
 }
 
@@ -204,7 +205,8 @@ bool FrmTdModeSelect1::SaveAddress()
             ui::showMessage(QStringLiteral("请选择有效的提单地址"), ui::Icon::Warning, kPickerTitle);
             return false;
         }
-        ok = address.ChangeText(code, m_chosenXh, text.toUpper());
+        // The address as chosen is not written again.
+        ok = text.toUpper() == m_storedText || address.ChangeText(code, m_chosenXh, m_storedText, text.toUpper());
         xh = m_chosenXh;
     }
     if (!ok) {
@@ -215,6 +217,7 @@ bool FrmTdModeSelect1::SaveAddress()
     }
     FillAddressGrid(TxtCode->text());
     m_chosenXh = xh;
+    m_storedText = text.toUpper();
     m_addMode = false;
     return true;
 }

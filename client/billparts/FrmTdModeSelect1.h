@@ -70,6 +70,7 @@ private:
     // The number of the address the user chose: the update overwrites that
     // one, not whatever row the grid shows as current after a refill.
     int m_chosenXh = 0;
+    QString m_storedText; // the chosen address as stored, what a change is checked against
 };
 
 // Shows the picker for a customer; true, with the address, when accepted.

@@ -11,6 +11,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/Rights.h"
@@ -391,18 +392,29 @@ bool BillWindow::ClearBill()
         return false;
     db::Connection &c = core::Db();
     int deleted = 0;
-    jobs::A_TDFYXX bills;
     jobs::A_MAWB2HAWB links;
     QString message;
     bool ok = c.begin();
     if (!ok)
         message = c.lastError().message;
-    if (ok && !bills.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("AWBNO"), numberText()}},
-                                 &deleted)) {
+    // The bill this window loaded goes only while it is stored as loaded
+    // (its number must be free again): a bill another desk changed is named
+    // and kept, one already removed is said. A number typed over it, not
+    // loaded here, has no copy to compare with.
+    const bool loadedShown = !objTDFYXXOld.AID().trimmed().isEmpty()
+                          && core::SameKey(objTDFYXXOld.AWBNO(), numberText())
+                          && core::SameKey(objTDFYXXOld.YWLSH(), jobBoxText());
+    jobs::A_TDFYXX bills;
+    db::DbError error;
+    if (ok
+        && !(loadedShown ? core::RemoveLoadedRow(objTDFYXXOld, deleted, error)
+                         : bills.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("AWBNO"), numberText()}},
+                                             &deleted))) {
         ok = false;
-        message = bills.lastError().message;
+        message = loadedShown ? error.message : bills.lastError().message;
     }
-    if (ok && !links.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("HAWB"), numberText()}})) {
+    if (ok && deleted > 0
+        && !links.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("HAWB"), numberText()}})) {
         ok = false;
         message = links.lastError().message;
     }
@@ -417,7 +429,9 @@ bool BillWindow::ClearBill()
         return false;
     }
     if (deleted == 0) {
-        ui::showMessage(QStringLiteral("没有找到该提单，没有删除任何提单信息。"), ui::Icon::Warning, QString());
+        ui::showMessage(loadedShown ? QStringLiteral("该提单已被其他用户删除，没有删除任何提单信息。")
+                                    : QStringLiteral("没有找到该提单，没有删除任何提单信息。"),
+                        ui::Icon::Warning, QString());
         return false;
     }
     ui::showMessage(QStringLiteral("该提单信息删除成功！请继续……"), ui::Icon::Information, QString());

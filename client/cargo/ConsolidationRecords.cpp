@@ -433,7 +433,7 @@ QString DefaultMemberJob(const QString &number, QString *error)
     return rs->eof() ? QString() : rs->text(QStringLiteral("opercode")).trimmed();
 }
 
-ConsolidationResult DeleteConsolidation(const QString &number)
+ConsolidationResult DeleteConsolidation(const QString &number, const QStringList &shownMembers)
 {
     if (const QString no = missingRight("D"); !no.isEmpty())
         return failed(no);
@@ -445,8 +445,23 @@ ConsolidationResult DeleteConsolidation(const QString &number)
     if (!tx.started())
         return dbFailed(QStringLiteral("删除出错"));
     // The consolidation first: a save of its containers waits for the delete.
-    if (!db.query(QStringLiteral("SELECT 1 FROM bus_pb WHERE mawbno = ? FOR UPDATE"), {n}))
+    // It goes only as the window showed it: gone already, or with members
+    // another desk added or removed, nothing is deleted.
+    auto stored = db.query(QStringLiteral("SELECT opercode FROM bus_pb WHERE mawbno = ? ORDER BY opercode FOR UPDATE"), {n});
+    if (!stored)
         return dbFailed(QStringLiteral("删除出错"));
+    if (stored->recordCount() == 0)
+        return failed(QStringLiteral("拼箱“%1”已被其他用户删除，没有删除任何资料。").arg(n));
+    QStringList storedMembers, shown;
+    for (stored->moveFirst(); !stored->eof(); stored->moveNext())
+        if (const QString m = stored->text(QStringLiteral("opercode")).trimmed(); !m.isEmpty())
+            storedMembers << m.toCaseFolded();
+    for (const QString &m : shownMembers)
+        shown << m.trimmed().toCaseFolded();
+    storedMembers.sort();
+    shown.sort();
+    if (storedMembers != shown)
+        return failed(QStringLiteral("拼箱“%1”的工作号已被其他用户修改，没有删除任何资料，请重新载入后再删除。").arg(n));
     C_HYCClpHWMX lines;
     auto keys = db.query(QStringLiteral("SELECT jzxxh FROM c_hyczxjzxmx WHERE jobcode = ? AND jzxxh IS NOT NULL"), {n});
     if (!keys)

@@ -218,7 +218,7 @@ ConsolidationResult SetDefaultMember(const QString &number, const QString &job);
 QString DefaultMemberJob(const QString &number, QString *error = nullptr);
 // The consolidation, its membership, master bill, containers and their
 // load-plan lines, in one transaction.
-ConsolidationResult DeleteConsolidation(const QString &number);
+ConsolidationResult DeleteConsolidation(const QString &number, const QStringList &shownMembers);
 
 struct MemberTotals {
     Decimal pieces, weight, volume;

@@ -534,7 +534,10 @@ void FrmPB::DeleteConsolidation()
     }
     if (!writeAllowed(QStringLiteral("D")))
         return;
-    if (!DelCon(item->text(0)))
+    QStringList members;
+    for (int i = 0; i < item->childCount(); ++i)
+        members << item->child(i)->text(0);
+    if (!DelCon(item->text(0), members))
         return;
     delete item;
     fpSpread2->setMaxRows(0);
@@ -546,9 +549,9 @@ void FrmPB::DeleteConsolidation()
     ui::showMessage(QStringLiteral("删除成功"), ui::Icon::Information, kPbTitle);
 }
 
-bool FrmPB::DelCon(const QString &number)
+bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers)
 {
-    const ConsolidationResult r = cargo::DeleteConsolidation(number);
+    const ConsolidationResult r = cargo::DeleteConsolidation(number, shownMembers);
     if (!r.ok) {
         ui::showMessage(QStringLiteral("删除出错\n") + r.error, ui::Icon::Warning, kPbTitle);
         return false;

@@ -80,7 +80,7 @@ public:
     void NewConsolidation();
     void setDefaultMember();
     void DeleteConsolidation();
-    bool DelCon(const QString &number);
+    bool DelCon(const QString &number, const QStringList &shownMembers);
     void CreateMasterBill();
     void ShowFees();
     // True when the grid's rows were stored.

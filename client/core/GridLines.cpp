@@ -89,6 +89,68 @@ QStringList ColumnsChangedSince(const Record &loaded, const Record &stored)
     return changed;
 }
 
+bool RemoveLoadedRow(const Record &loaded, int &removed, db::DbError &error)
+{
+    removed = 0;
+    error = {};
+    const TableDef &def = loaded.table();
+    QStringList conditions;
+    QVariantList params;
+    Record::ColumnValues filters;
+    for (int k : def.keys) {
+        const QString v = loaded.value(k);
+        if (v.trimmed().isEmpty()) {
+            error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
+            return false;
+        }
+        conditions << def.columns[size_t(k)].name + QStringLiteral(" = ?");
+        params << v;
+        filters.emplace_back(def.columns[size_t(k)].name, v);
+    }
+    if (conditions.isEmpty() || !def.valid) {
+        error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
+        return false;
+    }
+    // The lock lasts until the removal: a transaction of its own, or a
+    // savepoint of the caller's.
+    db::Transaction tx(Db());
+    if (!tx.started()) {
+        error = Db().lastError();
+        return false;
+    }
+    auto rs = Db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 FOR UPDATE").arg(def.name, conditions.join(QStringLiteral(" AND "))),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return tx.commit() || (error = Db().lastError(), false);
+    rs->moveFirst();
+    Record stored = loaded;
+    stored.Db2Obj(*rs);
+    const int sd = def.softDeleteColumn.isEmpty() ? -1 : def.indexOf(def.softDeleteColumn);
+    // Flagged deleted since it was loaded: removed by another desk.
+    if (sd >= 0 && stored.value(sd).trimmed() == def.softDeleteValue && loaded.value(sd).trimmed() != def.softDeleteValue)
+        return tx.commit() || (error = Db().lastError(), false);
+    const QStringList changed = ColumnsChangedSince(loaded, stored);
+    if (!changed.isEmpty()) {
+        error = {kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
+                                        + QStringLiteral("\n本次删除未执行，请重新载入后再操作。")};
+        return false;
+    }
+    if (!stored.DeleteWhere(filters, &removed)) {
+        error = stored.lastError();
+        return false;
+    }
+    if (!tx.commit()) {
+        removed = 0;
+        error = Db().lastError();
+        return false;
+    }
+    return true;
+}
+
 std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded)
 {
     std::vector<int> out;

@@ -60,6 +60,13 @@ db::DbError GridLineError(const QString &lineName, const db::DbError &error);
 // stops the removal of a line another desk changed.
 QStringList ColumnsChangedSince(const Record &loaded, const Record &stored);
 
+// Removes the row of loaded (also from a table whose deletes only flag, for
+// a key that must be free again) only while it is stored as loaded: read
+// locked, a row another desk changed is refused (kChangedElsewhere naming
+// the fields), one removed (or flagged) since it was loaded leaves removed
+// 0. False with the reason in error.
+bool RemoveLoadedRow(const Record &loaded, int &removed, db::DbError &error);
+
 // A class whose loaded rows are written by the record layer's own update
 // (it adds no write of its own): its changed lines go as sets.
 template <class T>

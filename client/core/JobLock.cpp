@@ -31,31 +31,6 @@ std::optional<bool> INF_ModifySet::Load(int busId)
     return true;
 }
 
-bool INF_ModifySet::Replace()
-{
-    if (!IsConnected()) {
-        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
-        return false;
-    }
-    db::Transaction tx(Db());
-    if (!tx.started()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
-    INF_ModifySet old;
-    if (!old.DeleteByID({BusID()})) {
-        setError(old.lastError().code, old.lastError().message);
-        return false;
-    }
-    if (!insertObject(*this))
-        return false;
-    if (!tx.commit()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
-    return true;
-}
-
 QString JobLockFlowCode(int busId)
 {
     switch (busId) {

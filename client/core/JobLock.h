@@ -39,9 +39,6 @@ public:
     // Reads the rule of a business into this object; nullopt on a read
     // error (lastError()), false when the business has none.
     std::optional<bool> Load(int busId);
-    // Replaces the business's rule by this one in one transaction: the old
-    // row stays when anything fails. False with the reason in lastError().
-    bool Replace();
 };
 
 // The flow code of the states a business's rule may name: "00010020" air

@@ -87,14 +87,37 @@ bool Inf_AutoIDDetail::SaveRule()
     return true;
 }
 
-bool DeleteNumberingRule(const QString &idid, db::DbError *error)
+bool DeleteNumberingRule(const QString &idid, const QString &shownRule, db::DbError *error)
 {
+    const auto fail = [error](const QString &code, const QString &message) {
+        if (error)
+            *error = {code, message};
+        return false;
+    };
+    if (!IsConnected())
+        return fail(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+    // The rule as the list showed it, locked until it is gone.
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return fail(Db().lastError().code, Db().lastError().message);
+    auto rs = Db().query(QStringLiteral("SELECT idrule, nullity FROM inf_autoiddetail WHERE idid = CAST(? AS integer) FOR UPDATE"),
+                         {idid.trimmed()});
+    if (!rs)
+        return fail(Db().lastError().code, Db().lastError().message);
+    if (rs->recordCount() == 0)
+        return fail(kDeletedElsewhere, QStringLiteral("此规则已不存在，可能已被删除。"));
+    rs->moveFirst();
+    // Nullity 0 is the rule in use.
+    if (rs->value(1).toInt() == 0)
+        return fail(kChangedElsewhere, QStringLiteral("此规则已被其他用户设为当前使用的规则，不能删除！"));
+    if (rs->value(0).toString().trimmed() != shownRule.trimmed())
+        return fail(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：规则字串\n本次删除未执行，请重新载入后再操作。"));
     Inf_AutoIDDetail rule;
-    if (rule.DeleteByID({idid.trimmed()}))
-        return true;
-    if (error)
-        *error = rule.lastError();
-    return false;
+    if (!rule.DeleteByID({idid.trimmed()}))
+        return fail(rule.lastError().code, rule.lastError().message);
+    if (!tx.commit())
+        return fail(Db().lastError().code, Db().lastError().message);
+    return true;
 }
 
 VT_REGISTER_RECORD_TABLE(Inf_AutoIDDetail)

@@ -58,7 +58,9 @@ QString IDModeKeyFor(const QString &mode, const QDate &date);
 // (empty for a new rule); nullopt when it cannot be read (error set).
 std::optional<bool> HasOtherRuleInUse(const QString &idType, const QString &exceptIDID, db::DbError *error);
 
-// Deletes a rule by its key. False with the reason in error.
-bool DeleteNumberingRule(const QString &idid, db::DbError *error);
+// Deletes a rule not in use, while it still reads shownRule (its rule
+// string as the list showed it). False with the reason in error: a rule
+// removed already, put in use or changed by another desk meanwhile.
+bool DeleteNumberingRule(const QString &idid, const QString &shownRule, db::DbError *error);
 
 } // namespace vt::core

@@ -37,36 +37,6 @@ bool printLayoutInsert(const Record &obj, QString &error)
     return true;
 }
 
-bool printLayoutUpdate(const Record &obj, int keyColumn, QString &error)
-{
-    const TableDef &def = obj.table();
-    QStringList sets;
-    QVariantList values;
-    for (int i = 0; i < int(def.columns.size()); ++i) {
-        if (i == keyColumn)
-            continue;
-        sets << def.columns[size_t(i)].name + QStringLiteral("=?");
-        values << printLayoutValue(obj, i);
-    }
-    values << printLayoutValue(obj, keyColumn);
-    if (!IsConnected()) {
-        error = QStringLiteral("数据库连接未打开");
-        return false;
-    }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                            .arg(def.name, sets.join(u','), def.columns[size_t(keyColumn)].name);
-    int rows = 0;
-    if (!Db().execute(sql, values, &rows)) {
-        error = Db().lastError().message;
-        return false;
-    }
-    if (rows == 0) {
-        error = QStringLiteral("记录不存在：") + obj.value(keyColumn);
-        return false;
-    }
-    return true;
-}
-
 bool printLayoutFind(Record &obj, int keyColumn, const QString &key, QString &error)
 {
     const TableDef &def = obj.table();
@@ -102,12 +72,6 @@ bool Xtd_ModelList::NewModel()
     return printLayoutInsert(*this, m_error);
 }
 
-bool Xtd_ModelList::ModifyModel()
-{
-    m_error.clear();
-    return printLayoutUpdate(*this, XIDCol, m_error);
-}
-
 bool Xtd_ModelList::FindModel(const QString &sXID)
 {
     m_error.clear();
@@ -126,12 +90,6 @@ bool Xtd_ModelListDetail::NewSave()
 {
     m_error.clear();
     return printLayoutInsert(*this, m_error);
-}
-
-bool Xtd_ModelListDetail::ModifySave()
-{
-    m_error.clear();
-    return printLayoutUpdate(*this, XXIDCol, m_error);
 }
 
 bool Xtd_ModelListDetail::FindControlInfo(const QString &sXXID)

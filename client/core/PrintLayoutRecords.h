@@ -52,8 +52,6 @@ public:
 
     // Inserts this object as a new layout.
     bool NewModel();
-    // Writes every column of the layout with this object's XID.
-    bool ModifyModel();
     // Copies the layout's row into the fields; false (fields unchanged) when
     // there is none or the read fails.
     bool FindModel(const QString &sXID);
@@ -175,7 +173,6 @@ public:
     bool setFlag(Column c, bool on) { return setValue(c, on ? QStringLiteral("1") : QStringLiteral("0")); }
 
     bool NewSave();
-    bool ModifySave();
     bool FindControlInfo(const QString &sXXID);
 
     const QString &lastError() const { return m_error; }

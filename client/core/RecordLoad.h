@@ -44,4 +44,21 @@ bool SaveLoadedValues(const T &loaded, const Record::ColumnValues &values, db::D
     return false;
 }
 
+// The values a window's boxes give now that differ from those they gave as
+// the row was shown: the clerk's changes alone, however the boxes word a
+// stored value (a colour shown for none, a list's first entry for -1).
+inline Record::ColumnValues ChangedSinceShown(const Record::ColumnValues &typed, const Record::ColumnValues &shown)
+{
+    Record::ColumnValues out;
+    for (const auto &v : typed) {
+        bool same = false;
+        for (const auto &s : shown)
+            if (s.first.compare(v.first, Qt::CaseInsensitive) == 0)
+                same = s.second == v.second;
+        if (!same)
+            out.push_back(v);
+    }
+    return out;
+}
+
 } // namespace vt::core

@@ -215,6 +215,10 @@ bool FrmConsign::SaveJob()
     db::Connection &db = core::Db();
     const QString job = jobNumber();
     const QString type = ui->CboYWLX->currentText();
+    // The type as this window loaded it: the type is written only when the
+    // clerk chose another, and never over another desk's choice.
+    const QString loadedType = objGZZB.value(QStringLiteral("YWLX"));
+    const bool typeChanged = !IsNew && loadedType.compare(type, Qt::CaseInsensitive) != 0;
     m_unsaved.clear();
     // By value: the rollback clears the connection's error it came from.
     const auto failed = [&db](QString reason) {
@@ -237,6 +241,8 @@ bool FrmConsign::SaveJob()
             db.rollback();
             return false;
         }
+        if (typeChanged && storedType.compare(loadedType, Qt::CaseInsensitive) != 0)
+            return failed(QStringLiteral("以下内容已被其他用户修改：业务类型\n本次保存未写入，请重新载入后再修改。"));
     }
     // A number another desk changed since this window loaded it (a bill
     // renamed in its window) refuses the save; the edits stay.
@@ -294,9 +300,9 @@ bool FrmConsign::SaveJob()
     // header took them.
     const bool invoiceLinksSaved =
         headerSaved && saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
-    // The type is rewritten only when it changed (against the row as
-    // locked), so an unchanged save leaves the job row as it was.
-    if (storedType.compare(type, Qt::CaseInsensitive) != 0) {
+    // The type is rewritten only when the clerk changed it, so an unchanged
+    // save leaves the job row as it was.
+    if (typeChanged && storedType.compare(type, Qt::CaseInsensitive) != 0) {
         if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
             return failed(head.lastError().message);
     }
@@ -309,6 +315,12 @@ bool FrmConsign::SaveJob()
     if (m_flavour == JobFlavour::Consign && billsCopied) {
         m_billBase = m_pendingBillBase;
         m_loadedBills = m_pendingBills;
+    }
+    // The type stored now is what the next save compares with (a new job's too).
+    if (objGZZB.value(QStringLiteral("YWLX")) != type) {
+        objGZZB.dr = core::Record::ModeDefaults;
+        objGZZB.setValue(QStringLiteral("YWLX"), type);
+        objGZZB.dr = core::Record::ModeNormal;
     }
     if (numbersSaved)
         m_loadedNumbers = shownNumbers();

@@ -1,4 +1,5 @@
 #include "client/jobs/JobSideRecords.h"
+#include "client/jobs/JobRecords.h"
 
 namespace vt::jobs {
 
@@ -80,7 +81,8 @@ bool A_WTJH2ChangeBill::GetChangeBill(Collection &coll, const QString &jobNo)
 
 const TableDef &Bus_GZHSM::Table()
 {
-    static const TableDef def("Bus_GZHSM", Columns);
+    // A note belongs to its job: none is stored for a job removed meanwhile.
+    static const TableDef def("Bus_GZHSM", Columns, {}, RowOwner{"A_GZZB", "YWLSH", "JOBCODE", JobRowOwner.goneText});
     return def;
 }
 

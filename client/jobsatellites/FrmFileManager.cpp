@@ -524,13 +524,6 @@ bool FrmFileManager::SaveDocument()
             SCode.clear();
         return fail(true);
     }
-    Bus_FileManager doc;
-    if (!doc.Change(code, {{QStringLiteral("WTDWMC"), TxtWTDWMC->text()}, {QStringLiteral("WTBH"), TxtWTBH->text()}})) {
-        if (wasNew)
-            SCode.clear();
-        core::ShowRecordError(doc, ui::Icon::Warning, QString());
-        return fail(true);
-    }
     if (!tx.commit()) {
         if (wasNew)
             SCode.clear();

@@ -261,7 +261,7 @@ bool FrmYUSMLR::Confirm()
                          {QStringLiteral("OPERTER"), core::login().userName.toUpper()},
                          {QStringLiteral("YX"), QStringLiteral("1")},
                          {QStringLiteral("OPERTERID"), core::login().userId}})
-        || !note.Insert()) {
+        || !note.ObjToDb()) {
         core::ShowRecordError(note, ui::Icon::Warning, QString());
         return false;
     }

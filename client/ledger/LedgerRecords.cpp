@@ -92,24 +92,55 @@ std::optional<QString> F_KM::CarriedBalance(const QString &code)
     return v.toString();
 }
 
-bool F_KM::Save(const QString &oldCode)
+bool F_KM::Save(const QString &oldCode, const F_KM *loaded)
 {
     if (oldCode.trimmed().isEmpty())
         return insertObject(*this);
     // An account as loaded, under its code as opened: what this desk changed
     // is written only while the row still holds what it loaded.
     if (isLoadedRow() && core::SameKey(KMDM(), oldCode))
-        return Record::ObjToDb(*this);
-    F_KM old;
-    old.dr = ModeDefaults;
-    old.setValue(KMDMCol, oldCode.trimmed());
-    old.dr = ModeNormal;
-    // Every column is written: the row is found by the code as opened.
-    if (!old.updateObject(*this, nullptr)) {
-        setError(old.lastError().code, old.lastError().message);
+        return Record::ObjToDb(*this, loaded);
+    return saveRecoded(oldCode.trimmed(), loaded);
+}
+
+bool F_KM::saveRecoded(const QString &oldCode, const F_KM *loaded)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
     }
-    return true;
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
+    // The account under the code as opened, locked.
+    core::SqlStatement st = selectWhere({{KMDMCol, oldCode}});
+    auto rs = core::Db().query(st.text + QStringLiteral(" FOR UPDATE"), st.params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("科目“%1”已被其他用户删除\n本次保存未写入。").arg(oldCode));
+        return false;
+    }
+    rs->moveFirst();
+    F_KM stored;
+    stored.Db2Obj(*rs);
+    const F_KM &was = loaded ? *loaded : stored;
+    if (!checkUnchangedSince(*this, was, stored))
+        return false;
+    // The new code and the columns this desk changed; the others as stored.
+    ColumnValues changed;
+    for (int i = 0; i < ColumnCount; ++i)
+        if (i == KMDMCol || value(i) != was.value(i))
+            changed.emplace_back(QString::fromLatin1(Columns[i].name), value(i));
+    if (!stored.UpdateWhere(changed, {{QStringLiteral("KMDM"), oldCode}})) {
+        setError(stored.lastError().code, stored.lastError().message);
+        return false;
+    }
+    if (!tx.commit())
+        return failWithDbError();
+    // The stored row under its new code is the copy the next save compares with.
+    bool found = false;
+    return Load(KMDM(), found);
 }
 
 bool F_KM::Delete() { return DeleteByID({KMDM()}); }

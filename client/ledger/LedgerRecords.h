@@ -51,9 +51,14 @@ public:
     // empty when it carries none, nullopt on failure (lastError).
     std::optional<QString> CarriedBalance(const QString &code);
     // Inserts a new account, or updates the one stored under oldCode (which
-    // may differ from the new code). False with lastError.
-    bool Save(const QString &oldCode);
+    // may differ from the new code): the columns changed against loaded (the
+    // account as the window showed it), refused where another desk changed
+    // one of them or removed the account. False with lastError.
+    bool Save(const QString &oldCode, const F_KM *loaded = nullptr);
     bool Delete();
+
+private:
+    bool saveRecoded(const QString &oldCode, const F_KM *loaded);
 };
 
 // One accounting period of F_KJQ.

@@ -200,7 +200,7 @@ bool frmKM::Save()
     const F_KM before = m_km;
     if (!m_mapper.writeBack(true))
         return false;
-    if (!m_km.Save(mIsNew ? QString() : m_openedCode)) {
+    if (!m_km.Save(mIsNew ? QString() : m_openedCode, &before)) {
         const QString why = m_km.lastError().message;
         m_km = before;
         ui::showMessage(why + QStringLiteral("\n保存失败！"), ui::Icon::Critical);

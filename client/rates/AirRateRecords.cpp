@@ -179,16 +179,11 @@ E_SQJLR::E_SQJLR() : Record(Table()) {}
 
 bool E_SQJLR::Insert() { return insertObject(*this); }
 
-bool E_SQJLR::DeleteAll()
+bool E_SQJLR::GetAll(core::RecordCollection<E_SQJLR> &coll)
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kNoConnection);
-        return false;
-    }
-    if (!core::Db().execute(QStringLiteral("DELETE FROM e_sqjlr")))
-        return failWithDbError();
-    clearError();
-    return true;
+    core::SqlStatement st = selectWhere({});
+    st.text += QStringLiteral(" ORDER BY XSYDJ");
+    return loadInto(coll, st);
 }
 
 // ---- E_BJLR

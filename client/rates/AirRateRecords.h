@@ -180,8 +180,8 @@ public:
     VT_DECIMAL_COLUMN(XQJZZCol, XQJZZ)
 
     bool Insert();
-    // Removes every grade's row (the settings rewrite the table whole).
-    bool DeleteAll();
+    // Every row in grade order.
+    bool GetAll(core::RecordCollection<E_SQJLR> &coll);
 };
 
 // The quote ratio and correction of one customer grade.

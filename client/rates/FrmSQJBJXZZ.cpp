@@ -67,19 +67,19 @@ bool FrmSQJBJXZZ::Load()
 {
     m_filling = true;
     m_grid->setMaxRows(0);
-    core::RecordCollection<InfContainer> all;
+    m_loaded.clear();
     db::DbError error;
-    const bool ok = core::IsConnected() && InfContainer::GetAll(all, error);
+    const bool ok = core::IsConnected() && InfContainer::GetAll(m_loaded, error);
     if (!ok && error.isError())
         ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
-    m_grid->setMaxRows(all.count());
+    m_grid->setMaxRows(m_loaded.count());
     int r = 0;
-    for (const InfContainer &c : all) {
+    for (const InfContainer &c : m_loaded) {
         ++r;
         m_grid->SetText(ColCode, r, c.CID().trimmed());
         m_grid->SetText(ColName, r, c.CName());
-        m_grid->SetText(ColSQJXZZ, r, c.SQJXZZValue().value_or(Decimal(0)).toString(2));
-        m_grid->SetText(ColBJXZZ, r, c.BJXZZValue().value_or(Decimal(0)).toString(2));
+        m_grid->SetText(ColSQJXZZ, r, ShownCorrection(c.SQJXZZValue()));
+        m_grid->SetText(ColBJXZZ, r, ShownCorrection(c.BJXZZValue()));
     }
     m_filling = false;
     m_changed = false;
@@ -91,22 +91,20 @@ bool FrmSQJBJXZZ::Confirm()
     if (!core::CheckCmdRight(kSeaRateModule, QStringLiteral("N")))
         return false;
     std::vector<ContainerCorrection> rows;
-    for (int r = 1; r <= m_grid->MaxRows(); ++r)
-        rows.push_back({m_grid->GetText(ColCode, r), m_grid->GetText(ColName, r), m_grid->GetText(ColSQJXZZ, r),
-                        m_grid->GetText(ColBJXZZ, r)});
+    for (int r = 1; r <= m_grid->MaxRows(); ++r) {
+        const InfContainer *loaded = m_loaded.item(m_grid->GetText(ColCode, r).trimmed());
+        rows.push_back({loaded, m_grid->GetText(ColSQJXZZ, r), m_grid->GetText(ColBJXZZ, r),
+                        loaded ? ShownCorrection(loaded->SQJXZZValue()) : QString(),
+                        loaded ? ShownCorrection(loaded->BJXZZValue()) : QString()});
+    }
     QString why;
     if (!SaveContainerCorrections(rows, why)) {
         ui::showMessage(why, ui::Icon::Warning, QString());
         return false;
     }
-    // The grid shows what was stored: two decimals, empty as 0.00.
-    m_filling = true;
-    for (int r = 1; r <= m_grid->MaxRows(); ++r) {
-        m_grid->SetText(ColSQJXZZ, r, ParseCorrection(m_grid->GetText(ColSQJXZZ, r))->toString(2));
-        m_grid->SetText(ColBJXZZ, r, ParseCorrection(m_grid->GetText(ColBJXZZ, r))->toString(2));
-    }
-    m_filling = false;
-    m_changed = false;
+    // The grid shows what is stored now (another desk's changes too), and
+    // that is what the next save is checked against.
+    Load();
     ui::showMessage(QStringLiteral("系统提示：系统保存成功，请继续……"), ui::Icon::Information, QString());
     return true;
 }

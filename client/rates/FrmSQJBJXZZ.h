@@ -2,6 +2,7 @@
 // "箱型授权价与报价修正值": the authorised-price and quotation corrections of
 // every container type in one grid, written together.
 #include "client/rates/SaveOnCloseDialog.h"
+#include "client/rates/SeaRateRecords.h"
 
 class QPushButton;
 
@@ -33,6 +34,7 @@ protected:
 private:
     spread::SpreadGrid *m_grid = nullptr;
     QPushButton *m_ok = nullptr;
+    core::RecordCollection<InfContainer> m_loaded; // the types as loaded
     bool m_changed = false;
     bool m_filling = false;
 };

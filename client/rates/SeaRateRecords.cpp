@@ -296,18 +296,4 @@ bool InfContainer::GetAll(core::RecordCollection<InfContainer> &coll, db::DbErro
     return true;
 }
 
-bool InfContainer::SaveCorrections()
-{
-    int affected = 0;
-    if (!UpdateWhere({{QStringLiteral("SQJXZZ"), value(SQJXZZCol)}, {QStringLiteral("BJXZZ"), value(BJXZZCol)}},
-                     {{QStringLiteral("CID"), CID().trimmed()}}, &affected))
-        return false;
-    if (affected == 0) {
-        setError(QStringLiteral("02000"), QStringLiteral("箱型“%1”已经不存在！").arg(CName()));
-        return false;
-    }
-    clearError();
-    return true;
-}
-
 } // namespace vt::rates

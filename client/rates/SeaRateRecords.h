@@ -303,8 +303,6 @@ public:
 
     // Every container type, deleted ones too, by code.
     static bool GetAll(core::RecordCollection<InfContainer> &coll, db::DbError &error);
-    // Writes the two corrections of CID.
-    bool SaveCorrections();
 };
 
 } // namespace vt::rates

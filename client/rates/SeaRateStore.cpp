@@ -649,28 +649,35 @@ std::optional<Decimal> ParseCorrection(const QString &text)
     return r;
 }
 
+QString ShownCorrection(const std::optional<Decimal> &value) { return value.value_or(Decimal(0)).toString(2); }
+
 bool SaveContainerCorrections(const std::vector<ContainerCorrection> &rows, QString &why)
 {
     why.clear();
-    std::vector<InfContainer> recs;
+    std::vector<std::pair<InfContainer, const InfContainer *>> recs;
     for (const ContainerCorrection &row : rows) {
+        if (!row.loaded)
+            continue;
+        const QString name = row.loaded->CName();
         const auto a = ParseCorrection(row.sqjxzz);
         const auto b = ParseCorrection(row.bjxzz);
         if (!a || !b) {
-            why = QStringLiteral("箱型“%1”：录入了非法字符").arg(row.name);
+            why = QStringLiteral("箱型“%1”：录入了非法字符").arg(name);
             return false;
         }
-        InfContainer rec;
-        rec.dr = core::Record::ModeDefaults;
-        rec.setCID(row.cid.trimmed());
-        rec.setCName(row.name);
-        rec.dr = core::Record::ModeNormal;
-        if (!rec.setSQJXZZ(*a) || !rec.setBJXZZ(*b)) {
-            why = QStringLiteral("箱型“%1”的修正值超出范围！").arg(row.name);
+        const bool newA = row.sqjxzz.trimmed() != row.shownSqjxzz.trimmed();
+        const bool newB = row.bjxzz.trimmed() != row.shownBjxzz.trimmed();
+        if (!newA && !newB)
+            continue;
+        InfContainer rec = *row.loaded;
+        if ((newA && !rec.setSQJXZZ(*a)) || (newB && !rec.setBJXZZ(*b))) {
+            why = QStringLiteral("箱型“%1”的修正值超出范围！").arg(name);
             return false;
         }
-        recs.push_back(rec);
+        recs.emplace_back(rec, row.loaded);
     }
+    if (recs.empty())
+        return true;
     if (!core::IsConnected()) {
         why = kSeaStoreNoConnection;
         return false;
@@ -680,9 +687,9 @@ bool SaveContainerCorrections(const std::vector<ContainerCorrection> &rows, QStr
         why = core::Db().lastError().message;
         return false;
     }
-    for (InfContainer &rec : recs) {
-        if (!rec.SaveCorrections()) {
-            why = rec.lastError().message;
+    for (auto &[rec, loaded] : recs) {
+        if (!rec.ObjToDb(rec, loaded)) {
+            why = QStringLiteral("箱型“%1”：").arg(rec.CName()) + rec.lastError().message;
             return false;
         }
     }

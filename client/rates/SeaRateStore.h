@@ -156,13 +156,19 @@ grid::ListDefinition SeaQuoteListDefinition(int limit);
 // ---- Container-type corrections
 
 struct ContainerCorrection {
-    QString cid, name, sqjxzz, bjxzz; // the corrections as typed
+    const InfContainer *loaded = nullptr; // the type as the window loaded it
+    QString sqjxzz, bjxzz;                // the corrections as typed
+    QString shownSqjxzz, shownBjxzz;      // as the window showed them loaded
 };
 // A correction as typed: empty 0, two decimals (half away from zero);
 // nullopt for no number.
 std::optional<Decimal> ParseCorrection(const QString &text);
-// Writes every row in one transaction; false with why (the first cell that
-// is no number, or the failure), nothing written.
+// The correction as the window shows it: two decimals, empty as 0.00.
+QString ShownCorrection(const std::optional<Decimal> &value);
+// Writes, in one transaction, each correction typed over what was shown,
+// against the type as loaded (refused where another desk changed that
+// correction or removed the type); false with why (the first cell that is
+// no number, or the refusal or failure), nothing written.
 bool SaveContainerCorrections(const std::vector<ContainerCorrection> &rows, QString &why);
 
 } // namespace vt::rates

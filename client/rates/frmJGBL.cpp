@@ -106,6 +106,12 @@ bool frmJGBL::Data_Load()
     sales.errorTitle = QStringLiteral("提示");
     if (!grid::ListLoader(sales).load(Grid1, {}))
         return false;
+    // The rows as loaded: what a save is checked against.
+    E_SQJLR salesLoader;
+    if (!salesLoader.GetAll(m_salesGrades)) {
+        ui::showMessage(salesLoader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
     E_BJLR loader;
     if (!loader.SyncWithGrades() || !loader.GetAll(m_customerGrades)) {
         ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
@@ -125,11 +131,16 @@ bool frmJGBL::Save()
 {
     if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")))
         return false;
-    // Every cell is checked before anything is written.
-    std::vector<E_SQJLR> salesman;
+    // Every cell is checked before anything is written; a grade whose
+    // cells show what was loaded is not written.
+    std::vector<std::pair<E_SQJLR, const E_SQJLR *>> salesman; // loaded null: a new row
     QString why;
     for (int r = 1; r <= Grid1->MaxRows(); ++r) {
         const QString grade = Grid1->GetText(ColGrade, r).trimmed();
+        const E_SQJLR *loaded = m_salesGrades.item(grade);
+        if (!loaded && Grid1->GetText(ColRatio, r).trimmed().isEmpty()
+            && Grid1->GetText(ColCorrection, r).trimmed().isEmpty())
+            continue;
         std::optional<Decimal> ratio, correction;
         if (!jgblAmount(Grid1->GetText(ColRatio, r), QStringLiteral("授权价比例"), grade, ratio, false, why)
             || !jgblAmount(Grid1->GetText(ColCorrection, r), QStringLiteral("授权价修正值"), grade, correction, false,
@@ -139,11 +150,14 @@ bool frmJGBL::Save()
             jgblError(why);
             return false;
         }
-        E_SQJLR rec;
-        rec.setXSYDJ(grade);
+        if (loaded && loaded->XQJBLValue() == ratio && loaded->XQJZZValue() == correction)
+            continue;
+        E_SQJLR rec = loaded ? *loaded : E_SQJLR();
+        if (!loaded)
+            rec.setXSYDJ(grade);
         rec.setXQJBL(ratio);
         rec.setXQJZZ(correction);
-        salesman.push_back(rec);
+        salesman.emplace_back(rec, loaded);
     }
     std::vector<std::pair<E_BJLR, const E_BJLR *>> customer;
     for (int r = 1; r <= Grid2->MaxRows() && r <= m_customerGrades.count(); ++r) {
@@ -168,14 +182,13 @@ bool frmJGBL::Save()
         jgblError(core::Db().lastError().message);
         return false;
     }
-    E_SQJLR clearer;
-    if (!clearer.DeleteAll()) {
-        jgblError(clearer.lastError().message);
-        return false;
-    }
-    for (E_SQJLR &rec : salesman) {
-        if (!rec.Insert()) {
-            jgblError(rec.lastError().message);
+    // A changed grade against its row as loaded (refused where another desk
+    // changed or removed it), a new one inserted (refused where another desk
+    // added it meanwhile).
+    for (auto &[rec, loaded] : salesman) {
+        if (!(loaded ? rec.ObjToDb(rec, loaded) : rec.ObjToDb(rec))) {
+            TabStrip1->setCurrentWidget(Grid1);
+            jgblError(QStringLiteral("等级“%1”：").arg(rec.XSYDJ()) + rec.lastError().message);
             return false;
         }
     }

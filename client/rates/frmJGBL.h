@@ -34,6 +34,7 @@ public:
 
 private:
     void setupGrid(spread::SpreadGrid *g, const QStringList &captions);
+    core::RecordCollection<E_SQJLR> m_salesGrades;   // as read
     core::RecordCollection<E_BJLR> m_customerGrades; // as read
 };
 

@@ -340,17 +340,20 @@ bool frmExpenseAmortizeCo::Refresh()
     def.columns = {
         {QStringLiteral("CASE WHEN coalesce(v.cname, '') = '' THEN v.ename ELSE v.cname END"), QStringLiteral("结算单位")},
         {QStringLiteral("count(DISTINCT e.consigncode)"), QStringLiteral("票数")},
-        // One rate per fee, valid today including its last day; CNY is itself.
-        // Each fee converted and rounded to cents, then added.
+        // Each fee converted at its currency's rate and rounded to cents,
+        // then added; CNY is itself.
         {QStringLiteral("sum(round((e.expensesum - coalesce(e.apportionamount, 0)) * CASE WHEN e.expensecurrid = 'CNY' "
-                        "THEN 1 ELSE (SELECT r.rate FROM vw_exchgrate r WHERE r.ycur = e.expensecurrid "
-                        "AND r.scur = 'CNY' AND current_date BETWEEN r.inuredate::date AND r.lapsedate::date "
-                        "ORDER BY r.inuredate DESC LIMIT 1) END, 2))"),
+                        "THEN 1 ELSE t.rate END, 2))"),
          QStringLiteral("拖欠金额")},
         {QStringLiteral("'CNY'"), QStringLiteral("折算币种")},
         {QStringLiteral("e.balanceunitid"), QStringLiteral("单位代码")},
     };
-    def.from = QStringLiteral(" FROM bus_expense e LEFT JOIN vw_actor1 v ON e.balanceunitid = v.actorid");
+    // One rate per currency, valid today including its last day, read once
+    // for the list rather than once per fee.
+    def.from = QStringLiteral(" FROM bus_expense e LEFT JOIN vw_actor1 v ON e.balanceunitid = v.actorid"
+                              " LEFT JOIN (SELECT DISTINCT ON (r.ycur) r.ycur, r.rate FROM vw_exchgrate r"
+                              " WHERE r.scur = 'CNY' AND current_date BETWEEN r.inuredate::date AND r.lapsedate::date"
+                              " ORDER BY r.ycur, r.inuredate DESC) t ON t.ycur = e.expensecurrid");
     def.fixed.sql = QStringLiteral(" WHERE e.bdelflag = 0 AND e.expensesum > coalesce(e.apportionamount, 0)"
                                    " AND e.bspecial = 0 AND e.bauditing = 1");
     def.orderBy = QStringLiteral(" GROUP BY v.cname, v.ename, e.balanceunitid ORDER BY 1");

@@ -1,4 +1,5 @@
 #include "client/workflow/FrmSetTask.h"
+#include "client/core/RecordLoad.h"
 #include "client/workflow/WorkflowRecords.h"
 #include "ui_FrmSetTask.h"
 
@@ -201,6 +202,7 @@ void FrmSetTask::NodeClick(QTreeWidgetItem *node)
     if (!node)
         return;
     TVWDB->setCurrentItem(node);
+    m_loaded.reset();
     if (nodeKind(node) != QStringLiteral("SID"))
         return;
     auto rs = core::Db().query(QStringLiteral("SELECT * FROM inf_busiflowstate WHERE bfsid = ?"), {nodeId(node).toInt()});
@@ -224,6 +226,22 @@ void FrmSetTask::NodeClick(QTreeWidgetItem *node)
     const int warnType = rs->value(QStringLiteral("warntype")).toInt();
     CboYJD->setCurrentIndex(warnType == 1 ? 1 : 0);
     TxtTS->setText(QString::number(rs->value(QStringLiteral("warntime")).toInt()));
+    // The state as shown: what a save is checked against.
+    m_loaded.emplace();
+    m_loaded->Db2Obj(*rs);
+    m_shown = typedValues(TxtTS->text().toInt());
+}
+
+core::Record::ColumnValues FrmSetTask::typedValues(int days) const
+{
+    return {{QStringLiteral("CNAME"), setTaskText(Text1->text())},
+            {QStringLiteral("SORDER"), QString::number(Combo1->currentData().toInt())},
+            {QStringLiteral("ISFIRST"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("STATEDESC"), setTaskText(Text3->text())},
+            {QStringLiteral("SCOLOR"), QString::number(m_color)},
+            {QStringLiteral("ISLAST"), Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("WARNTYPE"), QString::number(CboYJD->currentIndex())},
+            {QStringLiteral("WARNTIME"), QString::number(days)}};
 }
 
 void FrmSetTask::NewStateItem()
@@ -286,29 +304,31 @@ bool FrmSetTask::SaveFlowState()
         return false;
     }
     const QString name = setTaskText(Text1->text());
-    const core::Record::ColumnValues values{
-        {QStringLiteral("CNAME"), name},
-        {QStringLiteral("SORDER"), QString::number(Combo1->currentData().toInt())},
-        {QStringLiteral("ISFIRST"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("STATEDESC"), setTaskText(Text3->text())},
-        {QStringLiteral("SCOLOR"), QString::number(m_color)},
-        {QStringLiteral("ISLAST"), Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("WARNTYPE"), QString::number(CboYJD->currentIndex())},
-        {QStringLiteral("WARNTIME"), QString::number(days)}};
-    Inf_BusiFlowState state;
-    bool ok;
+    const core::Record::ColumnValues values = typedValues(days);
     if (NewMode) {
         if (nodeKind(node) != QStringLiteral("FID"))
             return false;
-        ok = state.Add(nodeId(node), values);
+        Inf_BusiFlowState state;
+        if (!state.Add(nodeId(node), values)) {
+            setTaskWarn(state.lastError().message);
+            return false;
+        }
     } else {
         if (nodeKind(node) != QStringLiteral("SID"))
             return false;
-        ok = state.Change(nodeId(node).toInt(), values);
-    }
-    if (!ok) {
-        setTaskWarn(state.lastError().message);
-        return false;
+        // Only the boxes the clerk changed, against the state as shown:
+        // refused where another desk changed one of them or voided it.
+        if (!m_loaded || m_loaded->value(Inf_BusiFlowState::BFSIDCol) != nodeId(node))
+            return false;
+        const core::Record::ColumnValues changed = core::ChangedSinceShown(values, m_shown);
+        db::DbError error;
+        if (!core::SaveLoadedValues(*m_loaded, changed, error)) {
+            setTaskWarn(error.message);
+            return false;
+        }
+        // What was written is what the next save is checked against.
+        m_loaded->setValues(changed);
+        m_shown = values;
     }
     NewMode = false;
     ui::showMessage(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTitleColon);

@@ -1,7 +1,10 @@
 #pragma once
 // "操作状态设置": the states of every business flow, by business type, with
 // order, initial flag, description, colour and warning rule.
+#include "client/workflow/WorkflowRecords.h"
+
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -62,6 +65,10 @@ private:
     QString nodeId(const QTreeWidgetItem *node) const;
 
     qint64 m_color;
+    std::optional<Inf_BusiFlowState> m_loaded; // the state the boxes show, as read
+    core::Record::ColumnValues m_shown;        // what the boxes gave as it was shown
+    // The columns a save writes, as the boxes give them now.
+    core::Record::ColumnValues typedValues(int days) const;
 };
 
 } // namespace vt::workflow

@@ -1,4 +1,6 @@
 #include "client/workflow/FrmTDTask.h"
+#include "client/core/RecordLoad.h"
+#include "client/core/TextUtils.h"
 #include "client/workflow/WorkflowRecords.h"
 
 #include "client/core/FormLook.h"
@@ -198,6 +200,7 @@ void FrmTDTask::NodeClick(QTreeWidgetItem *node)
     // The fields now belong to the clicked node, so a pending add ends
     // rather than being saved under another node.
     NewMode = false;
+    m_loaded.reset();
     const QString kind = tdKind(node);
     if (kind == QStringLiteral("FID")) {
         TxtBUSNAME->setText(
@@ -214,6 +217,9 @@ void FrmTDTask::NodeClick(QTreeWidgetItem *node)
     }
     if (rs->eof())
         return;
+    // The step as shown: what a save is checked against.
+    m_loaded.emplace();
+    m_loaded->Db2Obj(*rs);
     TxtBUSNAME->setText(core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("Cname"),
                                           rs->text(QStringLiteral("busid"))));
     TxtDate->setText(rs->text(QStringLiteral("mustdate")));
@@ -221,6 +227,16 @@ void FrmTDTask::NodeClick(QTreeWidgetItem *node)
     TxtName->setText(rs->text(QStringLiteral("cname")));
     CboOrder->setCurrentIndex(rs->value(QStringLiteral("sorder")).toInt() - 1);
     TxtNote->setText(rs->text(QStringLiteral("bz")));
+    m_shown = typedValues();
+}
+
+core::Record::ColumnValues FrmTDTask::typedValues() const
+{
+    const int order = CboOrder->currentIndex() < 0 ? 1 : CboOrder->currentData().toInt();
+    return {{QStringLiteral("CNAME"), tdText(TxtName->text())},
+            {QStringLiteral("SORDER"), QString::number(order)},
+            {QStringLiteral("BZ"), tdText(TxtNote->text())},
+            {QStringLiteral("MUSTDATE"), tdText(TxtDate->text())}};
 }
 
 void FrmTDTask::NewTaskItem()
@@ -275,11 +291,7 @@ bool FrmTDTask::SaveOperation()
         return false;
     }
     const QString name = tdText(TxtName->text());
-    const int order = CboOrder->currentIndex() < 0 ? 1 : CboOrder->currentData().toInt();
-    const core::Record::ColumnValues values{{QStringLiteral("CNAME"), name},
-                                            {QStringLiteral("SORDER"), QString::number(order)},
-                                            {QStringLiteral("BZ"), tdText(TxtNote->text())},
-                                            {QStringLiteral("MUSTDATE"), tdText(TxtDate->text())}};
+    const core::Record::ColumnValues values = typedValues();
     Inf_BusManager step;
     bool ok;
     if (NewMode) {
@@ -289,13 +301,22 @@ bool FrmTDTask::SaveOperation()
         all.push_back({QStringLiteral("YX"), QStringLiteral("1")});
         ok = step.setValues(all) && step.Insert();
     } else {
-        int rows = 0;
-        ok = step.UpdateWhere(values, {{QStringLiteral("CODE"), tdTag(node)}, {QStringLiteral("BUSID"), businessOf(node)}},
-                              &rows);
-        if (ok && rows == 0) {
+        // Only the boxes the clerk changed, against the step as shown:
+        // refused where another desk changed one of them or voided the step.
+        if (!m_loaded || !core::SameKey(m_loaded->value(Inf_BusManager::CODECol), tdTag(node))) {
             tdWarn(QStringLiteral("请选择业务操作名称！"), kTdTitleColon);
             return false;
         }
+        db::DbError error;
+        const core::Record::ColumnValues changed = core::ChangedSinceShown(values, m_shown);
+        if (!core::SaveLoadedValues(*m_loaded, changed, error)) {
+            tdWarn(error.message, kTdTitleColon);
+            return false;
+        }
+        // What was written is what the next save is checked against.
+        m_loaded->setValues(changed);
+        m_shown = values;
+        ok = true;
     }
     if (!ok) {
         const db::DbError &e = step.lastError();

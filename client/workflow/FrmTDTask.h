@@ -1,7 +1,10 @@
 #pragma once
 // "操作管理": the steps of each business of the operation flow and the
 // possible results of each step.
+#include "client/workflow/WorkflowRecords.h"
+
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -48,6 +51,10 @@ private:
     // Where the pending new row goes: the business of the node on which
     // "新增" was pressed, whatever node is selected at save time.
     QString m_newBusiness;
+    std::optional<Inf_BusManager> m_loaded; // the step the boxes show, as read
+    core::Record::ColumnValues m_shown;     // what the boxes gave as it was shown
+    // The columns a save writes, as the boxes give them now.
+    core::Record::ColumnValues typedValues() const;
 };
 
 } // namespace vt::workflow

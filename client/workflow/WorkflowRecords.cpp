@@ -6,7 +6,9 @@ using namespace core;
 
 const TableDef &Inf_BusiFlowState::Table()
 {
-    static const TableDef def("Inf_BusiFlowState", Columns);
+    // A voided state (Nullity 0) is gone for every save.
+    static const TableDef def("Inf_BusiFlowState", Columns, SoftDelete{"NULLITY", "0"},
+                              RowOwner{nullptr, nullptr, nullptr, "该状态已不存在！"});
     return def;
 }
 
@@ -20,18 +22,6 @@ bool Inf_BusiFlowState::Add(const QString &busId, const ColumnValues &values)
     return setValues(all) && Insert();
 }
 
-bool Inf_BusiFlowState::Change(int bfsId, const ColumnValues &values)
-{
-    int rows = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("BFSID"), QString::number(bfsId)}}, &rows))
-        return false;
-    if (rows == 0) {
-        setError(QStringLiteral("02000"), QStringLiteral("该状态已不存在！"));
-        return false;
-    }
-    return true;
-}
-
 bool Inf_BusiFlowState::Void(int bfsId)
 {
     return UpdateWhere({{QStringLiteral("NULLITY"), QStringLiteral("0")}}, {{QStringLiteral("BFSID"), QString::number(bfsId)}});
@@ -39,7 +29,8 @@ bool Inf_BusiFlowState::Void(int bfsId)
 
 const TableDef &Inf_BusManager::Table()
 {
-    static const TableDef def("Inf_BusManager", Columns);
+    // A voided step (YX 0) is gone for every save.
+    static const TableDef def("Inf_BusManager", Columns, SoftDelete{"YX", "0"});
     return def;
 }
 

@@ -30,9 +30,6 @@ public:
 
     // A new live state of flow busId with the values given.
     bool Add(const QString &busId, const ColumnValues &values);
-    // Writes the values to state bfsId; false with "no such state" when no
-    // row was written.
-    bool Change(int bfsId, const ColumnValues &values);
     bool Void(int bfsId);
 };
 

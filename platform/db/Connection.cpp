@@ -86,15 +86,17 @@ bool connectionSafeToRepeat(const QString &sql)
 // packet: they take precedence over any default of the login's role or the
 // database (which a working login can set on itself), and cost no round
 // trip. Text is UTF-8; no statement is cut off by a timeout (long closes,
-// reports and exports are cancelled by the user, not by the server). The
-// time zone is the account set's (schema::applyAccountSetSession).
+// reports and exports are cancelled by the user, not by the server). No
+// statement is compiled to machine code: a list over every bill is estimated
+// dear enough to trigger it, and the compiling took longer than the list.
+// The time zone is the account set's (schema::applyAccountSetSession).
 QString sessionOptions()
 {
     return QStringLiteral("connect_timeout=10;application_name=Vantorra;client_encoding=UTF8;"
                           "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
                           "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
                           "-c idle_in_transaction_session_timeout=0 -c client_min_messages=warning "
-                          "-c IntervalStyle=postgres -c standard_conforming_strings=on'");
+                          "-c IntervalStyle=postgres -c standard_conforming_strings=on -c jit=off'");
 }
 
 QString uniqueConnectionName()

@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(Inf_CurrencyKind::cmnGetID(QStringLiteral("美元")), QString());
         QCOMPARE(rec.lastText(), QStringLiteral("币种有错误，存在重复中文名:美元"));
         QVERIFY(cur.setCName(QStringLiteral("欧元")));
-        QVERIFY(cur.Update(cur));
+        QVERIFY(cur.ObjToDb());
         Inf_CurrencyKind::Collection coll;
         QVERIFY(cur.getInf_CurrencyKind(coll));
         QCOMPARE(coll.count(), 3);
@@ -373,7 +373,8 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM inf_address WHERE addressid = 7 AND tdremark IS NULL "
                                           "AND street IS NULL")),
                  1);
-        QVERIFY(Inf_Address::cmnUpdateTdRemark(QStringLiteral("a1"), QStringLiteral("TO ORDER")));
+        QVERIFY(addr.setTdRemark(QStringLiteral("TO ORDER")));
+        QVERIFY(addr.ObjToDb());
         Inf_Address::Collection addresses;
         QVERIFY(addr.GetInf_Address(addresses, QStringLiteral("7")));
         QCOMPARE(addresses[0].TdRemark(), QStringLiteral("TO ORDER"));

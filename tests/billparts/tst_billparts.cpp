@@ -361,8 +361,6 @@ private slots:
         QTest::newRow("no customer") << "" << "X" << "CmdAdd" << "客户代码不能为空！" << int(ui::Icon::Information);
         QTest::newRow("empty address") << "K1" << "  " << "CmdAdd" << "提单地址不能为空!" << int(ui::Icon::Information);
         QTest::newRow("update before choosing") << "K1" << "X" << "CmdUpdate" << "请选择有效的提单地址" << int(ui::Icon::Warning);
-        // K3 has addresses 1 and 3: the next number by count is taken.
-        QTest::newRow("duplicate") << "K3" << "GAMMA TWO" << "CmdAdd" << "提单地址已经存在！" << int(ui::Icon::Warning);
     }
     void pickerMessages()
     {
@@ -382,6 +380,23 @@ private slots:
         QCOMPARE(int(rec.last().icon), icon);
         QCOMPARE(bpValue(QStringLiteral("SELECT string_agg(khbm || xh || tddzxx, '|' ORDER BY id) FROM d_khtdxx")), before);
         QCOMPARE(w.TxtTdModeDis->toPlainText(), text);
+    }
+
+    // K3 has addresses 1 and 3 (2 removed): a new one is numbered after the
+    // highest, not by the count, which is taken.
+    void addAfterARemovedAddress()
+    {
+        test::MessageRecorder rec;
+        billparts::FrmTdModeSelect1 w;
+        w.SUserID = QStringLiteral("K3");
+        w.LoadForm();
+        w.TxtTdModeDis->setPlainText(QStringLiteral("gamma two"));
+        w.CmdAdd->click();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+        QCOMPARE(bpValue(QStringLiteral("SELECT string_agg(xh || '=' || tddzxx, '|' ORDER BY xh) FROM d_khtdxx WHERE khbm = 'K3'")),
+                 bpValue(QStringLiteral("SELECT string_agg(xh || '=' || tddzxx, '|' ORDER BY xh) FROM d_khtdxx WHERE khbm = 'K3' "
+                                        "AND xh <> 4")) + QStringLiteral("|4=GAMMA TWO"));
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'K3' AND xh = 4")));
     }
 
     // The update overwrites the address the user clicked, also after the

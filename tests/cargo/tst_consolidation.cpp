@@ -118,6 +118,43 @@ private slots:
     }
     void cleanup() { ui::setModalHook(m_before); }
 
+    // ---------------------------------------------------------- typed dates
+    // A typed sailing date read by the quick reading gives what the checked
+    // parse gives, odd ones included; a plain one is that day.
+    void typedDateAsTheCheckedParse_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("plain") << QStringLiteral("2026-03-07") << QStringLiteral("2026-03-07");
+        QTest::newRow("with a time") << QStringLiteral("2026-02-28 23:59") << QStringLiteral("2026-02-28");
+        QTest::newRow("trailing text") << QStringLiteral("2026-12-31开船") << QStringLiteral("2026-12-31");
+        QTest::newRow("leap day") << QStringLiteral("2024-02-29") << QStringLiteral("2024-02-29");
+        QTest::newRow("no such day") << QStringLiteral("2026-02-29") << QStringLiteral("<null>");
+        QTest::newRow("thirty-first of April") << QStringLiteral("2026-04-31") << QStringLiteral("<null>");
+        QTest::newRow("month 13") << QStringLiteral("2026-13-01") << QStringLiteral("<null>");
+        QTest::newRow("month 00") << QStringLiteral("2026-00-10") << QString();
+        QTest::newRow("day 00") << QStringLiteral("2026-10-00") << QString();
+        QTest::newRow("year 0000") << QStringLiteral("0000-01-01") << QString();
+        QTest::newRow("single digits") << QStringLiteral("2026-1-5") << QStringLiteral("2026-01-05");
+        QTest::newRow("leading blanks") << QStringLiteral("  2026-06-01") << QStringLiteral("2026-06-01");
+        QTest::newRow("five-digit year") << QStringLiteral("12026-01-01") << QStringLiteral("<null>");
+        QTest::newRow("slashes") << QStringLiteral("2026/06/01") << QStringLiteral("<null>");
+        QTest::newRow("wide digits") << QStringLiteral("２０２６-06-01") << QStringLiteral("<null>");
+        QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("<null>");
+    }
+    void typedDateAsTheCheckedParse()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, day);
+        const QString quick = scalar(QStringLiteral("SELECT coalesce(to_char(vt_text_to_date(?), 'YYYY-MM-DD'), '<null>')"),
+                                     {typed});
+        QCOMPARE(quick, scalar(QStringLiteral("SELECT coalesce(to_char(vt_text_to_date_checked(?), 'YYYY-MM-DD'), "
+                                              "'<null>')"),
+                               {typed}));
+        if (!day.isNull())
+            QCOMPARE(quick, day);
+    }
+
     // ---------------------------------------------------------- check digit
     void checkDigit_data()
     {
@@ -444,7 +481,7 @@ private slots:
         QTreeWidgetItem *pb1 = w.consolidationNode(QStringLiteral("PB1"));
         w.ConTreeView->setCurrentItem(pb1);
         w.nodeClicked(pb1);
-        QVERIFY(DeleteConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(DeleteConsolidation(QStringLiteral("PB1"), {}).ok);
         w.AppendContainerRow();
         w.fpSpread2->SetText(2, 1, QStringLiteral("MSKU1234565"));
         w.fpSpread2->SetText(5, 1, QStringLiteral("40’HQ"));
@@ -635,7 +672,7 @@ private slots:
         for (const ConsolidationResult &r :
              {CreateConsolidation(QStringLiteral("PB8")), AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
               SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
-              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"))}) {
+              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"), {})}) {
             QVERIFY(!r.ok);
             QCOMPARE(r.error, core::kNoRightText);
         }

@@ -29,6 +29,7 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::satSignIn());
         QVERIFY(test::satJob(QStringLiteral("AE1"), QStringLiteral("空运出口")));
+        QVERIFY(test::satJob(QStringLiteral("AE3"), QStringLiteral("空运出口")));
         QVERIFY(test::satExec(QStringLiteral(
             "INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, operterdate, yx, operterid) VALUES "
             "('N1', 'AE1', 'ZH', '综合说明', '系统管理员', '2026-11-05 10:00', 1, 'ADMIN'), "

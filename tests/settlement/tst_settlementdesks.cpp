@@ -246,6 +246,90 @@ private slots:
         verifyInvariants();
     }
 
+    // Every view that shows a bill's written-off figure, balance and cleared
+    // mark gives them by the bill search's rule: each fee's written-off
+    // amount in the bill's currency, signed by its direction. A dollar bill
+    // with a yuan receivable and a dollar payable; the views come from the
+    // catalogue, so that a bill view added later is held to it too.
+    void writtenOffOneRuleInEveryView_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("payableWrittenOff");
+        QTest::addColumn<QString>("writtenOff");
+        QTest::addColumn<QString>("cleared");
+        // 345.00 CNY = 48.59 USD through the dollar's yuan rate 7.10.
+        QTest::newRow("both written off") << QStringLiteral("1") << true << QStringLiteral("360.16") << QStringLiteral("1");
+        QTest::newRow("yuan fee only") << QStringLiteral("2") << false << QStringLiteral("48.59") << QStringLiteral("0");
+    }
+    void writtenOffOneRuleInEveryView()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, payableWrittenOff);
+        QFETCH(QString, writtenOff);
+        QFETCH(QString, cleared);
+        const QString bill = QStringLiteral("XR") + suffix, yuan = QStringLiteral("XRC") + suffix,
+                      dollar = QStringLiteral("XRU") + suffix;
+        saveFee(yuan, QStringLiteral("CY003"), QStringLiteral("CNY"), QStringLiteral("345.00"));
+        saveFee(dollar, QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("408.75"), QStringLiteral("J1"),
+                QStringLiteral("1"));
+        saveBill(bill, QStringLiteral("CY003"), QStringLiteral("USD"), {yuan, dollar});
+        const QString receipt = saveReceipt(QStringLiteral("CY003"), QStringLiteral("CNY"), QStringLiteral("345"));
+        QVERIFY(!receipt.isEmpty());
+        QVERIFY(writeOff(receipt, yuan, QStringLiteral("345"), QStringLiteral("345")) != u"<null>");
+        if (payableWrittenOff) {
+            const QString payment = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("408.75"));
+            QVERIFY(!payment.isEmpty());
+            QVERIFY(writeOff(payment, dollar, QStringLiteral("408.75"), QStringLiteral("408.75")) != u"<null>");
+        }
+        const QString amount = feeValue(QStringLiteral("SELECT accountamount::numeric(19,2)::text FROM bus_account "
+                                                       "WHERE accountid = ?"),
+                                        {bill});
+        const QString balance = feeValue(QStringLiteral("SELECT (?::numeric - ?::numeric)::numeric(19,2)::text"),
+                                         {amount, writtenOff});
+        // view -> its written-off, balance and cleared columns (none: not shown)
+        const QHash<QString, QStringList> shown = {
+            {QStringLiteral("vw_account"), {QStringLiteral("已销金额"), QString(), QStringLiteral("核销")}},
+            {QStringLiteral("vw_account1"), {QStringLiteral("核销金额"), QStringLiteral("余额"), QStringLiteral("核销")}},
+            {QStringLiteral("vw_feeyw_account"), {QStringLiteral("apportioned"), QStringLiteral("balance"),
+                                                  QStringLiteral("amortizeflag")}}};
+        const auto views = core::Db().query(QStringLiteral(
+            "SELECT DISTINCT v.relname::text AS name FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid "
+            "JOIN pg_class v ON v.oid = r.ev_class WHERE d.refobjid = 'vw_accountsums'::regclass "
+            "AND v.oid <> d.refobjid ORDER BY 1"));
+        QVERIFY(views);
+        QStringList listed;
+        for (int r = 0; r < views->recordCount(); ++r)
+            listed << views->at(r, QStringLiteral("name")).toString();
+        QStringList expected = shown.keys();
+        expected.sort();
+        QCOMPARE(listed, expected);
+        for (const QString &view : listed) {
+            const QStringList &c = shown[view];
+            const auto text = [&](const QString &column) {
+                return column.isEmpty() ? QString()
+                                        : feeValue(QStringLiteral("SELECT round(%1, 2)::numeric(19,2)::text FROM %2 "
+                                                                  "WHERE accountid = ?")
+                                                       .arg(column, view),
+                                                   {bill});
+            };
+            QCOMPARE(text(c[0]), writtenOff);
+            if (!c[1].isEmpty())
+                QCOMPARE(text(c[1]), balance);
+            QCOMPARE(feeValue(QStringLiteral("SELECT %1::text FROM %2 WHERE accountid = ?").arg(c[2], view), {bill}),
+                     cleared);
+        }
+        // No other view sums a bill's fees' written-off amounts on its own.
+        QCOMPARE(feeValue(QStringLiteral(
+                     "SELECT coalesce(string_agg(DISTINCT v.relname::text, ','), '') FROM pg_depend d "
+                     "JOIN pg_rewrite r ON r.oid = d.objid JOIN pg_class v ON v.oid = r.ev_class "
+                     "JOIN pg_attribute t ON t.attrelid = d.refobjid AND t.attnum = d.refobjsubid "
+                     "WHERE d.refobjid = 'bus_expense'::regclass AND t.attname = 'apportionamount' "
+                     "AND v.relname <> 'vw_accountsums' AND EXISTS (SELECT 1 FROM pg_depend b WHERE b.objid = r.oid "
+                     "AND b.refobjid = 'bus_account'::regclass)")),
+                 QString());
+        verifyInvariants();
+    }
+
     // The fee search of a party filter lists that party's fees only: its
     // party box cannot be turned to another party.
     void feeSearchKeepsTheFilterParty()

@@ -205,7 +205,7 @@ private slots:
         w.Text3->setText(QStringLiteral("改过"));
         rec.clear();
         QVERIFY(!w.SaveFlowState());
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该状态已不存在！")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该状态已不存在！\n本次保存未写入。")});
     }
 
     void commandsNeedTheRight()

@@ -1,0 +1,1000 @@
+// Two desks on one row, for every window that saves: desk A loads, desk B
+// changes and saves (or deletes), then desk A saves.
+//  - both stand: B's field and A's other field are both stored;
+//  - same field: A is refused in one message naming the field as the window
+//    calls it, and B's value stays;
+//  - deleted: A is refused and the row is not written back;
+//  - untouched: A's save of what it loaded changes no row's version.
+// The windows come from what the main window opens: every menu id, tree key,
+// job, bill and list command it registers is in kEntries, naming the table's
+// rows it leads to or why it has none, so a window added later fails here
+// until it has its row.
+#include "tests/support/TestMain.h"
+#include "client/basedata/FrmPort.h"
+#include "client/basedata/frmCountry.h"
+#include "client/basedata/BaseDataFrame.h"
+#include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
+#include "client/jobs/FrmConsign.h"
+#include "client/jobsatellites/FrmGZHSM.h"
+#include "client/admin/FrmModifySet.h"
+#include "client/admin/frmAutoID.h"
+#include "client/basedata/frmExchangeRate.h"
+#include "client/cargo/FrmPB.h"
+#include "client/billparts/FrmTdModeSelect1.h"
+#include "client/ledger/frmKM.h"
+#include "client/workflow/FrmSetTask.h"
+#include "client/workflow/FrmTDTask.h"
+#include "client/mainwindow/MDIFrmMainPrivate.h"
+#include "client/rates/FrmSQJBJXZZ.h"
+#include "client/rates/frmJGBL.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/DbCheck.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WidgetCheck.h"
+#include "ui_FrmConsign.h"
+#include "ui_FrmModifySet.h"
+#include "ui_FrmPortManage.h"
+#include "ui_frmKM.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace vt;
+
+namespace {
+
+// One desk: the windows it opened (a list and its editor, say) and the one
+// that saves.
+struct Desk {
+    // The editor before the list it may belong to.
+    ~Desk()
+    {
+        while (!windows.empty())
+            windows.pop_back();
+    }
+    std::vector<std::unique_ptr<QWidget>> windows;
+    QWidget *editor = nullptr;
+    template <class W>
+    W *as() const
+    {
+        return qobject_cast<W *>(editor);
+    }
+};
+using DeskPtr = std::unique_ptr<Desk>;
+
+template <class List, class Editor>
+DeskPtr deskOf(std::unique_ptr<List> list, std::unique_ptr<Editor> editor)
+{
+    auto d = std::make_unique<Desk>();
+    d->editor = editor.get();
+    if (list)
+        d->windows.push_back(std::move(list));
+    d->windows.push_back(std::move(editor));
+    return d;
+}
+
+// A field as the clerk types it and as it is stored.
+struct Field {
+    QString caption; // the window's word for it
+    std::function<void(Desk &, const QString &)> type;
+    std::function<QString()> stored;
+    QString byA, byB; // what each desk types
+};
+
+struct WindowRow {
+    QString name;
+    std::function<bool()> fixture;     // the row as every case starts
+    std::function<DeskPtr()> open;     // a desk on the row, loaded
+    Field one, other;                  // two fields of the row
+    std::function<void(Desk &)> save;  // the window's save
+    std::function<bool()> remove;      // the row deleted at another desk
+    std::function<int()> rowCount;     // 0 once deleted
+    std::function<QString()> versions; // of every row the window may write
+    // A window that adds rows and changes none takes the deleted case alone
+    // (its owner deleted) and the untouched one; why, where so.
+    QString addsOnly;
+};
+
+QString text(const QString &sql, const QVariantList &params = {}) { return test::stored(sql, params); }
+
+// Row versions of a whole table, in key order.
+std::function<QString()> tableVersions(const QString &table, const QString &key)
+{
+    return [=] {
+        return test::scalarText(QStringLiteral("SELECT string_agg(%2::text || ':' || xmin::text, ',' ORDER BY %2) FROM %1")
+                                    .arg(table, key));
+    };
+}
+std::function<int()> rowsWhere(const QString &table, const QString &condition, const QVariantList &params)
+{
+    return [=] { return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, condition), params); };
+}
+std::function<QString()> storedAt(const QString &sql, const QVariantList &params)
+{
+    return [=] { return text(sql, params); };
+}
+std::function<bool()> run(const QStringList &statements)
+{
+    return [=] {
+        for (const QString &s : statements)
+            if (!test::exec(s))
+                return false;
+        return true;
+    };
+}
+
+// What a clerk's edit of a grid cell does: the grid's model takes the text.
+bool typeCell(spread::SpreadGrid *g, int col, int row, const QString &value)
+{
+    return row > 0 && g->model()->setData(g->model()->index(row - 1, col - 1), value, Qt::EditRole);
+}
+int gridRow(spread::SpreadGrid *g, int col, const QString &value)
+{
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        if (g->GetText(col, r).trimmed().compare(value, Qt::CaseInsensitive) == 0)
+            return r;
+    return 0;
+}
+
+// ---- the windows
+
+WindowRow portDialog()
+{
+    WindowRow w;
+    w.name = QStringLiteral("port editor");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_port WHERE portid = 'TWOPORT'"),
+                     QStringLiteral("INSERT INTO inf_port (portid, cname, ename, remark) "
+                                    "VALUES ('TWOPORT', '两桌港', 'TWO DESK PORT', '原备注')")});
+    w.open = [] {
+        auto list = std::make_unique<basedata::FrmPort>();
+        int row = 0;
+        for (int r = 1; r <= list->adoPort->rowCount() && !row; ++r)
+            if (list->adoPort->record(r)->value(QStringLiteral("PortID")) == u"TWOPORT")
+                row = r;
+        if (!row)
+            return DeskPtr();
+        list->adoPort->setCurrentRow(row);
+        list->mOperation = QStringLiteral("MODIFY");
+        auto editor = std::make_unique<basedata::FrmPortManage>(list.get());
+        return deskOf(std::move(list), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_port WHERE portid = 'TWOPORT'");
+    w.one = {QStringLiteral("英文名称"),
+             [](Desk &d, const QString &v) { d.as<basedata::FrmPortManage>()->ui->txtPortEName->setText(v); },
+             storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("PORT BY A"), QStringLiteral("PORT BY B")};
+    w.other = {QStringLiteral("备注"),
+               [](Desk &d, const QString &v) { d.as<basedata::FrmPortManage>()->ui->txtPortRemark->setText(v); },
+               storedAt(at.arg(QStringLiteral("remark")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<basedata::FrmPortManage>()->ui->cmdSave->click(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_port WHERE portid = 'TWOPORT'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_port"), QStringLiteral("portid = 'TWOPORT'"), {});
+    w.versions = tableVersions(QStringLiteral("inf_port"), QStringLiteral("portid"));
+    return w;
+}
+
+WindowRow countryDialog()
+{
+    WindowRow w;
+    w.name = QStringLiteral("country editor");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_country WHERE couid = 'TW'"),
+                     QStringLiteral("INSERT INTO inf_country (couid, continent, cname, ename, telarea, remark) "
+                                    "VALUES ('TW', '亚洲', '两桌国', 'TWO DESKS', '00', '原备注')")});
+    w.open = [] {
+        auto list = std::make_unique<basedata::frmCountry>();
+        if (!list->clickNode(QStringLiteral("A")))
+            return DeskPtr();
+        int row = 0;
+        for (int r = 1; r <= list->Adodc1->rowCount() && !row; ++r)
+            if (list->Adodc1->record(r)->value(QStringLiteral("CouID")) == u"TW")
+                row = r;
+        if (!row)
+            return DeskPtr();
+        list->Adodc1->setCurrentRow(row);
+        auto editor = std::make_unique<basedata::frmCountryAdd>(QStringLiteral("1"), list.get());
+        editor->showCountry(*list->Adodc1->currentRecord());
+        return deskOf(std::move(list), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_country WHERE couid = 'TW'");
+    w.one = {QStringLiteral("英文名称"),
+             [](Desk &d, const QString &v) { d.as<basedata::frmCountryAdd>()->txtCouEName->setText(v); },
+             storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("LAND A"), QStringLiteral("LAND B")};
+    w.other = {QStringLiteral("备注"),
+               [](Desk &d, const QString &v) { d.as<basedata::frmCountryAdd>()->txtCouRemark->setText(v); },
+               storedAt(at.arg(QStringLiteral("remark")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<basedata::frmCountryAdd>()->cmdSave->click(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_country WHERE couid = 'TW'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_country"), QStringLiteral("couid = 'TW'"), {});
+    w.versions = tableVersions(QStringLiteral("inf_country"), QStringLiteral("couid"));
+    return w;
+}
+
+// Desk A recodes the account (561 → 569) where desk B renamed it.
+WindowRow accountEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("account editor");
+    w.fixture = run({QStringLiteral("DELETE FROM f_km WHERE kmdm IN ('561', '569', '568')"),
+                     QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, bz, csz) "
+                                    "VALUES ('561', 'LD', '两桌科目', '损益类', '原备注', 0)")});
+    w.open = [] {
+        ledger::F_KM km;
+        bool found = false;
+        if (!km.Load(QStringLiteral("561"), found) || !found)
+            return DeskPtr();
+        auto editor = std::make_unique<ledger::frmKM>();
+        editor->setAccount(km);
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString live = QStringLiteral("SELECT %1 FROM f_km WHERE kmdm IN ('561', '569', '568') ORDER BY kmdm LIMIT 1");
+    w.one = {QStringLiteral("科目名称"),
+             [](Desk &d, const QString &v) { d.as<ledger::frmKM>()->form()->txtKMMC->setText(v); },
+             storedAt(live.arg(QStringLiteral("kmmc")), {}), QStringLiteral("A改的名称"), QStringLiteral("B改的名称")};
+    w.other = {QStringLiteral("科目代码"),
+               [](Desk &d, const QString &v) { d.as<ledger::frmKM>()->form()->txtKMDM->setText(v); },
+               storedAt(live.arg(QStringLiteral("kmdm")), {}), QStringLiteral("569"), QStringLiteral("568")};
+    w.save = [](Desk &d) { d.as<ledger::frmKM>()->Save(); };
+    w.remove = run({QStringLiteral("DELETE FROM f_km WHERE kmdm = '561'")});
+    w.rowCount = rowsWhere(QStringLiteral("f_km"), QStringLiteral("kmdm IN ('561', '569', '568')"), {});
+    w.versions = tableVersions(QStringLiteral("f_km"), QStringLiteral("kmdm"));
+    return w;
+}
+
+// 授权价比例: the salesman grade 初级's ratio and correction.
+WindowRow ratioSettings()
+{
+    WindowRow w;
+    w.name = QStringLiteral("price ratios");
+    w.fixture = run({QStringLiteral("DELETE FROM e_sqjlr"),
+                     QStringLiteral("DELETE FROM inf_standardcodedetail WHERE codetype = 'SaleGrade'"),
+                     QStringLiteral("INSERT INTO inf_standardcodedetail (codeid, codetype, codevalue, appendvalue) VALUES "
+                                    "(970001, 'SaleGrade', '初级', '1'), (970002, 'SaleGrade', '高级', '2')"),
+                     QStringLiteral("INSERT INTO e_sqjlr (xsydj, xqjbl, xqjzz) VALUES ('初级', 120, 5), ('高级', 110, 3)")});
+    w.open = [] {
+        auto editor = std::make_unique<rates::frmJGBL>();
+        if (!gridRow(editor->Grid1, rates::frmJGBL::ColGrade, QStringLiteral("初级")))
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    auto cell = [](int col) {
+        return [col](Desk &d, const QString &v) {
+            auto *g = d.as<rates::frmJGBL>()->Grid1;
+            typeCell(g, col, gridRow(g, rates::frmJGBL::ColGrade, QStringLiteral("初级")), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT trim_scale(%1)::text FROM e_sqjlr WHERE xsydj = '初级'");
+    w.one = {QStringLiteral("授权价比例"), cell(rates::frmJGBL::ColRatio), storedAt(at.arg(QStringLiteral("xqjbl")), {}),
+             QStringLiteral("125"), QStringLiteral("130")};
+    w.other = {QStringLiteral("授权价修正值"), cell(rates::frmJGBL::ColCorrection),
+               storedAt(at.arg(QStringLiteral("xqjzz")), {}), QStringLiteral("7"), QStringLiteral("8")};
+    w.save = [](Desk &d) { d.as<rates::frmJGBL>()->Save(); };
+    w.remove = run({QStringLiteral("DELETE FROM e_sqjlr WHERE xsydj = '初级'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_sqjlr"), QStringLiteral("xsydj = '初级'"), {});
+    w.versions = tableVersions(QStringLiteral("e_sqjlr"), QStringLiteral("xsydj"));
+    return w;
+}
+
+// 箱型授权价与报价修正值: the corrections of 40GP, four decimals stored.
+WindowRow containerCorrections()
+{
+    WindowRow w;
+    w.name = QStringLiteral("container corrections");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_container WHERE cid IN ('20TD', '40TD')"),
+                     QStringLiteral("INSERT INTO inf_container (cid, cname, sqjxzz, bjxzz) VALUES "
+                                    "('20TD', '20尺两桌', 55.5, 1), ('40TD', '40尺两桌', 80.1234, 2.5)")});
+    w.open = [] {
+        auto editor = std::make_unique<rates::FrmSQJBJXZZ>();
+        if (!gridRow(editor->Sp1(), rates::FrmSQJBJXZZ::ColCode, QStringLiteral("40TD")))
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    auto cell = [](int col) {
+        return [col](Desk &d, const QString &v) {
+            auto *g = d.as<rates::FrmSQJBJXZZ>()->Sp1();
+            typeCell(g, col, gridRow(g, rates::FrmSQJBJXZZ::ColCode, QStringLiteral("40TD")), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT trim_scale(%1)::text FROM inf_container WHERE cid = '40TD'");
+    w.one = {QStringLiteral("授权价修正值"), cell(rates::FrmSQJBJXZZ::ColSQJXZZ),
+             storedAt(at.arg(QStringLiteral("sqjxzz")), {}), QStringLiteral("81"), QStringLiteral("82")};
+    w.other = {QStringLiteral("报价修正值"), cell(rates::FrmSQJBJXZZ::ColBJXZZ),
+               storedAt(at.arg(QStringLiteral("bjxzz")), {}), QStringLiteral("3"), QStringLiteral("4")};
+    w.save = [](Desk &d) { d.as<rates::FrmSQJBJXZZ>()->Confirm(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_container WHERE cid = '40TD'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_container"), QStringLiteral("cid = '40TD'"), {});
+    w.versions = tableVersions(QStringLiteral("inf_container"), QStringLiteral("cid"));
+    return w;
+}
+
+// 业务说明: a note added to a job deleted at another desk.
+WindowRow jobNote()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job note");
+    w.addsOnly = QStringLiteral("adds a note to its job, changes none");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_gzhsm WHERE jobcode = 'TWODESKJOB'"),
+                     QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'TWODESKJOB'"),
+                     QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc) "
+                                    "VALUES ('TWODESKJOB', 'TWODESKJOB', '海运出口', '新建')")});
+    w.open = [] {
+        auto editor = std::make_unique<jobsatellites::FrmYUSMLR>();
+        editor->SJobCode = QStringLiteral("TWODESKJOB");
+        editor->IsNew = true;
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    w.one = {QStringLiteral("业务说明"),
+             [](Desk &d, const QString &v) { d.as<jobsatellites::FrmYUSMLR>()->Text1->setPlainText(v); },
+             storedAt(QStringLiteral("SELECT string_agg(bz, ',') FROM bus_gzhsm WHERE jobcode = 'TWODESKJOB'"), {}),
+             QStringLiteral("A的说明"), QStringLiteral("B的说明")};
+    w.save = [](Desk &d) { d.as<jobsatellites::FrmYUSMLR>()->Confirm(); };
+    w.remove = run({QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'TWODESKJOB'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_gzhsm"), QStringLiteral("jobcode = 'TWODESKJOB'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_gzhsm"), QStringLiteral("code"));
+    return w;
+}
+
+// The job window (sea export): its business type and 委托编号.
+WindowRow jobWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job window");
+    const QString job = QStringLiteral("TWOJOB01");
+    QStringList wipe;
+    for (const char *t : {"a_fyxx2", "a_fwxx", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        wipe << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB01'").arg(QLatin1String(t));
+    w.fixture = run(wipe + QStringList{
+        QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB01', 'TWOJOB01', '海运出口', 'OPER', 0)"),
+        QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, sfyj) VALUES ('TWOJOB01', 'MB-TWO', 1)"),
+        QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) "
+                       "SELECT 'TWOK1', '两桌贸易', 'TWO TRADING', '两桌', 1, 0, 1, 0, 0, 0, 0 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'TWOK1')"),
+        // As the job window stores a job it saved.
+        QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, js, wtdwdm, wtdwmc, wtrq, czy, mawb, mawbbh, air, sea, truck, freeh, ro, "
+                       "viahkg, bhzk, lcl, fcl, bclk, wt_move_is, sfyj) VALUES ('TWOJOB01', 'WT-0', '10', 'TWOK1', '两桌贸易', "
+                       "'2026-12-01', '系统管理员', 'MB-TWO', 'MB-TWO', 0, 0, 0, 0, '0', 0, 0, 0, 0, 0, 0, 1)"),
+        QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES ('TWOJOB01', 'BG01')"),
+        QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES ('TWOJOB01', '发货人', 0)")});
+    w.open = [job] {
+        auto editor = std::make_unique<jobs::FrmConsign>(jobs::JobFlavour::Consign);
+        editor->SDFM.Tag = QStringLiteral("00210020");
+        editor->IsNew = false;
+        editor->XJobCode = job;
+        editor->start();
+        if (editor->form()->txtWTBH->text() != u"WT-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    w.one = {QStringLiteral("业务类型"),
+             [](Desk &d, const QString &v) {
+                 auto *box = d.as<jobs::FrmConsign>()->form()->CboYWLX;
+                 box->setCurrentIndex(box->findText(v));
+             },
+             storedAt(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = 'TWOJOB01'"), {}), QStringLiteral("空运出口"),
+             QStringLiteral("海运进口")};
+    w.other = {QStringLiteral("委托编号"),
+               [](Desk &d, const QString &v) { d.as<jobs::FrmConsign>()->form()->txtWTBH->setText(v); },
+               storedAt(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = 'TWOJOB01'"), {}), QStringLiteral("WT-A"),
+               QStringLiteral("WT-B")};
+    w.save = [](Desk &d) { d.as<jobs::FrmConsign>()->SaveJob(); };
+    w.remove = run(wipe);
+    w.rowCount = rowsWhere(QStringLiteral("a_gzzb"), QStringLiteral("ywlsh = 'TWOJOB01'"), {});
+    w.versions = [] {
+        QStringList v;
+        for (const char *t : {"a_gzzb", "a_wtjh2", "a_qtxx", "a_fwxx", "a_fyxx2"})
+            v << test::scalarText(
+                QStringLiteral("SELECT string_agg(xmin::text, ',') FROM %1 WHERE ywlsh = 'TWOJOB01'").arg(QLatin1String(t)));
+        return v.join(u'|');
+    };
+    return w;
+}
+
+// 操作流程设置: one step of 空运出口.
+WindowRow taskStep()
+{
+    WindowRow w;
+    w.name = QStringLiteral("flow steps");
+    w.fixture = run({QStringLiteral("INSERT INTO inf_busid (code, cname, type, sorder, yx) SELECT '00010020', '空运出口', 0, 1, 1 "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_busid WHERE code = '00010020')"),
+                     QStringLiteral("UPDATE inf_busid SET yx = 1, type = 0 WHERE code = '00010020'"),
+                     QStringLiteral("DELETE FROM inf_busmanager WHERE busid = '00010020' AND code = '091'"),
+                     QStringLiteral("INSERT INTO inf_busmanager (code, busid, cname, sorder, bz, mustdate, yx) "
+                                    "VALUES ('091', '00010020', '两桌步骤', 1, '原备注', '', 1)")});
+    w.open = [] {
+        auto editor = std::make_unique<workflow::FrmTDTask>();
+        QTreeWidgetItem *node = editor->findNode(QStringLiteral("00010020FID091SID"));
+        if (!node)
+            return DeskPtr();
+        editor->NodeClick(node);
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_busmanager WHERE busid = '00010020' AND code = '091'");
+    w.one = {QStringLiteral("任务名称"),
+             [](Desk &d, const QString &v) { d.as<workflow::FrmTDTask>()->TxtName->setText(v); },
+             storedAt(at.arg(QStringLiteral("cname")), {}), QStringLiteral("A的步骤"), QStringLiteral("B的步骤")};
+    w.other = {QStringLiteral("备注"), [](Desk &d, const QString &v) { d.as<workflow::FrmTDTask>()->TxtNote->setText(v); },
+               storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<workflow::FrmTDTask>()->SaveOperation(); };
+    // 删除 voids the step.
+    w.remove = run({QStringLiteral("UPDATE inf_busmanager SET yx = 0 WHERE busid = '00010020' AND code = '091'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_busmanager"), QStringLiteral("busid = '00010020' AND code = '091' AND yx = 1"), {});
+    w.versions = tableVersions(QStringLiteral("inf_busmanager"), QStringLiteral("busid || code"));
+    return w;
+}
+
+// 状态设置: one state of the 空运出口 flow.
+WindowRow flowState()
+{
+    WindowRow w;
+    w.name = QStringLiteral("flow states");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_busiflowstate WHERE cname LIKE '%两桌%' OR cname LIKE '_的状态'"),
+                     QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, islast, "
+                                    "warntype, warntime, nullity) VALUES ('00010020', '两桌状态', 9, 0, '原说明', 0, -1, 0, 1)")});
+    const auto key = [] {
+        return test::scalarText(QStringLiteral("SELECT bfsid FROM inf_busiflowstate WHERE busid = '00010020' "
+                                               "AND statedesc <> '' AND bfsid = (SELECT max(bfsid) FROM inf_busiflowstate)"));
+    };
+    w.open = [key] {
+        auto editor = std::make_unique<workflow::FrmSetTask>();
+        QTreeWidgetItem *node = editor->findNode(key() + QStringLiteral("SID"));
+        if (!node)
+            return DeskPtr();
+        editor->NodeClick(node);
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_busiflowstate WHERE bfsid = (SELECT max(bfsid) FROM inf_busiflowstate)");
+    w.one = {QStringLiteral("状态名称"), [](Desk &d, const QString &v) { d.as<workflow::FrmSetTask>()->Text1->setText(v); },
+             storedAt(at.arg(QStringLiteral("cname")), {}), QStringLiteral("A的状态"), QStringLiteral("B的状态")};
+    w.other = {QStringLiteral("状态说明"), [](Desk &d, const QString &v) { d.as<workflow::FrmSetTask>()->Text3->setText(v); },
+               storedAt(at.arg(QStringLiteral("statedesc")), {}), QStringLiteral("A的说明"), QStringLiteral("B的说明")};
+    w.save = [](Desk &d) { d.as<workflow::FrmSetTask>()->SaveFlowState(); };
+    w.remove = run({QStringLiteral("UPDATE inf_busiflowstate SET nullity = 0 WHERE bfsid = (SELECT max(bfsid) FROM inf_busiflowstate)")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_busiflowstate"),
+                           QStringLiteral("bfsid = (SELECT max(bfsid) FROM inf_busiflowstate) AND nullity = 1"), {});
+    w.versions = tableVersions(QStringLiteral("inf_busiflowstate"), QStringLiteral("bfsid"));
+    return w;
+}
+
+// 工作号锁定设置: the rule of 空运出口.
+WindowRow lockRule()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job-lock rule");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_modifyset"),
+                     QStringLiteral("INSERT INTO inf_modifyset (busid, stype, skey, bz) VALUES (0, 3, 0, '原备注')")});
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmModifySet>();
+        editor->form()->Combo3->setCurrentIndex(0);
+        if (editor->form()->TxtBZ->text() != u"原备注")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_modifyset WHERE busid = 0");
+    w.one = {QStringLiteral("备注"), [](Desk &d, const QString &v) { d.as<admin::FrmModifySet>()->form()->TxtBZ->setText(v); },
+             storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    // 控制类型: 不控制 (0) or 手工锁定 (3).
+    w.other = {QStringLiteral("控制类型"),
+               [](Desk &d, const QString &v) {
+                   auto *f = d.as<admin::FrmModifySet>()->form();
+                   (v == u"0" ? f->Option1 : f->Option4)->setChecked(true);
+               },
+               storedAt(at.arg(QStringLiteral("stype")), {}), QStringLiteral("0"), QStringLiteral("3")};
+    w.save = [](Desk &d) { d.as<admin::FrmModifySet>()->SaveLockSetting(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_modifyset WHERE busid = 0")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_modifyset"), QStringLiteral("busid = 0"), {});
+    w.versions = tableVersions(QStringLiteral("inf_modifyset"), QStringLiteral("busid"));
+    return w;
+}
+
+// The bill's B/L address picker: address 2 of customer TWOK (address 1
+// removed, as the customer window removes by number).
+WindowRow addressPicker()
+{
+    WindowRow w;
+    w.name = QStringLiteral("B/L address picker");
+    w.fixture = run({QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'TWOK'"),
+                     QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) VALUES ('TWOK', 2, '原地址'), ('TWOK', 3, '第三地址')")});
+    w.open = [] {
+        auto editor = std::make_unique<billparts::FrmTdModeSelect1>();
+        editor->TxtCode->setText(QStringLiteral("TWOK"));
+        editor->FillAddressGrid(QStringLiteral("TWOK"));
+        const int row = gridRow(editor->GridTDAdress, 1, QStringLiteral("2"));
+        if (!row)
+            return DeskPtr();
+        editor->AddressRowClicked(row);
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    w.one = {QStringLiteral("提单地址"),
+             [](Desk &d, const QString &v) { d.as<billparts::FrmTdModeSelect1>()->TxtTdModeDis->setPlainText(v); },
+             storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 2"), {}),
+             QStringLiteral("A的地址"), QStringLiteral("B的地址")};
+    // A new address after the others: numbered after the highest.
+    w.other = {QStringLiteral("新地址"),
+               [](Desk &d, const QString &v) {
+                   auto *p = d.as<billparts::FrmTdModeSelect1>();
+                   p->TxtTdModeDis->setPlainText(v);
+                   p->AddClicked();
+               },
+               storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 4"), {}),
+               QStringLiteral("新加的地址"), QString()};
+    w.save = [](Desk &d) {
+        auto *p = d.as<billparts::FrmTdModeSelect1>();
+        // A new address is saved by its own command, as it is typed.
+        if (p->TxtTdModeDis->toPlainText() != u"新加的地址")
+            p->UpdateClicked();
+    };
+    w.remove = run({QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 2")});
+    w.rowCount = rowsWhere(QStringLiteral("d_khtdxx"), QStringLiteral("khbm = 'TWOK' AND xh = 2"), {});
+    w.versions = tableVersions(QStringLiteral("d_khtdxx"), QStringLiteral("id"));
+    return w;
+}
+
+const std::vector<WindowRow> &windowRows()
+{
+    static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
+                                                containerCorrections(), jobNote(), jobWindow(),
+                                                taskStep(), flowState(), lockRule(), addressPicker()};
+    return rows;
+}
+const WindowRow *windowRow(const QString &name)
+{
+    for (const WindowRow &w : windowRows())
+        if (w.name == name)
+            return &w;
+    return nullptr;
+}
+
+// ---- deletes made against the loaded copy
+
+// A window's delete of a row it loaded, after another desk changed or
+// removed that row.
+struct DeleteRow {
+    QString name;
+    std::function<bool()> fixture;
+    std::function<DeskPtr()> open;          // loaded, the row chosen
+    std::function<bool()> change;           // another desk changes the row
+    QString changed;                        // what the refusal names
+    std::function<bool()> remove;           // another desk removes it
+    std::function<void(Desk &)> del;        // the window's delete, answered yes
+    std::function<int()> rowCount;
+};
+
+std::vector<DeleteRow> deleteRows()
+{
+    std::vector<DeleteRow> rows;
+    {
+        DeleteRow d;
+        d.name = QStringLiteral("port list");
+        d.fixture = portDialog().fixture;
+        d.open = [] {
+            auto list = std::make_unique<basedata::FrmPort>();
+            for (int r = 1; r <= list->adoPort->rowCount(); ++r)
+                if (list->adoPort->record(r)->value(QStringLiteral("PortID")) == u"TWOPORT") {
+                    list->adoPort->setCurrentRow(r);
+                    return deskOf(std::unique_ptr<QWidget>(), std::move(list));
+                }
+            return DeskPtr();
+        };
+        d.change = run({QStringLiteral("UPDATE inf_port SET ename = 'CHANGED' WHERE portid = 'TWOPORT'")});
+        d.changed = QStringLiteral("英文名称");
+        d.remove = run({QStringLiteral("DELETE FROM inf_port WHERE portid = 'TWOPORT'")});
+        d.del = [](Desk &k) { k.as<basedata::FrmPort>()->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+        d.rowCount = rowsWhere(QStringLiteral("inf_port"), QStringLiteral("portid = 'TWOPORT'"), {});
+        rows.push_back(d);
+    }
+    {
+        // A currency another desk has just made the base currency.
+        DeleteRow d;
+        d.name = QStringLiteral("currency");
+        // One transaction: there is one base currency at every commit.
+        d.fixture = [] {
+            return test::runTransaction(
+                       core::Db(),
+                       {QStringLiteral("UPDATE inf_currencykind SET standardcur = 0 WHERE curid = 'TWD'"),
+                        QStringLiteral("UPDATE inf_currencykind SET standardcur = 1 WHERE curid = 'CNY'"),
+                        QStringLiteral("DELETE FROM inf_currencykind WHERE curid = 'TWD'"),
+                        QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename, standardcur) VALUES ('TWD', '两桌币', 'TWD', 0)")})
+                .isEmpty();
+        };
+        d.open = [] {
+            auto w = std::make_unique<basedata::frmExchangeRate>();
+            w->show();
+            for (int r = 1; r <= w->Adodc2->rowCount(); ++r)
+                if (w->Adodc2->record(r)->value(QStringLiteral("CurID")) == u"TWD") {
+                    w->Adodc2->setCurrentRow(r);
+                    w->DataGrid2->setFocus();
+                    return deskOf(std::unique_ptr<QWidget>(), std::move(w));
+                }
+            return DeskPtr();
+        };
+        d.change = [] {
+            return test::runTransaction(core::Db(), {QStringLiteral("UPDATE inf_currencykind SET standardcur = 0 WHERE standardcur = 1"),
+                                                     QStringLiteral("UPDATE inf_currencykind SET standardcur = 1 WHERE curid = 'TWD'")})
+                .isEmpty();
+        };
+        d.changed = QStringLiteral("本位币");
+        d.remove = run({QStringLiteral("DELETE FROM inf_currencykind WHERE curid = 'TWD'")});
+        d.del = [](Desk &k) { k.as<basedata::frmExchangeRate>()->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+        d.rowCount = rowsWhere(QStringLiteral("inf_currencykind"), QStringLiteral("curid = 'TWD'"), {});
+        rows.push_back(d);
+    }
+    {
+        DeleteRow d;
+        d.name = QStringLiteral("numbering rule");
+        d.fixture = run({QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TWOTYPE'"),
+                         QStringLiteral("DELETE FROM inf_autoid WHERE idtype = 'TWOTYPE'"),
+                         QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES ('TWOTYPE', '两桌编号', 12, 0)"),
+                         QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
+                                        "idmodekey, nullity) VALUES ('TWOTYPE', 'TW<X>', '', 0, 4, '0', '', 1), "
+                                        "('TWOTYPE', 'USE<X>', '', 0, 4, '0', '', 0)")});
+        d.open = [] {
+            auto w = std::make_unique<admin::frmAutoID>();
+            w->NodeClick(w->findNode(QStringLiteral("TWOTYPE")));
+            const QString idid = test::scalarText(
+                QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWOTYPE' AND idrule = 'TW<X>'"));
+            const int row = gridRow(w->DataGrid1, w->DataGrid1->columnOfField(QStringLiteral("IDID")), idid);
+            if (!row)
+                return DeskPtr();
+            w->DataGrid1->setActiveCell(1, row);
+            return deskOf(std::unique_ptr<QWidget>(), std::move(w));
+        };
+        d.change = run({QStringLiteral("UPDATE inf_autoiddetail SET idrule = 'TW2<X>' WHERE idtype = 'TWOTYPE' AND idrule = 'TW<X>'")});
+        d.changed = QStringLiteral("规则字串");
+        d.remove = run({QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TWOTYPE' AND idrule = 'TW<X>'")});
+        d.del = [](Desk &k) { k.as<admin::frmAutoID>()->DeleteRule(); };
+        d.rowCount = rowsWhere(QStringLiteral("inf_autoiddetail"), QStringLiteral("idtype = 'TWOTYPE' AND nullity = 1"), {});
+        rows.push_back(d);
+    }
+    {
+        // A consolidation another desk added a job to.
+        DeleteRow d;
+        d.name = QStringLiteral("consolidation");
+        d.fixture = run({QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBTWO'"),
+                         QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) SELECT 'JOBTWO', 'JOBTWO', '海运出口', "
+                                        "'OPER', 0 WHERE NOT EXISTS (SELECT 1 FROM a_gzzb WHERE ywlsh = 'JOBTWO')"),
+                         QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo) VALUES ('PBTWO', '', 'P')")});
+        d.open = [] {
+            auto w = std::make_unique<cargo::FrmPB>();
+            QTreeWidgetItem *node = w->consolidationNode(QStringLiteral("PBTWO"));
+            if (!node)
+                return DeskPtr();
+            w->ConTreeView->setCurrentItem(node);
+            return deskOf(std::unique_ptr<QWidget>(), std::move(w));
+        };
+        d.change = run({QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo) VALUES ('PBTWO', 'JOBTWO', 'P')")});
+        d.changed = QStringLiteral("工作号");
+        d.remove = run({QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBTWO'")});
+        d.del = [](Desk &k) { k.as<cargo::FrmPB>()->DeleteConsolidation(); };
+        d.rowCount = rowsWhere(QStringLiteral("bus_pb"), QStringLiteral("mawbno = 'PBTWO'"), {});
+        rows.push_back(d);
+    }
+    return rows;
+}
+
+// ---- what the main window opens
+
+// An entry of the main window (menu id, tree key, job or bill window, a
+// list's command) and the table's rows its windows take, or why none.
+struct Entry {
+    const char *key;
+    const char *rows; // row names, ';' between
+    const char *why;  // when rows is empty; "=<key>": as that entry (the same window)
+};
+const Entry kEntries[] = {
+    {"menu:109", "", "修改密码: the signed-in user's own password, replaced whole by its owner alone"},
+    {"menu:20005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (customer window)"},
+    {"menu:20010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (complaints)"},
+    {"menu:40010", "", "标准代码: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
+    {"menu:40025", "country editor", ""},
+    {"menu:40030", "port editor", ""},
+    {"menu:40035", "", "航线: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
+    {"menu:40045", "", "汇率/币别: grids saving cell by cell (BoundGrid), each cell against its loaded row"},
+    {"menu:50010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (user, role editors)"},
+    {"menu:50015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (company information)"},
+    {"menu:50020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (print layouts)"},
+    {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
+    {"menu:50035", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (departments)"},
+    {"menu:50040", "", "帐套设置: this workstation's account-set file, no database row"},
+    {"menu:60005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (document manager)"},
+    {"menu:70020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (fee types)"},
+    {"menu:70040", "", "reads only: fee history"},
+    {"menu:70050", "", "reads only: fee search fills the list"},
+    {"menu:70060", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
+    {"menu:70065", "", "reads only: invoice search fills the list"},
+    {"menu:70070", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
+    {"menu:70075", "", "reads only: bill search fills the list"},
+    {"menu:70077", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the bill list)"},
+    {"menu:70078", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the job's bills)"},
+    {"menu:70080", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window)"},
+    {"menu:70085", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (combined fee grid)"},
+    {"menu:70090", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice register)"},
+    {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
+    {"menu:70101", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (receipts)"},
+    {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
+    {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
+    {"menu:70150", "", "reads only: write-off records"},
+    {"menu:90005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (numbering rules)"},
+    {"menu:90010", "flow steps", ""},
+    {"menu:90015", "flow states", ""},
+    {"menu:90020", "job-lock rule", ""},
+    {"menu:90025", "", "邮件设置: this workstation's mail settings file, no database row"},
+    {"menu:100005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (air rates)"},
+    {"menu:100015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (air quotations)"},
+    {"menu:100020", "price ratios", ""},
+    {"menu:100025", "", "reads only: rate query"},
+    {"menu:110005", "account editor", ""},
+    {"menu:110010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (vouchers)"},
+    {"menu:110015", "", "reads only: account summary"},
+    {"menu:110020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (periods)"},
+    {"menu:110025", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (ledger report settings)"},
+    {"menu:110030", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (carry forward)"},
+    {"menu:140005", "", "reads only: statistics"},
+    {"menu:140010", "", "reads only: statistics"},
+    {"menu:140015", "", "reads only: statistics"},
+    {"menu:140020", "", "reads only: day report"},
+    {"menu:200005", "container corrections", ""},
+    {"menu:200015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (sea quotations)"},
+    {"tree:A0101", "", "=menu:40010"},
+    {"tree:A0102", "", "=menu:40025"},
+    {"tree:A0103", "", "=menu:40030"},
+    {"tree:A0104", "", "=menu:40035"},
+    {"tree:A0201", "", "=menu:40045"},
+    {"tree:C13", "", "=menu:70140"},
+    {"tree:C2101", "", "=menu:20005"},
+    {"tree:C2102", "", "=menu:20010"},
+    {"tree:E0101", "", "=menu:100005"},
+    {"tree:E0102", "", "=menu:100015"},
+    {"tree:E0201", "", "=menu:200005"},
+    {"tree:E0202", "", "=menu:200015"},
+    {"tree:F0101", "", "=menu:60005"},
+    {"tree:H0101", "", "=menu:70020"},
+    {"tree:H0108", "", "=menu:70100"},
+    {"tree:H0109", "", "=menu:70101"},
+    {"tree:H0112", "", "=menu:70040"},
+    {"tree:H0114", "", "=menu:70050"},
+    {"tree:H0115", "", "=menu:70085"},
+    {"tree:J0101", "", "=menu:140005"},
+    {"tree:J0102", "", "=menu:140010"},
+    {"tree:J0103", "", "=menu:140015"},
+    {"tree:J0104", "", "=menu:140020"},
+    {"tree:K0101", "", "=menu:110005"},
+    {"tree:K0102", "", "=menu:110010"},
+    {"tree:K0103", "", "=menu:110015"},
+    {"tree:K0201", "", "=menu:110020"},
+    {"tree:K0202", "", "=menu:110025"},
+    {"tree:K0203", "", "=menu:110030"},
+    {"list:00070005#0", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (finance fee window)"},
+    {"list:00070010#0", "", "=menu:70077"},
+    {"list:00070010#100", "", "=menu:70080"},
+    {"list:00070010#121", "", "=menu:70075"},
+    {"list:frmAmortizeHistory3_Grid1#121", "", "reads only: write-off search fills the list"},
+    {"list:frmExpenseSearch_Grid1#121", "", "reads only: fee query fills the list"},
+    {"list:frmInvoiceSearch_Grid1#0", "", "=menu:70060"},
+    {"list:frmInvoiceSearch_Grid1#100", "", "=menu:70060"},
+    {"list:frmInvoiceSearch_Grid1#121", "", "=menu:70065"},
+    // The copies between a bill of lading and its job (the job's figures into
+    // its bills, a bill's into its job) are rows of these two entries too.
+    {"job", "job window;job note", ""},
+    {"bill", "B/L address picker", ""},
+    {"list settings", "", "列设置: the signed-in user's own list layout, replaced whole by its owner"},
+    {"search fields", "", "查询字段: the signed-in user's own search fields, replaced whole by its owner"},
+};
+
+QString entryKeyText(const QString &kind, const QString &key) { return kind + u':' + key; }
+
+// Every entry the main window registers.
+QStringList registeredEntries()
+{
+    QStringList keys;
+    for (auto it = mainwindow::mainMenuHandlers().cbegin(); it != mainwindow::mainMenuHandlers().cend(); ++it)
+        keys << entryKeyText(QStringLiteral("menu"), QString::number(it.key()));
+    for (auto it = mainwindow::mainTreeHandlers().cbegin(); it != mainwindow::mainTreeHandlers().cend(); ++it)
+        keys << entryKeyText(QStringLiteral("tree"), it.key());
+    for (auto it = mainwindow::mainListCommandHandlers().cbegin(); it != mainwindow::mainListCommandHandlers().cend();
+         ++it)
+        keys << entryKeyText(QStringLiteral("list"), it.key());
+    if (mainwindow::mainJobWindowHandler())
+        keys << QStringLiteral("job");
+    if (mainwindow::mainBillWindowHandler())
+        keys << QStringLiteral("bill");
+    if (mainwindow::mainListSettingsHandler())
+        keys << QStringLiteral("list settings");
+    if (mainwindow::mainSearchFieldsHandler())
+        keys << QStringLiteral("search fields");
+    keys.sort();
+    return keys;
+}
+
+// The messages that are no question.
+QStringList told(const test::MessageRecorder &rec)
+{
+    QStringList out;
+    for (const ui::Message &m : rec.messages())
+        if (m.buttons == ui::Buttons::Ok)
+            out << m.text;
+    return out;
+}
+
+// A refusal of another desk's change.
+bool isRefusal(const QString &t)
+{
+    return t.contains(QStringLiteral("其他用户")) || t.contains(QStringLiteral("已不存在"))
+        || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"));
+}
+
+} // namespace
+
+class TstWindowDesks : public QObject {
+    Q_OBJECT
+
+    ui::ModalHook m_before;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
+        core::ResetRightsCache();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        // A window a save opens (a question's own dialog) is closed unanswered.
+        m_before = ui::setModalHook([](QDialog &) { return 0; });
+    }
+    void cleanupTestCase() { ui::setModalHook(m_before); }
+
+    // Every entry of the main window is in the table, every row named
+    // exists, every row is reached from an entry.
+    void everyEntryListed()
+    {
+        { mainwindow::MDIFrmMain frame{mainwindow::MDIFrmMain::FrameOnly{}}; }
+        const QStringList registered = registeredEntries();
+        QVERIFY(registered.size() > 40);
+        QSet<QString> listed, reached;
+        QStringList wrong;
+        for (const Entry &e : kEntries) {
+            const QString key = QString::fromUtf8(e.key);
+            listed << key;
+            if (!registered.contains(key))
+                wrong << QStringLiteral("listed, not registered: ") + key;
+            QString why = QString::fromUtf8(e.why).trimmed();
+            const char *rowText = e.rows;
+            if (why.startsWith(u'=')) {
+                const Entry *same = nullptr;
+                for (const Entry &o : kEntries)
+                    if (QString::fromUtf8(o.key) == why.mid(1))
+                        same = &o;
+                if (!same) {
+                    wrong << QStringLiteral("no such entry: ") + why + QStringLiteral(" (") + key + u')';
+                    continue;
+                }
+                rowText = same->rows;
+                why = QString::fromUtf8(same->why);
+            }
+            const QStringList rows = QString::fromUtf8(rowText).split(u';', Qt::SkipEmptyParts);
+            if (rows.isEmpty() && why.isEmpty())
+                wrong << QStringLiteral("no row and no reason: ") + key;
+            for (const QString &r : rows) {
+                if (!windowRow(r.trimmed()))
+                    wrong << QStringLiteral("no such row: ") + r + QStringLiteral(" (") + key + u')';
+                reached << r.trimmed();
+            }
+        }
+        for (const QString &key : registered)
+            if (!listed.contains(key))
+                wrong << QStringLiteral("not in the table: ") + key;
+        for (const WindowRow &w : windowRows())
+            if (!reached.contains(w.name))
+                wrong << QStringLiteral("reached from no entry: ") + w.name;
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+    }
+
+    void staleDelete_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("removed");
+        const auto rows = deleteRows();
+        for (int i = 0; i < int(rows.size()); ++i) {
+            QTest::newRow(qPrintable(rows[size_t(i)].name + QStringLiteral(": changed elsewhere"))) << i << false;
+            QTest::newRow(qPrintable(rows[size_t(i)].name + QStringLiteral(": removed elsewhere"))) << i << true;
+        }
+    }
+    // The delete goes only as the window loaded the row: changed elsewhere,
+    // it is refused naming what changed and the row stays; removed
+    // elsewhere, the window says so and reports no success.
+    void staleDelete()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, removed);
+        const DeleteRow d = deleteRows()[size_t(index)];
+        QVERIFY(d.fixture());
+        test::MessageRecorder rec;
+        DeskPtr desk = d.open();
+        QVERIFY2(desk, "the window opens on the row");
+        QVERIFY(removed ? d.remove() : d.change());
+        const int before = d.rowCount();
+        rec.clear();
+        d.del(*desk);
+        const QStringList said = told(rec);
+        QVERIFY2(said.size() == 1 && !said.last().contains(QStringLiteral("成功")), qPrintable(rec.texts().join(u'|')));
+        if (removed) {
+            QVERIFY2(isRefusal(said.last()) || said.last().contains(QStringLiteral("已被其他用户删除")),
+                     qPrintable(said.last()));
+        } else {
+            QVERIFY2(said.last().contains(d.changed), qPrintable(said.last()));
+            QCOMPARE(d.rowCount(), before);
+        }
+    }
+
+    void twoDesks_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("kind");
+        for (const WindowRow &w : windowRows())
+            for (const char *kind : {"both stand", "same field", "deleted", "untouched"}) {
+                if (!w.addsOnly.isEmpty() && (qstrcmp(kind, "both stand") == 0 || qstrcmp(kind, "same field") == 0))
+                    continue;
+                QTest::newRow(qPrintable(w.name + QStringLiteral(": ") + QString::fromLatin1(kind)))
+                    << w.name << QString::fromLatin1(kind);
+            }
+    }
+    void twoDesks()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, kind);
+        const WindowRow &w = *windowRow(window);
+        QVERIFY(w.fixture());
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY2(a, "desk A opens on the row");
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        if (kind == u"untouched") {
+            const QString before = w.versions();
+            w.save(*a);
+            QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("失败")), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(w.versions(), before);
+            return;
+        }
+        if (kind == u"deleted") {
+            QVERIFY(w.remove());
+            w.one.type(*a, w.one.byA);
+            rec.clear();
+            w.save(*a);
+            QCOMPARE(w.rowCount(), 0);
+            QVERIFY2(told(rec).size() == 1 && isRefusal(told(rec).last()), qPrintable(rec.texts().join(u'|')));
+            return;
+        }
+        {
+            DeskPtr b = w.open();
+            QVERIFY2(b, "desk B opens on the row");
+            w.one.type(*b, w.one.byB);
+            w.save(*b);
+            QVERIFY2(!isRefusal(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(w.one.stored(), w.one.byB);
+        }
+        rec.clear();
+        if (kind == u"both stand") {
+            w.other.type(*a, w.other.byA);
+            w.save(*a);
+            QVERIFY2(!isRefusal(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(w.one.stored(), w.one.byB);
+            QCOMPARE(w.other.stored(), w.other.byA);
+        } else {
+            const QString other = w.other.stored();
+            w.one.type(*a, w.one.byA);
+            w.save(*a);
+            QVERIFY2(told(rec).size() == 1 && isRefusal(told(rec).last()) && told(rec).last().contains(w.one.caption),
+                     qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(w.one.stored(), w.one.byB);
+            QCOMPARE(w.other.stored(), other);
+        }
+    }
+};
+
+VT_TEST_MAIN(TstWindowDesks)
+#include "tst_windowdesks.moc"
