@@ -1429,6 +1429,20 @@ END
 $$;
 
 --
+-- Name: fee_occur_date_a_day(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.fee_occur_date_a_day() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    NEW.occurdate := date_trunc('day', NEW.occurdate);
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: getdate(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -9462,6 +9476,18 @@ CREATE TRIGGER bus_expense_keep_written_off_delete BEFORE DELETE ON public.bus_e
 --
 
 CREATE TRIGGER bus_expense_money_frozen BEFORE UPDATE OF expensesum, amount, unitprice, expensecurrid, rate, balanceunitid, binorout ON public.bus_expense FOR EACH ROW EXECUTE FUNCTION public.fee_money_frozen();
+
+--
+-- Name: bus_expense bus_expense_occur_date_a_day; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_expense_occur_date_a_day BEFORE INSERT ON public.bus_expense FOR EACH ROW EXECUTE FUNCTION public.fee_occur_date_a_day();
+
+--
+-- Name: bus_expense bus_expense_occur_date_a_day_changed; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_expense_occur_date_a_day_changed BEFORE UPDATE OF occurdate ON public.bus_expense FOR EACH ROW WHEN ((new.occurdate IS DISTINCT FROM old.occurdate)) EXECUTE FUNCTION public.fee_occur_date_a_day();
 
 --
 -- Name: bus_expense bus_expense_rules; Type: TRIGGER; Schema: public; Owner: -

@@ -131,12 +131,13 @@ void FrmModifySet::LoadLockSetting()
 
 bool FrmModifySet::SaveLockSetting()
 {
-    if (!ui::askYesNo(QStringLiteral("确认要保存该设置吗？"), ui::kDefaultTitle, ui::Icon::Warning))
-        return false;
+    // The right first: a user who may not save is not asked to confirm.
     if (!core::HasCmdRight(core::kJobLockModule, QStringLiteral("N"))) {
         core::ShowNoRight();
         return false;
     }
+    if (!ui::askYesNo(QStringLiteral("确认要保存该设置吗？"), ui::kDefaultTitle, ui::Icon::Warning))
+        return false;
     const int type = chosenRule();
     QString key = QStringLiteral("0");
     switch (type) {

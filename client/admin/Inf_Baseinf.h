@@ -11,7 +11,7 @@ public:
         TAXCODECol, BANKCol, ACCOUNTCol, BJCODECol, TENCODECol, VersionCol, QYRQCol, ColumnCount
     };
     static constexpr core::ColumnDef Columns[] = {
-        {"Id",        core::ColumnType::SmallInt, 5, 0, false, "", "1", core::Key},
+        {"Id",        core::ColumnType::SmallInt, 5, 0, false, "序号", "1", core::Key},
         {"Cname",     core::ColumnType::Text, 16, 0, true, "中文名称"},
         {"Ename",     core::ColumnType::Text, 16, 0, true, "英文名称"},
         {"QYDM",      core::ColumnType::Text, 16, 0, true, "工商登记号"},

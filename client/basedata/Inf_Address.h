@@ -21,8 +21,8 @@ public:
         {"Doorplate",    core::ColumnType::VarChar,   100, 0, true,  "门牌"},
         {"Postalcode",   core::ColumnType::VarChar,   100, 0, true,  "邮政编码"},
         {"NetAddr",      core::ColumnType::VarChar,    50, 0, true,  "网址"},
-        {"EMail",        core::ColumnType::VarChar,    30, 0, true,  "EMail"},
-        {"Tel",          core::ColumnType::VarChar,   100, 0, true},
+        {"EMail",        core::ColumnType::VarChar,    30, 0, true,  "电子邮件"},
+        {"Tel",          core::ColumnType::VarChar,   100, 0, true, "电话"},
         {"Fax",          core::ColumnType::VarChar,   100, 0, true,  "传真"},
         {"Remark",       core::ColumnType::VarChar,   100, 0, true,  "备注"},
         {"DelFlag",      core::ColumnType::SmallInt,    5, 0, false, "删除标志"},
@@ -65,7 +65,7 @@ public:
         {"BankID",        core::ColumnType::VarChar,  500, 0, true,  "银行"},
         {"CurrID",        core::ColumnType::VarChar,   15, 0, true,  "币种"},
         {"AccountRemark", core::ColumnType::VarChar,  500, 0, true,  "备注"},
-        {"DelFlag",       core::ColumnType::SmallInt,   5, 0, false},
+        {"DelFlag",       core::ColumnType::SmallInt,   5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_BankAccount>;

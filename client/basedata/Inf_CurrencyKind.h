@@ -12,9 +12,9 @@ class Inf_CurrencyKind : public core::Record {
 public:
     enum Column { CurIDCol, CNameCol, ENameCol, StandardCurCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
-        {"CurID",       core::ColumnType::VarChar,  10, 0, false, "", "", core::Key},
-        {"CName",       core::ColumnType::VarChar, 100, 0, false},
-        {"EName",       core::ColumnType::VarChar, 100, 0, false},
+        {"CurID",       core::ColumnType::VarChar,  10, 0, false, "币种代码", "", core::Key},
+        {"CName",       core::ColumnType::VarChar, 100, 0, false, "中文名称"},
+        {"EName",       core::ColumnType::VarChar, 100, 0, false, "英文名称"},
         {"StandardCur", core::ColumnType::Bit,       1, 0, false, "本位币"},
     };
     VT_COLUMN_LIST_CHECK();

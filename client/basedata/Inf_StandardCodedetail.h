@@ -14,11 +14,11 @@ public:
     static constexpr core::ColumnDef Columns[] = {
         //  name          type        len scale null   caption default flags
         {"CodeID",      core::ColumnType::BigInt,    19, 0, true,  "", "",  core::Identity},
-        {"CodeType",    core::ColumnType::VarChar,  200, 0, false, "", "",  core::Key},
-        {"CodeValue",   core::ColumnType::VarChar,  200, 0, false, "", "",  core::Key},
-        {"CodeDesc",    core::ColumnType::VarChar,  200, 0, true},
-        {"AppendValue", core::ColumnType::VarChar,   20, 0, true},
-        {"SysFlag",     core::ColumnType::Bit,        1, 0, false},
+        {"CodeType",    core::ColumnType::VarChar,  200, 0, false, "代码类型", "",  core::Key},
+        {"CodeValue",   core::ColumnType::VarChar,  200, 0, false, "代码值", "",  core::Key},
+        {"CodeDesc",    core::ColumnType::VarChar,  200, 0, true, "代码说明"},
+        {"AppendValue", core::ColumnType::VarChar,   20, 0, true, "附加值"},
+        {"SysFlag",     core::ColumnType::Bit,        1, 0, false, "系统标志"},
         {"DelFlag",     core::ColumnType::SmallInt,   5, 0, false, "", "0", core::NotLoaded},
     };
     VT_COLUMN_LIST_CHECK();

@@ -17,8 +17,8 @@ public:
         {"EName",    core::ColumnType::VarChar,  100, 0, true,  "英文名称"},
         {"CouID",    core::ColumnType::Char,      10, 0, true,  "所属国家"},
         {"CityID",   core::ColumnType::Char,      10, 0, true,  "所在城市"},
-        {"PortType", core::ColumnType::Bit,        1, 0, true},
-        {"Remark",   core::ColumnType::VarChar,  200, 0, true},
+        {"PortType", core::ColumnType::Bit,        1, 0, true, "港口类型"},
+        {"Remark",   core::ColumnType::VarChar,  200, 0, true, "备注"},
         {"DelFlag",  core::ColumnType::SmallInt,   5, 0, false, "", "0", core::NotLoaded},
     };
     VT_COLUMN_LIST_CHECK();

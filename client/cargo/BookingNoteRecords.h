@@ -66,7 +66,7 @@ public:
         {"Length",          core::ColumnType::Decimal,        18, 4, true,  "长"},
         {"TotalPrepaid",    core::ColumnType::Money,          19, 4, true,  "预付总额"},
         {"TramsItem",       core::ColumnType::VarChar,        50, 0, true,  "运输条款"},
-        {"SerDeli",         core::ColumnType::VarChar,        30, 0, true,  ""},
+        {"SerDeli",         core::ColumnType::VarChar,        30, 0, true,  "交货方式"},
         {"Ordinary",        core::ColumnType::SmallInt,        5, 0, true,  "普通"},
         {"Reefer",          core::ColumnType::SmallInt,        5, 0, true,  "冷藏"},
         {"Dangerous",       core::ColumnType::SmallInt,        5, 0, true,  "危险品"},
@@ -75,10 +75,10 @@ public:
         {"LiveAnimal",      core::ColumnType::SmallInt,        5, 0, true,  "活动物"},
         {"WheBulk",         core::ColumnType::SmallInt,        5, 0, true,  "散货"},
         {"ReeferTempF",     core::ColumnType::Decimal,        18, 4, true,  "冷藏温"},
-        {"Class",           core::ColumnType::VarChar,        30, 0, true,  "Class"},
-        {"ProPerty",        core::ColumnType::VarChar,        30, 0, true,  "ProPerty"},
-        {"ImDGCodePage",    core::ColumnType::VarChar,        30, 0, true,  "ImDGCodePage"},
-        {"Unno",            core::ColumnType::VarChar,        30, 0, true,  "Unno"},
+        {"Class",           core::ColumnType::VarChar,        30, 0, true,  "危险品类别"},
+        {"ProPerty",        core::ColumnType::VarChar,        30, 0, true,  "货物性质"},
+        {"ImDGCodePage",    core::ColumnType::VarChar,        30, 0, true,  "危规页码"},
+        {"Unno",            core::ColumnType::VarChar,        30, 0, true,  "联合国编号"},
         {"LoadDate",        core::ColumnType::VarChar,        30, 0, true,  "装期"},
         {"EnablDate",       core::ColumnType::VarChar,        30, 0, true,  "效期"},
         {"Moeny",           core::ColumnType::Decimal,        19, 4, true,  "金额："},
@@ -86,7 +86,7 @@ public:
         {"ReeferTempC",     core::ColumnType::Decimal,        18, 4, true,  "冷藏温度"},
         {"TranBoat",        core::ColumnType::SmallInt,        5, 0, true,  "转船"},
         {"Batch",           core::ColumnType::SmallInt,        5, 0, true,  "分批"},
-        {"DelFlag",         core::ColumnType::SmallInt,        5, 0, false, ""},
+        {"DelFlag",         core::ColumnType::SmallInt,        5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_BookingNote>;
@@ -215,7 +215,7 @@ public:
         {"MWeight",     core::ColumnType::Decimal,        18, 4, true,  "毛重"},
         {"Size",        core::ColumnType::Decimal,        18, 4, true,  "体积"},
         {"CargoProp",   core::ColumnType::VarChar,        20, 0, true,  "货物属性"},
-        {"delFlag",     core::ColumnType::SmallInt,        5, 0, false, ""},
+        {"delFlag",     core::ColumnType::SmallInt,        5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<bus_BookingNoteDetail>;

@@ -335,12 +335,13 @@ void FrmConTainerNEW::clearForm()
 
 void FrmConTainerNEW::DeletePlan()
 {
+    // The right first: a user who may not delete is not asked to confirm.
+    if (!m_new && !core::CheckCmdRight(kConsolidationModule, QStringLiteral("D")))
+        return;
     if (ui::showMessage(QStringLiteral("确认要删除该CLP吗？"), ui::Icon::Warning, kPlanTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
     if (!m_new) {
-        if (!core::CheckCmdRight(kConsolidationModule, QStringLiteral("D")))
-            return;
         const ConsolidationResult r = DeleteContainer(SCode);
         if (!r.ok) {
             ui::showMessage(r.error, ui::Icon::Warning, kPlanTip);

@@ -74,7 +74,7 @@ public:
         {"BootName",      core::ColumnType::VarChar,        30, 0, true,  "船名"},
         {"OceaVoyNo",     core::ColumnType::VarChar,        30, 0, true,  "航次"},
         {"PoftLoadArea",  core::ColumnType::VarChar,        30, 0, true,  "装船港区"},
-        {"ClosingDate",   core::ColumnType::DateTime,        8, 3, true,  "ClosingDate"},
+        {"ClosingDate",   core::ColumnType::DateTime,        8, 3, true,  "截关日期"},
         {"ETA",           core::ColumnType::DateTime,        8, 3, true,  "抵达日"},
         {"PoftLoad",      core::ColumnType::VarChar,        30, 0, true,  "装货港"},
         {"PortDis",       core::ColumnType::VarChar,        30, 0, true,  "卸货港"},

@@ -141,6 +141,11 @@ QString messageCaption(const char *caption)
 // handed over in lower case already, as CheckData gives it back.
 QString columnRefusal(const TableDef::Column &c, QString &value)
 {
+    // A typed amount in exponent notation ("1e3") is refused as "1,000" is:
+    // the window works its figures from digits and a point, and would show
+    // one number while another is stored.
+    if (isDecimalType(c.type) && value.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return c.caption + QStringLiteral("必须是数字（只能用数字和小数点，不能用科学计数法），请重新输入！");
     QString field = c.lowerName;
     QString scale = c.scaleText;
     QString length = c.lengthText;

@@ -11,14 +11,14 @@ public:
     static constexpr core::ColumnDef Columns[] = {
         //  name             type       len scale null   caption               default flags
         {"CodeID",         core::ColumnType::BigInt,   19, 0, false, "0：ALL；1：Operter", "0", core::Identity | core::NotLoaded},
-        {"UserID",         core::ColumnType::VarChar,  20, 0, false, "",                  "",  core::Key},
-        {"CName",          core::ColumnType::VarChar,  50, 0, false},
-        {"PassWord",       core::ColumnType::Char,     10, 0, true},
-        {"RunRoleCodeID",  core::ColumnType::Int,      10, 0, true,  "",                  "0"},
-        {"RoleCode",       core::ColumnType::NText,    16, 0, true},
-        {"DepID",          core::ColumnType::Char,     10, 0, true},
-        {"IsSales",        core::ColumnType::Bit,       1, 0, true,  "",                  "0"},
-        {"Nullity",        core::ColumnType::Bit,       1, 0, false, "",                  "0"},
+        {"UserID",         core::ColumnType::VarChar,  20, 0, false, "用户代码",                  "",  core::Key},
+        {"CName",          core::ColumnType::VarChar,  50, 0, false, "用户名称"},
+        {"PassWord",       core::ColumnType::Char,     10, 0, true, "密码"},
+        {"RunRoleCodeID",  core::ColumnType::Int,      10, 0, true,  "运行角色",                  "0"},
+        {"RoleCode",       core::ColumnType::NText,    16, 0, true, "角色"},
+        {"DepID",          core::ColumnType::Char,     10, 0, true, "部门"},
+        {"IsSales",        core::ColumnType::Bit,       1, 0, true,  "业务员",                  "0"},
+        {"Nullity",        core::ColumnType::Bit,       1, 0, false, "有效",                  "0"},
     };
     VT_COLUMN_LIST_CHECK();
 

@@ -86,6 +86,9 @@ struct ImportRun {
     QString freightType;               // the fee type of the import's freight
     std::vector<bus_expense> standing; // the job's freight fees the clerk was asked about
     bool replaceStanding = false;
+    // After a freight replace: the other charges the job holds already, by
+    // the index of the planned fee that replaces each (when the clerk says so).
+    std::vector<std::pair<size_t, bus_expense>> standingCharges;
     QString now;
 
     const ImportItem *chosen(const QString &stem) const
@@ -457,20 +460,27 @@ Step planOtherCharges(ImportRun &run)
 
 // ------------------------------------------------------------ check
 
-// The job's live freight receivables: fees of the import's freight type.
-bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standing, db::DbError &error)
+// The job's live receivables.
+bool readLiveReceivables(const ImportRun &run, bus_expense::Collection &found, db::DbError &error)
 {
-    standing.clear();
     bus_expense reader;
-    bus_expense::Collection found;
     FeeFilter filter;
     filter.jobNumber = run.job;
     filter.direction = QStringLiteral("0");
     filter.deletedFlag = QStringLiteral("0");
-    if (!reader.Getbus_expense(found, filter)) {
-        error = reader.lastError();
+    if (reader.Getbus_expense(found, filter))
+        return true;
+    error = reader.lastError();
+    return false;
+}
+
+// The job's live freight receivables: fees of the import's freight type.
+bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standing, db::DbError &error)
+{
+    standing.clear();
+    bus_expense::Collection found;
+    if (!readLiveReceivables(run, found, error))
         return false;
-    }
     for (int i = 0; i < found.count(); ++i)
         if (core::SameKey(found[i].ExpenseTypeID(), run.freightType))
             standing.push_back(found[i]);
@@ -517,10 +527,51 @@ Step askAboutStandingFreight(ImportRun &run, const AskStandingFreight &askFreigh
     return importCancelled();
 }
 
+// After the clerk chose to replace the freight (a correction), the other
+// charges the job holds already of the import's charge types: asked once
+// whether they take the quotation's figures; neither answer adds them a
+// second time or undoes the freight's replace. Charges the job does not
+// hold are added with a yes only.
+Step askAboutStandingCharges(ImportRun &run, const AskImportQuestion &askRepeat)
+{
+    bus_expense::Collection found;
+    db::DbError error;
+    if (!readLiveReceivables(run, found, error))
+        return importFailed(error);
+    run.standingCharges.clear();
+    QStringList named;
+    std::vector<bool> taken(size_t(found.count()), false);
+    for (size_t i = run.freightCount; i < run.planned.size(); ++i) {
+        for (int k = 0; k < found.count(); ++k) {
+            if (taken[size_t(k)] || core::SameKey(found[k].ExpenseTypeID(), run.freightType)
+                || !core::SameKey(found[k].ExpenseTypeID(), run.planned[i].ExpenseTypeID()))
+                continue;
+            taken[size_t(k)] = true;
+            run.standingCharges.emplace_back(i, found[k]);
+            named << feeWords(found[k]);
+            break;
+        }
+    }
+    if (run.standingCharges.empty())
+        return {};
+    const QString question =
+        QStringLiteral("工作号“%1”已有报价单的其它费用：\n%2\n"
+                       "是：按报价单替换这些费用（不会重复增加）；否：保留这些费用，只替换运费。")
+            .arg(run.job, named.join(QLatin1Char('\n')));
+    if (askRepeat && askRepeat(question))
+        return {};
+    // Kept as they stand: only the freight is written.
+    run.standingCharges.clear();
+    run.planned.erase(run.planned.begin() + std::ptrdiff_t(run.freightCount), run.planned.end());
+    return {};
+}
+
 // The other charges the job already holds as this import would write
 // them: asked before they are added again.
-Step askAboutRepeatedCharges(const ImportRun &run, const std::function<bool(int)> &askRepeat)
+Step askAboutRepeatedCharges(ImportRun &run, const AskImportQuestion &askRepeat)
 {
+    if (run.replaceStanding)
+        return askAboutStandingCharges(run, askRepeat);
     int repeated = 0;
     for (size_t i = run.freightCount; i < run.planned.size(); ++i) {
         const bus_expense &fee = run.planned[i];
@@ -533,7 +584,11 @@ Step askAboutRepeatedCharges(const ImportRun &run, const std::function<bool(int)
             return importFailed(core::Db().lastError());
         repeated += v.toLongLong() > 0 ? 1 : 0;
     }
-    if (repeated > 0 && !(askRepeat && askRepeat(repeated)))
+    if (repeated > 0
+        && !(askRepeat
+             && askRepeat(QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，"
+                                         "是否继续导入？")
+                              .arg(repeated))))
         return importCancelled();
     return {};
 }
@@ -581,24 +636,32 @@ Step lockAndRecheckFreight(ImportRun &run)
 // refused as an edit of the fee windows is, for a fee audited, billed,
 // invoiced or written off, or one changed since the question), the others
 // go as the fee windows delete them.
+// A fee the job holds takes the import's figures in place, against the copy
+// the clerk was asked about. Its party stays: the fee is billed to whom it
+// was billed, whoever the job's client is.
+Step replaceFeeInPlace(ImportRun &run, const bus_expense &standing, const bus_expense &with, const QString &what)
+{
+    bus_expense write = standing;
+    write.dr = core::Record::ModeDefaults;
+    for (int c : {bus_expense::BalanceTypeCol, bus_expense::PayUnitIDCol, bus_expense::PayUnitNameCol,
+                  bus_expense::ExpenseTypeIDCol, bus_expense::ExpenseTypeNameCol, bus_expense::ExpenseCurrIDCol,
+                  bus_expense::MeasureUnitIDCol, bus_expense::AmountCol, bus_expense::UnitPriceCol,
+                  bus_expense::ExpenseSumCol, bus_expense::CommisionProportionCol, bus_expense::CommisionCol,
+                  bus_expense::RateCol, bus_expense::ExpenseRemarkCol})
+        write.setValue(c, with.value(c));
+    write.dr = core::Record::ModeNormal;
+    if (!write.ObjToDb(write, &standing))
+        return importRefused(QStringLiteral("%1 %2 不能替换：%3").arg(what, feeWords(standing), write.lastError().message));
+    db::DbError rateError;
+    if (!AutoExchgRate(standing.ExpenseID().trimmed(), run.today, &rateError))
+        return importFailed(rateError);
+    return {};
+}
+
 Step replaceStandingFreight(ImportRun &run, const bus_expense &freight)
 {
-    const bus_expense &first = run.standing.front();
-    bus_expense write = first;
-    write.dr = core::Record::ModeDefaults;
-    for (int c : {bus_expense::BalanceUnitIDCol, bus_expense::BalanceUnitNameCol, bus_expense::BalanceTypeCol,
-                  bus_expense::PayUnitIDCol, bus_expense::PayUnitNameCol, bus_expense::ExpenseTypeIDCol,
-                  bus_expense::ExpenseTypeNameCol, bus_expense::ExpenseCurrIDCol, bus_expense::MeasureUnitIDCol,
-                  bus_expense::AmountCol, bus_expense::UnitPriceCol, bus_expense::ExpenseSumCol,
-                  bus_expense::CommisionProportionCol, bus_expense::CommisionCol, bus_expense::RateCol,
-                  bus_expense::ExpenseRemarkCol})
-        write.setValue(c, freight.value(c));
-    write.dr = core::Record::ModeNormal;
-    if (!write.ObjToDb(write, &first))
-        return importRefused(QStringLiteral("运费 %1 不能替换：%2").arg(feeWords(first), write.lastError().message));
-    db::DbError rateError;
-    if (!AutoExchgRate(first.ExpenseID().trimmed(), run.today, &rateError))
-        return importFailed(rateError);
+    if (Step s = replaceFeeInPlace(run, run.standing.front(), freight, QStringLiteral("运费")))
+        return s;
     for (size_t i = 1; i < run.standing.size(); ++i) {
         bus_expense fee = run.standing[i];
         if (!fee.DeleteWithRatesAndWriteOffs(fee.ExpenseID().trimmed()))
@@ -614,7 +677,8 @@ Step writePlannedFees(ImportRun &run)
         fee.setConsignCode(run.job);
         fee.setConsignID(QStringLiteral(""));
         fee.setCredit(QStringLiteral(""));
-        fee.setOccurDate(run.now);
+        // 发生日期 is a day, as for a typed fee.
+        fee.setOccurDate(run.now.left(10));
         fee.setOperateDate(run.now);
         fee.setValidatedate(run.now);
         fee.setOperator(core::login().userId);
@@ -628,6 +692,13 @@ Step writePlannedFees(ImportRun &run)
         fee.setApportionAmount(QStringLiteral("0"));
         if (i < run.freightCount && run.replaceStanding) {
             if (Step s = replaceStandingFreight(run, fee))
+                return s;
+            continue;
+        }
+        const auto standing = std::find_if(run.standingCharges.begin(), run.standingCharges.end(),
+                                           [i](const auto &c) { return c.first == i; });
+        if (standing != run.standingCharges.end()) {
+            if (Step s = replaceFeeInPlace(run, standing->second, fee, QStringLiteral("费用")))
                 return s;
             continue;
         }
@@ -693,7 +764,7 @@ QString QuotationImportKindRefusal(const QString &job, const QString &kind)
 }
 
 QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
-                                       const std::function<bool(int)> &askRepeat, const PickQuotationLine &pickLine,
+                                       const AskImportQuestion &askRepeat, const PickQuotationLine &pickLine,
                                        const AskStandingFreight &askFreight)
 {
     ImportRun run;

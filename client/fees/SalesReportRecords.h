@@ -12,13 +12,13 @@ class Bus_SalesReport : public core::Record {
 public:
     enum Column { SalesCodeCol, CodeCol, IN_MODECol, TY_CodeCol, TD_CodeCol, ShipNoCol, ShipNameCol, DoCursterCol, GoDateCol, ComeDateCol, TransportPriceCol, GoPortCol, MidPortCol, ComePortCol, GoTypeCol, ProductNameCol, BoxModeCol, BoxCountCol, PartyCol, PeltHeavinessCol, BBulkCol, HaulNameCol, DatumCol, FleetCol, CCGSCol, WareHouseCol, DDateCol, BgModeCol, BgDateCol, BgSitCol, BgQtCol, THDBZCol, BZCol, SalesCol, FCHECKCol, INVOICECol, FINANGECol, CCHECKCol, CSCol, OperterCol, OperDateCol, YXCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
-        {"SalesCode", core::ColumnType::VarChar, 20, 0, false, "", "", core::Key},
+        {"SalesCode", core::ColumnType::VarChar, 20, 0, false, "业务员代码", "", core::Key},
         {"Code", core::ColumnType::VarChar, 20, 0, false, "货运编号"},
         {"IN_MODE", core::ColumnType::Int, 10, 0, true, "发票类型"},
         {"TY_Code", core::ColumnType::VarChar, 20, 0, true, "托运编号"},
         {"TD_Code", core::ColumnType::VarChar, 20, 0, true, "提单号"},
         {"ShipNo", core::ColumnType::VarChar, 50, 0, true, "船期"},
-        {"ShipName", core::ColumnType::VarChar, 20, 0, true, ""},
+        {"ShipName", core::ColumnType::VarChar, 20, 0, true, "船名"},
         {"DoCurster", core::ColumnType::VarChar, 20, 0, true, "订仓单位"},
         {"GoDate", core::ColumnType::DateTime, 8, 3, true, "开船日期"},
         {"ComeDate", core::ColumnType::DateTime, 8, 3, true, "到达日期"},
@@ -36,7 +36,7 @@ public:
         {"HaulName", core::ColumnType::VarChar, 20, 0, true, "托运单位"},
         {"Datum", core::ColumnType::VarChar, 255, 0, true, "报关资料"},
         {"Fleet", core::ColumnType::VarChar, 20, 0, true, "车队"},
-        {"CCGS", core::ColumnType::VarChar, 50, 0, true, ""},
+        {"CCGS", core::ColumnType::VarChar, 50, 0, true, "船公司"},
         {"WareHouse", core::ColumnType::VarChar, 20, 0, true, "仓库"},
         {"DDate", core::ColumnType::DateTime, 8, 3, true, "时间"},
         {"BgMode", core::ColumnType::Int, 10, 0, true, "报关方式"},
@@ -45,15 +45,15 @@ public:
         {"BgQt", core::ColumnType::VarChar, 255, 0, true, "其它"},
         {"THDBZ", core::ColumnType::VarChar, 255, 0, true, "条款备注"},
         {"BZ", core::ColumnType::NText, 16, 0, true, "备注"},
-        {"Sales", core::ColumnType::VarChar, 20, 0, false, "SALES"},
-        {"FCHECK", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"INVOICE", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"FINANGE", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"CCHECK", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"CS", core::ColumnType::VarChar, 20, 0, true, ""},
-        {"Operter", core::ColumnType::VarChar, 10, 0, true, ""},
-        {"OperDate", core::ColumnType::DateTime, 8, 3, true, ""},
-        {"YX", core::ColumnType::Bit, 1, 0, true, ""},
+        {"Sales", core::ColumnType::VarChar, 20, 0, false, "业务员"},
+        {"FCHECK", core::ColumnType::VarChar, 20, 0, true, "财务审核"},
+        {"INVOICE", core::ColumnType::VarChar, 20, 0, true, "发票"},
+        {"FINANGE", core::ColumnType::VarChar, 20, 0, true, "财务"},
+        {"CCHECK", core::ColumnType::VarChar, 20, 0, true, "操作审核"},
+        {"CS", core::ColumnType::VarChar, 20, 0, true, "客服"},
+        {"Operter", core::ColumnType::VarChar, 10, 0, true, "操作人"},
+        {"OperDate", core::ColumnType::DateTime, 8, 3, true, "操作日期"},
+        {"YX", core::ColumnType::Bit, 1, 0, true, "有效"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_SalesReport>;
@@ -115,7 +115,7 @@ class Bus_SalesReportSF : public core::Record {
 public:
     enum Column { CodeIDCol, SalesCodeCol, UNITIDCol, XMCodeCol, PieceCol, ScountCol, sMoneryCol, sMonerTYPECol, PayDateCol, BZCol, PayTypeCol, YXCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
-        {"CodeID", core::ColumnType::BigInt, 19, 0, false, "", "", core::Key},
+        {"CodeID", core::ColumnType::BigInt, 19, 0, false, "序号", "", core::Key},
         {"SalesCode", core::ColumnType::VarChar, 20, 0, false, "销售主表"},
         {"UNITID", core::ColumnType::VarChar, 20, 0, true, "交易单位"},
         {"XMCode", core::ColumnType::VarChar, 20, 0, true, "收付项目"},
@@ -123,10 +123,10 @@ public:
         {"Scount", core::ColumnType::Float, 53, 0, true, "数量"},
         {"sMonery", core::ColumnType::Money, 19, 4, true, "交易金额"},
         {"sMonerTYPE", core::ColumnType::VarChar, 20, 0, true, "帐户类型ID"},
-        {"PayDate", core::ColumnType::DateTime, 8, 3, true, ""},
-        {"BZ", core::ColumnType::VarChar, 255, 0, true, ""},
-        {"PayType", core::ColumnType::Int, 10, 0, true, ""},
-        {"YX", core::ColumnType::Bit, 1, 0, true, ""},
+        {"PayDate", core::ColumnType::DateTime, 8, 3, true, "收付日期"},
+        {"BZ", core::ColumnType::VarChar, 255, 0, true, "备注"},
+        {"PayType", core::ColumnType::Int, 10, 0, true, "收付类型"},
+        {"YX", core::ColumnType::Bit, 1, 0, true, "有效"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_SalesReportSF>;

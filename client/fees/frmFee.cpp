@@ -325,15 +325,16 @@ void frmFee::AuditAll(int direction)
 {
     const QString question = direction == 0 ? QStringLiteral("系统将审核应收项目的所有票据，确认吗？")
                                             : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
-    if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    // Without any audit right of this side the command is refused before it
-    // counts a row: a side with nothing to audit is no completed audit.
+    // Without any audit right of this side the command is refused before
+    // the question and before it counts a row: a side with nothing to audit
+    // is no completed audit.
     if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinPlain[direction][0]), strYWLSH)
         && !core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinOther[FinAudit]), strYWLSH)) {
         core::ShowRefusal();
         return;
     }
+    if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     // The rows to audit, in order: each with its own right (an other fee
     // needs C0), a confirmed fee or the setting's answer for an unconfirmed one.

@@ -393,9 +393,10 @@ void frmFeeYw::ConfirmAll(int direction)
 {
     const QString question = direction == 0 ? QStringLiteral("系统将业务确认应收项目的所有票据，确认吗？")
                                             : QStringLiteral("系统将业务业务确认应付项目的所有票据，确认吗？");
-    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
+    // The right first: a user who may not confirm is not asked to.
     if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("E") : QStringLiteral("F"), m_job))
+        return;
+    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     spread::SpreadGrid *g = gridOf(direction);
     for (int r = 1; r <= g->MaxRows(); ++r) {
@@ -455,12 +456,12 @@ void frmFeeYw::ConfirmBill(bool on)
     if (row <= 0 || row > g->MaxRows())
         return;
     const QString question = on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？");
-    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
     const QString bill = rowValue(g, row, QStringLiteral("帐单号")).trimmed();
     if (bill.isEmpty())
         return;
     if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job))
+        return;
+    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     if (feeWindowLinks().confirmBill(bill, on))
         core::SetSpreadCellByField(g, row, QStringLiteral("确认标志"), on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -482,11 +483,8 @@ bool frmFeeYw::ImportQuotation()
 
     // A second import adds the other charges again only when the clerk
     // says so, and a second freight fee only when he chooses it.
-    const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK, [](int repeated) {
-        return ui::askYesNo(
-            QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，是否继续导入？")
-                .arg(repeated),
-            ui::kDefaultTitle, ui::Icon::Warning);
+    const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK, [](const QString &question) {
+        return ui::askYesNo(question, ui::kDefaultTitle, ui::Icon::Warning);
     }, [this](const QString &why, const QString &quotation, const QStringList &rateNumbers) {
         return PickQuotationLineDialog(why, quotation, rateNumbers, this);
     }, [](const QString &question) {

@@ -18,7 +18,7 @@ public:
         {"EName",     core::ColumnType::VarChar, 50, 0, true,  "英文名称", "", core::GbkBytes},
         {"TelArea",   core::ColumnType::VarChar, 50, 0, true,  "电话区号", "", core::GbkBytes},
         {"Remark",    core::ColumnType::Text,     0, 0, true,  "备注"},
-        {"DelFlag",   core::ColumnType::SmallInt, 5, 0, false, "", "0"},
+        {"DelFlag",   core::ColumnType::SmallInt, 5, 0, false, "删除标志", "0"},
     };
     VT_COLUMN_LIST_CHECK();
     Inf_Country();

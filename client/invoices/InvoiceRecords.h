@@ -62,7 +62,7 @@ public:
         {"ReceiveStatus",   core::ColumnType::VarChar,   1, 0, true,  "领用状态"},
         {"bCancel",         core::ColumnType::VarChar,   1, 0, true,  "作废"},
         {"InvoiceDate",     core::ColumnType::DateTime,  8, 3, true,  "开票日期"},
-        {"InvoiceRemark",   core::ColumnType::VarChar, 200, 0, false, ""},
+        {"InvoiceRemark",   core::ColumnType::VarChar, 200, 0, false, "工作号"},
         {"DelFlag",         core::ColumnType::SmallInt,  5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();
@@ -139,7 +139,7 @@ public:
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AID",       core::ColumnType::BigInt,   19, 0, false, "AID", "", core::Key},
-        {"DelFlag",   core::ColumnType::SmallInt, 19, 0, false, "DelFlag"},
+        {"DelFlag",   core::ColumnType::SmallInt, 19, 0, false, "删除标志"},
         {"InvoiceID", core::ColumnType::VarChar,  50, 0, true,  "发票号"},
         {"Remark1",   core::ColumnType::VarChar,  50, 0, true,  "备注1"},
         {"Remark2",   core::ColumnType::VarChar,  50, 0, true,  "备注2"},
@@ -206,7 +206,7 @@ public:
         {"HZCURR",          core::ColumnType::VarChar, 500, 0, true,  "换算币种"},
         {"HZJE1",           core::ColumnType::VarChar, 500, 0, true,  "金额合计1"},
         {"HZCURR1",         core::ColumnType::VarChar, 500, 0, true,  "换算币种"},
-        {"DelFlag",         core::ColumnType::SmallInt,  5, 0, false, ""},
+        {"DelFlag",         core::ColumnType::SmallInt,  5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<bus_InvoiceExpesneCal>;

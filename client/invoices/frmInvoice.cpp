@@ -820,10 +820,14 @@ bool frmInvoice::SaveInvoice()
     m_cal.bDirty = false;
     const bool filled = m_mapper.writeBack(true);
     if (!filled || m_header.bDirty || m_cal.bDirty) {
-        // The edits stay in the controls; the records go back as they were.
+        // The refused value has been named at its box, once: one box per
+        // press. The edits stay in the controls; the records go back as
+        // they were.
+        const bool told = m_header.bDirty || m_cal.bDirty;
         std::swap(header, m_header);
         std::swap(cal, m_cal);
-        warn(QStringLiteral("保存失败"));
+        if (!told)
+            warn(QStringLiteral("保存失败"));
         return false;
     }
     const InvoiceSaveResult r = SaveInvoiceDocument(m_header, m_headerCopy ? &*m_headerCopy : nullptr, m_cal,
@@ -901,12 +905,13 @@ void frmInvoice::VoidInvoice()
         m_mode = 1;
         return;
     }
-    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question))
-        return;
+    // The right first: a user who may not void is not asked to confirm.
     if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("D"))) {
         m_mode = 1;
         return;
     }
+    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question))
+        return;
     bus_Invoice voider;
     // The refusal names the document for what it is.
     voider.dr = core::Record::ModeDefaults;

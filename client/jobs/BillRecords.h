@@ -54,16 +54,16 @@ namespace vt::jobs {
     {"TD_TJ",       ::vt::core::ColumnType::Decimal,   22, 4, true,  "体积", "0"},                                                            \
     {"TD_BJMM",     ::vt::core::ColumnType::VarChar,  500, 0, true,  "标计唛码"},                                                             \
     {"TD_TOTAL",    ::vt::core::ColumnType::VarChar,  500, 0, true,  "TOTAL"},                                                                \
-    {"DelFlag",     ::vt::core::ColumnType::SmallInt,  50, 0, true,  ""},                                                                     \
-    {"TD_REMARK2",  ::vt::core::ColumnType::VarChar,  500, 0, true,  ""},                                                                     \
-    {"TD_REMARK3",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK4",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK5",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK6",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK7",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK8",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK9",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK10", ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"DelFlag",     ::vt::core::ColumnType::SmallInt,  50, 0, true,  "删除标志"},                                                                     \
+    {"TD_REMARK2",  ::vt::core::ColumnType::VarChar,  500, 0, true,  "备注2"},                                                                     \
+    {"TD_REMARK3",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注3"},                                                                     \
+    {"TD_REMARK4",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注4"},                                                                     \
+    {"TD_REMARK5",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注5"},                                                                     \
+    {"TD_REMARK6",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注6"},                                                                     \
+    {"TD_REMARK7",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注7"},                                                                     \
+    {"TD_REMARK8",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注8"},                                                                     \
+    {"TD_REMARK9",  ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注9"},                                                                     \
+    {"TD_REMARK10", ::vt::core::ColumnType::VarChar,   50, 0, true,  "备注10"},                                                                     \
     {"JSDW",        ::vt::core::ColumnType::VarChar,   50, 0, true,  "件数单位"},                                                             \
     {"YF",          ::vt::core::ColumnType::VarChar,   50, 0, true,  "运费"},                                                                 \
     {"FYTOTAL",     ::vt::core::ColumnType::VarChar,   50, 0, true,  "费用合计"},                                                             \

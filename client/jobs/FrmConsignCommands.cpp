@@ -175,8 +175,12 @@ bool FrmConsign::hasUnsavedChanges() const { return m_mapper.isDirty(); }
 
 bool FrmConsign::confirmLeave()
 {
+    // Named by its number: the main window's close asks each changed job in turn.
+    const QString job = jobNumber().trimmed();
     return !hasUnsavedChanges()
-        || core::AskSaveOnLeave(QStringLiteral("当前工作号的资料已修改，是否保存？"), [this] { return SaveJob(); });
+        || core::AskSaveOnLeave(job.isEmpty() ? QStringLiteral("当前工作号的资料已修改，是否保存？")
+                                              : QStringLiteral("工作号“%1”的资料已修改，是否保存？").arg(job),
+                                [this] { return SaveJob(); });
 }
 
 void FrmConsign::runBarCommand(int id)

@@ -159,7 +159,7 @@ public:
         {"YWLSH",   core::ColumnType::VarChar, 50, 0, false, "业务流水号", "", core::Key},
         {"YWLX",    core::ColumnType::VarChar, 20, 0, true,  "业务类型"},
         {"GZHZTMC", core::ColumnType::VarChar, 50, 0, true,  "工作号状态名称"},
-        {"TDZTMC",  core::ColumnType::VarChar, 50, 0, true,  "提单状态名称"},
+        {"TDZTMC",  core::ColumnType::VarChar, 50, 0, true,  "提单状态"},
         {"FYZTMC",  core::ColumnType::VarChar, 50, 0, true,  "费用状态名称"},
         {"JSZTMC",  core::ColumnType::VarChar, 50, 0, true,  "结算状态名称"},
         {"DCZTDM",  core::ColumnType::Int,     10, 0, true,  "订舱状态代码"},

@@ -69,7 +69,7 @@ public:
         {"KJQ",      core::ColumnType::VarChar,  6, 0, false, "会计期", "", core::Key},
         {"KJQMC",    core::ColumnType::VarChar, 20, 0, false, "会计期名称"},
         {"JZ",       core::ColumnType::SmallInt, 5, 0, false, "结帐", "0"},
-        {"MAXVALUE", core::ColumnType::Numeric, 19, 4, false, "", "0"},
+        {"MAXVALUE", core::ColumnType::Numeric, 19, 4, false, "最大值", "0"},
         {"CZRY",     core::ColumnType::VarChar, 50, 0, true,  "操作人员"},
         {"CZSJ",     core::ColumnType::DateTime, 8, 0, true,  "操作时间"},
     };
@@ -172,7 +172,7 @@ public:
         {"CZRY", core::ColumnType::VarChar, 50, 0, true,  "操作人员"},
         {"CZBZ", core::ColumnType::VarChar, 100, 0, true, "操作说明"},
         {"CZSJ", core::ColumnType::DateTime, 8, 0, false, "操作时间", "", core::NotWritten},
-        {"YX",   core::ColumnType::SmallInt, 5, 0, false, "", "1"},
+        {"YX",   core::ColumnType::SmallInt, 5, 0, false, "有效", "1"},
     };
     VT_COLUMN_LIST_CHECK();
     F_JZCZXX();

@@ -83,7 +83,7 @@ class F_BBPath : public core::Record {
 public:
     enum Column { IDCol, PathCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
-        {"ID",   core::ColumnType::Int,  10, 0, false, "", "1", core::Key},
+        {"ID",   core::ColumnType::Int,  10, 0, false, "序号", "1", core::Key},
         {"Path", core::ColumnType::Text,  0, 0, false, "模板路径", ""},
     };
     VT_COLUMN_LIST_CHECK();

@@ -179,11 +179,18 @@ bool FrmQTFYSZ::DeleteRow()
                                   [&id](const OtherCharge &c) { return !id.isEmpty() && c.id.trimmed() == id; });
     db::DbError error;
     if (was != m_loaded.end()) {
-        if (!DeleteOtherCharge(listKey(), *was, error)) {
+        QString summary;
+        if (!DeleteOtherCharge(listKey(), *was, error, &summary)) {
             qtfyError(error.message);
             return false;
         }
         m_loaded.erase(was);
+        // The quotation's stored summary changed with the delete: its editor
+        // shows it whether this window is then saved or cancelled.
+        if (SYX == 0) {
+            core::editPicked().text = summary;
+            m_summarySaved = true;
+        }
     }
     Sp1->deleteRows(row, 1);
     return true;

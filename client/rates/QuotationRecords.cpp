@@ -506,6 +506,11 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
                                   .arg(c.feeName.trimmed(), c.amount.trimmed());
                 return out;
             }
+            // Charged as quoted: below zero it would be a credit nobody typed as one.
+            if (d->sign() < 0) {
+                out.message = QStringLiteral("“%1”的费用金额不能是负数，请重新输入！").arg(c.feeName.trimmed());
+                return out;
+            }
             amount = *d->rescaled(2);
         }
         OtherCharge s = c;
@@ -553,7 +558,7 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
     return out;
 }
 
-bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error)
+bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error, QString *summary)
 {
     error = {};
     if (loaded.id.trimmed().isEmpty())
@@ -569,9 +574,34 @@ bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbErr
         loadedCharge(r, bjbh, loaded);
         return remove(r);
     }
+    // A quotation's summary follows its list at once, in the delete's
+    // transaction: a later 取消 leaves no deleted charge named in it.
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        error = core::Db().lastError();
+        return false;
+    }
     E_QTFYBJ r;
     loadedCharge(r, bjbh, loaded);
-    return remove(r);
+    if (!remove(r))
+        return false;
+    std::vector<OtherCharge> stored;
+    if (!LoadOtherCharges(bjbh, stored, error))
+        return false;
+    const QString text = OtherChargesSummary(stored);
+    clsE_BJD head;
+    if (!head.UpdateWhere({{QStringLiteral("QTFY"), text.isNull() ? QStringLiteral("") : text}},
+                          {{QStringLiteral("BJBH"), bjbh.trimmed()}})) {
+        error = head.lastError();
+        return false;
+    }
+    if (!tx.commit()) {
+        error = core::Db().lastError();
+        return false;
+    }
+    if (summary)
+        *summary = text;
+    return true;
 }
 
 } // namespace vt::rates

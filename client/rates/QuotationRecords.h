@@ -236,8 +236,11 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
                                     const std::vector<OtherCharge> &loaded);
 
 // Removes the stored charge as the window loaded it (nothing for a charge
-// not stored): refused, naming it, when another desk changed it since.
-bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error);
+// not stored): refused, naming it, when another desk changed it since. A
+// quotation's summary is stored anew in the same transaction (summary: the
+// text stored).
+bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error,
+                       QString *summary = nullptr);
 
 // The summary text of rows as saved (fee names, amounts, currencies).
 QString OtherChargesSummary(const std::vector<OtherCharge> &rows);

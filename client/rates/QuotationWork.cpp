@@ -6,6 +6,7 @@
 #include "client/jobs/JobRecords.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 
 namespace vt::rates {
@@ -39,6 +40,15 @@ WorkOutcome workRefused(const QString &why)
 {
     WorkOutcome o;
     o.message = why;
+    return o;
+}
+
+// A refusal because another desk changed or removed what was loaded: the
+// window may offer to load it again.
+WorkOutcome workElsewhere(const QString &why)
+{
+    WorkOutcome o = workRefused(why);
+    o.elsewhere = true;
     return o;
 }
 
@@ -454,6 +464,12 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
                 const auto price = typedPrice(typed);
                 if (!price)
                     return workRefused(QStringLiteral("运价“%1”的%2“%3”不是有效的价格！").arg(line.bh, c.label, typed));
+                // A price typed below zero would be charged as the minimum
+                // at the import: refused as a negative weight is. One stored
+                // so and left untouched does not stop the save.
+                if (price->sign() < 0 && !(!line.loaded.isEmpty() && sameCell(c, typed, line.loaded.value(c.label))))
+                    return workRefused(
+                        QStringLiteral("运价“%1”的%2不能是负数，请重新输入！").arg(line.bh, c.label));
                 v.emplace_back(c.column, price->toString());
             } else if (c.column == QLatin1String("KY")) {
                 const QString ky = typed.trimmed();
@@ -475,9 +491,20 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
             const auto stored = lockLine(n, lines[i].bh, columns, error);
             if (!stored)
                 return workFailed(error);
-            if (!stored->found)
-                return workRefused(QStringLiteral("运价“%1”已被其他用户从报价单中删除。\n本次保存未写入，请重新载入后再修改。")
-                                       .arg(lines[i].bh));
+            if (!stored->found) {
+                // A line left as loaded has nothing to write: its removal
+                // elsewhere does not stop this save.
+                const bool typedOn = std::any_of(columns.begin(), columns.end(), [&](const GridColumn &cell) {
+                    return !sameCell(cell, lines[i].cells.value(cell.label), lines[i].loaded.value(cell.label));
+                });
+                if (!typedOn) {
+                    values[i].clear();
+                    continue;
+                }
+                return workElsewhere(QStringLiteral("运价“%1”已被其他用户从报价单中删除，您在该行的修改未保存。\n"
+                                                    "本次保存未写入，请重新载入后再修改。")
+                                         .arg(lines[i].bh));
+            }
             core::Record::ColumnValues typedOver;
             QStringList elsewhere;
             for (size_t k = 0; k < columns.size(); ++k) {
@@ -492,7 +519,7 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
                 typedOver.push_back(values[i][k]);
             }
             if (!elsewhere.isEmpty())
-                return workRefused(
+                return workElsewhere(
                     changedElsewhere(lines[i].bh, elsewhere, QStringLiteral("本次保存未写入，请重新载入后再修改。")));
             values[i] = std::move(typedOver);
         }
@@ -571,6 +598,17 @@ WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag)
             case QuotationFlag::Audit:
                 if (head.SH().trimmed() == QLatin1String("1"))
                     return workRefused(QStringLiteral("客户已经审核，不能再次审核！"));
+                // An audit vouches for prices: a quotation without any is
+                // not audited (its lines are read under the header's lock).
+                {
+                    const QVariant lines =
+                        core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjmx WHERE bjbh = ?"), {n});
+                    if (!lines.isValid())
+                        return workFailed(core::Db().lastError());
+                    if (lines.toLongLong() == 0)
+                        return workRefused(
+                            QStringLiteral("报价单“%1”没有运价记录，不能审核！请先加入运价记录并保存。").arg(n));
+                }
                 column = QStringLiteral("SH");
                 break;
             case QuotationFlag::Confirm:

@@ -95,6 +95,7 @@ struct WorkOutcome {
     bool ok = false;
     QString message;   // a refusal: nothing written
     db::DbError error; // a failure: nothing written
+    bool elsewhere = false; // refused for another desk's change or removal
 };
 
 // The chooser's confirmation, in one transaction: the quotation's items
@@ -126,7 +127,9 @@ struct TypedLine {
 // empty flag 0. A price that is no number refuses the whole save. A line with
 // a loaded copy writes only the cells typed over, and only while the stored
 // line still holds what was loaded: a cell another desk changed meanwhile
-// refuses the whole save, naming the rate and the cells.
+// refuses the whole save, naming the rate and the cells (elsewhere set). A
+// line another desk removed refuses only when this grid typed on it; left
+// as loaded it has nothing to write. A price typed below zero is refused.
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines);
 

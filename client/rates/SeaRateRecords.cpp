@@ -223,6 +223,21 @@ bool seaclsE_BJD::SetFlag(int column)
         setError(QStringLiteral("42703"), QStringLiteral("列名无效"));
         return false;
     }
+    // An audit vouches for prices: a quotation without a live line is not
+    // audited.
+    if (column == SHCol) {
+        const QVariant lines = core::Db().scalar(
+            QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {BJBH().trimmed()});
+        if (!lines.isValid()) {
+            setError(core::Db().lastError().code, core::Db().lastError().message);
+            return false;
+        }
+        if (lines.toLongLong() == 0) {
+            setError(QStringLiteral("P0001"),
+                     QStringLiteral("报价单“%1”没有运价记录，不能审核！请先加入运价记录并保存。").arg(BJBH().trimmed()));
+            return false;
+        }
+    }
     int affected = 0;
     if (!UpdateWhere({{table().columns[size_t(column)].name, QStringLiteral("1")}},
                      {{QStringLiteral("BJBH"), BJBH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}},

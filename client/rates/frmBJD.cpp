@@ -35,6 +35,9 @@ void editorOutcome(const WorkOutcome &o)
     ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Warning, ui::programTitle());
 }
 
+// A refused save in one box: why, then that the quotation was not saved.
+void saveRefused(const QString &why) { editorWarn(why + QStringLiteral("\n\n报价单制作失败")); }
+
 } // namespace
 
 frmBJD::frmBJD(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmBJD>())
@@ -254,8 +257,9 @@ bool frmBJD::OpenOtherCharges()
     if (!w.Data_Load())
         return false;
     ui::runModal(w);
+    // The summary as stored now: not an edit of this window's.
     if (w.summarySaved() || !core::picked().text.isEmpty())
-        ui->TxtQTFY->setText(core::picked().text);
+        m_mapper.showValues(&m_record, {{QStringLiteral("QTFY"), core::picked().text}}, true);
     core::editPicked().text.clear();
     return true;
 }
@@ -314,47 +318,52 @@ bool frmBJD::SaveQuotation()
         }
     }
     const std::vector<TypedLine> lines = typedLines();
-    db::Transaction tx(core::Db());
-    if (!tx.started()) {
-        editorWarn(core::Db().lastError().message);
-        return false;
-    }
+    // The header and the lines in one transaction, ended before any box is
+    // shown: no row stays locked while the clerk reads.
     QString drawn;
-    if (wasNew) {
-        drawn = core::GetAutoID(QStringLiteral("E_BJD"));
-        if (drawn.trimmed().isEmpty()) {
-            editorWarn(QStringLiteral("当前报价单没有生成报价编号，保存失败！"));
-            return false;
+    WorkOutcome written = [&]() -> WorkOutcome {
+        WorkOutcome o;
+        db::Transaction tx(core::Db());
+        if (!tx.started()) {
+            o.message = core::Db().lastError().message;
+            return o;
         }
-        row.setValue(clsE_BJD::BJBHCol, drawn.trimmed());
-        row.setValue(clsE_BJD::ConsignCodeCol, QStringLiteral(""));
-        if (!row.NewSave()) {
-            ui::showMessage(row.lastError().message, ui::Icon::Warning, ui::programTitle());
-            editorWarn(QStringLiteral("报价单制作失败"));
-            return false;
+        if (wasNew) {
+            drawn = core::GetAutoID(QStringLiteral("E_BJD"));
+            if (drawn.trimmed().isEmpty()) {
+                o.message = QStringLiteral("当前报价单没有生成报价编号，保存失败！");
+                return o;
+            }
+            row.setValue(clsE_BJD::BJBHCol, drawn.trimmed());
+            row.setValue(clsE_BJD::ConsignCodeCol, QStringLiteral(""));
+            if (!row.NewSave()) {
+                o.message = row.lastError().message;
+                return o;
+            }
+        } else {
+            row.setValue(clsE_BJD::BJBHCol, number());
+            if (!row.ModifySave()) {
+                o.message = row.lastError().message;
+                o.elsewhere = row.lastError().code == core::kChangedElsewhere;
+                return o;
+            }
+            // The lines as typed; a line that cannot be written undoes the save.
+            o = SaveQuotationLines(number(), m_items, lines);
+            if (!o.ok)
+                return o;
         }
-    } else {
-        row.setValue(clsE_BJD::BJBHCol, number());
-        if (!row.ModifySave()) {
-            ui::showMessage(row.lastError().message, ui::Icon::Warning, ui::programTitle());
-            editorWarn(QStringLiteral("报价单制作失败"));
-            return false;
-        }
-    }
-    if (!wasNew) {
-        // The lines as typed; a line that cannot be written undoes the save.
-        const WorkOutcome o = SaveQuotationLines(number(), m_items, lines);
-        if (!o.ok) {
-            editorOutcome(o);
-            editorWarn(QStringLiteral("报价单制作失败"));
-            m_record = saved;
-            return false;
-        }
-    }
-    if (!tx.commit()) {
-        editorWarn(core::Db().lastError().message);
-        editorWarn(QStringLiteral("报价单制作失败"));
+        o = {};
+        o.ok = tx.commit();
+        if (!o.ok)
+            o.message = core::Db().lastError().message;
+        return o;
+    }();
+    if (!written.ok) {
         m_record = saved;
+        if (written.elsewhere)
+            offerReloadKeepingTyped(written.message);
+        else
+            saveRefused(written.message.isEmpty() ? written.error.message : written.message);
         return false;
     }
     m_record = row;
@@ -374,6 +383,66 @@ bool frmBJD::SaveQuotation()
     IsNew = false;
     runListSearch();
     return true;
+}
+
+QHash<QString, QHash<QString, QString>> frmBJD::typedCells() const
+{
+    QHash<QString, QHash<QString, QString>> typed;
+    for (const TypedLine &line : typedLines())
+        for (auto it = line.cells.cbegin(); it != line.cells.cend(); ++it)
+            if (line.loaded.isEmpty() || line.loaded.value(it.key()) != it.value())
+                typed[line.bh].insert(it.key(), it.value());
+    return typed;
+}
+
+void frmBJD::refillKeepingTyped(bool newBase)
+{
+    const auto typed = typedCells();
+    const auto oldBase = m_loadedLines;
+    FillsPREAD(number());
+    spread::SpreadGrid *g = ui->g2;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString bh = g->GetText(1, r).trimmed();
+        const auto it = typed.constFind(bh);
+        if (it == typed.cend())
+            continue;
+        for (int c = 2; c <= g->MaxCols(); ++c) {
+            const QString key = g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c);
+            if (it->contains(key))
+                g->SetText(c, r, it->value(key));
+        }
+        // Without a new base the typed line is saved against what it was
+        // typed over, so a change made elsewhere meanwhile is still named.
+        if (!newBase && oldBase.contains(bh))
+            m_loadedLines.insert(bh, oldBase.value(bh));
+    }
+}
+
+void frmBJD::offerReloadKeepingTyped(const QString &why)
+{
+    if (ui::showMessage(why + QStringLiteral("\n\n报价单制作失败。是否重新载入报价单？您修改的内容将保留在窗口中，"
+                                             "载入后请核对并再次保存。"),
+                        ui::Icon::Warning, ui::programTitle(), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    // The boxes the clerk changed, over the header as stored now.
+    QList<std::pair<QLineEdit *, QString>> boxes;
+    for (QWidget *w : m_mapper.dirtyControls())
+        if (auto *box = qobject_cast<QLineEdit *>(w))
+            boxes.append({box, box->text()});
+    clsE_BJD found;
+    if (!found.FindRecord(number())) {
+        ui::showMessage(found.lastError().isError() ? found.lastError().message
+                                                    : QStringLiteral("报价单“%1”已经不存在！").arg(number()),
+                        ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    m_record = found;
+    m_mapper.fillControls();
+    m_mapper.markClean();
+    for (const auto &[box, text] : boxes)
+        box->setText(text);
+    refillKeepingTyped(true);
 }
 
 bool frmBJD::Print()
@@ -448,7 +517,8 @@ bool frmBJD::AddRateRecords()
         return false;
     }
     FrmSQJXZ w(this);
-    w.FillsPREAD = [this](const QString &n) { FillsPREAD(n); };
+    // The added lines join the grid; prices typed and not yet saved stay.
+    w.FillsPREAD = [this](const QString &) { refillKeepingTyped(false); };
     w.STRKHDJ = customerGrade();
     w.strBJBH = number();
     w.Data_Load();

@@ -81,6 +81,16 @@ private:
     void clearBoxes();
     void runListSearch();
     std::vector<TypedLine> typedLines() const;
+    // The cells typed over since the grid loaded, by rate number and label.
+    QHash<QString, QHash<QString, QString>> typedCells() const;
+    // Refills the price grid and puts the typed cells back on their lines;
+    // newBase: the stored lines become what a save compares with (after a
+    // reload the clerk asked for), else typed lines keep the copy they were
+    // typed over.
+    void refillKeepingTyped(bool newBase);
+    // A save refused for another desk's change: one box that names it and
+    // offers to load the quotation again, keeping what was typed.
+    void offerReloadKeepingTyped(const QString &why);
     bool flagCommand(QuotationFlag flag);
 
     std::unique_ptr<Ui::frmBJD> ui;

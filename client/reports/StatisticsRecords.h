@@ -15,17 +15,17 @@ public:
     static constexpr core::ColumnDef Columns[] = {
         {"ID",    core::ColumnType::BigInt, 19, 0, false, "", "", core::Key | core::Identity},
         {"LXDM",  core::ColumnType::VarChar, 50, 0, false, "类型代码", "", core::NotWritten},
-        {"CS_0",  core::ColumnType::Text, 16, 0, false}, {"CS_1",  core::ColumnType::Text, 16, 0, false},
-        {"CS_2",  core::ColumnType::Text, 16, 0, false}, {"CS_3",  core::ColumnType::Text, 16, 0, false},
-        {"CS_4",  core::ColumnType::Text, 16, 0, false}, {"CS_5",  core::ColumnType::Text, 16, 0, false},
-        {"CS_6",  core::ColumnType::Text, 16, 0, false}, {"CS_7",  core::ColumnType::Text, 16, 0, false},
-        {"CS_8",  core::ColumnType::Text, 16, 0, false}, {"CS_9",  core::ColumnType::Text, 16, 0, false},
-        {"CS_10", core::ColumnType::Text, 16, 0, false}, {"CS_11", core::ColumnType::Text, 16, 0, false},
-        {"CS_12", core::ColumnType::Text, 16, 0, false}, {"CS_13", core::ColumnType::Text, 16, 0, false},
-        {"CS_14", core::ColumnType::Text, 16, 0, false}, {"CS_15", core::ColumnType::Text, 16, 0, false},
-        {"CS_16", core::ColumnType::Text, 16, 0, false}, {"CS_17", core::ColumnType::Text, 16, 0, false},
-        {"CS_18", core::ColumnType::Text, 16, 0, false}, {"CS_19", core::ColumnType::Text, 16, 0, false},
-        {"ZBR",   core::ColumnType::Text, 16, 0, false},
+        {"CS_0",  core::ColumnType::Text, 16, 0, false, "参数0"}, {"CS_1",  core::ColumnType::Text, 16, 0, false, "参数1"},
+        {"CS_2",  core::ColumnType::Text, 16, 0, false, "参数2"}, {"CS_3",  core::ColumnType::Text, 16, 0, false, "参数3"},
+        {"CS_4",  core::ColumnType::Text, 16, 0, false, "参数4"}, {"CS_5",  core::ColumnType::Text, 16, 0, false, "参数5"},
+        {"CS_6",  core::ColumnType::Text, 16, 0, false, "参数6"}, {"CS_7",  core::ColumnType::Text, 16, 0, false, "参数7"},
+        {"CS_8",  core::ColumnType::Text, 16, 0, false, "参数8"}, {"CS_9",  core::ColumnType::Text, 16, 0, false, "参数9"},
+        {"CS_10", core::ColumnType::Text, 16, 0, false, "参数10"}, {"CS_11", core::ColumnType::Text, 16, 0, false, "参数11"},
+        {"CS_12", core::ColumnType::Text, 16, 0, false, "参数12"}, {"CS_13", core::ColumnType::Text, 16, 0, false, "参数13"},
+        {"CS_14", core::ColumnType::Text, 16, 0, false, "参数14"}, {"CS_15", core::ColumnType::Text, 16, 0, false, "参数15"},
+        {"CS_16", core::ColumnType::Text, 16, 0, false, "参数16"}, {"CS_17", core::ColumnType::Text, 16, 0, false, "参数17"},
+        {"CS_18", core::ColumnType::Text, 16, 0, false, "参数18"}, {"CS_19", core::ColumnType::Text, 16, 0, false, "参数19"},
+        {"ZBR",   core::ColumnType::Text, 16, 0, false, "制表人"},
     };
     VT_COLUMN_LIST_CHECK();
     B_DYFL();

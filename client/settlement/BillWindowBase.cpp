@@ -287,6 +287,19 @@ bool BillWindowBase::ensureNumber(const QString &numbering, const QString &kind)
     return true;
 }
 
+bool BillWindowBase::refuseEmptyNew(const QString &word)
+{
+    if (m_hasSaved || !m_bill.number->text().trimmed().isEmpty() || !GridFees().isEmpty())
+        return false;
+    const bool noParty = m_bill.party->text().trimmed().isEmpty()
+        && (!m_bill.partyCode || m_bill.partyCode->text().trimmed().isEmpty());
+    if (!noParty)
+        return false;
+    BillWarn(QStringLiteral("%1没有结算单位，也没有费用：请选择结算单位并加入费用后再保存。\n%1未保存。").arg(word));
+    m_bill.party->setFocus();
+    return true;
+}
+
 void BillWindowBase::offerToSave(const std::function<void()> &save)
 {
     if (HasUnsavedChanges()

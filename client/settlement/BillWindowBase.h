@@ -166,6 +166,9 @@ protected:
     // A new number of the numbering when the header has none; false when
     // the numbering gave none (it has said why).
     bool ensureNumber(const QString &numbering, const QString &kind);
+    // A new document with neither a party nor a fee line is no document:
+    // refused (and said, naming word) before a number is drawn.
+    bool refuseEmptyNew(const QString &word);
     // Offers to save unsaved changes.
     void offerToSave(const std::function<void()> &save);
     // The title box or a line edited in the text editor.

@@ -79,10 +79,10 @@ public:
         {"JFDW",        core::ColumnType::VarChar,        50, 0, false, "计费单位"},
         {"ConsignCode", core::ColumnType::VarChar,        50, 0, false, "工作号"},
         {"LRR",         core::ColumnType::VarChar,        50, 0, false, "录入人"},
-        {"Remark3",     core::ColumnType::VarChar,        50, 0, false, "Remark3"},
-        {"Remark4",     core::ColumnType::VarChar,        50, 0, false, "Remark4"},
+        {"Remark3",     core::ColumnType::VarChar,        50, 0, false, "备注3"},
+        {"Remark4",     core::ColumnType::VarChar,        50, 0, false, "备注4"},
         // Written by the insert only.
-        {"Remark5",     core::ColumnType::VarChar,        50, 0, false, "Remark5"},
+        {"Remark5",     core::ColumnType::VarChar,        50, 0, false, "备注5"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<bus_StatementAccountDetail>;
@@ -151,7 +151,7 @@ public:
         {"AccountID",       core::ColumnType::VarChar,   50, 0, false, "内部编号", "", core::Key},
         // No default: a receipt names its number (a shared 0 would make the
         // second receipt of a statement overwrite the first).
-        {"AID",             core::ColumnType::BigInt,    19, 0, false, "", "", core::Key},
+        {"AID",             core::ColumnType::BigInt,    19, 0, false, "序号", "", core::Key},
         {"IncomeType",      core::ColumnType::VarChar,   15, 0, false, "收支类型"},
         {"BalanceCoID",     core::ColumnType::VarChar,  500, 0, false, "结算单位"},
         {"VoucherNo",       core::ColumnType::VarChar,   50, 0, true,  "凭证号"},
@@ -164,7 +164,7 @@ public:
         {"Financer",        core::ColumnType::VarChar,   30, 0, true,  "财务"},
         {"IncomeMan",       core::ColumnType::VarChar,   30, 0, true,  "收付人"},
         {"Remark",          core::ColumnType::VarChar,  100, 0, true,  "摘要"},
-        {"DelFlag",         core::ColumnType::SmallInt,   5, 0, false, "", "0"},
+        {"DelFlag",         core::ColumnType::SmallInt,   5, 0, false, "删除标志", "0"},
         {"AccountItem",     core::ColumnType::VarChar,   50, 0, true,  "会计科目"},
         {"CheckNo",         core::ColumnType::VarChar,   50, 0, true,  "支票号码"},
         {"Remark1",         core::ColumnType::VarChar,   50, 0, true,  "摘要"},

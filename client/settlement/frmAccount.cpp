@@ -689,6 +689,8 @@ AccountSaveResult frmAccount::Save()
         BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
+    if (refuseEmptyNew(QStringLiteral("帐单")))
+        return AccountSaveResult::Failed;
     if (!ensureNumber(QStringLiteral("Account"), kind))
         return AccountSaveResult::Failed;
     const QString bill = u->txtAccountID->text().trimmed();

@@ -588,6 +588,8 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
+    if (refuseEmptyNew(QStringLiteral("对帐单")))
+        return false;
     if (!ensureNumber(QStringLiteral("SAccount"), kind))
         return false;
     const QString number = u->txtAccountID->text().trimmed();

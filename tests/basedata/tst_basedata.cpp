@@ -243,12 +243,12 @@ private slots:
         QTest::newRow("actor code of 16") << "Inf_Actor" << "ActorID" << QString(16, QLatin1Char('A'))
                                           << "参与者id最大长度不能超过15";
         QTest::newRow("actor address empty") << "Inf_Actor" << "AddressID" << "" << "地址不能为空";
-        QTest::newRow("code flag, no caption") << "Inf_StandardCodedetail" << "SysFlag" << "2" << "只能是0或1！";
+        QTest::newRow("code flag, no caption") << "Inf_StandardCodedetail" << "SysFlag" << "2" << "系统标志只能是0或1！";
         QTest::newRow("currency flag empty") << "Inf_CurrencyKind" << "StandardCur" << "" << "本位币不能为空";
         QTest::newRow("lane page order") << "Inf_Lane" << "PageOrder" << "256"
                                          << "页排序数据类型超出范围,输入不能超出0--255的范围！";
         QTest::newRow("address e-mail") << "Inf_Address" << "EMail" << QString(31, QLatin1Char('m'))
-                                        << "EMail最大长度不能超过30";
+                                        << "电子邮件最大长度不能超过30";
         QTest::newRow("address id text") << "Inf_Address" << "AddressID" << "A1" << "地址ID应该是数据类型！";
         QTest::newRow("account number") << "Inf_BankAccount" << "AccountID" << QString(16, QLatin1Char('9'))
                                         << "帐号信息最大长度不能超过15";

@@ -5,6 +5,7 @@
 #include "client/core/Record.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -145,6 +146,32 @@ private slots:
         if (!keys.isEmpty() && !keys.contains(classKey))
             drift << QStringLiteral("key (%1) is no unique key of the table").arg(classKey.join(QLatin1Char(',')));
         QVERIFY2(drift.isEmpty(), qPrintable(def.name + QStringLiteral(": ") + drift.join(QStringLiteral("; "))));
+    }
+
+    // A save refused for another desk's change names the columns by their
+    // captions: each column a save compares has a label of its own, not the
+    // stored column's name ("Remark3") and not nothing (which shows it).
+    void columnsNamedByLabels()
+    {
+        QStringList raw;
+        for (const auto &table : core::registeredTables()) {
+            const core::TableDef &def = table();
+            for (const auto &c : def.columns) {
+                if (c.has(core::Identity) || c.has(core::NotWritten) || c.has(core::NotLoaded)
+                    || c.has(core::SaveStamp) || c.type == ColumnType::Image)
+                    continue;
+                // An abbreviation the forms show as it is ("MAWB", "ETD") is a
+                // label; a stored name ("Remark3", "DelFlag", "CS_0") is not.
+                static const QRegularExpression abbreviation(QStringLiteral("^[A-Z]+$"));
+                const QString caption = c.caption.trimmed();
+                if (caption.isEmpty()
+                    || (caption.compare(c.name, Qt::CaseInsensitive) == 0 && !abbreviation.match(caption).hasMatch()))
+                    raw << def.name + u'.' + c.name;
+            }
+        }
+        for (const QString &column : raw)
+            qWarning("column without a label: %s", qPrintable(column));
+        QVERIFY2(raw.isEmpty(), qPrintable(QStringLiteral("%1 columns without a label (listed above)").arg(raw.size())));
     }
 };
 

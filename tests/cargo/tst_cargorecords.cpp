@@ -107,15 +107,15 @@ private slots:
         QTest::newRow("note number") << note << "LoadBillNo" << QString(16, u'L') << "LoadBillNo"
                                      << "订舱操作流水号号最大长度不能超过15";
         QTest::newRow("note sailing date") << note << "ETD" << "abc" << "ETD" << "开航日应该是日期类型！";
-        QTest::newRow("note deleted flag") << note << "DelFlag" << "" << "DelFlag" << "不能为空";
+        QTest::newRow("note deleted flag") << note << "DelFlag" << "" << "DelFlag" << "删除标志不能为空";
         QTest::newRow("note revenue tons") << note << "RevenueTons" << "x" << "RevenueTons" << "运量应该是数据类型！"; // messages drop the label padding
         QTest::newRow("note amount") << note << "Moeny" << "x" << "Moeny" << "金额：应该是数据类型！";
         QTest::newRow("note shipper is SHipper") << note << "Shipper" << QString(16, u'S') << "SHipper"
                                                  << "发货人最大长度不能超过15";
         QTest::newRow("note UN number is Unno") << note << "UNno" << QString(31, u'U') << "Unno"
-                                                << "Unno最大长度不能超过30";
+                                                << "联合国编号最大长度不能超过30";
         QTest::newRow("note free text without caption") << note << "SerDeli" << QString(31, u'S') << "SerDeli"
-                                                        << "最大长度不能超过30";
+                                                        << "交货方式最大长度不能超过30";
         QTest::newRow("note total prepaid") << note << "TotalPrepaid" << "abc" << "TotalPrepaid"
                                             << "预付总额应该是数据类型！";
         const QString line = QStringLiteral("bus_BookingNoteDetail");
@@ -123,14 +123,14 @@ private slots:
         QTest::newRow("line number no number") << line << "CodeID" << "abc" << "CodeID" << "主键应该是数据类型！";
         QTest::newRow("line weight unit") << line << "WeightUnit" << QString(31, u'W') << "WeightUnit"
                                           << "主键最大长度不能超过30";
-        QTest::newRow("line deleted flag is delFlag") << line << "DelFlag" << "" << "delFlag" << "不能为空";
+        QTest::newRow("line deleted flag is delFlag") << line << "DelFlag" << "" << "delFlag" << "删除标志不能为空";
         const QString notice = QStringLiteral("Bus_BoxingInf");
         QTest::newRow("notice number") << notice << "BoxingInfCode" << QString(13, u'N') << "BoxingInfCode"
                                        << "通知单号码最大长度不能超过12";
         QTest::newRow("notice status empty") << notice << "Status" << "" << "status" << "状态0-未入库1-已入库不能为空";
         QTest::newRow("notice sailing date") << notice << "ETD" << "x" << "ETD" << "开航日期应该是日期类型！";
         QTest::newRow("notice closing date") << notice << "ClosingDate" << "x" << "ClosingDate"
-                                             << "ClosingDate应该是日期类型！";
+                                             << "截关日期应该是日期类型！";
         QTest::newRow("notice job is Consigncode") << notice << "ConsignCode" << QString(13, u'J') << "Consigncode"
                                                    << "委托单号最大长度不能超过12";
         QTest::newRow("notice pieces") << notice << "SumNum" << "x" << "SumNum" << "总件数应该是数据类型！";

@@ -216,12 +216,12 @@ private slots:
         QTest::addColumn<QString>("good");
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("error");
-        QTest::newRow("name too long") << "CName" << "张三" << QString(51, QChar(0x5F20)) << "最大长度不能超过50";
+        QTest::newRow("name too long") << "CName" << "张三" << QString(51, QChar(0x5F20)) << "用户名称最大长度不能超过50";
         QTest::newRow("code with caption") << "CodeID" << "5" << "abc" << "0：ALL；1：Operter应该是数据类型！";
         QTest::newRow("role id out of range") << "RunRoleCodeID" << "3" << "2147483648"
-                                              << "数据类型超出范围,输入不能超出2147483647范围！";
-        QTest::newRow("flag") << "IsSales" << "1" << "2" << "只能是0或1！";
-        QTest::newRow("required flag empty") << "Nullity" << "1" << " " << "不能为空";
+                                              << "运行角色数据类型超出范围,输入不能超出2147483647范围！";
+        QTest::newRow("flag") << "IsSales" << "1" << "2" << "业务员只能是0或1！";
+        QTest::newRow("required flag empty") << "Nullity" << "1" << " " << "有效不能为空";
     }
     void refusedValueKeepsOldOne()
     {
@@ -685,7 +685,7 @@ private slots:
         u.setCName(QString(51, QLatin1Char('x')));
         u.setIsSales(QStringLiteral("9"));
         QVERIFY(u.bDirty);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("错误数据,最大长度不能超过50")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("错误数据,用户名称最大长度不能超过50")});
         QCOMPARE(rec.last().icon, ui::Icon::Warning);
         QCOMPARE(name->palette().color(QPalette::Base), QColor(Qt::red));
         QCOMPARE(flag->palette().color(QPalette::Base), QColor(Qt::red));

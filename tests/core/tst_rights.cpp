@@ -4,6 +4,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -254,6 +256,39 @@ private slots:
         QVERIFY(core::GetRunRole(QStringLiteral("t_two"), run));
         QCOMPARE(run, 0);
         QVERIFY(!core::GetRunRole(QStringLiteral("T_DEAD"), run));
+    }
+
+    // A command a user may not use is refused before it asks anything: in
+    // every function of the program's windows that both asks a question and
+    // checks a right, the right comes first (read from the sources, so a
+    // command added later is checked too).
+    void rightBeforeQuestion()
+    {
+        const QDir root(qEnvironmentVariable("VT_SOURCE_DIR"));
+        QVERIFY2(root.exists(QStringLiteral("client")), "VT_SOURCE_DIR is not set");
+        // A function body: from a line that opens a definition to the next.
+        static const QRegularExpression definition(QStringLiteral("\n(?=[A-Za-z][^\n;]*\\)\\s*(?:const\\s*)?\n\\{)"));
+        static const QRegularExpression question(QStringLiteral("askYesNo\\(|Buttons::YesNo|askCustomer\\("));
+        static const QRegularExpression right(QStringLiteral("CheckCmdRight\\(|HasCmdRight\\(|ShowNoRight\\("));
+        QStringList asksFirst;
+        int scanned = 0;
+        for (const QString &folder : {QStringLiteral("client"), QStringLiteral("designer")}) {
+            QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(f.readAll());
+                ++scanned;
+                for (const QString &body : text.split(definition)) {
+                    const auto q = question.match(body);
+                    const auto r = right.match(body);
+                    if (q.hasMatch() && r.hasMatch() && q.capturedStart() < r.capturedStart())
+                        asksFirst << QFileInfo(f).fileName() + QStringLiteral(": ") + body.section(u'\n', 0, 0).left(80);
+                }
+            }
+        }
+        QVERIFY(scanned > 100);
+        QVERIFY2(asksFirst.isEmpty(), qPrintable(QStringLiteral("asks before the right: ") + asksFirst.join(QStringLiteral("; "))));
     }
 };
 

@@ -203,7 +203,7 @@ const std::vector<DeskCase> &deskCases()
                  [] { clsE_BJD r; r.FindRecord(QStringLiteral("BJ1")); return r; }, setColumn<clsE_BJD>(clsE_BJD::BZCol),
                  [](clsE_BJD &r, const clsE_BJD &) { return r.ModifySave(); });
          }},
-        {"bill line", "Remark1", "SELECT remark1 FROM bus_accountdetail WHERE accountid = 'ZD1' AND expenseid = 'FL1'", [] {
+        {"bill line", "备注1", "SELECT remark1 FROM bus_accountdetail WHERE accountid = 'ZD1' AND expenseid = 'FL1'", [] {
              using settlement::Bus_AccountDetail;
              return twoDesks<Bus_AccountDetail>(
                  [] {
@@ -215,7 +215,7 @@ const std::vector<DeskCase> &deskCases()
                  setColumn<Bus_AccountDetail>(Bus_AccountDetail::Remark1Col),
                  [](Bus_AccountDetail &r, const Bus_AccountDetail &) { return r.ObjToDb(r); });
          }},
-        {"statement line", "Remark4", "SELECT remark4 FROM bus_statementaccountdetail WHERE accountid = 'DZ1' AND expenseid = 'FL1'", [] {
+        {"statement line", "备注4", "SELECT remark4 FROM bus_statementaccountdetail WHERE accountid = 'DZ1' AND expenseid = 'FL1'", [] {
              using settlement::bus_StatementAccountDetail;
              return twoDesks<bus_StatementAccountDetail>(
                  [] {

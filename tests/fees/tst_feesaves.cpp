@@ -227,6 +227,54 @@ private slots:
         QCOMPARE(feeRow(a), QStringLiteral("320.00|C001|0"));
     }
 
+    // A unit price typed in exponent notation ("1e3") is refused as "1,000"
+    // is, in the fee dialog and in the combined grid: the amount shown was
+    // worked from other digits than those that would be stored. Nothing is
+    // written, the typing stays.
+    void exponentPriceRefused_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("dialog 1e3") << "dialog" << "1e3";
+        QTest::newRow("dialog 1,000") << "dialog" << "1,000";
+        QTest::newRow("grid 1e3") << "grid" << "1e3";
+        QTest::newRow("grid 2E1") << "grid" << "2E1";
+    }
+    void exponentPriceRefused()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, price);
+        QString a, b;
+        const QString job = newJob(a, b);
+        const QString before = feeValue(QStringLiteral("SELECT unitprice::numeric(19,2) || '|' || expensesum::numeric(19,2)"
+                                                       " FROM bus_expense WHERE expenseid = ?"),
+                                        {a});
+        test::MessageRecorder rec;
+        if (where == u"dialog") {
+            auto d = storedDialog(a, job);
+            QVERIFY(d);
+            d->ui()->cboUnitPrice->setEditText(price);
+            d->CalcMinimumSum();
+            QVERIFY(!d->SaveFee());
+            QCOMPARE(d->ui()->cboUnitPrice->currentText(), price);
+        } else {
+            frmFeeEdit w;
+            w.strYWLSH = job;
+            w.startCombined();
+            spread::SpreadGrid *g = w.Grid1();
+            core::SetSpreadCellByField(g, rowOf(g, a), QStringLiteral("单价"), price);
+            w.RecalcRow(0, rowOf(g, a));
+            QVERIFY(!w.SaveGrid(0));
+            QCOMPARE(core::GetSpreadCellByField(g, rowOf(g, a), QStringLiteral("单价")), price);
+        }
+        QVERIFY(!rec.isEmpty());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("单价")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT unitprice::numeric(19,2) || '|' || expensesum::numeric(19,2)"
+                                         " FROM bus_expense WHERE expenseid = ?"),
+                          {a}),
+                 before);
+    }
+
     // A stored fee keeps its currency when another type is typed over its
     // own and 保存 is clicked at once: the screen showed EUR 7.812.
     void typeOverStoredFeeKeepsItsCurrency()

@@ -165,11 +165,9 @@ private slots:
         auto w = openWindow(job);
         QCOMPARE((direction == 0 ? w->Grid1() : w->Grid2())->MaxRows(), fees);
         test::MessageRecorder rec;
-        rec.queueAnswer(ui::Answer::Yes);
         w->AuditAll(direction);
-        const QString question = direction == 0 ? QStringLiteral("系统将审核应收项目的所有票据，确认吗？")
-                                                : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
-        QCOMPARE(rec.texts(), (QStringList{question, core::kNoRightText}));
+        // Refused before the question: one box.
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}), 0);
     }
 

@@ -290,9 +290,19 @@ private slots:
         x->ui()->txtInvoiceID->setText(QString(21, u'7'));
         rec.clear();
         QVERIFY(!x->SaveInvoice());
-        QVERIFY2(rec.texts().join(u'\n').contains(QStringLiteral("错误数据,发票号")), qPrintable(rec.texts().join(u'\n')));
-        QCOMPARE(rec.lastText(), QStringLiteral("保存失败"));
+        // One box for the press, naming the field.
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("错误数据,发票号")), qPrintable(rec.texts().join(u'\n')));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {QString(21, u'7')}), 0);
+        // A remark (the job box) too long for its column: one box naming it by its label.
+        auto y = newInvoice({QStringLiteral("G7")});
+        y->ui()->txtInvoiceID->setText(QStringLiteral("R-3"));
+        y->ui()->txtInvoiceRemark->setText(QString(201, u'J'));
+        rec.clear();
+        QVERIFY(!y->SaveInvoice());
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("错误数据,工作号")), qPrintable(rec.lastText()));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'R-3'")), 0);
     }
 
     // A fee whose rate is 0 or missing stops the save with the rate message;
@@ -630,6 +640,21 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("已经作废,不能保存!"));
         shown.VoidInvoice();
         QCOMPARE(rec.lastText(), QStringLiteral("该单据已经作废，不能再作废！"));
+        // A user who may only view is refused before the question, for an
+        // invoice and a debit note alike (the same window).
+        {
+            auto viewer = newInvoice({QStringLiteral("G6")});
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
+                                           "('VIEW1', '只看', '', 1) ON CONFLICT DO NOTHING")));
+            core::editLogin().userId = QStringLiteral("VIEW1");
+            core::ResetRightsCache();
+            rec.clear();
+            viewer->VoidInvoice();
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::ResetRightsCache();
+            QCOMPARE(rec.texts().size(), 1);
+            QVERIFY2(!rec.lastText().contains(QStringLiteral("您确定要作废")), qPrintable(rec.lastText()));
+        }
         // A window never saved has nothing to void.
         auto unsaved = newInvoice({QStringLiteral("G6")});
         rec.queueAnswer(ui::Answer::Yes);

@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("weight not a number") << false << "TD_MZ" << "abc" << "毛重应该是数据类型！" << "0";
         QTest::newRow("weight with decimals") << false << "TD_MZ" << "12.5" << "" << "12.5";
         QTest::newRow("pieces trimmed") << true << "TD_JS" << " 7 " << "" << "7";
-        QTest::newRow("flag without caption") << false << "DelFlag" << "x" << "应该是数据类型！" << "";
+        QTest::newRow("flag named by its label") << false << "DelFlag" << "x" << "删除标志应该是数据类型！" << "";
         QTest::newRow("currency names itself") << false << "Curr" << QString(11, u'C') << "币种最大长度不能超过10" << "";
         QTest::newRow("date") << true << "TD_KHRQ" << "2026-13-40" << "开航日期应该是日期类型！"
                               << core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));

@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("settlement days") << "A_WTJH2" << "YJTS" << "2147483648" << "YJTS"
                                          << "月结天数数据类型超出范围,输入不能超出2147483647范围！";
         QTest::newRow("state without caption") << "A_GZZB" << "TDZTMC" << QString(51, u'T') << "TDZTMC"
-                                               << "最大长度不能超过50";
+                                               << "提单状态最大长度不能超过50";
         QTest::newRow("job number") << "A_GZZB" << "GZH" << QString(51, u'G') << "GZH" << "工作号最大长度不能超过50";
         QTest::newRow("customs code is bgbm") << "A_FWXX" << "BGBM" << QString(201, u'B') << "bgbm"
                                               << "报关编码最大长度不能超过200";
@@ -160,7 +160,7 @@ private slots:
                                         << "MAWB最大长度不能超过50";
         QTest::newRow("monthly flag") << "A_QTXX" << "SFYJ" << "a" << "SFYJ" << "是否月结应该是数据类型！";
         QTest::newRow("remark in capitals") << "A_QTXX" << "Remark3" << QString(501, u'R') << "REMARK3"
-                                            << "REMARK3最大长度不能超过500";
+                                            << "备注3最大长度不能超过500";
         QTest::newRow("consignee name 50") << "A_FYXX2" << "SHRMC" << QString(51, u'S') << "SHRMC"
                                            << "收货人名称最大长度不能超过50";
         QTest::newRow("type is TYPE") << "A_FYXX2" << "type1" << "a" << "TYPE" << "类型应该是数据类型！";

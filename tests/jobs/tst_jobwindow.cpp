@@ -2296,7 +2296,7 @@ private slots:
         QVERIFY(w->hasUnsavedChanges());
         rec.queueAnswer(ui::Answer::Cancel);
         w->close();
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("当前工作号的资料已修改，是否保存？")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("工作号“ME0002”的资料已修改，是否保存？")});
         QVERIFY(w->isVisible());
         rec.queueAnswer(ui::Answer::No);
         w->close();
@@ -2639,9 +2639,11 @@ private slots:
         else
             main->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Each question names its job: two changed windows are told apart.
         QStringList asked;
+        int changed = firstChanged;
         for (const QChar a : answers) {
-            asked << QStringLiteral("当前工作号的资料已修改，是否保存？");
+            asked << QStringLiteral("工作号“%1”的资料已修改，是否保存？").arg(jobs[changed++]);
             if (a == u'Y')
                 asked << QStringLiteral("保存成功!");
         }

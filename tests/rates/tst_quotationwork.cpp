@@ -10,7 +10,10 @@
 #include "client/fees/QuotationImport.h"
 #include "client/fees/QuotationLinePicker.h"
 #include "client/fees/frmFeeYw.h"
+#include "client/rates/FrmQTFYSZ.h"
+#include "client/rates/FrmSQJXZ.h"
 #include "client/rates/QuotationDialogs.h"
+#include "client/rates/SeaRateRecords.h"
 #include "client/rates/QuotationWork.h"
 #include "client/rates/frmBJD.h"
 #include "client/rates/frmBJLB.h"
@@ -87,6 +90,28 @@ bool addJob(const QString &job, const QString &type = QStringLiteral("空运出�
 }
 
 int modalAccept(QDialog &) { return QDialog::Accepted; }
+
+// Quotation Q1 with a line of each rate given (to LAX, then HAM, 100KG+
+// price 15), the items MIN and 45KG chosen.
+bool quotationOfLines(const QStringList &rates)
+{
+    const QStringList ports{QStringLiteral("LAX"), QStringLiteral("HAM")};
+    if (!addFlaggedQuotation(QStringLiteral("Q1")))
+        return false;
+    for (qsizetype i = 0; i < rates.size(); ++i)
+        if (!addLaneRate(rates[i], QStringLiteral("CA"), ports.value(i, QStringLiteral("NYC")), QStringLiteral("18"))
+            || !addLine(QStringLiteral("Q1"), rates[i], QStringLiteral("15")))
+            return false;
+    return chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")});
+}
+
+// The editor on quotation Q1, as the list opens it.
+void openQ1(rates::frmBJD &w)
+{
+    w.IsNew = false;
+    w.MBJBH = QStringLiteral("Q1");
+    w.Data_Load();
+}
 
 } // namespace
 
@@ -185,7 +210,11 @@ private slots:
         g->SetText(g->columnOfField(QStringLiteral("45KG")), 1, QStringLiteral("9"));
         QVERIFY(!w.SaveQuotation());
         QVERIFY(!rec.texts().contains(QStringLiteral("报价单制作完成，请继续……")));
-        QCOMPARE(rec.lastText(), QStringLiteral("报价单制作失败"));
+        // One box: why, then that nothing was made.
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("运价“R1”的MINKG“abc”不是有效的价格！"))
+                     && rec.lastText().endsWith(QStringLiteral("报价单制作失败")),
+                 qPrintable(rec.lastText()));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1'")),
                  QStringLiteral("280.5000|0.0000"));
     }
@@ -208,7 +237,7 @@ private slots:
         QTest::newRow("same value") << "UPDATE e_bjmx SET cm = 280 WHERE bh = 'R1'" << "280" << ""
                                     << "280.0000|22.0000";
         QTest::newRow("line removed") << "DELETE FROM e_bjmx WHERE bh = 'R1'" << "280"
-                                      << "运价“R1”已被其他用户从报价单中删除。" << "<none>";
+                                      << "运价“R1”已被其他用户从报价单中删除" << "<none>";
     }
     void editorLineSavedAgainstLoaded()
     {
@@ -239,6 +268,7 @@ private slots:
             const QString v = vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'R1'"));
             return v.isEmpty() ? QStringLiteral("<none>") : v;
         };
+        rec.queueAnswer(ui::Answer::No); // a refusal's reload declined
         QCOMPARE(w.SaveQuotation(), refusal.isEmpty());
         QCOMPARE(line(), stored);
         if (refusal.isEmpty()) {
@@ -248,10 +278,221 @@ private slots:
             QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'\n')));
             QVERIFY(line().startsWith(QStringLiteral("290.0000|")));
         } else {
-            QVERIFY2(rec.texts().join(u'\n').contains(refusal), qPrintable(rec.texts().join(u'\n')));
-            QCOMPARE(rec.lastText(), QStringLiteral("报价单制作失败"));
+            // One box names the refusal and offers the reload (declined here).
+            QCOMPARE(rec.texts().size(), 1);
+            QVERIFY2(rec.lastText().contains(refusal) && rec.lastText().contains(QStringLiteral("报价单制作失败"))
+                         && rec.lastText().contains(QStringLiteral("是否重新载入报价单？")),
+                     qPrintable(rec.texts().join(u'\n')));
             QCOMPARE(g->GetText(minCol, 1), typedMin);
         }
+    }
+
+    // A line another desk removed stops a save only when this grid typed on
+    // it: an unrelated change (开始语) is saved. A refusal is one box that
+    // offers to load the quotation again; after the reload the typed words
+    // and prices are still in the window and the next save stores them.
+    void editorLineRemovedElsewhere_data()
+    {
+        QTest::addColumn<bool>("typedOnRemoved");
+        QTest::newRow("untouched line removed") << false;
+        QTest::newRow("typed line removed") << true;
+    }
+    void editorLineRemovedElsewhere()
+    {
+        QFETCH(bool, typedOnRemoved);
+        QVERIFY(quotationOfLines({QStringLiteral("RA"), QStringLiteral("RB")}));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        openQ1(w);
+        spread::SpreadGrid *g = w.g2();
+        QCOMPARE(g->MaxRows(), 2);
+        const int col45 = g->columnOfField(QStringLiteral("45KG"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'RB'")));
+        w.form()->TxtKSY->setText(QStringLiteral("您好，报价如下"));
+        g->SetText(col45, 1, QStringLiteral("15.80"));
+        if (typedOnRemoved)
+            g->SetText(col45, 2, QStringLiteral("19"));
+        rec.queueAnswer(ui::Answer::Yes); // load again, keeping the typing
+        const auto stored = [] {
+            return vt::test::scalarText(QStringLiteral("SELECT coalesce(ksy, '') FROM e_bjd WHERE bjbh = 'Q1'")) + u'|'
+                + vt::test::scalarText(QStringLiteral("SELECT string_agg(bh || ':' || c0::numeric(9,2), ',' ORDER BY bh) "
+                                                      "FROM e_bjmx WHERE bjbh = 'Q1'"));
+        };
+        QCOMPARE(w.SaveQuotation(), !typedOnRemoved);
+        QCOMPARE(rec.texts().size(), 1);
+        if (!typedOnRemoved) {
+            QCOMPARE(rec.lastText(), QStringLiteral("报价单制作完成，请继续……"));
+            QCOMPARE(stored(), QStringLiteral("您好，报价如下|RA:15.80"));
+            return;
+        }
+        QVERIFY2(rec.lastText().contains(QStringLiteral("运价“RB”已被其他用户从报价单中删除"))
+                     && rec.lastText().contains(QStringLiteral("是否重新载入报价单？")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("|RA:22.00"));
+        // Reloaded: RB gone, the words and RA's typed price kept.
+        QCOMPARE(g->MaxRows(), 1);
+        QCOMPARE(g->GetText(1, 1).trimmed(), QStringLiteral("RA"));
+        QCOMPARE(g->GetText(col45, 1), QStringLiteral("15.80"));
+        QCOMPARE(w.form()->TxtKSY->text(), QStringLiteral("您好，报价如下"));
+        rec.clear();
+        QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(), QStringLiteral("您好，报价如下|RA:15.80"));
+    }
+
+    // A price below zero is refused as a negative weight is, in the price
+    // grid and among the other charges; one stored so and left alone does
+    // not stop another edit.
+    void editorNegativePriceRefused()
+    {
+        QVERIFY(quotationOfLines({QStringLiteral("R1"), QStringLiteral("R2")}));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        openQ1(w);
+        spread::SpreadGrid *g = w.g2();
+        const int minCol = g->columnOfField(QStringLiteral("MINKG"));
+        g->SetText(minCol, 1, QStringLiteral("-5"));
+        QVERIFY(!w.SaveQuotation());
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("运价“R1”的MINKG不能是负数，请重新输入！")), qPrintable(rec.lastText()));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(cm::numeric(9,2)::text, ',' ORDER BY bh) FROM e_bjmx")),
+                 QStringLiteral("300.00,300.00"));
+        QCOMPARE(g->GetText(minCol, 1), QStringLiteral("-5"));
+        // A negative price stored before and not typed over stays; the edit saves.
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET cm = -1 WHERE bh = 'R2'")));
+        w.FillsPREAD(QStringLiteral("Q1"));
+        g->SetText(minCol, 1, QStringLiteral("280"));
+        rec.clear();
+        QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(cm::numeric(9,2)::text, ',' ORDER BY bh) FROM e_bjmx")),
+                 QStringLiteral("280.00,-1.00"));
+        // The other charges the same.
+        const rates::ChargesSaveOutcome out = rates::SaveOtherCharges(
+            QStringLiteral("Q1"), {{QString(), QStringLiteral("文件费"), QStringLiteral("-5"), QStringLiteral("CNY"), QString()}},
+            {});
+        QVERIFY(!out.ok);
+        QCOMPARE(out.message, QStringLiteral("“文件费”的费用金额不能是负数，请重新输入！"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
+    }
+
+    // The rate picker's 确定 adds its lines to the grid and keeps a price
+    // typed and not yet saved; the next save stores both.
+    void pickerKeepsTypedPrices()
+    {
+        QVERIFY(quotationOfLines({QStringLiteral("R1")}));
+        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        openQ1(w);
+        spread::SpreadGrid *g = w.g2();
+        const int col45 = g->columnOfField(QStringLiteral("45KG"));
+        g->SetText(col45, 1, QStringLiteral("15.80"));
+        bool picked = false;
+        const auto previous = ui::setModalHook([&picked](QDialog &d) {
+            auto *picker = qobject_cast<rates::FrmSQJXZ *>(&d);
+            if (!picker)
+                return int(QDialog::Accepted);
+            // 确定 adds R2 and hands the editor its refresh.
+            picked = addLine(picker->strBJBH, QStringLiteral("R2"), QStringLiteral("15"));
+            picker->FillsPREAD(picker->strBJBH);
+            return int(QDialog::Accepted);
+        });
+        auto restore = qScopeGuard([&previous] { ui::setModalHook(previous); });
+        QVERIFY(w.AddRateRecords());
+        QVERIFY(picked);
+        QCOMPARE(g->MaxRows(), 2);
+        QCOMPARE(g->GetText(1, 1).trimmed(), QStringLiteral("R1"));
+        QCOMPARE(g->GetText(col45, 1), QStringLiteral("15.80"));
+        QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh || ':' || c0::numeric(9,2), ',' ORDER BY bh) "
+                                                     "FROM e_bjmx WHERE bjbh = 'Q1'")),
+                 QStringLiteral("R1:15.80,R2:22.00"));
+    }
+
+    // 其它费用设置 removes a charge at once; 取消 afterwards leaves the
+    // quotation's stored summary and the editor's box without it.
+    void otherChargeDeleteThenCancel()
+    {
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        const rates::ChargesSaveOutcome first = rates::SaveOtherCharges(
+            QStringLiteral("Q1"),
+            {{QString(), QStringLiteral("文件费"), QStringLiteral("50"), QStringLiteral("CNY"), QString()},
+             {QString(), QStringLiteral("空运费"), QStringLiteral("120"), QStringLiteral("CNY"), QString()}},
+            {});
+        QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        w.IsNew = false;
+        w.MBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        QVERIFY(w.form()->TxtQTFY->text().contains(QStringLiteral("文件费")));
+        const auto previous = ui::setModalHook([](QDialog &d) {
+            auto *charges = qobject_cast<rates::FrmQTFYSZ *>(&d);
+            if (!charges)
+                return int(QDialog::Accepted);
+            for (int r = 1; r <= charges->Sp1->MaxRows(); ++r)
+                if (charges->Sp1->GetText(rates::FrmQTFYSZ::ColName, r) == u"文件费")
+                    charges->Sp1->setActiveCell(rates::FrmQTFYSZ::ColName, r);
+            charges->DeleteRow();
+            charges->reject();
+            return int(QDialog::Rejected);
+        });
+        auto restore = qScopeGuard([&previous] { ui::setModalHook(previous); });
+        QVERIFY(w.OpenOtherCharges());
+        const QString summary = vt::test::scalarText(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'Q1'"));
+        QVERIFY2(!summary.contains(QStringLiteral("文件费")) && summary.contains(QStringLiteral("空运费")), qPrintable(summary));
+        QCOMPARE(w.form()->TxtQTFY->text().trimmed(), summary);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_qtfybj WHERE bjbh = 'Q1'")), QStringLiteral("1"));
+        // The box shows what is stored: no edit of this window's to save.
+        w.form()->TxtKSY->setText(QStringLiteral("您好"));
+        QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'Q1'")), summary);
+    }
+
+    // A quotation without a price line is not audited, by any road: the
+    // editor, the list, the air routine and the sea quotation's flag.
+    void emptyQuotationNotAudited_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("editor") << "editor";
+        QTest::newRow("list") << "list";
+        QTest::newRow("routine") << "routine";
+        QTest::newRow("sea") << "sea";
+    }
+    void emptyQuotationNotAudited()
+    {
+        QFETCH(QString, road);
+        const QString refusal = QStringLiteral("报价单“Q1”没有运价记录，不能审核！请先加入运价记录并保存。");
+        test::MessageRecorder rec;
+        if (road == u"sea") {
+            QVERIFY(exec(QStringLiteral("DELETE FROM seae_bjmx WHERE bjbh = 'Q1'")));
+            QVERIFY(exec(QStringLiteral("DELETE FROM seae_bjd WHERE bjbh = 'Q1'")));
+            QVERIFY(exec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES ('Q1', 'K1', '客户甲')")));
+            rates::seaclsE_BJD head;
+            head.setBJBH(QStringLiteral("Q1"));
+            QVERIFY(!head.SetFlag(rates::seaclsE_BJD::SHCol));
+            QCOMPARE(head.lastError().message, refusal);
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh FROM seae_bjd WHERE bjbh = 'Q1'")), QStringLiteral("0"));
+            QVERIFY(exec(QStringLiteral("DELETE FROM seae_bjd WHERE bjbh = 'Q1'")));
+            return;
+        }
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        if (road == u"editor") {
+            rates::frmBJD w;
+            w.IsNew = false;
+            w.MBJBH = QStringLiteral("Q1");
+            w.Data_Load();
+            QVERIFY(!w.AuditQuotation());
+            QCOMPARE(rec.texts(), QStringList{refusal});
+            QVERIFY(!w.form()->ChkSH->isChecked());
+        } else if (road == u"list") {
+            rates::frmBJLB w;
+            w.g1()->setActiveCell(1, 1);
+            QVERIFY(!w.AuditRow());
+            QCOMPARE(rec.lastText(), refusal);
+        } else {
+            QCOMPARE(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).message, refusal);
+        }
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("0"));
     }
 
     // The line is removed at once, only while it still holds what the grid
@@ -375,6 +616,8 @@ private slots:
     void flagOrder()
     {
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         using F = rates::QuotationFlag;
         auto o = rates::SetQuotationFlag(QStringLiteral("Q1"), F::Confirm);
         QCOMPARE(o.message, QStringLiteral("报价单未经审核,不能确认"));
@@ -392,6 +635,8 @@ private slots:
     {
         test::MessageRecorder rec;
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         rates::frmBJD w;
         w.IsNew = false;
         w.MBJBH = QStringLiteral("Q1");
@@ -590,8 +835,11 @@ private slots:
 
     void listAuditAndVoid()
     {
-        for (const char *n : {"Q1", "Q2", "Q3", "Q4"})
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        for (const char *n : {"Q1", "Q2", "Q3", "Q4"}) {
             QVERIFY(addFlaggedQuotation(QString::fromLatin1(n)));
+            QVERIFY(addLine(QString::fromLatin1(n), QStringLiteral("R1"), QStringLiteral("15")));
+        }
         QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET sh = 1 WHERE bjbh = 'Q4'")));
         test::MessageRecorder rec;
         rates::frmBJLB w;
@@ -757,10 +1005,10 @@ private slots:
                         QStringLiteral("头程运费")));
         QVERIFY(exec(QStringLiteral("UPDATE e_dj SET ty = 1, yj1 = 5 WHERE bh = 'R2'")));
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
-        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).ok);
-        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Confirm).ok);
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("14"), 1, QStringLiteral("到付")));
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).ok);
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Confirm).ok);
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = 'CNY' WHERE bh = 'R1'")));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 11.355, c1000bb = 'USD' WHERE bh = 'R2'")));
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100"), QStringLiteral("C1000")}));
@@ -813,9 +1061,9 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes); // import
         rec.queueAnswer(ui::Answer::Yes); // replace the freight fee
-        rec.queueAnswer(ui::Answer::No);  // not the other charge again
-        QVERIFY(!w.ImportQuotation());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有1笔相同的应收费用）")),
+        rec.queueAnswer(ui::Answer::No);  // keep the other charge as it stands
+        QVERIFY(w.ImportQuotation());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已有报价单的其它费用：\n文件费 CNY 50.00")),
                  qPrintable(rec.texts().join(u'|')));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE bdelflag = 0")), QStringLiteral("2"));
         rec.queueAnswer(ui::Answer::Yes);
@@ -896,6 +1144,62 @@ private slots:
                                           {standing}),
                      QStringLiteral("2"));
         }
+        QVERIFY(!core::Db().inTransaction());
+    }
+
+    // A freight correction: after 是 (replace the freight) the other charges
+    // the job holds are asked about once; yes takes the quotation's figures
+    // in place, no keeps them; neither adds them twice nor undoes the
+    // freight. A replaced fee keeps its party (K9, not the job's client K1).
+    // Every imported fee's 发生日期 is a day.
+    void importReplaceAsksOnceAboutCharges_data()
+    {
+        QTest::addColumn<bool>("replaceCharges");
+        QTest::addColumn<QString>("charges"); // the live other charges after
+        QTest::newRow("yes: replaced in place") << true << "K1:60.00";
+        QTest::newRow("no: kept as they stand") << false << "K1:50.00";
+    }
+    void importReplaceAsksOnceAboutCharges()
+    {
+        QFETCH(bool, replaceCharges);
+        QFETCH(QString, charges);
+        QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("150")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM', bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("15")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO e_qtfybj (bjbh, fydm, fyje, fybb, bz) VALUES ('Q1', '3201', 50, 'CNY', '')")));
+        QStringList asked;
+        const fees::AskImportQuestion askCharges = [&](const QString &q) {
+            asked << q;
+            return replaceCharges;
+        };
+        const auto first = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges);
+        QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
+        QVERIFY(asked.isEmpty());
+        // The freight billed to another party; the weight and a charge corrected.
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET balanceunitid = 'K9', balanceunitname = '丙' "
+                                    "WHERE expensetypeid = '3102'")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET jfzl = 160 WHERE ywlsh = 'AE1'")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_qtfybj SET fyje = 60 WHERE bjbh = 'Q1'")));
+        const fees::AskStandingFreight replace = [](const QString &) { return fees::StandingFreight::Replace; };
+        const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges, {}, replace);
+        QVERIFY2(second.ok && !second.cancelled, qPrintable(second.message + second.error.message));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QStringLiteral("文件费 CNY 50.00")), qPrintable(asked.first()));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',')"
+                                                     " FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = '3102'")),
+                 QStringLiteral("K9:2400.00"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',')"
+                                                     " FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = '3201'")),
+                 charges);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE occurdate <> date_trunc('day', occurdate)")),
+                 QStringLiteral("0"));
+        // Whichever road writes the date, the table keeps the day.
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET occurdate = '2026-12-16 21:05:45'")));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT DISTINCT occurdate::text FROM bus_expense")),
+                 QStringLiteral("2026-12-16 00:00:00"));
         QVERIFY(!core::Db().inTransaction());
     }
 

@@ -228,6 +228,22 @@ private slots:
         QVERIFY(typed->ui()->txtAccountID->text().isEmpty());
     }
 
+    // A new bill with no party and no line is refused: no success, no
+    // number drawn, nothing stored.
+    void emptyNewBillRefused()
+    {
+        const QString count = feeValue(QStringLiteral("SELECT count(*) FROM bus_account"));
+        auto w = newBill(QString(), QStringLiteral("NOJOB"));
+        w->ui()->txtBalanceCo->clear();
+        w->ui()->txtBalanceCoNo->clear();
+        QCOMPARE(w->GridFees(), QStringList());
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Failed);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("帐单没有结算单位，也没有费用：请选择结算单位并加入费用后再保存。\n帐单未保存。")});
+        QVERIFY(w->ui()->txtAccountID->text().isEmpty());
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_account"), {}), count);
+    }
+
     // An opened void bill is saved as a new one, with its fees.
     void voidBillSavedAsNew()
     {

@@ -321,6 +321,20 @@ private slots:
 
     // Save: header and (number, fee) lines, fees untouched; a second save
     // writes the changed header columns and the lines again.
+    // A new statement with no unit and no line is refused: no success, no
+    // number drawn, nothing stored; with a unit it is saved.
+    void emptyNewStatementRefused()
+    {
+        const QString count = feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccount"));
+        auto w = openWindow(1);
+        QCOMPARE(w->ui()->Grid1->MaxRows(), 0);
+        test::MessageRecorder rec;
+        QVERIFY(!w->Save());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("对帐单没有结算单位，也没有费用：请选择结算单位并加入费用后再保存。\n对帐单未保存。")});
+        QVERIFY(w->ui()->txtAccountID->text().isEmpty());
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccount")), count);
+    }
+
     void saveWritesHeaderAndLines()
     {
         const QString fees = feeState();
