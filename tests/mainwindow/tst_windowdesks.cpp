@@ -16,6 +16,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
+#include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/admin/FrmModifySet.h"
 #include "client/admin/frmAutoID.h"
@@ -535,11 +536,51 @@ WindowRow addressPicker()
     return w;
 }
 
+// 文件管理: one document of a job.
+WindowRow documentManager()
+{
+    WindowRow w;
+    w.name = QStringLiteral("document manager");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_filemanager WHERE jobcode = 'TWODOC'"),
+                     QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'TWODOC'"),
+                     QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'TWODOC'"),
+                     QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc) VALUES ('TWODOC', 'TWODOC', '空运出口', '新建')"),
+                     QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwmc, wtbh, hb, hkgsmc) "
+                                    "VALUES ('TWODOC', '两桌公司', 'WT-DOC', 'CA1', '国航')"),
+                     // As the window stores a document it saved.
+                     QStringLiteral("INSERT INTO bus_filemanager (code, jobcode, ssgs, fileno, js, sc, th, back, filestate, "
+                                    "wtdwmc, wtbh, hb, hkgsmc) VALUES ('WJTWO', 'TWODOC', '原公司', 'NO-0', 0, 0, 0, 0, '', "
+                                    "'两桌公司', 'WT-DOC', 'CA1', '国航')")});
+    w.open = [] {
+        auto editor = std::make_unique<jobsatellites::FrmFileManager>();
+        editor->SJobCode = QStringLiteral("TWODOC");
+        editor->SCode = QStringLiteral("WJTWO");
+        editor->IsNew = false;
+        editor->LoadForm();
+        if (editor->TxtFileNo->text() != u"NO-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_filemanager WHERE code = 'WJTWO'");
+    w.one = {QStringLiteral("文件编号"),
+             [](Desk &d, const QString &v) { d.as<jobsatellites::FrmFileManager>()->TxtFileNo->setText(v); },
+             storedAt(at.arg(QStringLiteral("fileno")), {}), QStringLiteral("NO-A"), QStringLiteral("NO-B")};
+    w.other = {QStringLiteral("所属公司"),
+               [](Desk &d, const QString &v) { d.as<jobsatellites::FrmFileManager>()->TXTSSGS->setText(v); },
+               storedAt(at.arg(QStringLiteral("ssgs")), {}), QStringLiteral("A公司"), QStringLiteral("B公司")};
+    w.save = [](Desk &d) { d.as<jobsatellites::FrmFileManager>()->SaveDocument(); };
+    w.remove = run({QStringLiteral("DELETE FROM bus_filemanager WHERE code = 'WJTWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_filemanager"), QStringLiteral("code = 'WJTWO'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_filemanager"), QStringLiteral("code"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
-                                                taskStep(), flowState(), lockRule(), addressPicker()};
+                                                taskStep(), flowState(), lockRule(), addressPicker(),
+                                                documentManager()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -701,7 +742,7 @@ const Entry kEntries[] = {
     {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
     {"menu:50035", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (departments)"},
     {"menu:50040", "", "帐套设置: this workstation's account-set file, no database row"},
-    {"menu:60005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (document manager)"},
+    {"menu:60005", "document manager", ""},
     {"menu:70020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (fee types)"},
     {"menu:70040", "", "reads only: fee history"},
     {"menu:70050", "", "reads only: fee search fills the list"},
