@@ -10,6 +10,7 @@
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
 #include "tests/support/TestMain.h"
+#include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/BaseDataFrame.h"
@@ -35,6 +36,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WidgetCheck.h"
 #include "ui_FrmConsign.h"
+#include "ui_FrmKHTSCL.h"
 #include "ui_FrmModifySet.h"
 #include "ui_FrmPortManage.h"
 #include "ui_frmKM.h"
@@ -575,12 +577,46 @@ WindowRow documentManager()
     return w;
 }
 
+// 客户投诉处理: one complaint.
+WindowRow complaintWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("complaints");
+    w.fixture = run({QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSTWO'"),
+                     QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tslxrxx, tsnr, tssj, jstssj, yjclsj, tssjclsj, "
+                                    "tscljg, tsclyj, sc, lrsj, lrry) VALUES ('TSTWO', 'TWOK1', '两桌贸易', '张三', '原内容', "
+                                    "'2026-12-01', '2026-12-01', '2026-12-02', '2026-12-03', '', '原意见', 0, "
+                                    "'2026-12-01 10:00', 'ADMIN')")});
+    w.open = [] {
+        auto editor = std::make_unique<basedata::FrmKHTSCL>();
+        editor->SCode = QStringLiteral("TSTWO");
+        editor->IsNew = false;
+        editor->start();
+        if (editor->form()->TxtTSNR->text() != u"原内容")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM d_khtscl WHERE tscode = 'TSTWO'");
+    w.one = {QStringLiteral("投诉内容"),
+             [](Desk &d, const QString &v) { d.as<basedata::FrmKHTSCL>()->form()->TxtTSNR->setText(v); },
+             storedAt(at.arg(QStringLiteral("tsnr")), {}), QStringLiteral("A的内容"), QStringLiteral("B的内容")};
+    w.other = {QStringLiteral("投诉联系人信息"),
+               [](Desk &d, const QString &v) { d.as<basedata::FrmKHTSCL>()->form()->TxtTSLXRXX->setText(v); },
+               storedAt(at.arg(QStringLiteral("tslxrxx")), {}), QStringLiteral("李四"), QStringLiteral("王五")};
+    w.save = [](Desk &d) { d.as<basedata::FrmKHTSCL>()->SaveComplaint(); };
+    // 删除 voids the complaint.
+    w.remove = run({QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = 'TSTWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("d_khtscl"), QStringLiteral("tscode = 'TSTWO' AND sc = 0"), {});
+    w.versions = tableVersions(QStringLiteral("d_khtscl"), QStringLiteral("tscode"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
-                                                documentManager()};
+                                                documentManager(), complaintWindow()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -730,7 +766,7 @@ struct Entry {
 const Entry kEntries[] = {
     {"menu:109", "", "修改密码: the signed-in user's own password, replaced whole by its owner alone"},
     {"menu:20005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (customer window)"},
-    {"menu:20010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (complaints)"},
+    {"menu:20010", "complaints", ""},
     {"menu:40010", "", "标准代码: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:40025", "country editor", ""},
     {"menu:40030", "port editor", ""},
