@@ -20,6 +20,8 @@
 #include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/admin/FrmModifySet.h"
+#include "client/admin/FrmRole_ModeSet.h"
+#include "client/admin/FrmUserSet.h"
 #include "client/admin/frmAutoID.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
@@ -39,6 +41,8 @@
 #include "ui_FrmKHTSCL.h"
 #include "ui_FrmModifySet.h"
 #include "ui_FrmPortManage.h"
+#include "ui_FrmRole_ModeSet.h"
+#include "ui_FrmUserSet.h"
 #include "ui_frmKM.h"
 
 #include <QLineEdit>
@@ -611,12 +615,91 @@ WindowRow complaintWindow()
     return w;
 }
 
+// 用户设置: one user (department and role as the editor lists them).
+WindowRow userEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("user editor");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_user WHERE userid = 'TWOUSER'"),
+                     QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) SELECT d, '两桌部', 1 FROM (SELECT coalesce(left("
+                                    "(SELECT depid FROM inf_user WHERE userid = 'ADMIN'), 2), '') || '7701' AS d) x "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_depart WHERE code = x.d)"),
+                     QStringLiteral("INSERT INTO inf_user (userid, cname, depid, zw, tel, email, issales, nullity) "
+                                    "SELECT 'TWOUSER', '两桌用户', coalesce(left((SELECT depid FROM inf_user WHERE userid = "
+                                    "'ADMIN'), 2), '') || '7701', (SELECT min(codeid) FROM inf_standardcodedetail "
+                                    "WHERE codetype = 'ZWMC'), '111', 'old@two', 0, 1")});
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmUserSet>(false, QStringLiteral("TWOUSER"));
+        if (editor->form()->TxtTel->text() != u"111")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_user WHERE userid = 'TWOUSER'");
+    w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmUserSet>()->form()->TxtTel->setText(v); },
+             storedAt(at.arg(QStringLiteral("tel")), {}), QStringLiteral("222"), QStringLiteral("333")};
+    w.other = {QStringLiteral("电子邮件"),
+               [](Desk &d, const QString &v) { d.as<admin::FrmUserSet>()->form()->TxtEmail->setText(v); },
+               storedAt(at.arg(QStringLiteral("email")), {}), QStringLiteral("A@TWO"), QStringLiteral("B@TWO")};
+    w.save = [](Desk &d) { d.as<admin::FrmUserSet>()->SaveUser(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_user WHERE userid = 'TWOUSER'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_user"), QStringLiteral("userid = 'TWOUSER'"), {});
+    w.versions = tableVersions(QStringLiteral("inf_user"), QStringLiteral("userid"));
+    return w;
+}
+
+// 角色设置: one role, its area and rights.
+WindowRow roleEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("role editor");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = 970"),
+                     QStringLiteral("DELETE FROM inf_role_qy WHERE rolecodeid = 970"),
+                     QStringLiteral("DELETE FROM inf_role WHERE codeid = 970"),
+                     QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) SELECT '77', '两桌区', 1 "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_depart WHERE code = '77')"),
+                     QStringLiteral("INSERT INTO inf_role (codeid, cname, ename, bz, yx) VALUES (970, '两桌角色', 'TWO ROLE', '原备注', 1)"),
+                     QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (970, ';77')")});
+    // As the window stores a role it saved: its rights rows too.
+    w.fixture = [make = w.fixture] {
+        if (!make())
+            return false;
+        test::MessageRecorder rec;
+        admin::FrmRole_ModeSet editor(false, 970);
+        return editor.SaveRole();
+    };
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmRole_ModeSet>(false, 970);
+        if (editor->form()->txtNotes->text() != u"原备注")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_role WHERE codeid = 970");
+    w.one = {QStringLiteral("备注"),
+             [](Desk &d, const QString &v) { d.as<admin::FrmRole_ModeSet>()->form()->txtNotes->setText(v); },
+             storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.other = {QStringLiteral("英文名称"),
+               [](Desk &d, const QString &v) { d.as<admin::FrmRole_ModeSet>()->form()->txtEName->setText(v); },
+               storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("ROLE A"), QStringLiteral("ROLE B")};
+    w.save = [](Desk &d) { d.as<admin::FrmRole_ModeSet>()->SaveRole(); };
+    // 删除 withdraws the role.
+    w.remove = run({QStringLiteral("UPDATE inf_role SET yx = 0 WHERE codeid = 970")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_role"), QStringLiteral("codeid = 970 AND yx = 1"), {});
+    w.versions = [] {
+        return test::scalarText(QStringLiteral("SELECT (SELECT string_agg(xmin::text, ',') FROM inf_role WHERE codeid = 970) || '|' || "
+                                               "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY qy), '') FROM inf_role_qy "
+                                               "WHERE rolecodeid = 970) || '|' || (SELECT coalesce(string_agg(xmin::text, ',' "
+                                               "ORDER BY modecode), '') FROM inf_role_mode WHERE rolecodeid = 970)"));
+    };
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
-                                                documentManager(), complaintWindow()};
+                                                documentManager(), complaintWindow(), userEditor(),
+                                                roleEditor()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -772,7 +855,7 @@ const Entry kEntries[] = {
     {"menu:40030", "port editor", ""},
     {"menu:40035", "", "航线: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:40045", "", "汇率/币别: grids saving cell by cell (BoundGrid), each cell against its loaded row"},
-    {"menu:50010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (user, role editors)"},
+    {"menu:50010", "user editor;role editor", ""},
     {"menu:50015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (company information)"},
     {"menu:50020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (print layouts)"},
     {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
