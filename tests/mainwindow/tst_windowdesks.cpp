@@ -19,6 +19,7 @@
 #include "client/jobs/FrmConsign.h"
 #include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/FrmGZHSM.h"
+#include "client/admin/FrmCreateDep.h"
 #include "client/admin/FrmModifySet.h"
 #include "client/admin/FrmRole_ModeSet.h"
 #include "client/admin/FrmUserSet.h"
@@ -38,6 +39,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WidgetCheck.h"
 #include "ui_FrmConsign.h"
+#include "ui_FrmCreateDep.h"
 #include "ui_FrmKHTSCL.h"
 #include "ui_FrmModifySet.h"
 #include "ui_FrmPortManage.h"
@@ -693,13 +695,44 @@ WindowRow roleEditor()
     return w;
 }
 
+// 部门设置: one department.
+WindowRow departmentEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("departments");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_depart WHERE code = '78'"),
+                     QStringLiteral("INSERT INTO inf_depart (code, bmdm, zwjc, cname, tel, fax, bz, yx) "
+                                    "VALUES ('78', 'TD', '两桌部门', '两桌部门全称', '111', '222', '原备注', 1)")});
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmCreateDep>();
+        QTreeWidgetItem *node = editor->findNode(QStringLiteral("78"));
+        if (!node)
+            return DeskPtr();
+        editor->NodeClick(node);
+        if (editor->form()->TxtTEL->text() != u"111")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_depart WHERE code = '78'");
+    w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmCreateDep>()->form()->TxtTEL->setText(v); },
+             storedAt(at.arg(QStringLiteral("tel")), {}), QStringLiteral("333"), QStringLiteral("444")};
+    w.other = {QStringLiteral("传真"), [](Desk &d, const QString &v) { d.as<admin::FrmCreateDep>()->form()->TxtFax->setText(v); },
+               storedAt(at.arg(QStringLiteral("fax")), {}), QStringLiteral("555"), QStringLiteral("666")};
+    w.save = [](Desk &d) { d.as<admin::FrmCreateDep>()->SaveDepartment(); };
+    // 删除 withdraws the department.
+    w.remove = run({QStringLiteral("UPDATE inf_depart SET yx = 0 WHERE code = '78'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_depart"), QStringLiteral("code = '78' AND yx = 1"), {});
+    w.versions = tableVersions(QStringLiteral("inf_depart"), QStringLiteral("code"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
                                                 documentManager(), complaintWindow(), userEditor(),
-                                                roleEditor()};
+                                                roleEditor(), departmentEditor()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -859,7 +892,7 @@ const Entry kEntries[] = {
     {"menu:50015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (company information)"},
     {"menu:50020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (print layouts)"},
     {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
-    {"menu:50035", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (departments)"},
+    {"menu:50035", "departments", ""},
     {"menu:50040", "", "帐套设置: this workstation's account-set file, no database row"},
     {"menu:60005", "document manager", ""},
     {"menu:70020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (fee types)"},
