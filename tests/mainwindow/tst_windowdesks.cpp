@@ -26,6 +26,7 @@
 #include "client/admin/frmAutoID.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
+#include "client/fees/FeeTypeWindows.h"
 #include "client/billparts/FrmTdModeSelect1.h"
 #include "client/ledger/frmKM.h"
 #include "client/workflow/FrmSetTask.h"
@@ -726,13 +727,53 @@ WindowRow departmentEditor()
     return w;
 }
 
+// 费用名称维护: one fee type, a cell typed and written.
+int feeTypeRow(fees::frmExpenseTypeNEW *w)
+{
+    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+        if (w->Adodc1->record(r)->value(QStringLiteral("ExpenseTypeID")) == u"97")
+            return r;
+    return 0;
+}
+WindowRow feeTypes()
+{
+    WindowRow w;
+    w.name = QStringLiteral("fee types");
+    w.fixture = run({QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid = '97'"),
+                     QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, ename, expensetypecode, defcurrid, "
+                                    "describe, servicetype, bincome, bpayout, bdelflag, bspecial) VALUES ('97', '两桌费', "
+                                    "'TWO FEE', '97', 'CNY', '原描述', '', 1, 1, 0, 0)")});
+    w.open = [] {
+        auto editor = std::make_unique<fees::frmExpenseTypeNEW>();
+        if (!feeTypeRow(editor.get()))
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto cell = [](const char *field) {
+        return [field](Desk &d, const QString &v) {
+            auto *e = d.as<fees::frmExpenseTypeNEW>();
+            e->Adodc1->editCell(feeTypeRow(e), QLatin1String(field), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM info_expensetype WHERE expensetypeid = '97'");
+    w.one = {QStringLiteral("中文名称"), cell("CName"), storedAt(at.arg(QStringLiteral("cname")), {}), QStringLiteral("A的费"),
+             QStringLiteral("B的费")};
+    w.other = {QStringLiteral("英文名称"), cell("EName"), storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("FEE A"),
+               QStringLiteral("FEE B")};
+    w.save = [](Desk &d) { d.as<fees::frmExpenseTypeNEW>()->Adodc1->writePending(); };
+    w.remove = run({QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid = '97'")});
+    w.rowCount = rowsWhere(QStringLiteral("info_expensetype"), QStringLiteral("expensetypeid = '97'"), {});
+    w.versions = tableVersions(QStringLiteral("info_expensetype"), QStringLiteral("expensetypeid"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
                                                 documentManager(), complaintWindow(), userEditor(),
-                                                roleEditor(), departmentEditor()};
+                                                roleEditor(), departmentEditor(), feeTypes()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -890,12 +931,12 @@ const Entry kEntries[] = {
     {"menu:40045", "", "汇率/币别: grids saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:50010", "user editor;role editor", ""},
     {"menu:50015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (company information)"},
-    {"menu:50020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (print layouts)"},
+    {"menu:50020", "", "打印设计: starts the separate print program (layouts are its own files); no window of this program saves here"},
     {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
     {"menu:50035", "departments", ""},
     {"menu:50040", "", "帐套设置: this workstation's account-set file, no database row"},
     {"menu:60005", "document manager", ""},
-    {"menu:70020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (fee types)"},
+    {"menu:70020", "fee types", ""},
     {"menu:70040", "", "reads only: fee history"},
     {"menu:70050", "", "reads only: fee search fills the list"},
     {"menu:70060", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
