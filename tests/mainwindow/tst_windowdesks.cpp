@@ -27,6 +27,7 @@
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
 #include "client/fees/FeeTypeWindows.h"
+#include "client/invoices/frmInvoiceLy.h"
 #include "client/billparts/FrmTdModeSelect1.h"
 #include "client/ledger/frmKM.h"
 #include "client/workflow/FrmSetTask.h"
@@ -46,6 +47,7 @@
 #include "ui_FrmPortManage.h"
 #include "ui_FrmRole_ModeSet.h"
 #include "ui_FrmUserSet.h"
+#include "ui_frmInvoiceLy.h"
 #include "ui_frmKM.h"
 
 #include <QLineEdit>
@@ -767,13 +769,51 @@ WindowRow feeTypes()
     return w;
 }
 
+// 发票领用: one invoice listed; the clerk's boxes start as the invoice's
+// stored receipt, so that each desk changes one field.
+WindowRow invoiceRegister()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice register");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_invoice WHERE invoiceid = 'INV-TWO'"),
+                     QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicetitle, invoicecurrtype, invoiceamount, reciveco, "
+                                    "receiver, receivedate, receivestatus) VALUES ('INV-TWO', '两桌抬头', 'CNY', 100, '原单位', "
+                                    "'原人', '2026-12-01', '1')")});
+    w.open = [] {
+        auto editor = std::make_unique<invoices::frmInvoiceLy>();
+        invoices::PickedInvoice p;
+        p.aid = test::scalarText(QStringLiteral("SELECT aid FROM bus_invoice WHERE invoiceid = 'INV-TWO'"));
+        p.invoiceId = QStringLiteral("INV-TWO");
+        editor->addPicked({p});
+        if (editor->ui()->Grid1->MaxRows() != 1)
+            return DeskPtr();
+        editor->ui()->txtReciveCo->setText(QStringLiteral("原单位"));
+        editor->ui()->txtLYMan->setText(QStringLiteral("原人"));
+        editor->ui()->dtReceiveDate->setDate(QDate(2026, 12, 1));
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_invoice WHERE invoiceid = 'INV-TWO'");
+    w.one = {QStringLiteral("领用单位"),
+             [](Desk &d, const QString &v) { d.as<invoices::frmInvoiceLy>()->ui()->txtReciveCo->setText(v); },
+             storedAt(at.arg(QStringLiteral("reciveco")), {}), QStringLiteral("A单位"), QStringLiteral("B单位")};
+    w.other = {QStringLiteral("领用人"),
+               [](Desk &d, const QString &v) { d.as<invoices::frmInvoiceLy>()->ui()->txtLYMan->setText(v); },
+               storedAt(at.arg(QStringLiteral("receiver")), {}), QStringLiteral("A人"), QStringLiteral("B人")};
+    w.save = [](Desk &d) { d.as<invoices::frmInvoiceLy>()->SaveRegister(); };
+    w.remove = run({QStringLiteral("DELETE FROM bus_invoice WHERE invoiceid = 'INV-TWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_invoice"), QStringLiteral("invoiceid = 'INV-TWO'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_invoice"), QStringLiteral("aid"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
                                                 documentManager(), complaintWindow(), userEditor(),
-                                                roleEditor(), departmentEditor(), feeTypes()};
+                                                roleEditor(), departmentEditor(), feeTypes(),
+                                                invoiceRegister()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -947,7 +987,7 @@ const Entry kEntries[] = {
     {"menu:70078", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the job's bills)"},
     {"menu:70080", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window)"},
     {"menu:70085", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (combined fee grid)"},
-    {"menu:70090", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice register)"},
+    {"menu:70090", "invoice register", ""},
     {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
     {"menu:70101", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (receipts)"},
     {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
