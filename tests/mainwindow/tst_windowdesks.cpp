@@ -34,6 +34,7 @@
 #include "client/workflow/FrmTDTask.h"
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
+#include "client/settlement/WriteOffWindows.h"
 #include "client/rates/frmJGBL.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
@@ -806,6 +807,40 @@ WindowRow invoiceRegister()
     return w;
 }
 
+// 收付款明细: one receipt opened from the receipts list.
+WindowRow receiptEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("receipts");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_income WHERE remark1 = 'TWODESK'"),
+                     QStringLiteral("INSERT INTO inf_standardcodedetail (codeid, codetype, codevalue, appendvalue, yx) "
+                                    "SELECT 970101, 'IncomeType', '两桌现金', '9', 1 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM inf_standardcodedetail WHERE codeid = 970101)"),
+                     QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount, apportionamount, "
+                                    "balancemanner, occurdate, voucherno, checkno, remark1, delflag) VALUES ('收入', 'TWOK1', "
+                                    "'CNY', 100, 0, '970101', '2026-12-01', 'V-0', 'C-0', 'TWODESK', '0')")});
+    const auto aid = [] { return test::scalarText(QStringLiteral("SELECT aid FROM bus_income WHERE remark1 = 'TWODESK'")); };
+    w.open = [aid] {
+        auto editor = std::make_unique<settlement::frmExpenseAmortizeIncome>(settlement::frmExpenseAmortizeIncome::Editor);
+        if (!editor->load(aid()) || editor->txtVoucherNo->text() != u"V-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_income WHERE remark1 = 'TWODESK'");
+    w.one = {QStringLiteral("凭证号"),
+             [](Desk &d, const QString &v) { d.as<settlement::frmExpenseAmortizeIncome>()->txtVoucherNo->setText(v); },
+             storedAt(at.arg(QStringLiteral("voucherno")), {}), QStringLiteral("V-A"), QStringLiteral("V-B")};
+    w.other = {QStringLiteral("支票号码"),
+               [](Desk &d, const QString &v) { d.as<settlement::frmExpenseAmortizeIncome>()->txtCheckNo->setText(v); },
+               storedAt(at.arg(QStringLiteral("checkno")), {}), QStringLiteral("C-A"), QStringLiteral("C-B")};
+    w.save = [](Desk &d) { d.as<settlement::frmExpenseAmortizeIncome>()->Confirm(); };
+    // 作废 flags the receipt.
+    w.remove = run({QStringLiteral("UPDATE bus_income SET delflag = '1' WHERE remark1 = 'TWODESK'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_income"), QStringLiteral("remark1 = 'TWODESK' AND delflag = '0'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_income"), QStringLiteral("aid"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -813,7 +848,7 @@ const std::vector<WindowRow> &windowRows()
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
-                                                invoiceRegister()};
+                                                invoiceRegister(), receiptEditor()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -989,7 +1024,7 @@ const Entry kEntries[] = {
     {"menu:70085", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (combined fee grid)"},
     {"menu:70090", "invoice register", ""},
     {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
-    {"menu:70101", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (receipts)"},
+    {"menu:70101", "receipts", ""},
     {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
     {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
     {"menu:70150", "", "reads only: write-off records"},
