@@ -227,18 +227,25 @@ bool FrmUserSet::SaveUser()
     const QString dep = ui->CboDep->currentData().toString();
     const int zw = ui->CboZW->currentData().toInt();
     const QString grade = ui->cboSaleGrade->currentIndex() >= 0 ? ui->cboSaleGrade->currentText().toUpper() : QString();
+    // A box still showing what was loaded keeps the stored text (not
+    // rewritten in capitals).
+    const auto typed = [this](const QLineEdit *box, int column) {
+        if (m_hasLoaded && !IsNew && box->text() == m_loaded.value(column))
+            return box->text();
+        return userSetStored(box);
+    };
     // No role at all is stored as none (NULL).
-    core::Record::ColumnValues values{{QStringLiteral("CNAME"), userSetStored(ui->txtCName)},
+    core::Record::ColumnValues values{{QStringLiteral("CNAME"), typed(ui->txtCName, Inf_UserAccount::CNAMECol)},
                                       {QStringLiteral("ROLECODE"), roles},
-                                      {QStringLiteral("TEL"), userSetStored(ui->TxtTel)},
-                                      {QStringLiteral("SJ"), userSetStored(ui->TxtSJ)},
+                                      {QStringLiteral("TEL"), typed(ui->TxtTel, Inf_UserAccount::TELCol)},
+                                      {QStringLiteral("SJ"), typed(ui->TxtSJ, Inf_UserAccount::SJCol)},
                                       {QStringLiteral("ZW"), QString::number(zw)},
-                                      {QStringLiteral("EMAIL"), userSetStored(ui->TxtEmail)},
-                                      {QStringLiteral("QQMSN"), userSetStored(ui->TxtQQMSN)},
-                                      {QStringLiteral("XZD"), userSetStored(ui->TxtXZD)},
+                                      {QStringLiteral("EMAIL"), typed(ui->TxtEmail, Inf_UserAccount::EMAILCol)},
+                                      {QStringLiteral("QQMSN"), typed(ui->TxtQQMSN, Inf_UserAccount::QQMSNCol)},
+                                      {QStringLiteral("XZD"), typed(ui->TxtXZD, Inf_UserAccount::XZDCol)},
                                       {QStringLiteral("DEPID"), dep},
                                       {QStringLiteral("ISSALES"), ui->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-                                      {QStringLiteral("RYDM"), userSetStored(ui->TxtRYDM)},
+                                      {QStringLiteral("RYDM"), typed(ui->TxtRYDM, Inf_UserAccount::RYDMCol)},
                                       {QStringLiteral("XSYDJ"), grade}};
     // Without a new password the stored one stays.
     if (newPassword)

@@ -155,12 +155,18 @@ bool Complaint::Create(const QString &number, const QString &user)
 
 bool Complaint::SaveEdits()
 {
-    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khtscl WHERE tscode = ? FOR UPDATE"),
+    auto rs = core::Db().query(QStringLiteral("SELECT sc FROM d_khtscl WHERE tscode = ? FOR UPDATE"),
                                      {value(TSCODECol)});
     if (!rs)
         return failWithDbError();
     if (!hasSnapshot() || rs->recordCount() == 0) {
         setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已不存在！"));
+        return false;
+    }
+    // A complaint deleted (voided) at another desk is not written back.
+    rs->moveFirst();
+    if (rs->value(QStringLiteral("sc")).toInt() == 1 && value(SCCol) != u"1") {
+        setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已被其他用户删除，本次保存未写入！"));
         return false;
     }
     return ObjToDb();

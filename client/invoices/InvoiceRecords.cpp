@@ -286,27 +286,6 @@ bool bus_Invoice::DeleteByID(const QString &aid)
     return ok;
 }
 
-bool bus_Invoice::cmnUpdateReceive(const QString &receiveStatus, const QString &reciveCo, const QString &receiver,
-                                   const QString &receiveDate, const QString &invoiceId, const QString &aid, int *rows)
-{
-    clearError();
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kNoConnection);
-        return false;
-    }
-    const QString sql = QStringLiteral("UPDATE bus_invoice SET receivestatus = ?, reciveco = ?, receiver = ?,"
-                                       " receivedate = nullif(?, '')::timestamp WHERE ");
-    const bool byAid = !aid.trimmed().isEmpty();
-    int n = 0;
-    const bool ok = Db().execute(sql + (byAid ? QStringLiteral("aid::text = ?") : QStringLiteral("invoiceid = ?")),
-                                 {receiveStatus, reciveCo, receiver, receiveDate.trimmed(),
-                                  byAid ? aid.trimmed() : invoiceId},
-                                 &n);
-    if (rows)
-        *rows = n;
-    return ok || failWithDbError();
-}
-
 // ---------------------------------------------------------------- bus_InvoiceExpense
 
 const core::TableDef &bus_InvoiceExpense::Table()

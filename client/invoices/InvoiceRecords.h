@@ -118,6 +118,7 @@ public:
     // from objOld (every column when null). A second live header with the
     // same number is refused by the server (IsDuplicateNumberError).
     bool ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *objOld = nullptr);
+    using Record::ObjToDb;
     // Voids a document: deletes the header, its links and its amount block
     // and releases its fees (bInvoice 0, no number), one transaction (a
     // savepoint inside the caller's). A fee that has since gone onto another
@@ -125,10 +126,6 @@ public:
     // document voided elsewhere first is refused naming it by this object's
     // type (a note "帐单", else "发票").
     bool DeleteByID(const QString &aid);
-    // The register's collection columns, by AID when given, else for every
-    // header of the number. rows gets the count of headers written.
-    bool cmnUpdateReceive(const QString &receiveStatus, const QString &reciveCo, const QString &receiver,
-                          const QString &receiveDate, const QString &invoiceId, const QString &aid, int *rows = nullptr);
 };
 
 class bus_InvoiceExpense : public core::Record {

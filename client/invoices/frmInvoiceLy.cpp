@@ -1,4 +1,5 @@
 #include "client/invoices/frmInvoiceLy.h"
+#include "client/core/RecordLoad.h"
 
 #include "ui_frmInvoiceLy.h"
 
@@ -152,6 +153,16 @@ void frmInvoiceLy::addPicked(const std::vector<PickedInvoice> &headers)
             listed = g->GetText(kRegisterAidCol, r).trimmed() == p.aid;
         if (listed)
             continue;
+        // The header as listed: the save writes against it.
+        auto loaded = std::make_shared<bus_Invoice>();
+        bool found = false;
+        if (!loaded->Load(p.aid, found)) {
+            ui::showMessage(loaded->lastError().message, ui::Icon::Warning, kRegisterTip);
+            continue;
+        }
+        if (!found)
+            continue;
+        m_loaded[p.aid.trimmed()] = std::move(loaded);
         const int row = g->MaxRows() + 1;
         g->setMaxRows(row);
         g->SetText(1, row, p.invoiceId);
@@ -191,29 +202,41 @@ bool frmInvoiceLy::SaveRegister()
         ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
         return false;
     }
-    bus_Invoice writer;
+    // Each header against what was read when it was listed: a receipt
+    // field another desk changed since refuses the whole list, naming it.
+    const core::Record::ColumnValues values{{QStringLiteral("ReceiveStatus"), QStringLiteral("1")},
+                                           {QStringLiteral("ReciveCo"), party},
+                                           {QStringLiteral("Receiver"), person},
+                                           {QStringLiteral("ReceiveDate"), day}};
+    std::map<QString, std::shared_ptr<const bus_Invoice>> saved;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString number = g->GetText(1, r).trimmed();
         const QString aid = g->GetText(kRegisterAidCol, r).trimmed();
         if (number.isEmpty() || aid.isEmpty())
             continue;
-        int rows = 0;
-        if (!writer.cmnUpdateReceive(QStringLiteral("1"), party, person, day, number, aid, &rows)) {
+        const auto it = m_loaded.find(aid);
+        db::DbError error;
+        if (it == m_loaded.end() || !core::SaveLoadedValues(*it->second, values, error)) {
             // Nothing of the list is written: the whole list is saved again.
-            ui::showMessage(QStringLiteral("发票") + number + QStringLiteral("保存失败：") + writer.lastError().message,
-                            ui::Icon::None, QString());
+            if (it == m_loaded.end() || error.code == core::kDeletedElsewhere)
+                ui::showMessage(QStringLiteral("发票") + number + QStringLiteral("已不存在，未保存任何领用记录"),
+                                ui::Icon::Warning, kRegisterTip);
+            else
+                ui::showMessage(QStringLiteral("发票") + number + QStringLiteral("保存失败：") + error.message,
+                                ui::Icon::None, QString());
             return false;
         }
-        if (rows == 0) {
-            ui::showMessage(QStringLiteral("发票") + number + QStringLiteral("已不存在，未保存任何领用记录"), ui::Icon::Warning,
-                            kRegisterTip);
-            return false;
-        }
+        auto written = std::make_shared<bus_Invoice>(*it->second);
+        written->setValues(values);
+        saved[aid] = std::move(written);
     }
     if (!tx.commit()) {
         ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
         return false;
     }
+    // What was written is what the next save is checked against.
+    for (auto &[aid, written] : saved)
+        m_loaded[aid] = std::move(written);
     ui::showMessage(QStringLiteral("保存完成！请继续"), ui::Icon::Information, kRegisterTip);
     return true;
 }

@@ -3,6 +3,7 @@
 // marked as collected by a party and a person on a day, each header by its
 // AID, in one transaction.
 #include <QDialog>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,8 @@ class clsActorOperatorNew;
 }
 
 namespace vt::invoices {
+
+class bus_Invoice;
 
 // One header the input dialog found.
 struct PickedInvoice {
@@ -58,6 +61,9 @@ protected:
 private:
     std::unique_ptr<Ui::frmInvoiceLy> m_ui;
     basedata::clsActorOperatorNew *m_party = nullptr;
+    // Each listed header as it was read when listed, by AID: the save
+    // writes against it.
+    std::map<QString, std::shared_ptr<const bus_Invoice>> m_loaded;
 };
 
 } // namespace vt::invoices

@@ -10,6 +10,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
+#include "client/core/RecordLoad.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/GridLayout.h"
@@ -336,6 +337,9 @@ bool FrmFileManager::takeSnapshots(const QString &code)
         const QVariant d = rs->value(QLatin1String(c));
         m_old.setValue(QLatin1String(c), d.isNull() ? QString() : d.toDateTime().toString(kTimeFormat));
     }
+    auto doc = std::make_shared<Bus_FileManager>();
+    doc->Db2Obj(*rs);
+    m_doc = std::move(doc);
     m_new = m_old;
     m_hasRow = true;
     return true;
@@ -425,11 +429,18 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
     if (changes->empty())
         return false;
     if (apply) {
-        Bus_FileManager doc;
-        if (!doc.Change(SCode.trimmed(), *changes)) {
-            core::ShowRecordError(doc, ui::Icon::Warning, kDocTitle);
+        // Only what the clerk changed, against the document as loaded:
+        // refused where another desk changed the same field or removed it.
+        db::DbError error;
+        if (!m_doc || !core::SaveLoadedValues(*m_doc, *changes, error)) {
+            ui::showMessage(!m_doc || error.code == core::kDeletedElsewhere ? QStringLiteral("该文件已被其他用户删除！")
+                                                                             : error.message,
+                            ui::Icon::Warning, kDocTitle);
             return std::nullopt;
         }
+        auto saved = std::make_shared<Bus_FileManager>(*m_doc);
+        saved->setValues(*changes);
+        m_doc = std::move(saved);
         core::CopyChangedValues(m_old, m_new);
     }
     return true;
@@ -438,8 +449,8 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
 bool FrmFileManager::UpdateFileState(const QString &code)
 {
     auto &db = core::Db();
-    auto rs = db.query(QStringLiteral("SELECT js, jsdate, sc, scdate, th, thdate, back, backdate FROM bus_filemanager "
-                                      "WHERE code = ?"),
+    auto rs = db.query(QStringLiteral("SELECT js, jsdate, sc, scdate, th, thdate, back, backdate, filestate "
+                                      "FROM bus_filemanager WHERE code = ? FOR UPDATE"),
                        {code});
     if (!rs) {
         ui::showMessage(db.lastError().message, ui::Icon::Warning, kDocTitle);
@@ -455,8 +466,12 @@ bool FrmFileManager::UpdateFileState(const QString &code)
         st[i].on = rs->value(QLatin1String(cols[i][0])).toInt() == 1;
         st[i].dated = !rs->isNull(QLatin1String(cols[i][1]));
     }
+    // A state that stays as stored is not written.
+    const QString state = DeriveFileState(st);
+    if (rs->text(QStringLiteral("filestate")).trimmed() == state)
+        return true;
     Bus_FileManager doc;
-    if (!doc.Change(code, {{QStringLiteral("FILESTATE"), DeriveFileState(st)}})) {
+    if (!doc.Change(code, {{QStringLiteral("FILESTATE"), state}})) {
         core::ShowRecordError(doc, ui::Icon::Warning, kDocTitle);
         return false;
     }
@@ -498,11 +513,13 @@ bool FrmFileManager::SaveDocument()
     }
     const bool wasNew = IsNew;
     const auto oldSnap = m_old;
+    const auto oldDoc = m_doc;
     const bool hadRow = m_hasRow;
     auto fail = [&](bool reported) {
         if (!reported)
             ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
         m_old = oldSnap;
+        m_doc = oldDoc;
         m_hasRow = hadRow;
         return false;
     };

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -20,6 +22,8 @@ class SpreadGrid;
 }
 
 namespace vt::jobsatellites {
+
+class Bus_FileManager;
 
 class FrmFileManager : public QDialog {
     Q_OBJECT
@@ -99,6 +103,8 @@ private:
 
     core::RecordSnapshot m_old;
     core::RecordSnapshot m_new;
+    // The document as loaded or last saved: a save writes against it.
+    std::shared_ptr<const Bus_FileManager> m_doc;
     bool m_hasRow = false;
     bool m_loaded = false;
     bool m_filling = false;

@@ -123,6 +123,8 @@ void frmExpenseAmortizeIncome::presetRun(bool receivables, const QString &partyC
 
 void frmExpenseAmortizeIncome::ProposeVoucher()
 {
+    if (m_showing)
+        return;
     txtVoucherNo->setText(dtOccurDate->date().toString(QStringLiteral("yy.MM.dd")) + cboBalanceManner->currentText()
                           + cboCurrID->currentText());
 }
@@ -137,7 +139,9 @@ bool frmExpenseAmortizeIncome::load(const QString &aid)
         return false;
     }
     m_income = coll[0];
+    m_showing = true;
     m_mapper->fillControls();
+    m_showing = false;
     txtBalanceCoName->setText(basedata::GetActorCNameByID(m_income.BalanceCoID()));
     cboBalanceManner->setCurrentText(GetStdCodeValue(m_income.BalanceManner()));
     txtIncomeAmount->setReadOnly(true);
@@ -177,7 +181,9 @@ bool frmExpenseAmortizeIncome::pickReceipt(const QString &aid)
     }
     const QString keepTotal = txtApportionAmount->text();
     m_income = r;
+    m_showing = true;
     m_mapper->fillControls();
+    m_showing = false;
     txtBalanceCoName->setText(name);
     cboBalanceManner->setCurrentText(GetStdCodeValue(r.BalanceManner()));
     txtApportionAmount->setText(keepTotal);

@@ -298,10 +298,12 @@ QString StoredReceiptRefusal(const QString &aid, const Bus_Income &edited)
     if (!rs)
         return core::Db().lastError().message;
     rs->moveFirst();
+    // Gone or voided since the window read it: another desk's doing.
     if (rs->eof())
-        return QStringLiteral("该收付记录不存在：") + aid;
+        return QStringLiteral("该收付记录已被其他用户删除：") + aid;
     if (rs->text(QStringLiteral("delflag")).trimmed() == u"1")
-        return QStringLiteral("该笔收支已经作废，不能修改！");
+        return edited.DelFlag().trimmed() == u"1" ? QStringLiteral("该笔收支已经作废，不能修改！")
+                                                   : QStringLiteral("该笔收支已被其他用户作废，本次保存未写入！");
     const auto same = [&rs](const QString &field, const QString &now) {
         return core::SameKey(rs->text(field), now);
     };

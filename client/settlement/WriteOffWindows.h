@@ -84,6 +84,8 @@ private:
     basedata::clsActorOperatorNew *m_party = nullptr;
     basedata::clsActorOperatorNew *m_subject = nullptr;
     Decimal m_total;
+    // A stored receipt being shown: its own voucher number, no proposal.
+    bool m_showing = false;
 };
 
 // "实收实付" (receipts list) and "收付凭证号录入" (receipt picker).

@@ -10,26 +10,34 @@
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
 #include "tests/support/TestMain.h"
+#include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/BaseDataFrame.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
+#include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/FrmGZHSM.h"
+#include "client/admin/FrmCreateDep.h"
 #include "client/admin/FrmModifySet.h"
+#include "client/admin/FrmRole_ModeSet.h"
+#include "client/admin/FrmUserSet.h"
 #include "client/admin/FrmUnitInf.h"
 #include "client/admin/frmAutoID.h"
 #include "client/admin/frmAutoIDPreview.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
+#include "client/fees/FeeTypeWindows.h"
+#include "client/invoices/frmInvoiceLy.h"
 #include "client/billparts/FrmTdModeSelect1.h"
 #include "client/ledger/frmKM.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/workflow/FrmTDTask.h"
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
+#include "client/settlement/WriteOffWindows.h"
 #include "client/rates/frmJGBL.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
@@ -37,8 +45,13 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WidgetCheck.h"
 #include "ui_FrmConsign.h"
+#include "ui_FrmCreateDep.h"
+#include "ui_FrmKHTSCL.h"
 #include "ui_FrmModifySet.h"
 #include "ui_FrmPortManage.h"
+#include "ui_FrmRole_ModeSet.h"
+#include "ui_FrmUserSet.h"
+#include "ui_frmInvoiceLy.h"
 #include "ui_frmKM.h"
 
 #include <QLineEdit>
@@ -538,6 +551,299 @@ WindowRow addressPicker()
     return w;
 }
 
+// 文件管理: one document of a job.
+WindowRow documentManager()
+{
+    WindowRow w;
+    w.name = QStringLiteral("document manager");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_filemanager WHERE jobcode = 'TWODOC'"),
+                     QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'TWODOC'"),
+                     QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'TWODOC'"),
+                     QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc) VALUES ('TWODOC', 'TWODOC', '空运出口', '新建')"),
+                     QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwmc, wtbh, hb, hkgsmc) "
+                                    "VALUES ('TWODOC', '两桌公司', 'WT-DOC', 'CA1', '国航')"),
+                     // As the window stores a document it saved.
+                     QStringLiteral("INSERT INTO bus_filemanager (code, jobcode, ssgs, fileno, js, sc, th, back, filestate, "
+                                    "wtdwmc, wtbh, hb, hkgsmc) VALUES ('WJTWO', 'TWODOC', '原公司', 'NO-0', 0, 0, 0, 0, '', "
+                                    "'两桌公司', 'WT-DOC', 'CA1', '国航')")});
+    w.open = [] {
+        auto editor = std::make_unique<jobsatellites::FrmFileManager>();
+        editor->SJobCode = QStringLiteral("TWODOC");
+        editor->SCode = QStringLiteral("WJTWO");
+        editor->IsNew = false;
+        editor->LoadForm();
+        if (editor->TxtFileNo->text() != u"NO-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_filemanager WHERE code = 'WJTWO'");
+    w.one = {QStringLiteral("文件编号"),
+             [](Desk &d, const QString &v) { d.as<jobsatellites::FrmFileManager>()->TxtFileNo->setText(v); },
+             storedAt(at.arg(QStringLiteral("fileno")), {}), QStringLiteral("NO-A"), QStringLiteral("NO-B")};
+    w.other = {QStringLiteral("所属公司"),
+               [](Desk &d, const QString &v) { d.as<jobsatellites::FrmFileManager>()->TXTSSGS->setText(v); },
+               storedAt(at.arg(QStringLiteral("ssgs")), {}), QStringLiteral("A公司"), QStringLiteral("B公司")};
+    w.save = [](Desk &d) { d.as<jobsatellites::FrmFileManager>()->SaveDocument(); };
+    w.remove = run({QStringLiteral("DELETE FROM bus_filemanager WHERE code = 'WJTWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_filemanager"), QStringLiteral("code = 'WJTWO'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_filemanager"), QStringLiteral("code"));
+    return w;
+}
+
+// 客户投诉处理: one complaint.
+WindowRow complaintWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("complaints");
+    w.fixture = run({QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSTWO'"),
+                     QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tslxrxx, tsnr, tssj, jstssj, yjclsj, tssjclsj, "
+                                    "tscljg, tsclyj, sc, lrsj, lrry) VALUES ('TSTWO', 'TWOK1', '两桌贸易', '张三', '原内容', "
+                                    "'2026-12-01', '2026-12-01', '2026-12-02', '2026-12-03', '', '原意见', 0, "
+                                    "'2026-12-01 10:00', 'ADMIN')")});
+    w.open = [] {
+        auto editor = std::make_unique<basedata::FrmKHTSCL>();
+        editor->SCode = QStringLiteral("TSTWO");
+        editor->IsNew = false;
+        editor->start();
+        if (editor->form()->TxtTSNR->text() != u"原内容")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM d_khtscl WHERE tscode = 'TSTWO'");
+    w.one = {QStringLiteral("投诉内容"),
+             [](Desk &d, const QString &v) { d.as<basedata::FrmKHTSCL>()->form()->TxtTSNR->setText(v); },
+             storedAt(at.arg(QStringLiteral("tsnr")), {}), QStringLiteral("A的内容"), QStringLiteral("B的内容")};
+    w.other = {QStringLiteral("投诉联系人信息"),
+               [](Desk &d, const QString &v) { d.as<basedata::FrmKHTSCL>()->form()->TxtTSLXRXX->setText(v); },
+               storedAt(at.arg(QStringLiteral("tslxrxx")), {}), QStringLiteral("李四"), QStringLiteral("王五")};
+    w.save = [](Desk &d) { d.as<basedata::FrmKHTSCL>()->SaveComplaint(); };
+    // 删除 voids the complaint.
+    w.remove = run({QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = 'TSTWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("d_khtscl"), QStringLiteral("tscode = 'TSTWO' AND sc = 0"), {});
+    w.versions = tableVersions(QStringLiteral("d_khtscl"), QStringLiteral("tscode"));
+    return w;
+}
+
+// 用户设置: one user (department and role as the editor lists them).
+WindowRow userEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("user editor");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_user WHERE userid = 'TWOUSER'"),
+                     QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) SELECT d, '两桌部', 1 FROM (SELECT coalesce(left("
+                                    "(SELECT depid FROM inf_user WHERE userid = 'ADMIN'), 2), '') || '7701' AS d) x "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_depart WHERE code = x.d)"),
+                     QStringLiteral("INSERT INTO inf_user (userid, cname, depid, zw, tel, email, issales, nullity) "
+                                    "SELECT 'TWOUSER', '两桌用户', coalesce(left((SELECT depid FROM inf_user WHERE userid = "
+                                    "'ADMIN'), 2), '') || '7701', (SELECT min(codeid) FROM inf_standardcodedetail "
+                                    "WHERE codetype = 'ZWMC'), '111', 'old@two', 0, 1")});
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmUserSet>(false, QStringLiteral("TWOUSER"));
+        if (editor->form()->TxtTel->text() != u"111")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_user WHERE userid = 'TWOUSER'");
+    w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmUserSet>()->form()->TxtTel->setText(v); },
+             storedAt(at.arg(QStringLiteral("tel")), {}), QStringLiteral("222"), QStringLiteral("333")};
+    w.other = {QStringLiteral("电子邮件"),
+               [](Desk &d, const QString &v) { d.as<admin::FrmUserSet>()->form()->TxtEmail->setText(v); },
+               storedAt(at.arg(QStringLiteral("email")), {}), QStringLiteral("A@TWO"), QStringLiteral("B@TWO")};
+    w.save = [](Desk &d) { d.as<admin::FrmUserSet>()->SaveUser(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_user WHERE userid = 'TWOUSER'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_user"), QStringLiteral("userid = 'TWOUSER'"), {});
+    w.versions = tableVersions(QStringLiteral("inf_user"), QStringLiteral("userid"));
+    return w;
+}
+
+// 角色设置: one role, its area and rights.
+WindowRow roleEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("role editor");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = 970"),
+                     QStringLiteral("DELETE FROM inf_role_qy WHERE rolecodeid = 970"),
+                     QStringLiteral("DELETE FROM inf_role WHERE codeid = 970"),
+                     QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) SELECT '77', '两桌区', 1 "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_depart WHERE code = '77')"),
+                     QStringLiteral("INSERT INTO inf_role (codeid, cname, ename, bz, yx) VALUES (970, '两桌角色', 'TWO ROLE', '原备注', 1)"),
+                     QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (970, ';77')")});
+    // As the window stores a role it saved: its rights rows too.
+    w.fixture = [make = w.fixture] {
+        if (!make())
+            return false;
+        test::MessageRecorder rec;
+        admin::FrmRole_ModeSet editor(false, 970);
+        return editor.SaveRole();
+    };
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmRole_ModeSet>(false, 970);
+        if (editor->form()->txtNotes->text() != u"原备注")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_role WHERE codeid = 970");
+    w.one = {QStringLiteral("备注"),
+             [](Desk &d, const QString &v) { d.as<admin::FrmRole_ModeSet>()->form()->txtNotes->setText(v); },
+             storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.other = {QStringLiteral("英文名称"),
+               [](Desk &d, const QString &v) { d.as<admin::FrmRole_ModeSet>()->form()->txtEName->setText(v); },
+               storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("ROLE A"), QStringLiteral("ROLE B")};
+    w.save = [](Desk &d) { d.as<admin::FrmRole_ModeSet>()->SaveRole(); };
+    // 删除 withdraws the role.
+    w.remove = run({QStringLiteral("UPDATE inf_role SET yx = 0 WHERE codeid = 970")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_role"), QStringLiteral("codeid = 970 AND yx = 1"), {});
+    w.versions = [] {
+        return test::scalarText(QStringLiteral("SELECT (SELECT string_agg(xmin::text, ',') FROM inf_role WHERE codeid = 970) || '|' || "
+                                               "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY qy), '') FROM inf_role_qy "
+                                               "WHERE rolecodeid = 970) || '|' || (SELECT coalesce(string_agg(xmin::text, ',' "
+                                               "ORDER BY modecode), '') FROM inf_role_mode WHERE rolecodeid = 970)"));
+    };
+    return w;
+}
+
+// 部门设置: one department.
+WindowRow departmentEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("departments");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_depart WHERE code = '78'"),
+                     QStringLiteral("INSERT INTO inf_depart (code, bmdm, zwjc, cname, tel, fax, bz, yx) "
+                                    "VALUES ('78', 'TD', '两桌部门', '两桌部门全称', '111', '222', '原备注', 1)")});
+    w.open = [] {
+        auto editor = std::make_unique<admin::FrmCreateDep>();
+        QTreeWidgetItem *node = editor->findNode(QStringLiteral("78"));
+        if (!node)
+            return DeskPtr();
+        editor->NodeClick(node);
+        if (editor->form()->TxtTEL->text() != u"111")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_depart WHERE code = '78'");
+    w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmCreateDep>()->form()->TxtTEL->setText(v); },
+             storedAt(at.arg(QStringLiteral("tel")), {}), QStringLiteral("333"), QStringLiteral("444")};
+    w.other = {QStringLiteral("传真"), [](Desk &d, const QString &v) { d.as<admin::FrmCreateDep>()->form()->TxtFax->setText(v); },
+               storedAt(at.arg(QStringLiteral("fax")), {}), QStringLiteral("555"), QStringLiteral("666")};
+    w.save = [](Desk &d) { d.as<admin::FrmCreateDep>()->SaveDepartment(); };
+    // 删除 withdraws the department.
+    w.remove = run({QStringLiteral("UPDATE inf_depart SET yx = 0 WHERE code = '78'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_depart"), QStringLiteral("code = '78' AND yx = 1"), {});
+    w.versions = tableVersions(QStringLiteral("inf_depart"), QStringLiteral("code"));
+    return w;
+}
+
+// 费用名称维护: one fee type, a cell typed and written.
+int feeTypeRow(fees::frmExpenseTypeNEW *w)
+{
+    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+        if (w->Adodc1->record(r)->value(QStringLiteral("ExpenseTypeID")) == u"97")
+            return r;
+    return 0;
+}
+WindowRow feeTypes()
+{
+    WindowRow w;
+    w.name = QStringLiteral("fee types");
+    w.fixture = run({QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid = '97'"),
+                     QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, ename, expensetypecode, defcurrid, "
+                                    "describe, servicetype, bincome, bpayout, bdelflag, bspecial) VALUES ('97', '两桌费', "
+                                    "'TWO FEE', '97', 'CNY', '原描述', '', 1, 1, 0, 0)")});
+    w.open = [] {
+        auto editor = std::make_unique<fees::frmExpenseTypeNEW>();
+        if (!feeTypeRow(editor.get()))
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto cell = [](const char *field) {
+        return [field](Desk &d, const QString &v) {
+            auto *e = d.as<fees::frmExpenseTypeNEW>();
+            e->Adodc1->editCell(feeTypeRow(e), QLatin1String(field), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM info_expensetype WHERE expensetypeid = '97'");
+    w.one = {QStringLiteral("中文名称"), cell("CName"), storedAt(at.arg(QStringLiteral("cname")), {}), QStringLiteral("A的费"),
+             QStringLiteral("B的费")};
+    w.other = {QStringLiteral("英文名称"), cell("EName"), storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("FEE A"),
+               QStringLiteral("FEE B")};
+    w.save = [](Desk &d) { d.as<fees::frmExpenseTypeNEW>()->Adodc1->writePending(); };
+    w.remove = run({QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid = '97'")});
+    w.rowCount = rowsWhere(QStringLiteral("info_expensetype"), QStringLiteral("expensetypeid = '97'"), {});
+    w.versions = tableVersions(QStringLiteral("info_expensetype"), QStringLiteral("expensetypeid"));
+    return w;
+}
+
+// 发票领用: one invoice listed; the clerk's boxes start as the invoice's
+// stored receipt, so that each desk changes one field.
+WindowRow invoiceRegister()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice register");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_invoice WHERE invoiceid = 'INV-TWO'"),
+                     QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicetitle, invoicecurrtype, invoiceamount, reciveco, "
+                                    "receiver, receivedate, receivestatus) VALUES ('INV-TWO', '两桌抬头', 'CNY', 100, '原单位', "
+                                    "'原人', '2026-12-01', '1')")});
+    w.open = [] {
+        auto editor = std::make_unique<invoices::frmInvoiceLy>();
+        invoices::PickedInvoice p;
+        p.aid = test::scalarText(QStringLiteral("SELECT aid FROM bus_invoice WHERE invoiceid = 'INV-TWO'"));
+        p.invoiceId = QStringLiteral("INV-TWO");
+        editor->addPicked({p});
+        if (editor->ui()->Grid1->MaxRows() != 1)
+            return DeskPtr();
+        editor->ui()->txtReciveCo->setText(QStringLiteral("原单位"));
+        editor->ui()->txtLYMan->setText(QStringLiteral("原人"));
+        editor->ui()->dtReceiveDate->setDate(QDate(2026, 12, 1));
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_invoice WHERE invoiceid = 'INV-TWO'");
+    w.one = {QStringLiteral("领用单位"),
+             [](Desk &d, const QString &v) { d.as<invoices::frmInvoiceLy>()->ui()->txtReciveCo->setText(v); },
+             storedAt(at.arg(QStringLiteral("reciveco")), {}), QStringLiteral("A单位"), QStringLiteral("B单位")};
+    w.other = {QStringLiteral("领用人"),
+               [](Desk &d, const QString &v) { d.as<invoices::frmInvoiceLy>()->ui()->txtLYMan->setText(v); },
+               storedAt(at.arg(QStringLiteral("receiver")), {}), QStringLiteral("A人"), QStringLiteral("B人")};
+    w.save = [](Desk &d) { d.as<invoices::frmInvoiceLy>()->SaveRegister(); };
+    w.remove = run({QStringLiteral("DELETE FROM bus_invoice WHERE invoiceid = 'INV-TWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_invoice"), QStringLiteral("invoiceid = 'INV-TWO'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_invoice"), QStringLiteral("aid"));
+    return w;
+}
+
+// 收付款明细: one receipt opened from the receipts list.
+WindowRow receiptEditor()
+{
+    WindowRow w;
+    w.name = QStringLiteral("receipts");
+    w.fixture = run({QStringLiteral("DELETE FROM bus_income WHERE remark1 = 'TWODESK'"),
+                     QStringLiteral("INSERT INTO inf_standardcodedetail (codeid, codetype, codevalue, appendvalue, yx) "
+                                    "SELECT 970101, 'IncomeType', '两桌现金', '9', 1 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM inf_standardcodedetail WHERE codeid = 970101)"),
+                     QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount, apportionamount, "
+                                    "balancemanner, occurdate, voucherno, checkno, remark1, delflag) VALUES ('收入', 'TWOK1', "
+                                    "'CNY', 100, 0, '970101', '2026-12-01', 'V-0', 'C-0', 'TWODESK', '0')")});
+    const auto aid = [] { return test::scalarText(QStringLiteral("SELECT aid FROM bus_income WHERE remark1 = 'TWODESK'")); };
+    w.open = [aid] {
+        auto editor = std::make_unique<settlement::frmExpenseAmortizeIncome>(settlement::frmExpenseAmortizeIncome::Editor);
+        if (!editor->load(aid()) || editor->txtVoucherNo->text() != u"V-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_income WHERE remark1 = 'TWODESK'");
+    w.one = {QStringLiteral("凭证号"),
+             [](Desk &d, const QString &v) { d.as<settlement::frmExpenseAmortizeIncome>()->txtVoucherNo->setText(v); },
+             storedAt(at.arg(QStringLiteral("voucherno")), {}), QStringLiteral("V-A"), QStringLiteral("V-B")};
+    w.other = {QStringLiteral("支票号码"),
+               [](Desk &d, const QString &v) { d.as<settlement::frmExpenseAmortizeIncome>()->txtCheckNo->setText(v); },
+               storedAt(at.arg(QStringLiteral("checkno")), {}), QStringLiteral("C-A"), QStringLiteral("C-B")};
+    w.save = [](Desk &d) { d.as<settlement::frmExpenseAmortizeIncome>()->Confirm(); };
+    // 作废 flags the receipt.
+    w.remove = run({QStringLiteral("UPDATE bus_income SET delflag = '1' WHERE remark1 = 'TWODESK'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_income"), QStringLiteral("remark1 = 'TWODESK' AND delflag = '0'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_income"), QStringLiteral("aid"));
+    return w;
+}
+
 // A line edit of a window by its name.
 void typeInto(Desk &d, const char *box, const QString &v)
 {
@@ -649,7 +955,10 @@ const std::vector<WindowRow> &windowRows()
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
-                                                numberingRuleDialog(), companyInformation(), seaBillWindow()};
+                                                numberingRuleDialog(), companyInformation(), seaBillWindow(),
+                                                documentManager(), complaintWindow(), userEditor(),
+                                                roleEditor(), departmentEditor(), feeTypes(),
+                                                invoiceRegister(), receiptEditor()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -799,20 +1108,20 @@ struct Entry {
 const Entry kEntries[] = {
     {"menu:109", "", "修改密码: the signed-in user's own password, replaced whole by its owner alone"},
     {"menu:20005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (customer window)"},
-    {"menu:20010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (complaints)"},
+    {"menu:20010", "complaints", ""},
     {"menu:40010", "", "标准代码: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:40025", "country editor", ""},
     {"menu:40030", "port editor", ""},
     {"menu:40035", "", "航线: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:40045", "", "汇率/币别: grids saving cell by cell (BoundGrid), each cell against its loaded row"},
-    {"menu:50010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (user, role editors)"},
+    {"menu:50010", "user editor;role editor", ""},
     {"menu:50015", "company information", ""},
-    {"menu:50020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (print layouts)"},
+    {"menu:50020", "", "打印设计: starts the separate print program (layouts are its own files); no window of this program saves here"},
     {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
-    {"menu:50035", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (departments)"},
+    {"menu:50035", "departments", ""},
     {"menu:50040", "", "帐套设置: this workstation's account-set file, no database row"},
-    {"menu:60005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (document manager)"},
-    {"menu:70020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (fee types)"},
+    {"menu:60005", "document manager", ""},
+    {"menu:70020", "fee types", ""},
     {"menu:70040", "", "reads only: fee history"},
     {"menu:70050", "", "reads only: fee search fills the list"},
     {"menu:70060", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
@@ -823,9 +1132,9 @@ const Entry kEntries[] = {
     {"menu:70078", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the job's bills)"},
     {"menu:70080", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window)"},
     {"menu:70085", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (combined fee grid)"},
-    {"menu:70090", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice register)"},
+    {"menu:70090", "invoice register", ""},
     {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
-    {"menu:70101", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (receipts)"},
+    {"menu:70101", "receipts", ""},
     {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
     {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
     {"menu:70150", "", "reads only: write-off records"},
@@ -841,9 +1150,9 @@ const Entry kEntries[] = {
     {"menu:110005", "account editor", ""},
     {"menu:110010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (vouchers)"},
     {"menu:110015", "", "reads only: account summary"},
-    {"menu:110020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (periods)"},
+    {"menu:110020", "", "会计期: no field to edit; its commands (create a year, close, reopen a period) are each one server call that checks the period as stored, closing also against the state shown"},
     {"menu:110025", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (ledger report settings)"},
-    {"menu:110030", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (carry forward)"},
+    {"menu:110030", "", "月度结转: no field to edit; 结转/反结转 send the month shown and the server refuses when the open period moved meanwhile"},
     {"menu:140005", "", "reads only: statistics"},
     {"menu:140010", "", "reads only: statistics"},
     {"menu:140015", "", "reads only: statistics"},
