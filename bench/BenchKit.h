@@ -192,8 +192,8 @@ inline double bareExec(const QString &sql, int *rows)
     return msSince(t);
 }
 
-// The statement on a plain libpq connection, every value read.
-inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariantList &values)
+// A statement with '?' marks and its values as a plain connection sends it.
+inline TracedStatement plainStatement(const QString &sql, const QVariantList &values)
 {
     TracedStatement s;
     s.extended = true;
@@ -202,7 +202,13 @@ inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariant
         s.values.push_back(vt::db::serverText(v));
         s.nulls.push_back(v.isNull());
     }
-    return bare.run({s});
+    return s;
+}
+
+// The statement on a plain libpq connection, every value read.
+inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariantList &values)
+{
+    return bare.run({plainStatement(sql, values)});
 }
 
 // The reads a traced stretch of a window sent: SELECTs (and WITH, VALUES)

@@ -8,6 +8,10 @@
 // read, one UPDATE of the lines
 // that change (and of their fees' bill marks), the header's total and
 // summary from its stored lines, COMMIT (the deferred checks run there).
+// Where every line changes with the date, the reference writes the header
+// alone: the database converts the lines from the header's new date, so
+// lines written before it would be converted twice. Both sides must leave
+// every line at the second date's amount.
 // An unchanged save is also set against a reference that does what any
 // such save must: the row locked with its state read and its lines' stamps
 // compared (the bare lock of the row alone is printed beside it).
@@ -338,6 +342,19 @@ bool readStamps(vt::db::Connection &db, Kind kind, const QString &doc)
         {doc}));
 }
 
+// The document's line amounts in its currency, in fee order, to cents.
+QStringList lineAmounts(vt::db::Connection &db, Kind kind, const QString &doc)
+{
+    const Tables t = tablesOf(kind);
+    QStringList out;
+    auto rs = db.query(QStringLiteral("SELECT round(%1, 2)::text FROM %2 WHERE accountid = ? AND bdelflag = 0 ORDER BY expenseid")
+                           .arg(t.amount, t.lines),
+                       {doc});
+    for (int r = 0; rs && r < rs->recordCount(); ++r)
+        out << rs->at(r, 0).toString();
+    return out;
+}
+
 bool writeHeader(vt::db::Connection &db, Kind kind, const QString &doc, const QString &date)
 {
     return db.execute(QStringLiteral("UPDATE %1 SET operatordate = CAST(? AS timestamp),").arg(tablesOf(kind).header)
@@ -411,12 +428,10 @@ int runCase(Kind kind, int lines, Case which)
                     && writeHeader(refDb, kind, doc, kFirstDate);
             }
             case AllChanged:
-                return refDb.execute(QStringLiteral("UPDATE %1 d SET %2 = v.amount"
-                                                 " FROM unnest(CAST(? AS text[]), CAST(? AS numeric[])) AS v (fee, amount)"
-                                                 " WHERE d.accountid = ? AND d.expenseid = CAST(v.fee AS citext)")
-                                      .arg(t.lines, t.amount),
-                                  {vt::db::arrayValue(fees), vt::db::arrayValue(secondAmounts), doc})
-                    && writeHeader(refDb, kind, doc, kSecondDate);
+                // The header's new date alone: the database converts every
+                // line from the header (written first, the lines would be
+                // converted twice).
+                return writeHeader(refDb, kind, doc, kSecondDate);
             }
             return false;
         });
@@ -424,7 +439,8 @@ int runCase(Kind kind, int lines, Case which)
     const auto done = [&] {
         const int expected = which == TenOff ? lines - int(taken.size()) : lines;
         return ready && liveLines(setup, kind, doc) == expected
-            && storedDate(setup, kind, doc) == (which == AllChanged ? kSecondDate : kFirstDate);
+            && storedDate(setup, kind, doc) == (which == AllChanged ? kSecondDate : kFirstDate)
+            && (which != AllChanged || lineAmounts(setup, kind, doc) == secondAmounts);
     };
     const QByteArray name = QByteArray(kind == Kind::Bill ? "bill" : "statement") + " of " + QByteArray::number(lines)
         + " lines: " + kCaseNames[which];

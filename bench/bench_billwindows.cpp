@@ -1,72 +1,113 @@
-// The bill search over 20,000 bills and the bill fee picker over 100,000
-// fees: from the search command to the first painted frame, against a warm
-// libpq read of the statement the window itself sent (taken from the
-// connection's trace): the first search of each window in the process,
-// timed before anything else ran it (its reference read after it, when the
-// trace of a later search has named the statement), then the next searches
-// with ours and the reference taking turns. Rounds in fresh processes
-// (VT_BENCH_ROUNDS, default 3). Load the rows first with
-// bench/generate_fees.sql, then bench/generate_bills.sql.
+// The bill windows over an office's volume: the bill search (every live
+// bill), a job's bills (工作号帐单, opened on job FB000001) and the bill fee
+// picker (every audited live fee), each window's statement against a plain
+// join and aggregate over the tables that returns the same rows (the
+// written-off amount of each bill converted once per currency pair and day),
+// and each window's first search against a plain Qt + libpq list window's
+// (bench/BenchListCase.h). Load the rows with bench/generate_office.sql.
+//   bench_billwindows [search|jobbills|feepicker]
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
-#include "bench/BenchKit.h"
-#include "bench/BenchRounds.h"
+#include "bench/BenchListCase.h"
 #include "client/settlement/AccountPickers.h"
-#include "platform/spread/SpreadGrid.h"
 #include "ui_frmAccSelect1.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
-#include <functional>
+namespace {
 
-int main(int argc, char **argv)
+using vt::spread::SpreadGrid;
+
+// A bill's written-off amount and whether it is cleared, by the bill
+// search's rule: each line's written-off amount converted into the bill's
+// currency at the bill's day and rounded, signed by its direction; the
+// conversions here once per currency pair and day.
+const char *const kBillSums =
+    "WITH line AS ("
+    "  SELECT a.accountid, a.accountcurr::text AS accountcurr, a.operatordate::date AS day,"
+    "         e.expensecurrid::text AS expensecurrid, e.binorout,"
+    "         e.apportionamount, e.expensesum"
+    "    FROM bus_account a"
+    "    JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0"
+    "    JOIN bus_expense e ON e.expenseid = d.expenseid"
+    "   WHERE %1),"
+    " rate AS ("
+    "  SELECT p.expensecurrid, p.accountcurr, p.day,"
+    "         settle_conversion(p.expensecurrid::citext, p.accountcurr::citext, p.day) AS rate"
+    "    FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM line) p),"
+    " sums AS ("
+    "  SELECT l.accountid,"
+    "         abs(sum(CASE WHEN l.binorout = 0 THEN 1 ELSE -1 END * round(l.apportionamount * r.rate, 2))) AS writtenoff,"
+    "         CASE WHEN bool_and(abs(coalesce(l.expensesum, 0)) <= abs(l.apportionamount)) THEN 1 ELSE 0 END AS cleared"
+    "    FROM line l"
+    "    LEFT JOIN rate r ON r.expensecurrid = l.expensecurrid AND r.accountcurr = l.accountcurr AND r.day = l.day"
+    "   GROUP BY l.accountid) ";
+
+std::vector<vtbench::ListCase> cases()
 {
-    if (!vtbench::isRound())
-        return vtbench::runRounds(argc, argv, 3);
-    vtbench::BenchApp app(argc, argv);
-    if (!vtbench::openAsAdmin())
-        return 1;
-    vtbench::BareConnection bare(vtbench::benchConnInfo());
-    if (!bare.ok()) {
-        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
-        return 1;
-    }
-    int failures = 0;
-    const auto measure = [&](const char *what, vt::spread::SpreadGrid *grid, const std::function<void()> &search) {
-        const auto timedSearch = [&] {
-            QElapsedTimer t;
-            t.start();
-            search();
-            vtbench::waitPainted(grid->viewport());
-            return vtbench::msSince(t);
-        };
-        const double first = timedSearch();
-        vtbench::TracedAction action(bare);
-        if (!action.learn(search, true)) {
-            std::fprintf(stderr, "%s: the window sent no read\n", what);
-            ++failures;
-            return;
-        }
-        const QByteArray firstName = QByteArray(what) + ", " + QByteArray::number(grid->MaxRows()) + " rows, first search";
-        vtbench::report(firstName.constData(), first, action.reference(), 1.5);
-        const auto m = vtbench::oursAndReference(timedSearch, [&] { return action.reference(); });
-        const QByteArray name = QByteArray(what) + ", " + QByteArray::number(grid->MaxRows()) + " rows";
-        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
-    };
-    // The bill search with no condition: every live bill.
-    {
-        vt::spread::SpreadGrid list;
-        list.resize(1200, 600);
-        list.show();
-        vt::settlement::FrmAccountSearch w(&list);
-        measure("bill search, live bills", &list, [&] { w.Search(); });
-    }
-    // The fee picker with no condition: every audited live fee.
-    {
-        vt::settlement::frmAccSelect1 w;
-        w.show();
-        measure("fee picker, all fees", w.ui()->Grid1, [&] { w.Cmd_S_Click(); });
-    }
-    return failures == 0 ? 0 : 5;
+    std::vector<vtbench::ListCase> out;
+    out.push_back(
+        {"search", "bill search, live bills",
+         [](SpreadGrid *&grid, std::function<void()> &search) {
+             auto list = std::make_shared<SpreadGrid>();
+             list->resize(1200, 600);
+             auto *w = new vt::settlement::FrmAccountSearch(list.get(), list.get());
+             grid = list.get();
+             search = [w] { w->Search(); };
+             return list;
+         },
+         QString::fromUtf8(kBillSums).arg(QStringLiteral("a.delflag = 0"))
+             + QStringLiteral(
+                 "SELECT 1 AS 有效标志, a.qrbz AS 确认标志, a.accountid AS 帐单号, a.consigncode AS 工作号,"
+                 " a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头, a.accountcurr AS 币种,"
+                 " round(a.accountamount, 2) AS 金额, round(a.accountamount - round(coalesce(s.writtenoff, 0), 2), 2) AS 余额,"
+                 " coalesce(s.cleared, 0) AS 核销, round(coalesce(s.writtenoff, 0), 2) AS 核销金额, a.operatorid AS 制作人,"
+                 " a.operatordate AS 制作时间, a.ywboatline AS 船名航次, a.ywloadport AS 装运港, a.ywdistport AS 卸货港"
+                 " FROM bus_account a LEFT JOIN sums s ON s.accountid = a.accountid"
+                 " WHERE a.delflag = 0 ORDER BY a.accountid"),
+         {}});
+    out.push_back(
+        {"jobbills", "a job's bills (FB000001)",
+         [](SpreadGrid *&grid, std::function<void()> &search) {
+             auto w = std::make_shared<vt::settlement::frmConsignAcc>(QStringLiteral("FB000001"));
+             grid = w->Grid1;
+             search = [p = w.get()] { p->Refresh(); };
+             return w;
+         },
+         QStringLiteral(
+             "SELECT 1 - a.delflag AS 有效标志, a.qrbz AS 确认标志, a.accountid AS 帐单号, a.operatorid AS 制单人,"
+             " a.operatordate AS 生成日期, a.balanceco AS 结算单位, a.accounttype AS 帐单类型, a.accountcurr AS 币种,"
+             " round(a.accountamount, 2) AS 金额, round(coalesce(s.writtenoff, 0), 2) AS 已销金额,"
+             " coalesce(s.cleared, 0) AS 核销"
+             " FROM bus_account a"
+             " LEFT JOIN LATERAL (SELECT abs(sum(CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END"
+             "                        * round(e.apportionamount * settle_conversion(e.expensecurrid, a.accountcurr,"
+             "                                                                      a.operatordate::date), 2))) AS writtenoff,"
+             "                    CASE WHEN count(*) > 0 AND bool_and(abs(coalesce(e.expensesum, 0)) <= abs(e.apportionamount))"
+             "                         THEN 1 ELSE 0 END AS cleared"
+             "               FROM bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid"
+             "              WHERE d.accountid = a.accountid AND d.bdelflag = 0) s ON true"
+             " WHERE a.consigncode = ? ORDER BY a.accountid"),
+         {QStringLiteral("FB000001")}});
+    out.push_back(
+        {"feepicker", "bill fee picker, all audited fees",
+         [](SpreadGrid *&grid, std::function<void()> &search) {
+             auto w = std::make_shared<vt::settlement::frmAccSelect1>();
+             grid = w->ui()->Grid1;
+             search = [p = w.get()] { p->Cmd_S_Click(); };
+             return w;
+         },
+         QStringLiteral(
+             "SELECT 0 AS 选择, a.expenseid AS 费用号, a.accountid AS 帐单号, a.consigncode AS 工作号,"
+             " a.balanceunitname AS 结算单位, c.cname AS 费用种类,"
+             " to_char(a.unitprice, 'FM999999999990.00') || ' X ' || coalesce(a.amount::text, '') AS \"单价X数量\","
+             " a.measureunitid AS 单位, a.expensecurrid AS 币种,"
+             " a.expensesum - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) AS 剩余金额,"
+             " a.expensesum - coalesce(a.commision, 0) AS 原金额, a.expenseremark AS 备注, a.invoicenumber AS 发票号"
+             " FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid"
+             " WHERE a.bauditing = 1 AND a.bdelflag = 0"),
+         {}});
+    return out;
 }
+
+} // namespace
+
+int main(int argc, char **argv) { return vtbench::listCasesMain(argc, argv, cases()); }

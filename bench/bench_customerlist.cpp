@@ -17,6 +17,8 @@
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -175,6 +177,28 @@ int main(int argc, char **argv)
     const double firstActor = vtbench::firstProfiled([&] { return actorOpen(QStringLiteral("BK000001")); });
     const double actorAgain = vtbench::secondProfiled([&] { return actorOpen(QStringLiteral("BK000002")); });
     vtbench::report("first customer window / the same on another customer", firstActor, actorAgain, 1.5);
+    // The reference of a process's first customer window: the first form of
+    // a plain Qt program started fresh that builds the same form from its
+    // .ui file (bin/bench_actorform, one round of it).
+    {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(vtbench::roundNumber()));
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_actorform"), {});
+        double plainFirst = -1;
+        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+                if (const QList<QByteArray> f = line.split('\t'); f.size() == 5 && f[0] == "@@")
+                    plainFirst = f[2].toDouble();
+        if (plainFirst <= 0) {
+            std::fprintf(stderr, "bench_actorform failed\n");
+            return 1;
+        }
+        vtbench::report("first customer window / a plain Qt program's first form (same .ui)", firstActor, plainFirst,
+                        1.5);
+    }
 
     // VT_BENCH_SHOT=<file.png>: pictures of the customer window with the
     // customer VT_BENCH_SHOT_CODE (default WT001) and of the list.

@@ -358,6 +358,13 @@ int main(int argc, char **argv)
     vtbench::report("first open in a process", first, firstBare, 3);
     vtbench::report("open a job beside an open one", vtbench::median(beside), vtbench::median(besideRef), 3);
     vtbench::report("  beside / 30 ms", vtbench::median(beside), 30, 1);
+    // The process's first open beside an open window, alone: what a clerk
+    // waits for the first time, which the median of the later ones hides.
+    if (!beside.empty()) {
+        vtbench::report("  the process's first beside an open one / 30 ms", beside.front(), 30, 1);
+        vtbench::report("  the process's first beside / its statements warm, values set", beside.front(),
+                        besideRef.front());
+    }
     vtbench::report("  (reference: statements alone)", vtbench::median(beside), vtbench::median(besideStatements));
     vtbench::report("open a job after closing the last one", vtbench::median(afterClose), vtbench::median(afterCloseRef), 3);
     vtbench::report("  after a close / 30 ms", vtbench::median(afterClose), 30, 1);

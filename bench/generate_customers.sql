@@ -1,5 +1,10 @@
--- 20,000 customers for bench_customerlist, on top of the demo account set:
--- psql -f bench/generate_customers.sql <database>
+-- :customers customers (default 20000) for bench_customerlist, on top of the
+-- demo account set:
+--   psql -v customers=20000 -f bench/generate_customers.sql <database>
+\if :{?customers}
+\else
+\set customers 20000
+\endif
 INSERT INTO d_khzb (khbm, zwqc, zwjc, ywqc, ywjc, dzmc, dhhm, czhm, dzyj, sh, sc,
                     chkwtdw, chkshr, chkhkgs, chkhwdl, chkqt, chkcydl, skrq, skxyje, fkrq, fkxyje)
 SELECT 'BK' || lpad(i::text, 6, '0'),
@@ -14,6 +19,6 @@ SELECT 'BK' || lpad(i::text, 6, '0'),
        CASE WHEN i % 4 = 0 THEN 1 ELSE 0 END, CASE WHEN i % 4 = 1 THEN 1 ELSE 0 END,
        CASE WHEN i % 4 = 2 THEN 1 ELSE 0 END, CASE WHEN i % 8 = 3 THEN 1 ELSE 0 END,
        CASE WHEN i % 8 = 7 THEN 1 ELSE 0 END, 0, 0, 0, 0, 0
-FROM generate_series(1, 20000) AS i
+FROM generate_series(1, :customers) AS i
 ON CONFLICT (khbm) DO NOTHING;
 ANALYZE d_khzb;

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QRawFont>
 #include <QSet>
+#include <QTextOption>
 
 namespace vt::report {
 
@@ -95,10 +96,15 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
                 currentPen = it.color;
                 penSet = true;
             }
-            int flags = it.align;
-            if (it.flags & PageItem::WordWrap)
-                flags |= Qt::TextWordWrap;
-            p.drawText(r, flags, text);
+            if (it.flags & PageItem::WordWrap) {
+                // Wrapped as the engine measured it: between words, or
+                // anywhere in a word longer than the line.
+                QTextOption option(Qt::Alignment(it.align));
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                p.drawText(r, text, option);
+            } else {
+                p.drawText(r, it.align, text);
+            }
             break;
         }
         }

@@ -4,6 +4,8 @@
 #include "platform/report/ValueFormat.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
+#include <cmath>
 #include <QHash>
 #include <optional>
 
@@ -11,7 +13,18 @@ namespace vt::report {
 
 namespace {
 
-constexpr double kMmPerPoint = 25.4 / 72.0;
+// Texts are measured as the PDF writer draws them.
+constexpr double kMeasureDpi = 600;
+// A text a hair wider than its box still fits it.
+constexpr double kFitSlack = 0.3;
+// Room below the last line of a grown text.
+constexpr double kLineSlack = 0.5;
+// A control this close under a grown one moves with it.
+constexpr double kPushSlack = 0.5;
+// A band taller than a page body starts on a page with this much room left.
+constexpr double kSplitRoom = 20;
+// A figure shrinks to fit its box down to this size.
+constexpr double kSmallestPoints = 4;
 
 struct Accumulator {
     SummaryKind kind = SummaryKind::Sum;
@@ -65,8 +78,8 @@ public:
         m_doc = std::make_shared<Document>();
         m_doc->pageSize = QSizeF(l.page.pageWidth(), l.page.pageHeight());
         m_measure = QImage(1, 1, QImage::Format_Mono);
-        m_measure.setDotsPerMeterX(int(72 / 0.0254 + 0.5));
-        m_measure.setDotsPerMeterY(int(72 / 0.0254 + 0.5));
+        m_measure.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
+        m_measure.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
         const QStringList names = rows.fieldNames();
         for (int i = 0; i < names.size(); ++i)
             m_fields.insert(names[i].toLower(), i);
@@ -215,11 +228,7 @@ private:
         return int(m_groupFields.size());
     }
 
-    double bodyBottom() const
-    {
-        const double footer = m_l.pageFooter.visible ? m_l.pageFooter.height : 0;
-        return m_l.page.pageHeight() - m_l.page.bottom - footer;
-    }
+    double bodyBottom() const { return m_l.page.pageHeight() - m_l.page.bottom - m_footerHeight; }
 
     void newPage(const QVariantList &row)
     {
@@ -232,19 +241,21 @@ private:
         // A detail row that moved to a new page: its header is no detail.
         const bool inDetail = m_inDetail;
         m_inDetail = false;
+        // The footer's room is kept as the page's row fills it.
+        m_footerHeight = m_l.pageFooter.visible ? layoutBand(m_l.pageFooter, row).height : 0;
         m_inPageHeader = true;
-        emitSection(m_l.pageHeader, row, m_l.pageHeader.height);
+        emitSection(m_l.pageHeader, row);
         m_inPageHeader = false;
         m_bodyEmpty = true;
         // The heads of the groups still open, where they repeat on each page.
-        m_inDetail = false;
         for (int g = 0; g < m_openGroups; ++g) {
             const Section &h = m_l.groups[size_t(g)].header;
             if (h.repeatOnPage && h.visible) {
-                emitSection(h, row, h.height);
+                emitSection(h, row);
                 m_bodyEmpty = false;
             }
         }
+        m_bodyTop = m_y;
         m_inDetail = inDetail;
     }
 
@@ -254,7 +265,7 @@ private:
         const bool inDetail = m_inDetail;
         m_inDetail = false;
         m_inPageFooter = true;
-        emitSection(m_l.pageFooter, m_last, m_l.pageFooter.height);
+        emitSection(m_l.pageFooter, m_last);
         m_inPageFooter = false;
         m_inDetail = inDetail;
         if (m_o.pageDone && !m_o.pageDone(m_doc->pageCount()))
@@ -288,85 +299,149 @@ private:
         return c.prefix + value + c.postfix;
     }
 
-    double grownHeight(const Control &c, const QString &text, int font) const
+
+    // ---- bands laid out for a row ------------------------------------------
+    // No text is cut: a text wider than its box wraps (a figure or a code
+    // shrinks its font instead), a text taller than its box grows it, the
+    // controls below a grown one move down by as much, and boxes, lines and
+    // the cells of its line stretch with it. A band taller than the page
+    // body goes on over as many pages as it needs, a text line never split.
+
+    struct TextLine {
+        double top = 0, bottom = 0; // mm from the item's top
+        int start = 0, length = 0;  // in the item's text
+    };
+    struct Laid {
+        PageItem item;                // rect relative to the band's top
+        std::vector<TextLine> lines;  // texts of more than one line
+    };
+    struct Band {
+        double height = 0;
+        std::vector<Laid> items;
+    };
+
+    QFont measureFont(const ControlFont &cf, double size) const
     {
-        const ControlFont &cf = m_doc->fonts[size_t(font)];
         QFont f(cf.family);
-        f.setPointSizeF(cf.size);
+        f.setPointSizeF(size);
         f.setBold(cf.bold);
         f.setItalic(cf.italic);
-        const QFontMetricsF fm(f, &m_measure);
-        const double widthPt = c.rect.width() / kMmPerPoint;
-        const QRectF r = fm.boundingRect(QRectF(0, 0, widthPt, 1e6), int(c.align) | Qt::TextWordWrap, text);
-        return r.height() * kMmPerPoint;
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
     }
 
-    // Height of a band for this row: the section's, or more when a growing
-    // control needs it.
-    double bandHeight(const Section &s, const QVariantList &row, std::vector<QString> *texts, std::vector<double> *grow) const
+    // The lines a text takes in a box of this width, as the painter wraps it.
+    std::vector<TextLine> wrapLines(const QString &text, const QFont &font, double widthMm) const
     {
-        double h = s.height;
-        texts->resize(s.controls.size());
-        grow->assign(s.controls.size(), 0);
-        for (size_t i = 0; i < s.controls.size(); ++i) {
-            const Control &c = s.controls[i];
-            if (!c.visible || (c.kind != ControlKind::Label && c.kind != ControlKind::Field))
-                continue;
-            const Prepared &p = m_prepared[&c];
-            (*texts)[i] = controlText(c, p, row);
-            if (s.canGrow && c.canGrow && c.wordWrap) {
-                const double need = grownHeight(c, (*texts)[i], p.font);
-                if (need > c.rect.height()) {
-                    (*grow)[i] = need - c.rect.height();
-                    h = qMax(h, c.rect.bottom() + (*grow)[i]);
-                }
-            }
+        constexpr double pxPerMm = kMeasureDpi / 25.4;
+        QString shown = text;
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(shown, font, &m_measure);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const double leading = QFontMetricsF(font, &m_measure).leading();
+        std::vector<TextLine> out;
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(widthMm * pxPerMm);
+            if (!out.empty())
+                y += leading;
+            TextLine t;
+            t.top = y / pxPerMm;
+            y += l.height();
+            t.bottom = y / pxPerMm;
+            t.start = l.textStart();
+            t.length = l.textLength();
+            out.push_back(t);
         }
-        return h;
+        layout.endLayout();
+        return out;
     }
 
-    void place(const Section &s, const QVariantList &row)
+    double naturalWidth(const QString &text, const QFont &font) const
     {
-        if (!s.visible || (s.height <= 0 && s.controls.empty()))
-            return;
-        std::vector<QString> texts;
-        std::vector<double> grow;
-        double h = bandHeight(s, row, &texts, &grow);
-        if (m_y + h > bodyBottom() + 1e-9 && !m_bodyEmpty) {
-            endPage();
-            newPage(row);
-            // Page numbers and page sums change with the page.
-            h = bandHeight(s, row, &texts, &grow);
-        }
-        emitItems(s, texts, grow);
-        m_y += h;
-        m_bodyEmpty = false;
+        double w = 0;
+        const QFontMetricsF fm(font, &m_measure);
+        for (const QString &part : text.split(QLatin1Char('\n')))
+            w = qMax(w, fm.horizontalAdvance(part));
+        return w * 25.4 / kMeasureDpi;
     }
 
-    void emitSection(const Section &s, const QVariantList &row, double height)
+    // A figure or a code: one word without ideographs, better smaller than broken.
+    static bool isOneWord(const QString &text)
     {
-        if (!s.visible)
-            return;
-        std::vector<QString> texts;
-        std::vector<double> grow;
-        bandHeight(s, row, &texts, &grow);
-        emitItems(s, texts, grow);
-        m_y += height;
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text)
+            if (c.isSpace() || c.unicode() >= 0x2E80)
+                return false;
+        return true;
     }
 
-    void emitItems(const Section &s, const std::vector<QString> &texts, const std::vector<double> &grow)
+    Band layoutBand(const Section &s, const QVariantList &row)
     {
-        const double x0 = m_l.page.left;
-        const double y0 = m_y;
-        for (size_t i = 0; i < s.controls.size(); ++i) {
-            const Control &c = s.controls[i];
+        Band band;
+        struct Placed {
+            const Control *c;
+            QRectF rect; // as designed
+            double grow = 0;
+            QString text;
+            int font = 0;
+            bool wrap = false;
+            std::vector<TextLine> lines;
+        };
+        std::vector<Placed> placed;
+        placed.reserve(s.controls.size());
+        for (const Control &c : s.controls) {
             if (!c.visible)
                 continue;
             const Prepared &p = m_prepared[&c];
-            QRectF r = c.rect.translated(x0, y0);
-            r.setHeight(r.height() + grow[i]);
+            Placed pl{&c, c.rect};
+            pl.font = p.font;
+            if (c.kind == ControlKind::Label || c.kind == ControlKind::Field) {
+                pl.text = controlText(c, p, row);
+                pl.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                pl.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                fitText(pl.text, c, &pl.font, &pl.wrap, &pl.lines, &pl.grow);
+            }
+            placed.push_back(std::move(pl));
+        }
+        // Where a designed height lands once the grown texts above it have grown.
+        std::vector<std::pair<double, double>> pushes; // designed bottom, how far it moved
+        for (const Placed &pl : placed)
+            if (pl.grow > 0)
+                pushes.push_back({pl.rect.bottom(), pl.grow});
+        std::sort(pushes.begin(), pushes.end());
+        const auto movedBy = [&](double y, size_t upTo) {
+            double d = 0;
+            for (size_t i = 0; i < upTo; ++i)
+                if (pushes[i].first <= y + kPushSlack)
+                    d = qMax(d, pushes[i].second);
+            return d;
+        };
+        // A grown text moves with those above it before it grows.
+        {
+            std::vector<std::pair<double, double>> tops; // designed top per push
+            for (const Placed &pl : placed)
+                if (pl.grow > 0)
+                    tops.push_back({pl.rect.bottom(), pl.rect.top()});
+            std::sort(tops.begin(), tops.end());
+            for (size_t i = 0; i < pushes.size(); ++i)
+                pushes[i].second += movedBy(tops[i].second, i);
+        }
+        const auto newY = [&](double y) { return y + movedBy(y, pushes.size()); };
+        band.height = newY(s.height);
+        for (const Placed &pl : placed) {
+            const Control &c = *pl.c;
+            const Prepared &p = m_prepared[&c];
+            const double top = newY(pl.rect.top());
+            // Graphics and frames stretch with what grew inside them.
+            const double stretched = qMax(newY(pl.rect.bottom()), top + pl.rect.height() + pl.grow);
+            QRectF frame(pl.rect.left(), top, pl.rect.width(), stretched - top);
+            QRectF textRect(pl.rect.left(), top, pl.rect.width(), pl.rect.height() + pl.grow);
             PageItem it;
-            it.rect = r;
             it.record = m_inDetail ? m_record : 0;
             if (m_inPageHeader)
                 it.flags |= PageItem::PageHeaderBand;
@@ -374,27 +449,38 @@ private:
                 it.flags |= PageItem::PageFooterBand;
             it.color = c.foreColor.rgba();
             it.lineWidth = float(c.lineWidth);
+            const auto add = [&](PageItem item, const QRectF &r, std::vector<TextLine> lines = {}) {
+                item.rect = r;
+                // A control may stand below its band as designed (a stamp
+                // over the page); only what grew makes the band taller.
+                if (pl.grow > 0)
+                    band.height = qMax(band.height, r.bottom());
+                band.items.push_back({std::move(item), std::move(lines)});
+            };
             switch (c.kind) {
-            case ControlKind::Line:
+            case ControlKind::Line: {
                 it.kind = PageItem::Line;
-                m_page->items.push_back(std::move(it));
+                // A line keeps its direction: from its designed top-left to bottom-right.
+                const double y1 = newY(c.rect.top()), y2 = newY(c.rect.bottom());
+                add(it, QRectF(QPointF(c.rect.left(), y1), QPointF(c.rect.right(), y2)));
                 break;
+            }
             case ControlKind::Box:
                 if (c.backColor.isValid()) {
                     PageItem fill = it;
                     fill.kind = PageItem::Fill;
                     fill.color = c.backColor.rgba();
-                    m_page->items.push_back(std::move(fill));
+                    add(fill, frame);
                 }
                 it.kind = PageItem::Box;
-                m_page->items.push_back(std::move(it));
+                add(it, frame);
                 break;
             case ControlKind::Picture:
                 if (p.image >= 0) {
                     it.kind = PageItem::Image;
                     it.image = p.image;
                     it.text = c.sizeMode;
-                    m_page->items.push_back(std::move(it));
+                    add(it, QRectF(pl.rect.left(), top, pl.rect.width(), pl.rect.height()));
                 }
                 break;
             case ControlKind::Label:
@@ -403,26 +489,216 @@ private:
                     PageItem fill = it;
                     fill.kind = PageItem::Fill;
                     fill.color = c.backColor.rgba();
-                    m_page->items.push_back(std::move(fill));
+                    add(fill, frame);
                 }
                 if (c.border) {
                     PageItem box = it;
                     box.kind = PageItem::Box;
-                    m_page->items.push_back(std::move(box));
+                    add(box, frame);
                 }
                 it.kind = PageItem::Text;
-                it.font = quint16(p.font);
-                it.align = quint16(int(c.align));
-                if (c.wordWrap)
+                it.font = quint16(pl.font);
+                Qt::Alignment align = c.align;
+                if (pl.grow > 0)
+                    align = (align & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
+                it.align = quint16(int(align));
+                if (pl.wrap)
                     it.flags |= PageItem::WordWrap;
-                it.text = texts[i];
+                it.text = pl.text;
                 if (it.text.contains(kPageCountMark))
                     it.flags |= PageItem::HasPageCount;
                 if (!it.text.isEmpty())
-                    m_page->items.push_back(std::move(it));
+                    add(it, textRect, pl.grow > 0 ? pl.lines : std::vector<TextLine>{});
                 break;
             }
             }
+        }
+        return band;
+    }
+
+    // How a text stands in its box: as designed, wrapped, or a figure in a
+    // smaller font; and how much taller than the box it is.
+    void fitText(const QString &text, const Control &c, int *font, bool *wrap, std::vector<TextLine> *lines, double *grow)
+    {
+        *wrap = c.wordWrap;
+        *grow = 0;
+        if (text.isEmpty())
+            return;
+        const ControlFont &cf = m_doc->fonts[size_t(*font)];
+        QFont f = measureFont(cf, cf.size);
+        const double width = c.rect.width();
+        const bool multiLine = text.contains(QLatin1Char('\n'));
+        if (!*wrap && !multiLine) {
+            const double natural = naturalWidth(text, f);
+            if (natural <= width + kFitSlack)
+                return;
+            if (isOneWord(text)) {
+                const double size = qMax(kSmallestPoints, cf.size * width / natural * 0.97);
+                ControlFont smaller = cf;
+                smaller.size = std::floor(size * 10) / 10;
+                if (naturalWidth(text, measureFont(smaller, smaller.size)) <= width + kFitSlack) {
+                    *font = m_doc->fontIndex(smaller);
+                    return;
+                }
+            }
+            *wrap = true;
+        }
+        *lines = wrapLines(text, f, width);
+        const double need = lines->empty() ? 0 : lines->back().bottom + kLineSlack;
+        if (need > c.rect.height() + 0.01)
+            *grow = need - c.rect.height();
+        *wrap = *wrap || lines->size() > 1;
+    }
+
+    // Places a band at the current height, on as many pages as it needs.
+    void place(const Section &s, const QVariantList &row)
+    {
+        if (!s.visible || (s.height <= 0 && s.controls.empty()))
+            return;
+        Band band = layoutBand(s, row);
+        // A band no page body holds starts where it is, when a few lines
+        // fit there; one a page holds starts on the next.
+        const bool fitsAPage = band.height <= bodyBottom() - m_bodyTop + 1e-9;
+        if (m_y + band.height > bodyBottom() + 1e-9 && !m_bodyEmpty && (fitsAPage || bodyBottom() - m_y < kSplitRoom)) {
+            endPage();
+            newPage(row);
+            // Page numbers and page sums change with the page.
+            band = layoutBand(s, row);
+        }
+        while (m_y + band.height > bodyBottom() + 1e-9 && !m_cancelled) {
+            // The page holds only its heads here: what fits goes on it.
+            Band rest = splitBand(band, bodyBottom() - m_y);
+            emitBand(band);
+            endPage();
+            newPage(row);
+            band = std::move(rest);
+        }
+        emitBand(band);
+        m_y += band.height;
+        m_bodyEmpty = false;
+    }
+
+    // Cuts a band at a height: what stands above stays in band, the rest is
+    // returned, moved up to start at its own top. A text line is never cut;
+    // a box or line across the cut is drawn on both sides of it.
+    Band splitBand(Band &band, double cut)
+    {
+        // Where the second part starts: no text line may cross it.
+        double next = qMax(0.0, cut);
+        for (const Laid &l : band.items) {
+            if (l.item.kind != PageItem::Text)
+                continue;
+            const QRectF &r = l.item.rect;
+            if (r.bottom() <= cut + 1e-9 || r.top() >= next)
+                continue;
+            if (l.lines.empty()) {
+                next = qMin(next, r.top());
+                continue;
+            }
+            for (const TextLine &t : l.lines)
+                if (r.top() + t.bottom > cut + 1e-9) {
+                    next = qMin(next, r.top() + t.top);
+                    break;
+                }
+        }
+        // Not one text line fits the page's body: what starts on it prints
+        // there regardless, so every page takes some of the band.
+        if (next <= 1e-9)
+            next = qMax(cut, 1.0);
+        Band first, rest;
+        first.height = qMin(next, band.height);
+        rest.height = qMax(0.0, band.height - next);
+        const auto moved = [&](Laid l, double top, double bottom) {
+            l.item.rect = QRectF(l.item.rect.left(), top - next, l.item.rect.width(), bottom - top);
+            return l;
+        };
+        for (Laid &l : band.items) {
+            const QRectF r = l.item.rect;
+            if (l.item.kind == PageItem::Text) {
+                if (r.top() >= next - 1e-9) {
+                    rest.items.push_back(moved(l, r.top(), r.bottom()));
+                } else if (l.lines.empty() || r.bottom() <= next + 1e-9) {
+                    first.items.push_back(l);
+                } else {
+                    // The text's lines on each side of the cut.
+                    size_t k = 0;
+                    while (k < l.lines.size() && r.top() + l.lines[k].top < next - 1e-9)
+                        ++k;
+                    if (k == l.lines.size()) {
+                        first.items.push_back(l);
+                        continue;
+                    }
+                    Laid a = l, b = l;
+                    const QString text = l.item.text;
+                    const TextLine &lastA = l.lines[k - 1];
+                    a.item.text = text.mid(0, lastA.start + lastA.length);
+                    if (a.item.text.endsWith(QLatin1Char('\n')))
+                        a.item.text.chop(1);
+                    a.item.rect.setHeight(qMin(lastA.bottom + kLineSlack, cut - r.top()));
+                    a.lines.assign(l.lines.begin(), l.lines.begin() + qsizetype(k));
+                    const int from = l.lines[k].start;
+                    const double shift = l.lines[k].top;
+                    b.item.text = text.mid(from);
+                    b.lines.clear();
+                    for (size_t i = k; i < l.lines.size(); ++i) {
+                        TextLine t = l.lines[i];
+                        t.start -= from;
+                        t.top -= shift;
+                        t.bottom -= shift;
+                        b.lines.push_back(t);
+                    }
+                    b.item.rect = QRectF(r.left(), r.top() + shift - next, r.width(), r.height() - shift);
+                    if (!a.item.text.isEmpty())
+                        first.items.push_back(std::move(a));
+                    if (!b.item.text.isEmpty())
+                        rest.items.push_back(std::move(b));
+                }
+                continue;
+            }
+            const double top = qMin(r.top(), r.bottom()), bottom = qMax(r.top(), r.bottom());
+            if (bottom <= next + 1e-9 && top < next) {
+                first.items.push_back(l);
+            } else if (top >= next - 1e-9) {
+                Laid m = l;
+                m.item.rect.translate(0, -next);
+                rest.items.push_back(std::move(m));
+            } else if (l.item.kind == PageItem::Line) {
+                // A line across the cut: its part on each side.
+                const QPointF a = r.topLeft(), b = r.bottomRight();
+                const double f = (next - a.y()) / (b.y() - a.y());
+                const QPointF mid(a.x() + (b.x() - a.x()) * f, next);
+                Laid p1 = l, p2 = l;
+                p1.item.rect = QRectF(a, mid);
+                p2.item.rect = QRectF(mid - QPointF(0, next), b - QPointF(0, next));
+                first.items.push_back(std::move(p1));
+                rest.items.push_back(std::move(p2));
+            } else {
+                Laid p1 = l;
+                p1.item.rect = QRectF(r.left(), top, r.width(), qMin(bottom, cut) - top);
+                first.items.push_back(std::move(p1));
+                rest.items.push_back(moved(l, next, bottom));
+            }
+        }
+        band = std::move(first);
+        return rest;
+    }
+
+    void emitSection(const Section &s, const QVariantList &row)
+    {
+        if (!s.visible)
+            return;
+        const Band band = layoutBand(s, row);
+        emitBand(band);
+        m_y += band.height;
+    }
+
+    void emitBand(const Band &band)
+    {
+        const QPointF origin(m_l.page.left, m_y);
+        for (const Laid &l : band.items) {
+            PageItem it = l.item;
+            it.rect.translate(origin);
+            m_page->items.push_back(std::move(it));
         }
     }
 
@@ -439,6 +715,9 @@ private:
     mutable QHash<const Control *, Prepared> m_prepared;
     QVariantList m_cur, m_last;
     double m_y = 0;
+    double m_footerHeight = 0;
+    // Where the page's body starts, below its header and repeated heads.
+    double m_bodyTop = 0;
     quint32 m_record = 0;
     bool m_inDetail = false;
     bool m_inPageHeader = false;

@@ -5,6 +5,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfCheck.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "client/billparts/BillPrint.h"
 #include "client/core/AmountWords.h"
@@ -20,6 +21,10 @@
 #include "platform/report/ReportViewer.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -134,6 +139,19 @@ Printed printLayout(const QString &file, const QString &keys, const QString &pdf
     return out;
 }
 
+// With VT_SCREENSHOT_DIR set, the first pages of a print as PNGs named
+// after the test row, for a person to look at.
+void saveShots(const QString &pdf, int pages)
+{
+    if (!qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        return;
+    const QString name = QString::fromUtf8(QTest::currentDataTag()).left(60).replace(QRegularExpression(QStringLiteral("[ /×(),]")),
+                                                                                      QStringLiteral("_"));
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-l"),
+                                                   QString::number(pages), pdf,
+                                                   QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(name)});
+}
+
 // Operation sheets: every fee line, per receivable or payable and currency,
 // adds up to the printed subtotal, whose capitals follow it; the subtotals
 // are the stored fees' (each rounded to cents, then added).
@@ -170,6 +188,263 @@ QString sheetAddsUp(const QString &text, const QMap<QString, Decimal> &stored)
     return wrong.join(u'\n');
 }
 
+
+// The statistics window's scheme values: the period, every party (2), a
+// department (8), every salesman (9), the period's text (10) and the
+// transport and direction (19).
+QString statisticsKeys()
+{
+    QStringList scheme(20);
+    scheme[0] = QStringLiteral("2000-01-01");
+    scheme[1] = QStringLiteral("2099-12-31");
+    scheme[2] = QStringLiteral("*");
+    scheme[8] = QStringLiteral("海运出口部");
+    scheme[9] = QStringLiteral("*");
+    scheme[10] = QStringLiteral("从2000-01-01到2099-12-31");
+    scheme[19] = QStringLiteral("全部");
+    return scheme.join(u',');
+}
+
+// ---- every layout at every length ----------------------------------------
+
+// What a print is made long with, as the windows let a clerk make it.
+enum class Variant { Lines, LongTexts, LongNames, Repeated, Voided, Demo };
+
+struct Length {
+    const char *name;
+    Variant variant;
+    int lines;
+};
+
+const Length kLengths[] = {
+    {"1 line", Variant::Lines, 1},
+    {"25 lines", Variant::Lines, 25},
+    {"60 lines", Variant::Lines, 60},
+    {"300 lines", Variant::Lines, 300},
+    {"60-line goods, 8-line parties", Variant::LongTexts, 25},
+    {"80-character fee names", Variant::LongNames, 25},
+    {"repeated fee names and currencies", Variant::Repeated, 40},
+    {"voided", Variant::Voided, 25},
+};
+
+// The documents a layout prints, each made at length by its own fixture.
+enum class Kind { Invoice, Note, Bill, Statement, SeaJob, AirJob, SeaBill, AirBill, ShipCard, Manifest, Statistics, Demo };
+
+// Which document each shipped layout prints; a layout missing here fails
+// the test under its own name.
+const QMap<QString, Kind> &kindOfLayout()
+{
+    static const QMap<QString, Kind> kinds = {
+        {QStringLiteral("发票/发票.rpx"), Kind::Invoice},
+        {QStringLiteral("发票/国内发票清单.rpx"), Kind::Invoice},
+        {QStringLiteral("发票/国外帐单.rpx"), Kind::Note},
+        {QStringLiteral("帐单/帐单.rpx"), Kind::Bill},
+        {QStringLiteral("Templet/35.rpx"), Kind::Bill},
+        {QStringLiteral("对帐单/对帐单.rpx"), Kind::Statement},
+        {QStringLiteral("海运/海运委托单/海运委托单.rpx"), Kind::SeaJob},
+        {QStringLiteral("空运/业务帐单/业务帐单.rpx"), Kind::SeaJob},
+        {QStringLiteral("Templet/2002.rpx"), Kind::SeaJob},
+        {QStringLiteral("Templet/1060.rpx"), Kind::SeaJob},
+        {QStringLiteral("空运委托/空运委托单/空运委托单.rpx"), Kind::AirJob},
+        {QStringLiteral("空运/空运操作单/空运操作单.rpx"), Kind::AirJob},
+        {QStringLiteral("Templet/1030.rpx"), Kind::AirJob},
+        {QStringLiteral("Templet/1505.rpx"), Kind::AirJob},
+        {QStringLiteral("海运/海运提单/海运提单.rpx"), Kind::SeaBill},
+        {QStringLiteral("海运/提单加长/提单加长.rpx"), Kind::SeaBill},
+        {QStringLiteral("Templet/2001.rpx"), Kind::SeaBill},
+        {QStringLiteral("Templet/2003.rpx"), Kind::SeaBill},
+        {QStringLiteral("海运/提单加长/船卡.rpx"), Kind::ShipCard},
+        {QStringLiteral("空运/空运提单/空运提单.rpx"), Kind::AirBill},
+        {QStringLiteral("Templet/1050.rpx"), Kind::AirBill},
+        {QStringLiteral("空运/舱单/舱单.rpx"), Kind::Manifest},
+        {QStringLiteral("Templet/1055.rpx"), Kind::Manifest},
+        // Quotations and the document list print their demo documents.
+        {QStringLiteral("空运/报价单/报价单.rpx"), Kind::Demo},
+        {QStringLiteral("空运/报价横表/报价横表.rpx"), Kind::Demo},
+        {QStringLiteral("海运/海运报价单/海运报价单.rpx"), Kind::Demo},
+        {QStringLiteral("Templet/1003.rpx"), Kind::Demo},
+        {QStringLiteral("Templet/1005.rpx"), Kind::Demo},
+        {QStringLiteral("Templet/2040.rpx"), Kind::Demo},
+        {QStringLiteral("单证/业务文件清单/业务文件清单.rpx"), Kind::Demo},
+    };
+    return kinds;
+}
+
+bool lengthApplies(Kind kind, Variant v)
+{
+    switch (kind) {
+    case Kind::Invoice:
+    case Kind::Note:
+    case Kind::Bill:
+    case Kind::Statement: return v != Variant::Demo && v != Variant::LongTexts;
+    case Kind::SeaJob:
+    case Kind::AirJob: return v != Variant::Demo && v != Variant::Voided;
+    case Kind::SeaBill:
+    case Kind::AirBill:
+    case Kind::ShipCard: return v == Variant::Lines || v == Variant::LongTexts;
+    case Kind::Manifest: return v == Variant::Lines || v == Variant::LongTexts;
+    case Kind::Statistics: return v == Variant::Lines;
+    case Kind::Demo: return v == Variant::Demo;
+    }
+    return false;
+}
+
+// The faults each length shows on a layout, as a clerk reported them.
+QString faultShown(const QString &file, Variant v, int lines)
+{
+    const bool invoice = file == QStringLiteral("发票/发票.rpx"), note = file == QStringLiteral("发票/国外帐单.rpx");
+    if (invoice && v == Variant::Lines && lines > 24)
+        return QStringLiteral("invoice form beyond 24 fees");
+    if (note && v == Variant::Lines && lines > 50)
+        return QStringLiteral("debit note beyond 50 lines");
+    if ((invoice || note) && v == Variant::LongNames)
+        return QStringLiteral("a wrapped fee name keeps its own amount");
+    if (file == QStringLiteral("发票/国内发票清单.rpx") && v == Variant::Repeated)
+        return QStringLiteral("same fee name and currency matched by fee number");
+    if (v == Variant::Voided && (file.startsWith(QStringLiteral("帐单/")) || file.startsWith(QStringLiteral("对帐单/"))))
+        return QStringLiteral("a voided document marked 作废");
+    if (file == QStringLiteral("空运/业务帐单/业务帐单.rpx") && v == Variant::Lines && lines > 1)
+        return QStringLiteral("half-cent fees totalled by the cents rule");
+    if (file.contains(QStringLiteral("汇总表/客户业务量利润统计表")))
+        return QStringLiteral("jobs counted once");
+    if (v == Variant::LongTexts && file.contains(QStringLiteral("船卡")))
+        return QStringLiteral("boxes that cut text");
+    if (v == Variant::LongTexts && (file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))))
+        return QStringLiteral("a long goods text on its pages, party boxes whole");
+    if (v == Variant::LongNames)
+        return QStringLiteral("long names and 1e12 amounts not cut at the column");
+    if ((invoice || note) && v == Variant::Lines && lines == 1)
+        return QStringLiteral("quantities as written");
+    if (file.contains(QStringLiteral("船卡")) && v == Variant::Lines && lines > 1)
+        return QStringLiteral("boxes that cut text");
+    if ((file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))) && v == Variant::Lines && lines > 1)
+        return QStringLiteral("the package unit the job holds");
+    return {};
+}
+
+// A document made at length: the keys its window sends, the texts each
+// printed once (lines and goods), and the texts that stand on several.
+struct MadeDoc {
+    QString keys;
+    // Texts that must and must not stand on the paper.
+    QStringList present, absent;
+    QStringList once;
+    QMap<QString, int> counted;
+    // Blocks of lines printed whole or not at all (a layout may leave a party out).
+    QList<QStringList> wholeOrNone;
+    bool voided = false;
+    QString storedSql; // the stored total, with keys' first value bound
+    bool oneCurrency = true;
+    QString error;
+};
+
+QString tagOf(const QString &prefix, int i)
+{
+    return prefix + QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+}
+
+// The fees of a made document: a tag in each name so each line is found once.
+struct FeeSpec {
+    QString id, name, curr, sum;
+};
+
+QList<FeeSpec> feeSpecs(const QString &prefix, Variant v, int n)
+{
+    QList<FeeSpec> out;
+    for (int i = 0; i < n; ++i) {
+        FeeSpec f;
+        // The fee number does not hold the tag: a line is found by its name.
+        f.id = QStringLiteral("FD%1N%2").arg(prefix).arg(i + 1, 4, 10, QLatin1Char('0'));
+        f.curr = QStringLiteral("CNY");
+        // Half a cent on each: the printed lines are cents, the total must be theirs.
+        f.sum = QStringLiteral("%1.%2").arg(100 + i).arg(i % 2 == 0 ? QStringLiteral("0050") : QStringLiteral("2500"));
+        switch (v) {
+        case Variant::LongNames: {
+            const QString filler = QStringLiteral(" DOCUMENTATION FEE FOR BILL OF LADING ISSUANCE AND TERMINAL HANDLING CHARGE EXTRA");
+            f.name = (tagOf(QStringLiteral("F") + prefix, i) + filler).left(80);
+            // And a figure as wide as money gets.
+            if (i == 0)
+                f.sum = QStringLiteral("1000000000000.0050");
+            break;
+        }
+        case Variant::Repeated:
+            f.name = QStringLiteral("文件费");
+            f.curr = i % 2 == 0 ? QStringLiteral("CNY") : QStringLiteral("USD");
+            f.sum = QStringLiteral("%1").arg(1.01 * (i + 1), 0, 'f', 2);
+            break;
+        default: f.name = tagOf(QStringLiteral("F") + prefix, i) + QStringLiteral(" 费用"); break;
+        }
+        out << f;
+    }
+    return out;
+}
+
+QString jsonText(const QJsonArray &rows)
+{
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+// Every line of a multi-line stored block with CR LF after it, as the invoice window writes it.
+QString blockText(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines)
+        out += l + QStringLiteral("\r\n");
+    return out;
+}
+
+QStringList tagged(const QString &prefix, int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << tagOf(prefix, i);
+    return out;
+}
+
+// A text of n lines, each starting with its tag.
+QString linesText(const QString &prefix, int n, const QString &words)
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << tagOf(prefix, i) + u' ' + words;
+    return lines.join(u'\n');
+}
+
+
+
+// The texts a control printed, in order: the detail's for each record, or
+// the report footer's.
+QStringList printedColumn(const report::Document &doc, const report::Layout &l, const QString &field, bool detail)
+{
+    const report::Section &s = detail ? l.detail : l.reportFooter;
+    QStringList out;
+    for (const report::Control &c : s.controls) {
+        // The figure itself, not its words.
+        if (c.dataField != field || !c.converter.isEmpty())
+            continue;
+        const double left = l.page.left + c.rect.left();
+        for (const report::Page &page : doc.pages)
+            for (const report::PageItem &it : page.items)
+                if (it.kind == report::PageItem::Text && qAbs(it.rect.left() - left) < 0.01 && (it.record > 0) == detail
+                    && !(it.flags & (report::PageItem::PageHeaderBand | report::PageItem::PageFooterBand)))
+                    out << doc.itemText(it);
+    }
+    return out;
+}
+
+int occurrences(const QString &haystack, const QString &needle)
+{
+    int n = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
+QString blankless(QString t)
+{
+    return t.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
 } // namespace
 
 class TestPrintTemplates : public QObject {
@@ -181,9 +456,20 @@ private slots:
     void everyTemplatePrints_data();
     void everyTemplatePrints();
     void billsPrintWhatTheirWindowsHold();
+    void everyLayoutAtLength_data();
+    void everyLayoutAtLength();
 
 private:
     QMap<QString, Decimal> storedFees(const QString &key);
+    QString profitWrong(const QString &file, const QString &text);
+    QString jobCountWrong(const QString &file, const Printed &p);
+    bool copyRows(const QString &table, const QString &where, const QVariantList &whereValues, const QJsonArray &rows,
+                  QString *error);
+    bool addFees(const QString &job, const QList<FeeSpec> &fees, const QString &invoiceId, QString *error,
+                 const QJsonObject &party = {});
+    Decimal converted(const FeeSpec &f) const;
+    MadeDoc makeDoc(Kind kind, const Length &len, int index);
+    static QMap<QString, QString> windowKeys();
     db::Connection m_db;
     test::MessageRecorder m_messages;
     QTemporaryDir m_dir;
@@ -259,7 +545,12 @@ void TestPrintTemplates::statisticsTotalsCountTheJobs()
             for (const report::Control &c : sec->controls) {
                 if (c.dataField == QStringLiteral("票数"))
                     countsJobs = true;
-                if (sec->kind != report::SectionKind::ReportFooter || c.summary != report::SummaryKind::Sum)
+                if (sec->kind != report::SectionKind::ReportFooter)
+                    continue;
+                // Jobs counted once over the whole list, where a job stands on several lines.
+                if (c.dataField == QStringLiteral("票数合计"))
+                    totalsJobs = true;
+                if (c.summary != report::SummaryKind::Sum)
                     continue;
                 (c.dataField == QStringLiteral("票数") ? totalsJobs : totalsMoney) = true;
             }
@@ -275,18 +566,7 @@ void TestPrintTemplates::everyTemplatePrints_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("adds"); // how its figures are checked
     QTest::addColumn<QStringList>("values");
-    // The statistics window's scheme values: the period, every party (2),
-    // a department (8), every salesman (9), the period's text (10) and the
-    // transport and direction (19).
-    QStringList scheme(20);
-    scheme[0] = QStringLiteral("2000-01-01");
-    scheme[1] = QStringLiteral("2099-12-31");
-    scheme[2] = QStringLiteral("*");
-    scheme[8] = QStringLiteral("海运出口部");
-    scheme[9] = QStringLiteral("*");
-    scheme[10] = QStringLiteral("从2000-01-01到2099-12-31");
-    scheme[19] = QStringLiteral("全部");
-    const QString period = scheme.join(u',');
+    const QString period = statisticsKeys();
     // Which keys each window sends is the client's own routine where it has one.
     QString awbCategory, awbKeys, manifestCategory, manifestKeys;
     billparts::BillPrintRequest(QStringLiteral("FrmGuide"), QStringLiteral("00010055"), QString(),
@@ -366,11 +646,7 @@ void TestPrintTemplates::everyTemplatePrints()
     const Printed p = printLayout(file, keys, pdf);
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
-    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
-                           QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                           QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QString(QTest::currentDataTag()).replace(u' ', u'_').replace(u'/', u'_'))});
+    saveShots(pdf, 1);
     // The page: as the layout says, in the engine and in the file.
     QCOMPARE(p.doc->pageSize, QSizeF(p.layout.page.pageWidth(), p.layout.page.pageHeight()));
     QVERIFY2(p.pdfPage.isValid(), "pdfinfo read no page size");
@@ -438,25 +714,8 @@ void TestPrintTemplates::everyTemplatePrints()
         QCOMPARE(cents(pieces), cents(amount(printed[0])));
         QCOMPARE(cents(weight), cents(amount(printed[1])));
     } else if (adds == u"profit") {
-        // The 合计 line: receivable, payable and profit, each fee in yuan
-        // rounded to cents and then added, in detail and summary alike.
-        auto rs = m_db.query(QStringLiteral(
-            "SELECT to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 'FM999,999,999,990.00'), "
-            "to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 'FM999,999,999,990.00'), "
-            "to_char(coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 0) - "
-            "coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 0), 'FM999,999,999,990.00') "
-            "FROM a_gzzb g JOIN a_wtjh2 j ON j.ywlsh = g.ywlsh JOIN bus_expense e ON e.consigncode = g.ywlsh AND e.bdelflag = 0 "
-            "WHERE g.sc = 0 AND left(j.khrq::text, 10) BETWEEN '2000-01-01' AND '2099-12-31'%1")
-                                 .arg(file.contains(QStringLiteral("部门")) ? QStringLiteral(" AND g.ywlx = '海运出口'") : QString()));
-        QVERIFY(rs && rs->recordCount() == 1);
-        const QStringList expected{rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toString()};
-        QString totals;
-        for (const QString &l : p.text.split(u'\n'))
-            if (l.trimmed().startsWith(QStringLiteral("合计")))
-                totals = l;
-        QVERIFY2(!totals.isEmpty(), qPrintable(p.text));
-        for (const QString &e : expected)
-            QVERIFY2(totals.contains(e), qPrintable(e + QStringLiteral(" not in ") + totals));
+        const QString wrong = profitWrong(file, p.text);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
 
@@ -549,6 +808,519 @@ void TestPrintTemplates::billsPrintWhatTheirWindowsHold()
         for (const QString &v : paper.absent)
             QVERIFY2(!flat.contains(v), qPrintable(paper.window + QStringLiteral(": ") + v + QStringLiteral(" printed in:\n") + p.text));
     }
+}
+
+
+// The 合计 line: receivable, payable and profit, each fee in yuan rounded to
+// cents and then added, in detail and summary alike.
+QString TestPrintTemplates::profitWrong(const QString &file, const QString &text)
+{
+    auto rs = m_db.query(QStringLiteral(
+        "SELECT to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 'FM999,999,999,999,999,990.00'), "
+        "to_char(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 'FM999,999,999,999,999,990.00'), "
+        "to_char(coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 0) - "
+        "coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 0), 'FM999,999,999,999,999,990.00') "
+        "FROM a_gzzb g JOIN a_wtjh2 j ON j.ywlsh = g.ywlsh JOIN bus_expense e ON e.consigncode = g.ywlsh AND e.bdelflag = 0 "
+        "WHERE g.sc = 0 AND left(j.khrq::text, 10) BETWEEN '2000-01-01' AND '2099-12-31'%1")
+                             .arg(file.contains(QStringLiteral("部门")) ? QStringLiteral(" AND g.ywlx = '海运出口'") : QString()));
+    if (!rs || rs->recordCount() != 1)
+        return QStringLiteral("no stored totals");
+    const QStringList expected{rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toString()};
+    QString totals;
+    for (const QString &l : text.split(u'\n'))
+        if (l.trimmed().startsWith(QStringLiteral("合计")))
+            totals = l;
+    if (totals.isEmpty())
+        return QStringLiteral("no 合计 line in:\n") + text;
+    QStringList wrong;
+    for (const QString &e : expected)
+        if (!totals.contains(e))
+            wrong << e + QStringLiteral(" not in ") + totals;
+    return wrong.join(u'\n');
+}
+
+// A list by party counts a job under each of its parties; its total counts
+// the period's jobs once.
+QString TestPrintTemplates::jobCountWrong(const QString &file, const Printed &p)
+{
+    QStringList totals;
+    for (const report::Control &c : p.layout.reportFooter.controls)
+        if (c.dataField == QStringLiteral("票数合计") || (c.dataField == QStringLiteral("票数") && c.summary == report::SummaryKind::Sum))
+            totals = printedColumn(*p.doc, p.layout, c.dataField, false);
+    if (totals.isEmpty() || !file.contains(QStringLiteral("利润")))
+        return {};
+    const QString jobs = m_db.scalar(QStringLiteral(
+                                         "SELECT count(DISTINCT g.ywlsh) FROM a_gzzb g JOIN a_wtjh2 j ON j.ywlsh = g.ywlsh "
+                                         "JOIN bus_expense e ON e.consigncode = g.ywlsh AND e.bdelflag = 0 WHERE g.sc = 0 "
+                                         "AND left(j.khrq::text, 10) BETWEEN '2000-01-01' AND '2099-12-31'%1")
+                                         .arg(file.contains(QStringLiteral("部门")) ? QStringLiteral(" AND g.ywlx = '海运出口'") : QString()))
+                             .toString();
+    return totals.last().remove(u',') == jobs ? QString()
+                                                : QStringLiteral("%1 jobs in the total, %2 in the period").arg(totals.last(), jobs);
+}
+
+bool TestPrintTemplates::copyRows(const QString &table, const QString &where, const QVariantList &whereValues,
+                                  const QJsonArray &rows, QString *error)
+{
+    QVariantList values = whereValues;
+    values << jsonText(rows);
+    // The columns written: not those the database works out itself.
+    const QString columns = m_db.scalar(QStringLiteral("SELECT string_agg(quote_ident(column_name), ',' ORDER BY ordinal_position) "
+                                                       "FROM information_schema.columns WHERE table_schema = 'public' "
+                                                       "AND table_name = ? AND is_generated = 'NEVER'"),
+                                        {table})
+                                .toString();
+    if (m_db.execute(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM (SELECT (jsonb_populate_record(NULL::%1, to_jsonb(s) || j.value)).* "
+                                    "FROM (SELECT * FROM %1 WHERE %2 LIMIT 1) s CROSS JOIN jsonb_array_elements(?::jsonb) j) r")
+                         .arg(table, where, columns),
+                     values))
+        return true;
+    *error = table + QStringLiteral(": ") + m_db.lastError().message + u' ' + m_db.lastError().serverText;
+    return false;
+}
+
+// Fees on a job as the fee window keeps them, each with its tag in its name.
+bool TestPrintTemplates::addFees(const QString &job, const QList<FeeSpec> &fees, const QString &invoiceId, QString *error,
+                                 const QJsonObject &party)
+{
+    QJsonArray rows;
+    for (const FeeSpec &f : fees) {
+        QJsonObject row{{"expenseid", f.id}, {"consigncode", job}, {"expensetypeid", ""}, {"expensetypename", f.name},
+                                {"expensecurrid", f.curr}, {"expensesum", f.sum}, {"amount", "1"}, {"unitprice", f.sum},
+                                {"binorout", 0}, {"bdelflag", 0}, {"rate", f.curr == u"CNY" ? "1" : "7.1"},
+                                {"invoicenumber", invoiceId}, {"binvoice", invoiceId.isEmpty() ? 0 : 1},
+                                {"apportionamount", "0"}};
+        for (auto it = party.begin(); it != party.end(); ++it)
+            row.insert(it.key(), it.value());
+        rows.append(row);
+    }
+    return copyRows(QStringLiteral("bus_expense"), QStringLiteral("expenseid = ?"), {QStringLiteral("FDME261100022")}, rows, error);
+}
+
+Decimal TestPrintTemplates::converted(const FeeSpec &f) const
+{
+    const Decimal sum = amount(f.sum).round(2, RoundingMode::HalfAwayFromZero);
+    return f.curr == u"CNY" ? sum : (sum * amount(QStringLiteral("7.1"))).round(2, RoundingMode::HalfAwayFromZero);
+}
+
+MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
+{
+    MadeDoc d;
+    const QString prefix = QStringLiteral("KVILNBSTJAGCHMXD").mid(int(kind), 1) + QString::number(index);
+    const QList<FeeSpec> fees = feeSpecs(prefix, len.variant, len.lines);
+    d.voided = len.variant == Variant::Voided;
+    const bool feeLines = kind == Kind::Invoice || kind == Kind::Note || kind == Kind::Bill || kind == Kind::Statement
+                          || kind == Kind::SeaJob || kind == Kind::AirJob;
+    if (!feeLines)
+        ;
+    else if (len.variant == Variant::Repeated)
+        d.counted.insert(QStringLiteral("文件费"), len.lines);
+    else
+        d.once << tagged(QStringLiteral("F") + prefix, int(fees.size()));
+    Decimal total;
+    for (const FeeSpec &f : fees) {
+        total += converted(f);
+        d.oneCurrency = d.oneCurrency && f.curr == u"CNY";
+    }
+    const QString goods = linesText(QStringLiteral("G") + prefix, 60, QStringLiteral("CARTONS OF COTTON GARMENTS"));
+    const auto party = [&](const QString &p) { return linesText(p + prefix, 8, QStringLiteral("PARTY ADDRESS LINE")); };
+    QString *e = &d.error;
+    switch (kind) {
+    case Kind::Invoice:
+    case Kind::Note: {
+        const int source = kind == Kind::Invoice ? 9001 : 9101;
+        const QString aid = QString::number(20000 + int(kind) * 100 + index);
+        const QString invoiceId = QStringLiteral("FPT-") + aid;
+        QStringList names, prices, qty, curr, sums, conv;
+        for (const FeeSpec &f : fees) {
+            names << f.name;
+            prices << cents(amount(f.sum));
+            qty << QStringLiteral("1.0000");
+            curr << f.curr;
+            sums << cents(amount(f.sum));
+            conv << cents(converted(f));
+        }
+        if (!addFees(QStringLiteral("ME26110002"), fees, invoiceId, e)
+            || !copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {source},
+                         {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", invoiceId}, {"bcancel", d.voided ? "1" : "0"},
+                                      {"invoiceamount", cents(total)}}},
+                         e))
+            return d;
+        QJsonArray links;
+        for (const FeeSpec &f : fees)
+            links.append(QJsonObject{{"aid", aid.toLongLong()}, {"expenseid", f.id}, {"invoiceid", invoiceId}, {"delflag", 0}});
+        if (!copyRows(QStringLiteral("bus_invoiceexpense"), QStringLiteral("aid = ?"), {source}, links, e)
+            || !copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {source},
+                         {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", invoiceId}, {"expensetypename", blockText(names)},
+                                      {"price", blockText(prices)}, {"amount", blockText(qty)}, {"expensecurr", blockText(curr)},
+                                      {"expensesum", blockText(sums)}, {"calamount", blockText(conv)}, {"hzje1", cents(total)},
+                                      {"hzcurr1", "CNY"}, {"hzje", core::AmountToChineseCapital(cents(total))},
+                                      {"delflag", 0}}},
+                         e))
+            return d;
+        d.keys = aid;
+        // Every line is converted to the total's currency: the lines add up whatever their own.
+        d.oneCurrency = true;
+        d.absent << QStringLiteral("1.0000");
+        d.storedSql = QStringLiteral("SELECT hzje1 FROM bus_invoiceexpesnecal WHERE aid::text = ?");
+        break;
+    }
+    case Kind::Bill:
+    case Kind::Statement: {
+        const bool bill = kind == Kind::Bill;
+        const QString id = (bill ? QStringLiteral("ZDT") : QStringLiteral("DZT")) + QString::number(index);
+        const QString job = QStringLiteral("ME26110003");
+        const QString head = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
+        // The fees of the bill's own party.
+        auto owner = m_db.query(QStringLiteral("SELECT balancecono, balanceco FROM %1 WHERE accountid = ?").arg(head),
+                                {bill ? QStringLiteral("ZD26120001") : QStringLiteral("DZ26120001")});
+        if (!owner || owner->eof() || !addFees(job, fees, QString(), e,
+                                               QJsonObject{{"balanceunitid", owner->value(0).toString()},
+                                                           {"balanceunitname", owner->value(1).toString()}}))
+            return d;
+        const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
+        const QString source = bill ? QStringLiteral("ZD26120001") : QStringLiteral("DZ26120001");
+        QJsonArray details;
+        for (const FeeSpec &f : fees)
+            details.append(QJsonObject{{"accountid", id}, {"expenseid", f.id}, {"bdelflag", d.voided && !bill ? 1 : 0}});
+        if (!copyRows(head, QStringLiteral("accountid = ?"), {source},
+                      {QJsonObject{{"accountid", id}, {"consigncode", job}, {"accountamount", cents(total)},
+                                   {"accountcurr", "CNY"}, {"delflag", d.voided ? 1 : 0}}},
+                      e)
+            || !copyRows(lines, QStringLiteral("accountid = ?"), {source}, details, e))
+            return d;
+        d.keys = bill ? id + u',' + job : id;
+        d.storedSql = QStringLiteral("SELECT accountamount FROM %1 WHERE accountid = ?").arg(head);
+        // A voided statement's lines went with it: none prints, and no stray direction.
+        if (d.voided && !bill) {
+            d.once.clear();
+            d.absent << QStringLiteral("支出") << QStringLiteral("收入");
+        }
+        break;
+    }
+    case Kind::SeaJob:
+    case Kind::AirJob: {
+        const QString source = kind == Kind::SeaJob ? QStringLiteral("ME26110006") : QStringLiteral("AE26110006");
+        const QString job = source.left(2) + QStringLiteral("2698%1").arg(int(kind) * 10 + index, 4, 10, QLatin1Char('0'));
+        QJsonObject changes{{"ywlsh", job}};
+        if (len.variant == Variant::LongTexts) {
+            changes.insert("tydhwms", goods);
+            changes.insert("tdhwms", goods);
+            changes.insert("wtfhradress", party(QStringLiteral("S")));
+            changes.insert("wtshradress", party(QStringLiteral("C")));
+            changes.insert("wttzraddress", party(QStringLiteral("N")));
+            // A sheet names each party by its first line only; the goods may
+            // print in more than one of its boxes, whole in each.
+            d.wholeOrNone << tagged(QStringLiteral("G") + prefix, 60);
+        }
+        if (!copyRows(QStringLiteral("a_gzzb"), QStringLiteral("ywlsh = ?"), {source}, {QJsonObject{{"ywlsh", job}, {"gzh", job}}}, e)
+            || !copyRows(QStringLiteral("a_wtjh2"), QStringLiteral("ywlsh = ?"), {source}, {changes}, e)
+            || !addFees(job, fees, QString(), e))
+            return d;
+        d.keys = job;
+        break;
+    }
+    case Kind::SeaBill:
+    case Kind::AirBill:
+    case Kind::ShipCard: {
+        const bool sea = kind != Kind::AirBill;
+        const QString job = sea ? QStringLiteral("ME26110002") : QStringLiteral("AE26110004");
+        const QString bill = sea ? QStringLiteral("HBME26110002") : QStringLiteral("HBAE26110004A");
+        const bool longTextsToo = len.variant == Variant::LongTexts;
+        const int n = longTextsToo ? 60 : len.lines;
+        const QString text = linesText(QStringLiteral("G") + prefix, n, QStringLiteral("CARTONS OF COTTON GARMENTS"));
+        const QString marks = longTextsToo ? linesText(QStringLiteral("M") + prefix, 4, QStringLiteral("MADE IN CHINA")) : QStringLiteral("N/M");
+        const auto partyText = [&](const QString &p) {
+            return longTextsToo ? party(p) : tagOf(p + prefix, 0) + QStringLiteral(" PARTY LTD");
+        };
+        d.once << tagged(QStringLiteral("G") + prefix, n);
+        if (longTextsToo) {
+            for (const QString &p : {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("N")})
+                d.wholeOrNone << tagged(p + prefix, 8);
+            d.wholeOrNone << tagged(QStringLiteral("M") + prefix, 4);
+        }
+        // The bill's unit box left empty: the job's unit prints.
+        if (!m_db.execute(QStringLiteral("UPDATE a_tdfyxx SET td_tdhwms = ?, fhrtd = ?, shrtd = ?, tzrtd = ?, td_bjmm = ?, "
+                                         "jsdw = '', td_total = '' WHERE awbno = ? AND ywlsh = ?"),
+                          {text, partyText(QStringLiteral("S")), partyText(QStringLiteral("C")), partyText(QStringLiteral("N")), marks,
+                           bill, job})
+            || !m_db.execute(QStringLiteral("UPDATE a_wtjh2 SET tydhwms = ?, tdhwms = ?, bjmm = ?, jsdw = 'CTNS' WHERE ywlsh = ?"),
+                             {text, text, marks, job})) {
+            d.error = m_db.lastError().message;
+            return d;
+        }
+        if (sea)
+            d.absent << QStringLiteral("PACKAGES");
+        break;
+    }
+    case Kind::Manifest: {
+        // House bills under the job's master, the first with the goods text.
+        const int n = len.variant == Variant::LongTexts ? 3 : len.lines;
+        const qlonglong base = m_db.scalar(QStringLiteral("SELECT coalesce(max(aid), 0) + 1 FROM a_tdfyxx")).toLongLong();
+        QJsonArray houses;
+        for (int i = 0; i < n; ++i)
+            houses.append(QJsonObject{{"aid", base + i}, {"awbno", tagOf(QStringLiteral("H") + prefix, i)},
+                                      {"td_tdhwms", i == 0 && len.variant == Variant::LongTexts ? goods : QStringLiteral("GARMENTS")}});
+        if (!m_db.execute(QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'AE26110004' AND awbno LIKE 'H%' AND awbno NOT LIKE 'HB%'"))
+            || !copyRows(QStringLiteral("a_tdfyxx"), QStringLiteral("awbno = ? AND ywlsh = ?"),
+                         {QStringLiteral("HBAE26110004"), QStringLiteral("AE26110004")}, houses, e))
+            return d;
+        d.once = tagged(QStringLiteral("H") + prefix, n);
+        if (len.variant == Variant::LongTexts)
+            d.once << tagged(QStringLiteral("G") + prefix, 60);
+        break;
+    }
+    case Kind::Statistics: {
+        // Jobs with fees of two parties each, once for every statistics row.
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh LIKE 'ME2697%'")).toInt() > 0)
+            break;
+        QJsonArray jobs, gz, feesA, feesB;
+        auto other = m_db.query(QStringLiteral("SELECT balanceunitid, balanceunitname FROM bus_expense WHERE balanceunitid <> "
+                                               "(SELECT balanceunitid FROM bus_expense WHERE expenseid = 'FDME261100022') "
+                                               "AND balanceunitid <> '' LIMIT 1"));
+        if (!other || other->eof()) {
+            d.error = QStringLiteral("no second party");
+            return d;
+        }
+        for (int i = 0; i < len.lines; ++i) {
+            const QString job = QStringLiteral("ME2697%1").arg(i, 4, 10, QLatin1Char('0'));
+            jobs.append(QJsonObject{{"ywlsh", job}});
+            gz.append(QJsonObject{{"ywlsh", job}, {"gzh", job}});
+            feesA.append(QJsonObject{{"expenseid", QStringLiteral("FD") + job + u'1'}, {"consigncode", job}, {"binorout", 0},
+                                     {"expensesum", QStringLiteral("%1.005").arg(100 + i)}, {"bdelflag", 0}, {"invoicenumber", ""},
+                                     {"binvoice", 0}});
+            feesB.append(QJsonObject{{"expenseid", QStringLiteral("FD") + job + u'2'}, {"consigncode", job}, {"binorout", 1},
+                                     {"expensesum", QStringLiteral("%1.125").arg(50 + i)}, {"bdelflag", 0},
+                                     {"balanceunitid", other->value(0).toString()}, {"balanceunitname", other->value(1).toString()},
+                                     {"invoicenumber", ""}, {"binvoice", 0}});
+        }
+        if (!copyRows(QStringLiteral("a_gzzb"), QStringLiteral("ywlsh = ?"), {QStringLiteral("ME26110006")}, gz, e)
+            || !copyRows(QStringLiteral("a_wtjh2"), QStringLiteral("ywlsh = ?"), {QStringLiteral("ME26110006")}, jobs, e)
+            || !copyRows(QStringLiteral("bus_expense"), QStringLiteral("expenseid = ?"), {QStringLiteral("FDME261100022")}, feesA, e)
+            || !copyRows(QStringLiteral("bus_expense"), QStringLiteral("expenseid = ?"), {QStringLiteral("FDME261100022")}, feesB, e))
+            return d;
+        break;
+    }
+    case Kind::Demo: break;
+    }
+    return d;
+}
+
+// The keys each window sends for the demo's bills, manifests, quotations and
+// document lists, by the client's own routines where it has them.
+QMap<QString, QString> TestPrintTemplates::windowKeys()
+{
+    QString awbCategory, awbKeys, manifestCategory, manifestKeys;
+    billparts::BillPrintRequest(QStringLiteral("FrmGuide"), QStringLiteral("00010055"), QString(), QStringLiteral("HBAE26110004A"),
+                                QStringLiteral("AE26110004"), QStringLiteral("AE26110004"), awbCategory, awbKeys);
+    billparts::BillExtraPrintRequest(QStringLiteral("FrmGuide"), QStringLiteral("MBAE26110004"), QStringLiteral("AE26110004"),
+                                     manifestCategory, manifestKeys);
+    return {{QStringLiteral("海运/海运提单/海运提单.rpx"), QStringLiteral("HBME26110002,ME26110002")},
+            {QStringLiteral("Templet/2001.rpx"), QStringLiteral("HBME26110002,ME26110002")},
+            {QStringLiteral("海运/提单加长/提单加长.rpx"), QStringLiteral("ME26110002,HBME26110002")},
+            {QStringLiteral("海运/提单加长/船卡.rpx"), QStringLiteral("ME26110002,HBME26110002")},
+            {QStringLiteral("Templet/2003.rpx"), QStringLiteral("ME26110002,HBME26110002")},
+            {QStringLiteral("空运/空运提单/空运提单.rpx"), awbKeys},
+            {QStringLiteral("Templet/1050.rpx"), awbKeys},
+            {QStringLiteral("空运/舱单/舱单.rpx"), manifestKeys},
+            {QStringLiteral("Templet/1055.rpx"), manifestKeys},
+            {QStringLiteral("空运/报价单/报价单.rpx"), QStringLiteral("BJ25010001")},
+            {QStringLiteral("空运/报价横表/报价横表.rpx"), QStringLiteral("BJ25010001")},
+            {QStringLiteral("Templet/1003.rpx"), QStringLiteral("BJ25010001")},
+            {QStringLiteral("Templet/1005.rpx"), QStringLiteral("BJ25010001")},
+            {QStringLiteral("海运/海运报价单/海运报价单.rpx"), QStringLiteral("BJS0001")},
+            {QStringLiteral("Templet/2040.rpx"), QStringLiteral("BJS0001")},
+            {QStringLiteral("单证/业务文件清单/业务文件清单.rpx"), QStringLiteral("WJ26110001;WJ26110004")},
+            {QStringLiteral("Templet/1030.rpx"), QStringLiteral("AE26110006")},
+            {QStringLiteral("Templet/1505.rpx"), QStringLiteral("AE26110006")},
+            {QStringLiteral("Templet/1060.rpx"), QStringLiteral("ME26110006")},
+            {QStringLiteral("Templet/2002.rpx"), QStringLiteral("ME26110006")}};
+}
+
+// Every shipped layout (a copy with the same content prints as its
+// original) at every length its document can have.
+void TestPrintTemplates::everyLayoutAtLength_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kind"); // -1: no document made for it
+    QTest::addColumn<int>("length");
+    QSet<QByteArray> seen;
+    // A starting layout's copy of a shipped one prints under the shipped one's name.
+    QStringList files = shippedLayouts();
+    std::stable_partition(files.begin(), files.end(), [](const QString &f) { return !f.startsWith(QStringLiteral("Templet/")); });
+    for (const QString &f : files) {
+        QFile in(QDir(printRoot()).filePath(f));
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        if (seen.contains(in.readAll()))
+            continue;
+        in.seek(0);
+        seen.insert(in.readAll());
+        const bool statistics = f.startsWith(QStringLiteral("统计报表/"));
+        if (!statistics && !kindOfLayout().contains(f)) {
+            QTest::newRow(qPrintable(f)) << f << -1 << 0;
+            continue;
+        }
+        Kind kind = statistics ? Kind::Statistics : kindOfLayout().value(f);
+        // A starting layout prints no value of its record: its page is all there is to check.
+        report::Layout l;
+        QString why;
+        if (report::loadLayoutFile(QDir(printRoot()).filePath(f), &l, &why)) {
+            bool values = false;
+            for (const report::Section *sec : l.sections())
+                for (const report::Control &c : sec->controls)
+                    values = values || (c.kind == report::ControlKind::Field && !c.dataField.startsWith(u'='));
+            if (!values)
+                kind = Kind::Demo;
+        }
+        if (kind == Kind::Demo) {
+            QTest::newRow(qPrintable(f + QStringLiteral(" × the demo's document"))) << f << int(kind) << -1;
+            continue;
+        }
+        for (int i = 0; i < int(std::size(kLengths)); ++i) {
+            const Length &len = kLengths[i];
+            if (!lengthApplies(kind, len.variant))
+                continue;
+            // Statistics list the whole period: their length is the period's jobs.
+            if (kind == Kind::Statistics && len.lines != 300)
+                continue;
+            // A bill's goods box takes what its window does, not 300 lines.
+            if ((kind == Kind::SeaBill || kind == Kind::AirBill || kind == Kind::ShipCard) && len.lines > 60)
+                continue;
+            const QString fault = faultShown(f, len.variant, len.lines);
+            QTest::newRow(qPrintable(f + QStringLiteral(" × ") + QString::fromUtf8(len.name)
+                                     + (fault.isEmpty() ? QString() : QStringLiteral(" (") + fault + u')')))
+                << f << int(kind) << i;
+        }
+    }
+}
+
+// Printed as its window prints it and read back from the PDF: every line
+// once, every item inside its page and every text inside its box, the heads
+// on every page, a voided document marked on each, and the printed total
+// the sum of the printed lines and the stored figure.
+void TestPrintTemplates::everyLayoutAtLength()
+{
+    QFETCH(QString, file);
+    QFETCH(int, kind);
+    QFETCH(int, length);
+    QVERIFY2(kind >= 0, qPrintable(file + QStringLiteral(" has no document made at length in this test")));
+    const Kind k = Kind(kind);
+    // Documents made once per run of the test, for every layout that prints them.
+    static QMap<QString, MadeDoc> made;
+    MadeDoc d;
+    const QString cacheKey = QStringLiteral("%1/%2").arg(kind).arg(length);
+    // Bills and manifests are rewritten for each print; other documents are made once.
+    const bool rewritten = k == Kind::SeaBill || k == Kind::AirBill || k == Kind::ShipCard || k == Kind::Manifest;
+    if (length >= 0) {
+        if (!rewritten && made.contains(cacheKey))
+            d = made.value(cacheKey);
+        else {
+            d = makeDoc(k, kLengths[length], length);
+            made.insert(cacheKey, d);
+        }
+    }
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QString keys = d.keys;
+    if (keys.isEmpty())
+        keys = k == Kind::Statistics ? statisticsKeys() : windowKeys().value(file);
+    QVERIFY2(!keys.isEmpty(), qPrintable(file + QStringLiteral(" has no keys in this test")));
+
+    m_messages.clear();
+    const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
+    const Printed p = printLayout(file, keys, pdf);
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    saveShots(pdf, 3);
+    QVERIFY2(!p.text.startsWith(QLatin1String("pdftotext failed")), qPrintable(p.text));
+
+    QStringList wrong = itemsOffThePage(*p.doc, p.layout.page);
+    wrong << test::textsOutsideTheirBoxes(*p.doc);
+    const QString flat = blankless(p.text);
+    const QStringList pages = p.text.split(u'\f');
+    // The heads: the page header's captions and the repeated column heads, on every page.
+    QStringList heads, columnHeads;
+    for (const report::Control &c : p.layout.pageHeader.controls)
+        if (c.kind == report::ControlKind::Label && c.visible && !blankless(c.text).isEmpty())
+            heads << blankless(c.text);
+    for (const report::Group &g : p.layout.groups)
+        if (g.header.repeatOnPage)
+            for (const report::Control &c : g.header.controls)
+                if (c.kind == report::ControlKind::Label && c.visible && !blankless(c.text).isEmpty())
+                    columnHeads << blankless(c.text);
+    for (int i = 0; i < p.doc->pageCount(); ++i) {
+        const QString page = blankless(pages.value(i));
+        // The column heads stand on each page that goes on with the lines.
+        const auto &items = p.doc->pages[size_t(i)].items;
+        const bool lines = std::any_of(items.begin(), items.end(), [](const report::PageItem &it) { return it.record > 0; });
+        for (const QString &h : heads + (lines ? columnHeads : QStringList()))
+            if (!page.contains(h))
+                wrong << QStringLiteral("page %1 lacks the head %2").arg(i + 1).arg(h);
+        if (d.voided && !page.contains(QStringLiteral("作废")))
+            wrong << QStringLiteral("page %1 of the voided document is not marked 作废").arg(i + 1);
+    }
+    // Every line once.
+    for (const QString &t : d.once)
+        if (const int n = occurrences(flat, t); n != 1)
+            wrong << QStringLiteral("%1 printed %2 times").arg(t).arg(n);
+    for (auto it = d.counted.begin(); it != d.counted.end(); ++it)
+        if (const int n = occurrences(flat, it.key()); n != it.value())
+            wrong << QStringLiteral("%1 printed %2 times, %3 lines hold it").arg(it.key()).arg(n).arg(it.value());
+    for (const QStringList &block : d.wholeOrNone) {
+        QList<int> counts;
+        for (const QString &t : block)
+            counts << occurrences(flat, t);
+        // Whole each time: a head that repeats on each page repeats whole.
+        if (counts.count(counts.value(0)) != counts.size())
+            wrong << QStringLiteral("%1…: printed in part").arg(block.value(0));
+    }
+    for (const QString &t : d.present)
+        if (!flat.contains(blankless(t)))
+            wrong << t + QStringLiteral(" missing");
+    for (const QString &t : d.absent)
+        if (flat.contains(blankless(t)))
+            wrong << t + QStringLiteral(" printed");
+
+    // The figures.
+    const QMap<QString, QPair<QString, QString>> columns = {
+        {QStringLiteral("发票/发票.rpx"), {QStringLiteral("折算金额"), QStringLiteral("合计金额")}},
+        {QStringLiteral("发票/国外帐单.rpx"), {QStringLiteral("折算金额"), QStringLiteral("合计金额")}},
+        {QStringLiteral("发票/国内发票清单.rpx"), {QStringLiteral("折算金额"), QStringLiteral("合计金额")}},
+        {QStringLiteral("帐单/帐单.rpx"), {QStringLiteral("金额"), QStringLiteral("帐单金额")}},
+        {QStringLiteral("对帐单/对帐单.rpx"), {QStringLiteral("欠款RMB"), QStringLiteral("欠款合计")}},
+        {QStringLiteral("空运/业务帐单/业务帐单.rpx"), {QStringLiteral("金额"), QStringLiteral("合计")}},
+    };
+    if (!d.voided && d.oneCurrency && columns.contains(file)) {
+        const auto [lineField, totalField] = columns.value(file);
+        const QStringList lines = printedColumn(*p.doc, p.layout, lineField, true);
+        const QStringList totals = printedColumn(*p.doc, p.layout, totalField, false);
+        Decimal sum;
+        for (const QString &l : lines)
+            sum += amount(l);
+        QString total = totals.value(totals.size() - 1);
+        if (const auto m = QRegularExpression(QStringLiteral("应收 CNY ([\\d,.-]+)")).match(total); m.hasMatch())
+            total = m.captured(1);
+        const QString stored = d.storedSql.isEmpty()
+                                   ? m_db.scalar(QStringLiteral("SELECT sum(round(expensesum, 2)) FROM bus_expense WHERE consigncode = ? "
+                                                                "AND bdelflag = 0 AND binorout = 0"),
+                                                 {keys})
+                                         .toString()
+                                   : m_db.scalar(d.storedSql, {keys.section(u',', 0, 0)}).toString();
+        const int expected = d.once.size() + (d.counted.isEmpty() ? 0 : d.counted.first());
+        if (lines.size() != expected)
+            wrong << QStringLiteral("%1 lines of %2 printed, %3 made").arg(lines.size()).arg(lineField).arg(expected);
+        if (cents(sum) != cents(amount(total)) || cents(amount(total)) != cents(amount(stored)))
+            wrong << QStringLiteral("lines add up to %1, printed total %2, stored %3").arg(cents(sum), total, stored);
+    } else if ((k == Kind::SeaJob || k == Kind::AirJob) && !file.contains(QStringLiteral("业务帐单"))) {
+        if (const QString w = sheetAddsUp(p.text, storedFees(keys)); !w.isEmpty() && !d.once.isEmpty())
+            wrong << w;
+    } else if (k == Kind::Statistics) {
+        if (file.contains(QStringLiteral("利润")))
+            wrong << profitWrong(file, p.text);
+        wrong << jobCountWrong(file, p);
+    }
+    wrong.removeAll(QString());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 40).join(u'\n') + QStringLiteral("\nin:\n") + p.text.left(6000)));
 }
 
 VT_TEST_MAIN(TestPrintTemplates)

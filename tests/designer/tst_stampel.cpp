@@ -3,6 +3,7 @@
 // preview and its toolbar, and a print request through to a PDF.
 #include "tests/support/TestMain.h"
 #include "tests/support/PdfCheck.h"
+#include "tests/support/PrintCheck.h"
 #include "client/core/AmountWords.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/Rights.h"
@@ -164,42 +165,6 @@ QString withoutBlanks(QString s)
 {
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     return s;
-}
-
-// The texts of the pages that do not fit their box, as the runner measures.
-QStringList overflowingTexts(const report::Document &doc)
-{
-    constexpr double mmPerPoint = 25.4 / 72.0;
-    QImage measure(1, 1, QImage::Format_Mono);
-    measure.setDotsPerMeterX(int(72 / 0.0254 + 0.5));
-    measure.setDotsPerMeterY(int(72 / 0.0254 + 0.5));
-    QStringList out;
-    for (int page = 0; page < doc.pageCount(); ++page)
-        for (const report::PageItem &it : doc.pages[size_t(page)].items) {
-            if (it.kind != report::PageItem::Text)
-                continue;
-            const report::ControlFont &cf = doc.fonts[it.font];
-            QFont f(cf.family);
-            f.setPointSizeF(cf.size);
-            f.setBold(cf.bold);
-            f.setItalic(cf.italic);
-            const QFontMetricsF fm(f, &measure);
-            const QString text = doc.itemText(it);
-            const double width = it.rect.width() / mmPerPoint;
-            QRectF need;
-            if (it.flags & report::PageItem::WordWrap)
-                need = fm.boundingRect(QRectF(0, 0, width, 1e6), int(it.align) | Qt::TextWordWrap, text);
-            else
-                need = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), int(it.align), text);
-            if (need.width() * mmPerPoint > it.rect.width() + 0.05 || need.height() * mmPerPoint > it.rect.height() + 0.3)
-                out << QStringLiteral("%1 (%2x%3 mm in %4x%5)")
-                           .arg(text)
-                           .arg(need.width() * mmPerPoint, 0, 'f', 1)
-                           .arg(need.height() * mmPerPoint, 0, 'f', 1)
-                           .arg(it.rect.width(), 0, 'f', 1)
-                           .arg(it.rect.height(), 0, 'f', 1);
-        }
-    return out;
 }
 
 // The words of the pages' texts that the PDF's text does not hold whole.
@@ -1349,7 +1314,7 @@ void TestStampel::documentsReadBack()
     const auto doc = preview->pages();
     QVERIFY(doc->pageCount() > 0);
     // Every text stays inside its box.
-    const QStringList overflowing = overflowingTexts(*doc);
+    const QStringList overflowing = test::textsOutsideTheirBoxes(*doc);
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
@@ -1533,7 +1498,7 @@ void TestStampel::invoiceToPdf()
     designer::arPreview *preview = previewRequest(QStringLiteral("30"), QStringLiteral("9001"), QStringLiteral("发票"));
     QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
-    const QStringList overflowing = overflowingTexts(*preview->pages());
+    const QStringList overflowing = test::textsOutsideTheirBoxes(*preview->pages());
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
@@ -1562,7 +1527,7 @@ void TestStampel::debitNoteToPdf()
     designer::arPreview *preview = previewRequest(QStringLiteral("30"), QStringLiteral("9101"), QStringLiteral("国外帐单"));
     QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
-    const QStringList overflowing = overflowingTexts(*preview->pages());
+    const QStringList overflowing = test::textsOutsideTheirBoxes(*preview->pages());
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("debitnote.pdf"));
@@ -1650,7 +1615,7 @@ void TestStampel::shipCardFromJobWindow()
     for (const QString &v : {QStringLiteral("ME26110001"), QStringLiteral("BK2611-0001"), QStringLiteral("COSCO PRIDE"),
                              QStringLiteral("2026-11-06"), QStringLiteral("宁波海联进出口有限公司")})
         QVERIFY2(text.contains(v), qPrintable(v + QStringLiteral(" missing in:\n") + text));
-    QVERIFY(overflowingTexts(*preview->pages()).isEmpty());
+    QVERIFY(test::textsOutsideTheirBoxes(*preview->pages()).isEmpty());
 }
 
 void TestStampel::secondRequestWhileOpen()

@@ -57,6 +57,8 @@ private slots:
     void queryRunsReadOnly();
     void pdfCarriesCjkText();
     void growingBandMovesToNextPage();
+    void tallBandGoesOnOverPages();
+    void cellsOfALineGrowTogether();
     void pageSidesByOrientation_data();
     void pageSidesByOrientation();
     void groupHeadRepeatsOnEveryPage();
@@ -363,10 +365,10 @@ void TestReportEngine::pdfCarriesCjkText()
 void TestReportEngine::growingBandMovesToNextPage()
 {
     using report::ControlKind;
-    // Unwrapped, both rows fit on one page; the first grows to most of a
-    // page, so the second moves to the next.
+    // Unwrapped, both rows fit on one page; each grows to most of a page,
+    // so the second moves to the next.
     report::Layout l;
-    l.page.height = 100;
+    l.page.height = 150;
     l.page.landscape = true;
     l.page.top = l.page.bottom = 5;
     l.detail.height = 6;
@@ -376,7 +378,8 @@ void TestReportEngine::growingBandMovesToNextPage()
     text.canGrow = true;
     l.detail.controls.push_back(text);
     const QString longText = QStringLiteral("货物描述很长很长很长").repeated(4);
-    report::MemoryRowSource rows({QStringLiteral("t")}, {{longText}, {QStringLiteral("尾")}});
+    const QString second = QStringLiteral("尾") + longText;
+    report::MemoryRowSource rows({QStringLiteral("t")}, {{longText}, {second}});
     const report::RunResult r = report::runReport(l, rows);
     QVERIFY(r.ok());
     const report::Document &doc = *r.document;
@@ -384,7 +387,81 @@ void TestReportEngine::growingBandMovesToNextPage()
     const auto &grown = doc.pages[0].items.at(0);
     QCOMPARE(doc.itemText(grown), longText);
     QVERIFY(grown.rect.height() > 60);
-    QCOMPARE(pageTexts(doc, 1), QStringList{QStringLiteral("尾")});
+    QCOMPARE(pageTexts(doc, 1), QStringList{second});
+}
+
+// A band taller than a page body goes on over the pages it needs, cut
+// between its text's lines: each line once, each on a page, in order, with
+// the page header on every page.
+void TestReportEngine::tallBandGoesOnOverPages()
+{
+    using report::ControlKind;
+    report::Layout l;
+    l.page.height = 100;
+    l.page.landscape = true;
+    l.page.top = l.page.bottom = 5;
+    l.pageHeader.height = 8;
+    l.pageHeader.controls.push_back(test::textControl(ControlKind::Label, QStringLiteral("H"), 0, 0, 50, 6, QString()));
+    l.pageHeader.controls.back().text = QStringLiteral("货物清单");
+    l.detail.height = 12;
+    l.detail.controls.push_back(test::textControl(ControlKind::Field, QStringLiteral("T"), 0, 0, 120, 10, QStringLiteral("t")));
+    l.detail.controls.push_back(test::textControl(ControlKind::Field, QStringLiteral("After"), 0, 10, 120, 2, QStringLiteral("u")));
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("GOODS LINE %1 CARTONS").arg(i, 2, 10, QLatin1Char('0'));
+    report::MemoryRowSource rows({QStringLiteral("t"), QStringLiteral("u")}, {{lines.join(u'\n'), QStringLiteral("末行")}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    const report::Document &doc = *r.document;
+    QVERIFY(doc.pageCount() >= 4);
+    QStringList printed;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QVERIFY(pageTexts(doc, p).contains(QStringLiteral("货物清单")));
+        for (const auto &it : doc.pages[size_t(p)].items) {
+            QVERIFY2(it.rect.top() >= 5 - 1e-6 && it.rect.bottom() <= 95 + 1e-6, qPrintable(doc.itemText(it)));
+            if (it.record > 0)
+                printed << doc.itemText(it).split(u'\n');
+        }
+    }
+    // The control under the grown text moved below its last line.
+    QCOMPARE(printed, lines + QStringList{QStringLiteral("末行")});
+}
+
+// A name that wraps makes its line taller: the cells beside it keep their
+// place on the line, their frames grow with it, and the next line starts below.
+void TestReportEngine::cellsOfALineGrowTogether()
+{
+    using report::ControlKind;
+    report::Layout l = test::billLayout(297);
+    l.groups.clear();
+    l.detail.controls.clear();
+    l.detail.height = 6;
+    report::Control name = test::textControl(ControlKind::Field, QStringLiteral("Name"), 0, 0, 30, 6, QStringLiteral("帐单号"));
+    name.border = true;
+    report::Control sum = test::textControl(ControlKind::Field, QStringLiteral("Sum"), 30, 0, 20, 6, QStringLiteral("金额"));
+    sum.border = true;
+    l.detail.controls = {name, sum};
+    const QString longName = QStringLiteral("DOCUMENTATION FEE FOR BILL OF LADING ISSUANCE");
+    report::MemoryRowSource rows({QStringLiteral("帐单号"), QStringLiteral("币种"), QStringLiteral("金额")},
+                                 {{longName, QStringLiteral("CNY"), QStringLiteral("1.00")},
+                                  {QStringLiteral("OCEAN FREIGHT"), QStringLiteral("CNY"), QStringLiteral("2.00")}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    std::map<QString, QRectF> text;
+    std::vector<QRectF> frames;
+    for (const auto &it : r.document->pages[0].items) {
+        if (it.kind == report::PageItem::Text && it.record > 0)
+            text[r.document->itemText(it)] = it.rect;
+        if (it.kind == report::PageItem::Box && it.record == 1)
+            frames.push_back(it.rect);
+    }
+    QVERIFY(text.count(longName) && text.count(QStringLiteral("1.00")) && text.count(QStringLiteral("OCEAN FREIGHT")));
+    QVERIFY(text[longName].height() > 8);
+    QCOMPARE(text[QStringLiteral("1.00")].top(), text[longName].top());
+    QVERIFY(text[QStringLiteral("OCEAN FREIGHT")].top() >= text[longName].bottom() - 0.01);
+    QCOMPARE(frames.size(), size_t(2));
+    QCOMPARE(frames[0].height(), frames[1].height());
+    QVERIFY(frames[0].height() >= text[longName].height() - 0.01);
 }
 
 void TestReportEngine::pageSidesByOrientation_data()
