@@ -378,14 +378,157 @@ QStringList tableLogins(db::Connection &c, QString *error)
         .value_or(QStringList());
 }
 
-bool applyAccountSetSession(db::Connection &c, QString *error)
+namespace {
+
+// The objects whose rights a copy of an account set carries over: the
+// relations, their columns with rights of their own, the functions, the
+// schemas (the account set's own, not the server's) and the database, each
+// with its owner and its rights (the implicit ones made explicit), named as
+// the server writes them.
+const char *const kRightsObjects =
+    "ours AS (SELECT oid FROM pg_namespace WHERE nspname <> 'information_schema' AND nspname !~ '^pg_'),"
+    " here AS ("
+    " SELECT CASE WHEN c.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END AS k, c.oid::regclass::text AS o, NULL::text AS col,"
+    "        c.relowner AS owner, coalesce(c.relacl, acldefault(CASE WHEN c.relkind = 'S' THEN 's' ELSE 'r' END::\"char\", c.relowner)) AS acl,"
+    "        c.oid::regclass::text AS ident"
+    "   FROM pg_class c WHERE c.relnamespace IN (SELECT oid FROM ours) AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S')"
+    " UNION ALL"
+    " SELECT 'COLUMN', c.oid::regclass::text, a.attname::text, c.relowner, a.attacl, c.oid::regclass::text"
+    "   FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+    "  WHERE c.relnamespace IN (SELECT oid FROM ours) AND a.attacl IS NOT NULL AND a.attnum > 0 AND NOT a.attisdropped"
+    " UNION ALL"
+    " SELECT 'ROUTINE', p.oid::regprocedure::text, NULL, p.proowner, coalesce(p.proacl, acldefault('f', p.proowner)),"
+    "        p.oid::regprocedure::text"
+    "   FROM pg_proc p WHERE p.pronamespace IN (SELECT oid FROM ours)"
+    " UNION ALL"
+    " SELECT 'SCHEMA', quote_ident(n.nspname), NULL, n.nspowner, coalesce(n.nspacl, acldefault('n', n.nspowner)),"
+    "        quote_ident(n.nspname)"
+    "   FROM pg_namespace n WHERE n.oid IN (SELECT oid FROM ours)"
+    " UNION ALL"
+    " SELECT 'DATABASE', '', NULL, d.datdba, coalesce(d.datacl, acldefault('d', d.datdba)), quote_ident(d.datname)"
+    "   FROM pg_database d WHERE d.datname = current_database())";
+
+} // namespace
+
+std::optional<QString> readGrants(db::Connection &c, QString *error)
 {
-    // A role default cannot move the clock the desks read.
-    if (c.scalar(QStringLiteral("SELECT set_config('TimeZone', timezone, false) FROM vt_account_set_session")).isValid())
+    const QVariant v = c.scalar(
+        QStringLiteral("WITH %1 "
+                       "SELECT jsonb_build_object("
+                       " 'objects', (SELECT coalesce(jsonb_agg(DISTINCT jsonb_build_object('k', k, 'o', o)), '[]') FROM here WHERE col IS NULL),"
+                       " 'grants', (SELECT coalesce(jsonb_agg(x), '[]') FROM ("
+                       "   SELECT h.k, h.o, h.col, CASE WHEN a.grantee = 0 THEN NULL ELSE pg_get_userbyid(a.grantee) END AS g,"
+                       "          a.privilege_type AS p, a.is_grantable AS w, NULL::text AS t"
+                       "     FROM here h CROSS JOIN LATERAL aclexplode(h.acl) a WHERE a.grantee <> h.owner"
+                       "   UNION ALL"
+                       "   SELECT 'DEFAULT', coalesce(n.nspname, ''), pg_get_userbyid(d.defaclrole),"
+                       "          CASE WHEN a.grantee = 0 THEN NULL ELSE pg_get_userbyid(a.grantee) END, a.privilege_type, a.is_grantable,"
+                       "          d.defaclobjtype::text"
+                       "     FROM pg_default_acl d LEFT JOIN pg_namespace n ON n.oid = d.defaclnamespace"
+                       "     CROSS JOIN LATERAL aclexplode(d.defaclacl) a WHERE a.grantee <> d.defaclrole) x))::text")
+            .arg(QLatin1String(kRightsObjects)));
+    if (!v.isValid()) {
+        if (error)
+            *error = c.lastError().message;
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+bool setGrants(db::Connection &c, const QString &grants, QString *error)
+{
+    // The statements are written by the server (format's %I, names it
+    // renders itself) from the catalogue and the other copy's list, whose
+    // privilege and kind words are taken from fixed lists only.
+    const auto statements = c.query(
+        QStringLiteral(
+            "WITH snap AS (SELECT ?::jsonb AS j),"
+            " known AS (SELECT x.k, x.o FROM snap, jsonb_to_recordset(snap.j->'objects') AS x (k text, o text)),"
+            " granted AS (SELECT x.* FROM snap, jsonb_to_recordset(snap.j->'grants')"
+            "               AS x (k text, o text, col text, g text, p text, w boolean, t text)"
+            "              WHERE x.p IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER', 'EXECUTE',"
+            "                            'USAGE', 'CREATE', 'CONNECT', 'TEMPORARY', 'MAINTAIN')"
+            "                AND (x.g IS NULL OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = x.g))),"
+            " %1,"
+            " words (t, word, k) AS (VALUES ('r', 'TABLES', 'TABLE'), ('S', 'SEQUENCES', 'SEQUENCE'), ('f', 'FUNCTIONS', 'ROUTINE'),"
+            "                               ('T', 'TYPES', NULL), ('n', 'SCHEMAS', NULL)),"
+            " stmt (step, sql) AS ("
+            // What every role but the owner holds now: from PUBLIC too where
+            // the other copy says what PUBLIC had.
+            "  SELECT 1, format('REVOKE ALL%s ON %s %s FROM %s', CASE WHEN h.col IS NULL THEN '' ELSE format(' (%I)', h.col) END,"
+            "                   CASE h.k WHEN 'COLUMN' THEN 'TABLE' ELSE h.k END, h.ident,"
+            "                   string_agg(CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, ', '))"
+            "    FROM here h CROSS JOIN LATERAL aclexplode(h.acl) a"
+            "   WHERE a.grantee <> h.owner AND a.grantee <> (SELECT oid FROM pg_roles WHERE rolname = current_user)"
+            "     AND (a.grantee <> 0 OR EXISTS (SELECT 1 FROM known n WHERE n.o = h.o"
+            "                                      AND n.k = CASE h.k WHEN 'COLUMN' THEN 'TABLE' ELSE h.k END))"
+            "   GROUP BY h.k, h.ident, h.col"
+            "  UNION ALL"
+            "  SELECT 2, format('ALTER DEFAULT PRIVILEGES FOR ROLE %I%s REVOKE ALL ON %s FROM %s', pg_get_userbyid(d.defaclrole),"
+            "                   CASE WHEN d.defaclnamespace = 0 THEN '' ELSE format(' IN SCHEMA %I', n.nspname) END, w.word,"
+            "                   string_agg(CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, ', '))"
+            "    FROM pg_default_acl d LEFT JOIN pg_namespace n ON n.oid = d.defaclnamespace"
+            "    JOIN words w ON w.t = d.defaclobjtype::text CROSS JOIN LATERAL aclexplode(d.defaclacl) a"
+            "   WHERE a.grantee <> d.defaclrole"
+            "   GROUP BY d.defaclrole, d.defaclnamespace, n.nspname, w.word"
+            "  UNION ALL"
+            // What each role held on the other copy, object by object (never
+            // PUBLIC's way into the database).
+            "  SELECT 3, format('GRANT %s%s ON %s %s TO %s%s', g.p, CASE WHEN g.col IS NULL THEN '' ELSE format(' (%I)', g.col) END,"
+            "                   CASE h.k WHEN 'COLUMN' THEN 'TABLE' ELSE h.k END, h.ident, coalesce(quote_ident(g.g), 'PUBLIC'),"
+            "                   CASE WHEN g.w THEN ' WITH GRANT OPTION' ELSE '' END)"
+            "    FROM granted g JOIN here h ON h.col IS NULL AND h.o = g.o AND h.k = CASE g.k WHEN 'COLUMN' THEN 'TABLE' ELSE g.k END"
+            "   WHERE g.k IN ('TABLE', 'SEQUENCE', 'COLUMN', 'ROUTINE', 'SCHEMA', 'DATABASE')"
+            "     AND NOT (g.k = 'DATABASE' AND g.g IS NULL)"
+            "     AND (g.col IS NULL OR EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = to_regclass(h.o)"
+            "                                     AND a.attname = g.col AND a.attnum > 0 AND NOT a.attisdropped))"
+            "  UNION ALL"
+            "  SELECT 4, format('ALTER DEFAULT PRIVILEGES FOR ROLE %I%s GRANT %s ON %s TO %s%s', g.col,"
+            "                   CASE WHEN g.o = '' THEN '' ELSE format(' IN SCHEMA %I', g.o) END, g.p, w.word,"
+            "                   coalesce(quote_ident(g.g), 'PUBLIC'), CASE WHEN g.w THEN ' WITH GRANT OPTION' ELSE '' END)"
+            "    FROM granted g JOIN words w ON w.t = g.t"
+            "   WHERE g.k = 'DEFAULT' AND EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = g.col)"
+            "     AND (g.o = '' OR EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname = g.o))"
+            "  UNION ALL"
+            // Objects the other copy did not have: what its default
+            // privileges give a role on a new one.
+            "  SELECT 5, format('GRANT %s ON %s %s TO %s', g.p, h.k, h.ident, quote_ident(g.g))"
+            "    FROM here h JOIN words w ON w.k = h.k"
+            "    JOIN granted g ON g.k = 'DEFAULT' AND g.t = w.t AND g.o IN ('', 'public') AND g.g IS NOT NULL"
+            "   WHERE h.col IS NULL AND NOT EXISTS (SELECT 1 FROM known n WHERE n.k = h.k AND n.o = h.o))"
+            " SELECT sql FROM stmt ORDER BY step, sql")
+            .arg(QLatin1String(kRightsObjects)),
+        {grants});
+    if (!statements) {
+        if (error)
+            *error = c.lastError().message;
+        return false;
+    }
+    QStringList script;
+    for (auto rs = *statements; !rs.eof(); rs.moveNext())
+        script << rs.value(0).toString();
+    if (script.isEmpty() || c.executeScript(script.join(QStringLiteral(";\n"))))
         return true;
     if (error)
-        *error = c.lastError().isError() ? c.lastError().message : QStringLiteral("帐套没有记录时区");
+        *error = c.lastError().message;
     return false;
+}
+
+bool applyAccountSetSession(db::Connection &c, QString *error)
+{
+    // A role default cannot move the clock the desks read, on this link nor
+    // on one that replaces it after the server ended the session.
+    const auto apply = [](db::Connection &link, QString *why) {
+        if (link.scalar(QStringLiteral("SELECT set_config('TimeZone', timezone, false) FROM vt_account_set_session")).isValid())
+            return true;
+        if (why)
+            *why = link.lastError().isError() ? link.lastError().message : QStringLiteral("帐套没有记录时区");
+        return false;
+    };
+    if (!apply(c, error))
+        return false;
+    c.setSessionSetup(apply);
+    return true;
 }
 
 std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error)

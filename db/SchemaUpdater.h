@@ -82,8 +82,25 @@ QStringList connectingLogins(db::Connection &c, const QString &database, QString
 // tables are granted to (a restored backup's working logins).
 QStringList tableLogins(db::Connection &c, QString *error);
 
+// Every right the roles hold in the connected database: on the relations,
+// columns and functions of schema public, on the schema, on the database
+// (CONNECT, TEMPORARY, CREATE) and as default privileges, PUBLIC's included,
+// as text for setGrants on another copy of the account set. nullopt with the
+// reason.
+std::optional<QString> readGrants(db::Connection &c, QString *error);
+
+// Gives the roles of the connected database exactly the rights grants (from
+// readGrants) records: on an object grants names every role, PUBLIC too,
+// holds what it held there and nothing else; on one it does not name, what
+// its default privileges give and nothing else (PUBLIC's kept); PUBLIC gets
+// no way into the database. kNoGrants takes every role's rights away.
+// Run as the owner of the objects.
+bool setGrants(db::Connection &c, const QString &grants, QString *error);
+inline const QString kNoGrants = QStringLiteral(R"({"objects": [], "grants": []})");
+
 // Sets the session values an account set records for itself (its time
-// zone) on a connection to it; the fixed ones come with every connection's
+// zone) on a connection to it, now and on every link the connection opens
+// in place of a lost one; the fixed ones come with every connection's
 // start-up options. False with the server's reason.
 bool applyAccountSetSession(db::Connection &c, QString *error);
 

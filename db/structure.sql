@@ -1023,8 +1023,8 @@ BEGIN
     SELECT j.dqrq INTO v_kjq FROM f_km m JOIN f_jzmx j ON j.kmdm = m.kmdm JOIN f_kjq k ON k.kjq = j.dqrq
      WHERE m.kmlb = OLD.lbmc AND k.jz = 1 ORDER BY j.dqrq DESC LIMIT 1;
     IF FOUND THEN
-        RAISE EXCEPTION '科目类别“%”已有结帐月份（%）的科目余额，不能修改其类别代码', OLD.lbmc, v_kjq
-            USING ERRCODE = 'P0001';
+        RAISE EXCEPTION '科目类别“%”已有结帐月份（%）的科目余额，不能修改其类别%', OLD.lbmc, v_kjq,
+            coalesce(TG_ARGV[0], '代码') USING ERRCODE = 'P0001';
     END IF;
     IF TG_OP = 'DELETE' THEN
         RETURN OLD;
@@ -1598,6 +1598,34 @@ CREATE FUNCTION public.invoice_block_lines_sum(p_lines text) RETURNS numeric
 $_$;
 
 --
+-- Name: invoice_link_locks_fee(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.invoice_link_locks_fee() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_seen xid;
+    v_locked xid;
+BEGIN
+    IF NEW.delflag <> 0
+       OR (TG_OP = 'UPDATE' AND OLD.delflag = 0 AND OLD.expenseid = NEW.expenseid AND OLD.aid = NEW.aid) THEN
+        RETURN NEW;
+    END IF;
+    -- The row as this statement finds it, then the row once locked: another
+    -- transaction's change committed in between shows as another version.
+    SELECT xmin INTO v_seen FROM bus_expense WHERE expenseid = NEW.expenseid;
+    SELECT xmin INTO v_locked FROM bus_expense WHERE expenseid = NEW.expenseid FOR UPDATE;
+    IF v_seen IS DISTINCT FROM v_locked THEN
+        RAISE EXCEPTION '费用 % 刚被其他用户修改，未加入发票，请重新读取费用后再保存', NEW.expenseid
+            USING ERRCODE = 'VTS22';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: invoice_links_released(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1719,7 +1747,7 @@ CREATE FUNCTION public.receipt_holds_money() RETURNS trigger
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
-    RAISE EXCEPTION '收付金额不能为空或为0（收付编号 %）', NEW.aid USING ERRCODE = 'VTS21';
+    RAISE EXCEPTION '收付金额不能为空或为0，绝对值不能小于0.01（收付编号 %）', NEW.aid USING ERRCODE = 'VTS21';
 END
 $$;
 
@@ -9597,7 +9625,7 @@ CREATE TRIGGER bus_income_amount_guard BEFORE UPDATE OF incomeamount ON public.b
 -- Name: bus_income bus_income_holds_money; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_income_holds_money BEFORE INSERT OR UPDATE OF incomeamount, delflag ON public.bus_income FOR EACH ROW WHEN (((new.delflag = 0) AND (COALESCE(new.incomeamount, (0)::numeric) = (0)::numeric))) EXECUTE FUNCTION public.receipt_holds_money();
+CREATE TRIGGER bus_income_holds_money BEFORE INSERT OR UPDATE OF incomeamount, delflag ON public.bus_income FOR EACH ROW WHEN (((new.delflag = 0) AND (abs(COALESCE(new.incomeamount, (0)::numeric)) < 0.01))) EXECUTE FUNCTION public.receipt_holds_money();
 
 --
 -- Name: bus_income bus_income_keep_written_off; Type: TRIGGER; Schema: public; Owner: -
@@ -9628,6 +9656,12 @@ CREATE TRIGGER bus_income_void_lines AFTER UPDATE OF delflag ON public.bus_incom
 --
 
 CREATE TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON public.bus_invoice FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_locks_fee; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_locks_fee BEFORE INSERT OR UPDATE OF aid, expenseid, delflag ON public.bus_invoiceexpense FOR EACH ROW EXECUTE FUNCTION public.invoice_link_locks_fee();
 
 --
 -- Name: bus_invoiceexpense bus_invoiceexpense_released_delete; Type: TRIGGER; Schema: public; Owner: -
@@ -9856,6 +9890,12 @@ CREATE TRIGGER f_km_mark_balances AFTER INSERT OR DELETE OR UPDATE OF kmdm, kmlb
 --
 
 CREATE TRIGGER f_km_mark_balances_truncate AFTER TRUNCATE ON public.f_km FOR EACH STATEMENT EXECUTE FUNCTION public.f_jzmx_mark_all_balances();
+
+--
+-- Name: f_kmlb f_kmlb_keep_name; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_kmlb_keep_name BEFORE UPDATE OF lbmc ON public.f_kmlb FOR EACH ROW WHEN ((old.lbmc IS DISTINCT FROM new.lbmc)) EXECUTE FUNCTION public.f_kmlb_keep_side('名称');
 
 --
 -- Name: f_kmlb f_kmlb_keep_side; Type: TRIGGER; Schema: public; Owner: -

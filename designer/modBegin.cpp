@@ -16,6 +16,9 @@
 #include "platform/ui/Language.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -481,18 +484,40 @@ bool ResolveTemplateRoot(QString *error)
     return true;
 }
 
+namespace {
+// A chooser opens whole on the screen, frame included, in its middle (a
+// 1280x720 screen too), not where the window system would first put it.
+void showOnScreen(QWidget *w)
+{
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        // The frame is known once the window exists; a usual one until then.
+        w->winId();
+        QSize frame = w->frameGeometry().size() - w->geometry().size();
+        if (frame.isEmpty())
+            frame = QSize(8, 38);
+        const QSize fits = room.size() - frame;
+        w->resize(w->size().boundedTo(fits).expandedTo(w->minimumSizeHint().boundedTo(fits)));
+        const QSize whole = w->size() + frame;
+        w->move(room.left() + std::max(0, (room.width() - whole.width()) / 2),
+                room.top() + std::max(0, (room.height() - whole.height()) / 2));
+    }
+    w->show();
+}
+} // namespace
+
 void ShowTemplateChooser()
 {
     auto *w = new frmDYMBXZ;
-    w->show();
+    showOnScreen(w);
     FirstWindow = w;
 }
-
 
 QWidget *ShowTemplateList()
 {
     auto *w = new frmDYMBXZ_2;
-    w->show();
+    showOnScreen(w);
     return w;
 }
 

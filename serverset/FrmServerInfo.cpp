@@ -46,6 +46,10 @@ QString connectionTestText(const db::DbError &e)
         || t.contains(QLatin1String("password authentication failed"))
         || t.contains(QRegularExpression(QStringLiteral("role \\S+ does not exist"))))
         return QStringLiteral("登录名或密码不正确，或该登录名不允许连接此数据库。");
+    // The setup lets only the logins it granted connect: a login refused
+    // the database is no server away.
+    if (e.code == QLatin1String("42501") || t.contains(QLatin1String("permission denied for database")))
+        return QStringLiteral("该登录名没有连接此数据库的权限，请数据库管理员授权后再试。");
     if (e.code == QLatin1String("3D000") || t.contains(QRegularExpression(QStringLiteral("database \\S+ does not exist"))))
         return QStringLiteral("服务器上没有服务器连接文件所指的数据库。");
     // Our own texts (server away, driver missing) are Chinese already.
@@ -159,6 +163,11 @@ std::optional<QString> FrmServerInfo::passwordValue() const
 
 void FrmServerInfo::CmdOk_Click()
 {
+    if (userValue().isEmpty()) {
+        serverInfoError(QStringLiteral("用户名不能为空，请输入数据库的登录名。"));
+        m_txtUser->setFocus();
+        return;
+    }
     const auto password = passwordValue();
     int stored = 0;
     QString why;

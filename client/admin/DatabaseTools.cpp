@@ -449,6 +449,16 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
 
     // The logins the setup let in: the restored copy admits them and no other.
     QStringList logins = schema::connectingLogins(m, exact, &error);
+    std::optional<QString> rights;
+    if (error.isEmpty()) {
+        db::Connection current;
+        db::ConnectionParams currentParams = params;
+        currentParams.database = exact;
+        if (!current.open(currentParams))
+            error = current.lastError().message;
+        else
+            rights = schema::readGrants(current, &error);
+    }
     if (!error.isEmpty()) {
         dropStaging();
         return QStringLiteral("无法读取数据库的权限设置：") + error + QStringLiteral("\n数据库未作任何改动。");
@@ -462,26 +472,11 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         dropStaging();
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
     }
-    // A login the backup grants tables to that reached the replaced
-    // database only through PUBLIC keeps its way in, granted by name, and
-    // nothing more than it had.
-    QStringList throughPublic;
-    {
-        db::Connection restored;
-        if (!restored.open(stagingParams)) {
-            error = restored.lastError().message;
-        } else {
-            for (const QString &login : schema::tableLogins(restored, &error)) {
-                const QVariant may = m.scalar(QStringLiteral("SELECT has_database_privilege(?, ?, 'CONNECT')"), {login, exact});
-                if (!may.isValid())
-                    error = m.lastError().message;
-                else if (may.toBool() && !logins.contains(login))
-                    throughPublic << login;
-            }
-        }
-    }
-    // Secured before it takes the database's place, never after.
-    if (!error.isEmpty() || !secureRestored(stagingParams, logins, &error, throughPublic)) {
+    // Every login keeps on the new copy exactly the rights it had on the
+    // replaced one, whatever the backup granted; a login the backup grants
+    // tables to that reached the replaced database only through PUBLIC
+    // keeps its way in, granted by name.
+    if (!rights || !secureRestoredAs(stagingParams, *rights, exact, logins, m, &error)) {
         dropStaging();
         return QStringLiteral("无法设置恢复后数据库的权限：") + error + QStringLiteral("\n数据库未作任何改动。");
     }
@@ -552,7 +547,7 @@ void PgToolRunner::dropReplaced(const db::ConnectionParams &params, const QStrin
 
 void PgToolRunner::waitForCleanup() { joinPendingDrops(); }
 
-QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const QString &file)
+QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const QString &file, const QString &workingLogin)
 {
     m_cancelled = false;
     if (!isValidDatabaseName(params.database))
@@ -586,18 +581,18 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未创建。");
     }
-    // The backup's working logins, unless one already serves another
-    // account set (a login granted two sets' databases would read both).
+    // The account set's working login, unless it already serves another
+    // account set (a login granted two sets' databases would read both) or
+    // owns the new database; no other login keeps a right the backup gave it.
     QStringList logins;
     {
-        db::Connection made;
-        if (!made.open(target)) {
-            error = made.lastError().message;
-        } else {
-            for (const QString &login : schema::tableLogins(made, &error))
-                if (schema::workingRoleRefusal(m, login, name).isEmpty())
-                    logins << login;
-        }
+        const QVariant plain = m.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ? "
+                                                       "AND rolcanlogin AND NOT rolsuper AND rolname <> current_user)"),
+                                        {workingLogin});
+        if (!plain.isValid())
+            error = m.lastError().message;
+        else if (plain.toBool() && schema::workingRoleRefusal(m, workingLogin, name).isEmpty())
+            logins << workingLogin;
     }
     if (!error.isEmpty() || !secureRestored(target, logins, &error)) {
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
@@ -606,15 +601,44 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     return {};
 }
 
-bool PgToolRunner::secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error,
-                                  const QStringList &keepConnecting)
+bool PgToolRunner::secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error)
 {
     db::Connection c;
     if (!c.open(params)) {
         *error = c.lastError().message;
         return false;
     }
-    return schema::secureAccountSet(c, logins, error, keepConnecting);
+    return schema::setGrants(c, schema::kNoGrants, error) && schema::secureAccountSet(c, logins, error);
+}
+
+bool PgToolRunner::secureRestoredAs(const db::ConnectionParams &params, const QString &rights, const QString &replaced,
+                                    const QStringList &connecting, db::Connection &maintenance, QString *error)
+{
+    db::Connection c;
+    if (!c.open(params)) {
+        *error = c.lastError().message;
+        return false;
+    }
+    if (!schema::setGrants(c, rights, error))
+        return false;
+    for (const QString &login : schema::tableLogins(c, error)) {
+        if (connecting.contains(login))
+            continue;
+        const QVariant may = maintenance.scalar(QStringLiteral("SELECT has_database_privilege(?, ?, 'CONNECT')"), {login, replaced});
+        const QVariant grant = may.toBool()
+                                   ? c.scalar(QStringLiteral("SELECT format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text)"),
+                                              {login})
+                                   : QVariant(QString());
+        if (!may.isValid() || !grant.isValid()) {
+            *error = (may.isValid() ? c : maintenance).lastError().message;
+            return false;
+        }
+        if (!grant.toString().isEmpty() && !c.execute(grant.toString())) {
+            *error = c.lastError().message;
+            return false;
+        }
+    }
+    return error->isEmpty();
 }
 
 } // namespace vt::admin

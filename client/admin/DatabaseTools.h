@@ -47,18 +47,20 @@ public:
     // Replaces the database of params by the backup in file. The backup is
     // first restored into a new database; only when that succeeded are the
     // other sessions of the database ended and the new database put in its
-    // place, so a failed restore leaves the database as it was. The new
-    // database admits the logins the replaced one admitted, with the
-    // setup's grants (schema::secureAccountSet). The caller takes the
-    // safety backup first. Empty on success, else the reason.
+    // place, so a failed restore leaves the database as it was. Every login
+    // keeps on the new database exactly the rights it had on the replaced
+    // one (schema::readGrants, schema::setGrants), whatever the backup
+    // granted. The caller takes the safety backup first. Empty on success,
+    // else the reason.
     QString restoreDatabase(const db::ConnectionParams &params, const QString &file);
 
     // Creates the database of params from the backup in file; refuses a
     // name that exists (kDatabaseExists). A failed restore drops the half
-    // made database. It gets the setup's grants for the backup's working
-    // logins that serve no other account set. Empty on success, else the
-    // reason.
-    QString createDatabase(const db::ConnectionParams &params, const QString &file);
+    // made database. It admits workingLogin, the account set's recorded
+    // working login, with the setup's grants when it serves no other
+    // account set, and no other login: rights the backup gave others are
+    // taken away. Empty on success, else the reason.
+    QString createDatabase(const db::ConnectionParams &params, const QString &file, const QString &workingLogin);
 
     // Waits until the copies that restores replaced are dropped (a restore
     // drops its replaced copy in the background; the program's end waits
@@ -102,9 +104,15 @@ private:
     bool archiveReadable(const QString &file, int *entries = nullptr);
     static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
     static void dropReplaced(const db::ConnectionParams &params, const QString &name);
-    // Gives a restored database the grants the setup gives (signed in to it).
-    static bool secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error,
-                               const QStringList &keepConnecting = {});
+    // Gives a database made from a backup the setup's grants for logins and
+    // takes every other role's rights away (signed in to it).
+    static bool secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error);
+    // Gives a restored copy the rights of the database it replaces (rights
+    // read there); a login the copy grants tables to that reached the
+    // replaced database through PUBLIC, not by name (connecting), is let in
+    // by name.
+    static bool secureRestoredAs(const db::ConnectionParams &params, const QString &rights, const QString &replaced,
+                                 const QStringList &connecting, db::Connection &maintenance, QString *error);
 
     QProcess *m_process = nullptr;
     bool m_cancelled = false;

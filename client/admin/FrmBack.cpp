@@ -180,7 +180,7 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
         sReplaceExist ? QStringLiteral("正在恢复数据库 %1 ...").arg(sDataBaseName)
                       : QStringLiteral("正在创建数据库 %1 ...").arg(sDataBaseName),
         [&](PgToolRunner &r) {
-            return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName) : r.createDatabase(p, sBackUpFileName);
+            return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName) : r.createDatabase(p, sBackUpFileName, boxValues().login);
         });
     if (!error.isEmpty()) {
         backWarn(error, m_lastDetail);

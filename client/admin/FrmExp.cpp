@@ -5,6 +5,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -169,6 +170,12 @@ void FrmExp::Cmd1_Click()
     const QString file = QDir::fromNativeSeparators(Text1->text().trimmed());
     if (file.isEmpty()) {
         expWarn(QStringLiteral("请选择有效的文件名称。"));
+        return;
+    }
+    // Refused before anything is written: the system would cut the name at
+    // the character and write the whole export under the cut name.
+    if (core::HasControlCharacter(file)) {
+        expWarn(QStringLiteral("文件名称无效（含有控制字符），请重新选择文件。"));
         return;
     }
     if (!ui::askYesNo(QStringLiteral("确实要执行") + caption + QStringLiteral("操作吗？"), ui::programTitle(),

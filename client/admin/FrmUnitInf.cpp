@@ -55,14 +55,19 @@ bool FrmUnitInf::LoadData()
 {
     for (const auto &b : m_boxes)
         b.first->clear();
+    m_loaded.reset();
+    m_shown.clear();
     Inf_Baseinf info;
     QString error;
     if (!info.GetInf_Baseinf(info, &error)) {
         ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    for (const auto &b : m_boxes)
+    for (const auto &b : m_boxes) {
         b.first->setText(info.value(b.second));
+        m_shown << b.first->text();
+    }
+    m_loaded = info;
     return true;
 }
 
@@ -71,29 +76,37 @@ void FrmUnitInf::cmdOk_Click()
     // The company information is the menu's 使用单位信息: its change right.
     if (!core::CheckCmdRight(QStringLiteral("00050015"), QStringLiteral("M")))
         return;
-    Inf_Baseinf info;
-    QString error;
-    if (!info.GetInf_Baseinf(info, &error)) {
-        ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
+    if (!m_loaded && !LoadData())
         return;
-    }
+    // Only the boxes changed since loaded, on the row as loaded: a box left
+    // alone keeps what another desk saved meanwhile.
+    Inf_Baseinf info = *m_loaded;
     info.bDirty = false;
     QString refused;
     info.DataError = [&refused](const QString &field, const QString &why) {
         if (refused.isEmpty())
             refused = field + why;
     };
-    for (const auto &b : m_boxes)
-        info.setValue(b.second, b.first->text());
+    for (int i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i].first->text() != m_shown.value(i))
+            info.setValue(m_boxes[i].second, m_boxes[i].first->text());
+    info.DataError = [](const QString &, const QString &) {};
     if (info.bDirty) {
         ui::showMessage(QStringLiteral("错误数据,") + refused, ui::Icon::Warning, ui::programTitle());
         return;
     }
-    // Writes the row, or adds it when the table has none.
-    if (!info.ObjToDb()) {
+    // Writes the changed columns of the loaded row (refused, naming the
+    // fields, where another desk changed them too), or adds the row when the
+    // table had none.
+    const bool saved = m_loaded->isLoadedRow() ? info.ObjToDb(info, &*m_loaded) : info.ObjToDb();
+    if (!saved) {
         ReportAdminSaveFailure(info);
         return;
     }
+    m_loaded = info;
+    m_shown.clear();
+    for (const auto &b : m_boxes)
+        m_shown << b.first->text();
     ui::showMessage(QStringLiteral("更新成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
 }
 

@@ -2,8 +2,12 @@
 // The company using the system: names, addresses, telephone numbers,
 // registration codes, version and start date, kept in the one row of
 // Inf_Baseinf.
+#include "client/admin/Inf_Baseinf.h"
+
 #include <QDialog>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmUnitInf;
@@ -33,6 +37,10 @@ protected:
 private:
     std::unique_ptr<Ui::FrmUnitInf> ui;
     QList<std::pair<QLineEdit *, int>> m_boxes; // box, record column
+    // The row as loaded or last saved, and what the boxes then showed: a
+    // save writes only the boxes the clerk changed, against that row.
+    std::optional<Inf_Baseinf> m_loaded;
+    QStringList m_shown;
 };
 
 } // namespace vt::admin

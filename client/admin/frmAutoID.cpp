@@ -310,9 +310,10 @@ void frmAutoID::NewRule()
     frmAutoIDPreview dialog(this);
     dialog.mIDID.clear();
     dialog.mIDType = key;
-    dialog.FormLoad();
-    ui::runModal(dialog);
-    ListRules(m_type);
+    // A dialog that could not load has said why: it is not opened, and the
+    // list is read again only after a save.
+    if (dialog.FormLoad() && ui::runModal(dialog) == QDialog::Accepted)
+        ListRules(m_type);
 }
 
 void frmAutoID::EditRule()
@@ -326,8 +327,8 @@ void frmAutoID::EditRule()
     frmAutoIDPreview dialog(this);
     dialog.mIDID = idid;
     dialog.mIDType.clear();
-    dialog.FormLoad();
-    ui::runModal(dialog);
+    if (!dialog.FormLoad() || ui::runModal(dialog) != QDialog::Accepted)
+        return;
     ListRules(m_type);
     if (row >= 1 && row <= DataGrid1->MaxRows())
         DataGrid1->setActiveCell(1, row);

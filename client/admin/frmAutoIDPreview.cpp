@@ -17,6 +17,7 @@
 #include <optional>
 #include <QHash>
 #include <cmath>
+#include <functional>
 
 namespace vt::admin {
 
@@ -73,6 +74,7 @@ bool frmAutoIDPreview::FormLoad()
     core::BusyCursor busy;
     if (core::IsConnected())
         m_serverDate = core::Db().scalar(QStringLiteral("SELECT CAST(localtimestamp AS date)")).toDate();
+    m_loaded.reset();
     const auto fail = [this](const QString &reason) {
         ui->cmdOK->setEnabled(false);
         ruleError(QStringLiteral("窗口初始化失败，请重新进入！\r") + reason);
@@ -102,8 +104,11 @@ bool frmAutoIDPreview::FormLoad()
             ui->txtMaxValue->setText(rs->text(QStringLiteral("maxvalue")));
             const int mode = rs->text(QStringLiteral("idmode")).trimmed().toInt();
             ui->cboSerialNumber->setCurrentIndex(mode >= 0 && mode < kSerialMethods.size() ? mode : 0);
+            m_loaded.emplace();
+            m_loaded->Db2Obj(*rs);
         }
         RefreshPreview();
+        m_shown = shownRule();
         return true;
     }
     if (!mIDType.trimmed().isEmpty()) {
@@ -119,6 +124,7 @@ bool frmAutoIDPreview::FormLoad()
             ui->txtMaxNum->setText(rs->text(QStringLiteral("maxnum")).trimmed());
         }
         RefreshPreview();
+        m_shown = shownRule();
         return true;
     }
     ui->cmdOK->setEnabled(false);
@@ -238,6 +244,31 @@ bool frmAutoIDPreview::SaveRule()
         }
     }
     core::Inf_AutoIDDetail rule;
+    if (!gatherRule(rule) || !confirmCounterLowered())
+        return false;
+    if (!rule.SaveRule(m_loaded ? &*m_loaded : nullptr)) {
+        // The rule keeps its old values; the window stays open to retry.
+        core::ShowRecordError(rule, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+frmAutoIDPreview::ShownRule frmAutoIDPreview::shownRule() const
+{
+    return {ui->txtIDRule->text(), ui->txtIDCounter->text().trimmed(), ui->txtMaxValue->text().trimmed(),
+            ui->cboSerialNumber->currentText().left(1),
+            ui->chkNullity->value() == 1 ? QStringLiteral("0") : QStringLiteral("1")};
+}
+
+bool frmAutoIDPreview::gatherRule(core::Inf_AutoIDDetail &rule) const
+{
+    // A loaded rule starts from the row as read, so that a box the clerk
+    // left alone writes nothing (the counter numbers drawn since keep
+    // counting); a new rule from every box.
+    if (m_loaded)
+        rule = *m_loaded;
     rule.dr = core::Record::ModeDefaults;
     rule.setIDID(ui->lblIDID->text().trimmed());
     rule.setIDType(mIDType.trimmed());
@@ -247,22 +278,62 @@ bool frmAutoIDPreview::SaveRule()
         if (refused.isEmpty())
             refused = err;
     };
-    const bool accepted = rule.setIDRule(ui->txtIDRule->text()) && rule.setIDPreview(ui->txtIDPreview->text())
-                       && rule.setIDCounter(ui->txtIDCounter->text().trimmed())
-                       && rule.setMaxValue(ui->txtMaxValue->text().trimmed())
-                       && rule.setIDMode(ui->cboSerialNumber->currentText().left(1))
-                       && rule.setNullity(inUse ? QStringLiteral("0") : QStringLiteral("1"));
+    const ShownRule now = shownRule();
+    const bool isNew = !m_loaded;
+    const auto take = [isNew](const QString &value, const QString &shown, const std::function<bool(const QString &)> &set) {
+        return (!isNew && value == shown) || set(value);
+    };
+    // A loaded rule's preview is made again from the row as stored once the
+    // save has written it.
+    const bool accepted =
+        take(now.rule, m_shown.rule, [&](const QString &v) { return rule.setIDRule(v); })
+        && (!isNew || rule.setIDPreview(ui->txtIDPreview->text()))
+        && take(now.counter, m_shown.counter, [&](const QString &v) { return rule.setIDCounter(v); })
+        && take(now.digits, m_shown.digits, [&](const QString &v) { return rule.setMaxValue(v); })
+        && take(now.mode, m_shown.mode, [&](const QString &v) { return rule.setIDMode(v); })
+        && take(now.inUse, m_shown.inUse, [&](const QString &v) { return rule.setNullity(v); });
+    rule.DataError = [](const QString &, const QString &) {}; // refused dies with this call
     if (!accepted) {
         ruleError(QStringLiteral("错误数据,") + refused);
         return false;
     }
-    if (!rule.SaveRule()) {
-        // The rule keeps its old values; the window stays open to retry.
-        core::ShowRecordError(rule, ui::Icon::Critical, ui::kDefaultTitle);
-        return false;
-    }
-    accept();
     return true;
+}
+
+bool frmAutoIDPreview::confirmCounterLowered() const
+{
+    if (!m_loaded)
+        return true;
+    const QString typed = ui->txtIDCounter->text().trimmed();
+    if (typed == m_shown.counter)
+        return true;
+    const qint64 given = m_loaded->IDCounter().trimmed().toLongLong();
+    const qint64 next = typed.toLongLong();
+    if (next >= given)
+        return true;
+    // Numbers of an earlier period are not drawn again: the counter starts
+    // over when its period changes.
+    const QString mode = m_loaded->IDMode().trimmed();
+    const QDate day = m_serverDate.isValid() ? m_serverDate : QDate::currentDate();
+    if (mode != u"0" && m_loaded->IDModeKey().trimmed() != core::IDModeKeyFor(mode, day))
+        return true;
+    const QString rule = m_loaded->IDRule();
+    const int digits = m_loaded->MaxValue().trimmed().toInt();
+    const auto number = [&](qint64 n) {
+        const int width = std::max(digits, int(QString::number(n).size()));
+        return core::ExpandIDRule(rule, n, width, width, day, QStringLiteral("TC"));
+    };
+    const qint64 count = given - next;
+    QString numbers = number(next + 1);
+    if (count == 2)
+        numbers += QStringLiteral("、") + number(given);
+    else if (count > 2)
+        numbers += QStringLiteral(" 至 ") + number(given) + QStringLiteral("（共 %1 个）").arg(count);
+    return ui::askYesNo(QStringLiteral("当前序号已发到 %1，改为 %2 后，以下编号将再次发出：\n%3\n\n确实要改小当前序号吗？")
+                            .arg(given)
+                            .arg(next)
+                            .arg(numbers),
+                        ui::kDefaultTitle, ui::Icon::Question);
 }
 
 } // namespace vt::admin

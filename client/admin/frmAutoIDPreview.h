@@ -1,9 +1,12 @@
 #pragma once
 // One numbering rule, new or existing, with the number it would give shown
 // while the user types.
+#include "client/core/NumberingRules.h"
+
 #include <QDate>
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmAutoIDPreview;
@@ -41,10 +44,24 @@ private:
     void counterChanged();
     void digitsChanged();
     void stepDigits(int delta);
+    // What the boxes showed when the rule was loaded: a save writes only
+    // the boxes that differ from it.
+    struct ShownRule {
+        QString rule, counter, digits, mode, inUse;
+    };
+    ShownRule shownRule() const;
+    // The rule to write: the loaded row with the boxes the clerk changed;
+    // false after a refused value (shown).
+    bool gatherRule(core::Inf_AutoIDDetail &rule) const;
+    // A counter typed below the number the rule last gave: asks, naming the
+    // numbers that would be given again; false when the clerk says no.
+    bool confirmCounterLowered() const;
 
     std::unique_ptr<Ui::frmAutoIDPreview> ui;
     bool m_fixing = false;
     QDate m_serverDate; // read when the rule is loaded
+    std::optional<core::Inf_AutoIDDetail> m_loaded; // the stored row as loaded
+    ShownRule m_shown;
 };
 
 } // namespace vt::admin

@@ -820,6 +820,15 @@ void FrmActor::contextMenu(spread::SpreadGrid *grid)
         detailRowMenu(grid, choice);
 }
 
+bool FrmActor::mayDeleteStoredRow(const QString &what)
+{
+    // A row menu deletes a stored row at once: the right the customer's
+    // save needs, then a question naming the row.
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("N")))
+        return false;
+    return vt::ui::askYesNo(QStringLiteral("确定要删除%1吗？删除后不能恢复。").arg(what));
+}
+
 void FrmActor::detailRowMenu(spread::SpreadGrid *grid, int choice)
 {
     if (choice == 1) {
@@ -833,6 +842,11 @@ void FrmActor::detailRowMenu(spread::SpreadGrid *grid, int choice)
     // A stored row is deleted at once, while it is as loaded; a row added
     // and never saved has no number and deletes nothing.
     const QString xh = grid->GetText(1, row).trimmed();
+    const QString what = grid == ui->fpSpread1   ? QStringLiteral("帐号“%1”").arg(grid->GetText(2, row).trimmed())
+                       : grid == ui->fpSpread2 ? QStringLiteral("第 %1 条提单地址").arg(xh)
+                                               : QStringLiteral("联系人“%1”").arg(grid->GetText(3, row).trimmed());
+    if (!xh.isEmpty() && !mayDeleteStoredRow(what))
+        return;
     db::DbError why;
     bool ok = true;
     const auto removeLoaded = [&](auto &loaded) {
@@ -874,6 +888,8 @@ void FrmActor::areaRowMenu(int choice)
     if (choice != 3 || row < 1 || row > ui->Sp5->MaxRows())
         return;
     const QString stored = ui->Sp5->GetText(1, row);
+    if (!stored.isEmpty() && !mayDeleteStoredRow(QStringLiteral("航区“%1”及其港口").arg(stored.trimmed())))
+        return;
     RouteArea area;
     if (!stored.isEmpty() && !area.Remove(ui->TxtKHBM->text(), stored)) {
         showCustomerError(area.lastError().message, vt::ui::kDefaultTitle);
@@ -976,6 +992,8 @@ void FrmActor::portRowMenu(int choice)
     const int row = ui->Sp6->ActiveRow();
     if (choice != 3 || row < 1 || row > ui->Sp6->MaxRows())
         return;
+    if (!mayDeleteStoredRow(QStringLiteral("港口“%1”").arg(ui->Sp6->GetText(1, row).trimmed())))
+        return;
     RoutePort ports;
     if (!ports.Remove(code, m_area, ui->Sp6->GetText(1, row))) {
         showCustomerError(ports.lastError().message, vt::ui::kDefaultTitle);
@@ -1000,6 +1018,8 @@ void FrmActor::partnerRowMenu(int choice)
     // A stored relation is deleted at once, while it is as loaded; a row
     // added and never saved deletes nothing.
     const QString id = g->GetText(7, row).trimmed();
+    if (!id.isEmpty() && !mayDeleteStoredRow(QStringLiteral("关系单位“%1”").arg(g->GetText(2, row).trimmed())))
+        return;
     for (auto it = m_partners.begin(); it != m_partners.end(); ++it) {
         if (id.isEmpty() || it->ID() != id)
             continue;

@@ -55,6 +55,9 @@ public:
     // The row menus, by the chosen entry's position (1 add, 3 delete; the
     // partner menu: 1 增行, 2 删行).
     void detailRowMenu(spread::SpreadGrid *grid, int choice);
+    // Before a row menu deletes a stored row: the save's right and the
+    // clerk's yes; false when either is missing (said).
+    bool mayDeleteStoredRow(const QString &what);
     void areaRowMenu(int choice);
     void portRowMenu(int choice);
     void partnerRowMenu(int choice);

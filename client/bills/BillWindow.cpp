@@ -231,6 +231,9 @@ void BillWindow::buildToolBar()
     for (const auto &s : shortcuts) {
         const QString key = QString::fromLatin1(s.button);
         const bool onlyEnabled = s.onlyEnabled;
+        // The button shows its letter after the caption: "保存(O)".
+        if (QAction *a = m_toolButtons.value(key))
+            a->setIconText(a->text() + u'(' + QChar(u'A' + (s.key - Qt::Key_A)) + u')');
         core::AddCommandKeys(this, {{s.key, [this, key, onlyEnabled] {
                                          QAction *a = m_toolButtons.value(key);
                                          if (!onlyEnabled || (a && a->isEnabled()))
@@ -329,6 +332,16 @@ void BillWindow::setupButtons()
             setControlText(ui->TxtOtherCharge, charges);
             setControlText(ui->TxtTotalOther, total);
         }
+    });
+    // The choice list lies over the consignee's name box: both show one
+    // name, whichever of them changes it (a lookup, a load, typing).
+    connect(ui->txtSHRMC, &QLineEdit::textChanged, this, [this](const QString &name) {
+        if (ui->cboSHRMC->currentText() != name)
+            ui->cboSHRMC->setEditText(name);
+    });
+    connect(ui->cboSHRMC, &QComboBox::editTextChanged, this, [this](const QString &name) {
+        if (ui->cboSHRMC->isVisible() && ui->txtSHRMC->text() != name)
+            setControlText(ui->txtSHRMC, name);
     });
     connect(ui->cboSHRMC, &QComboBox::activated, this, [this] {
         const QString name = ui->cboSHRMC->currentText();
@@ -490,9 +503,7 @@ bool BillWindow::LoadPackUnits()
     auto rs = core::Db().query(QStringLiteral("SELECT CodeValue FROM Inf_StandardCodeDetail\n"
                                               "WHERE CodeType='PackKind' AND YX=1\nORDER BY CodeID ASC"));
     if (!rs) {
-        const db::DbError &e = core::Db().lastError();
-        ui::showMessage(QStringLiteral("件数单位加载失败!\n错误码:") + e.code + QStringLiteral("\n错误原因:") + e.message,
-                        ui::Icon::Critical, QStringLiteral("程序错误"));
+        core::reportProgramError(QStringLiteral("件数单位加载失败!"), core::Db().lastError());
         return false;
     }
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())

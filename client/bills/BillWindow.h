@@ -9,6 +9,7 @@
 #include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobNumbers.h"
+#include "client/jobs/JobRecords.h"
 
 #include <QDialog>
 #include <optional>
@@ -148,9 +149,11 @@ public:
     bool SaveMasterBill();
     bool ClearBill();
     void ReloadShownBill();
-    // The sea window's copies into the job header.
-    bool SyncJobCargo();
-    bool SyncJobFromBill();
+    // The sea window's copy into the job header: only the boxes the clerk
+    // changed, each written while the job still holds what it held when the
+    // bill was loaded (else refused, naming the box); a cleared figure
+    // clears the job's, a cleared port or text leaves it.
+    bool CopyBillIntoJob();
     // Whether this bill may write its shipment data into the job: the
     // master bill, or the job's only house bill.
     bool MayCopyIntoJob();
@@ -232,6 +235,8 @@ private:
     bool m_leaveAnswered = false;
     QString m_loadedNumber; // the number of the bill loaded from the job
     std::optional<jobs::JobNumbers> m_jobNumbersLoaded; // the job's numbers read with the bill
+    std::optional<jobs::A_WTJH2> m_jobLoaded; // the job's header read with the bill (none: no row or unread)
+    bool m_jobReadFailed = false;
 };
 
 // FrmPB's create-master-bill command: the default member job of the

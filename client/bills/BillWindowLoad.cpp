@@ -22,6 +22,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QSignalBlocker>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -226,6 +227,10 @@ void BillWindow::ObjToForm(const jobs::BillRecord &bill)
             const QDate d = core::ParseDate(v);
             v = d.isValid() ? d.toString(billparts::kIsoDate)
                             : (c.name == u"TD_QFRQ" ? core::GetToday().toString(billparts::kIsoDate) : QString());
+        } else if (c.name == u"TD_JS" || c.name == u"TD_MZ" || c.name == u"TD_JFZL" || c.name == u"TD_TJ") {
+            // The cargo figures as the job shows them, without the column's
+            // trailing zeros ("120", not "120.0000").
+            v = billparts::jobFigure(v);
         }
         values.emplace_back(c.name, v);
     }
@@ -238,6 +243,8 @@ void BillWindow::ObjToForm(const jobs::BillRecord &bill)
 void BillWindow::LoadConsigneeChoices(const QString &shipperCode)
 {
     QComboBox *c = ui->cboSHRMC;
+    // Refilling the list changes no name the box shows.
+    const QSignalBlocker quiet(c);
     c->clear();
     c->setEditText(QString());
     auto rs = core::Db().query(QStringLiteral("SELECT a.CoperatorID, b.zwqc FROM Inf_CoRelation a "
@@ -308,7 +315,7 @@ void BillWindow::FillFromJob()
 bool BillWindow::FillCargoFromJob()
 {
     auto rs = core::Db().query(
-        QStringLiteral("SELECT TYDGS, SHRDM, JS, MZ, JFZL, TJ, MAWB, tydhwms, BJMM FROM A_WTJH2 WHERE YWLSH = ?"),
+        QStringLiteral("SELECT TYDGS, SHRDM, JS, JSDW, MZ, JFZL, TJ, MAWB, tydhwms, BJMM FROM A_WTJH2 WHERE YWLSH = ?"),
         {jobBoxText()});
     if (!rs) {
         ui::showMessage(QStringLiteral("数据加载失败,请与管理员联系!"), ui::Icon::Critical, QStringLiteral("系统出错"));

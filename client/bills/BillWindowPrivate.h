@@ -48,9 +48,12 @@ inline constexpr std::pair<const char *, const char *> kViewColumns[] = {
     {"通知人名称", "TZRMC"},     {"通知人提单", "TZRTD"},    {"代理人代码", "DLRDM"},
     {"代理人名称", "DLRMC"},     {"代理人提单", "DLRTD"},
 };
-// The job header's cargo columns and the bill columns a new bill takes.
+// The job header's cargo columns and the bill columns a new bill takes
+// (the package unit too: a bill saved with its unit box empty would clear
+// the job's).
 inline constexpr std::pair<const char *, const char *> kCargoColumns[] = {
-    {"JS", "TD_JS"}, {"MZ", "TD_MZ"}, {"JFZL", "TD_JFZL"}, {"TJ", "TD_TJ"}, {"tydhwms", "TD_TDHWMS"}, {"BJMM", "TD_BJMM"},
+    {"JS", "TD_JS"}, {"JSDW", "JSDW"}, {"MZ", "TD_MZ"}, {"JFZL", "TD_JFZL"}, {"TJ", "TD_TJ"}, {"tydhwms", "TD_TDHWMS"},
+    {"BJMM", "TD_BJMM"},
 };
 
 inline const QString kIsoDate = QStringLiteral("yyyy-MM-dd");

@@ -74,6 +74,18 @@ void BillWindow::noteJobNumbers()
 {
     db::DbError error;
     m_jobNumbersLoaded = isManifest() ? std::nullopt : jobs::ReadJobNumbers(XJobCode, false, error);
+    // The job's header as this window found it: what its copy into the job
+    // is written against.
+    m_jobLoaded.reset();
+    m_jobReadFailed = false;
+    if (m_flavour != BillFlavour::GuideSea || XJobCode.trimmed().isEmpty())
+        return;
+    jobs::A_WTJH2 reader;
+    jobs::A_WTJH2::Collection coll;
+    if (!reader.GetA_WTJH2(coll, XJobCode.trimmed()))
+        m_jobReadFailed = true;
+    else if (!coll.isEmpty())
+        m_jobLoaded = coll[0];
 }
 
 bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber)
@@ -242,8 +254,6 @@ bool BillWindow::SaveBill()
     }
     if (!copyNumberIntoJob(master, objTDFYXX.AWBNO(), previous))
         return false;
-    if (m_flavour == BillFlavour::GuideSea && MayCopyIntoJob() && !SyncJobCargo())
-        return false;
     return written;
 }
 
@@ -270,56 +280,95 @@ bool BillWindow::SaveMasterBill()
     return true;
 }
 
-// Both copy from the bill as the save has just written it.
-bool BillWindow::SyncJobCargo()
+namespace {
+
+// The sea bill's boxes its job header takes: a group is copied when the
+// clerk changed one of its boxes; a figure (clears) copies an emptied box,
+// the other groups only when their first box holds something.
+struct JobCopyGroup {
+    bool clears;
+    std::vector<std::pair<const char *, const char *>> columns; // job column, bill column
+};
+const JobCopyGroup kJobCopyGroups[] = {
+    {true, {{"HB", "TD_HB"}}},
+    {true, {{"KHRQ", "TD_KHRQ"}}},
+    {true, {{"JS", "TD_JS"}}},
+    {true, {{"JSDW", "JSDW"}}},
+    {true, {{"MZ", "TD_MZ"}}},
+    {true, {{"TJ", "TD_TJ"}}},
+    {true, {{"JFZL", "TD_JFZL"}}},
+    {false, {{"ZYGDM", "TD_ZYGDM"}, {"ZYGMC", "TD_ZYGMC"}, {"ZYGMCBM", "TD_ZYGMC"}}},
+    {false, {{"ZZGDM", "TD_ZZGDM"}, {"ZZGMC", "TD_ZZGMC"}}},
+    {false, {{"XHGDM", "TD_XHGDM"}, {"XHGMC", "TD_XHGMC"}, {"XHGMCPM", "TD_XHGAlIAS"}}},
+    {false, {{"TYDHWMS", "TD_TDHWMS"}}},
+    {false, {{"BJMM", "TD_BJMM"}}},
+    {false, {{"TD_TOTAL", "TD_TOTAL"}}},
+};
+
+bool isJobFigure(const QString &billColumn)
 {
-    const jobs::A_TDFYXX &bill = objTDFYXX;
-    jobs::A_WTJH2 header;
-    return writeThrough(header, header.UpdateWhere({{QStringLiteral("HB"), bill.TD_HB()},
-                                                    {QStringLiteral("KHRQ"), bill.TD_KHRQ()},
-                                                    {QStringLiteral("JS"), billparts::jobFigure(bill.TD_JS())},
-                                                    {QStringLiteral("JSDW"), bill.JSDW()},
-                                                    {QStringLiteral("MZ"), billparts::jobFigure(bill.TD_MZ())},
-                                                    {QStringLiteral("TJ"), billparts::jobFigure(bill.TD_TJ())},
-                                                    {QStringLiteral("JFZL"), billparts::jobFigure(bill.TD_JFZL())}},
-                                                   {{QStringLiteral("YWLSH"), XJobCode}}));
+    return billColumn == u"TD_JS" || billColumn == u"TD_MZ" || billColumn == u"TD_TJ" || billColumn == u"TD_JFZL";
 }
 
-bool BillWindow::SyncJobFromBill()
+} // namespace
+
+bool BillWindow::CopyBillIntoJob()
 {
     const jobs::A_TDFYXX &bill = objTDFYXX;
-    // A group is written only when its first column holds something.
-    struct Group {
-        QString test;
-        std::vector<std::pair<const char *, QString>> columns;
-    };
-    const Group groups[] = {
-        {bill.TD_HB(), {{"HB", bill.TD_HB()}}},
-        {bill.TD_KHRQ(), {{"KHRQ", bill.TD_KHRQ()}}},
-        {bill.TD_ZYGDM(), {{"ZYGDM", bill.TD_ZYGDM()}, {"ZYGMC", bill.TD_ZYGMC()}, {"ZYGMCBM", bill.TD_ZYGMC()}}},
-        {bill.TD_ZZGDM(), {{"ZZGDM", bill.TD_ZZGDM()}, {"ZZGMC", bill.TD_ZZGMC()}}},
-        {bill.TD_XHGDM(), {{"XHGDM", bill.TD_XHGDM()}, {"XHGMC", bill.TD_XHGMC()}, {"XHGMCPM", bill.TD_XHGAlIAS()}}},
-        {bill.TD_TDHWMS(), {{"TYDHWMS", bill.TD_TDHWMS()}}},
-        {bill.TD_BJMM(), {{"BJMM", bill.TD_BJMM()}}},
-        {bill.TD_TJ(), {{"TJ", billparts::jobFigure(bill.TD_TJ())}}},
-        {bill.TD_MZ(), {{"MZ", billparts::jobFigure(bill.TD_MZ())}}},
-        {bill.TD_JFZL(), {{"JFZL", billparts::jobFigure(bill.TD_JFZL())}}},
-        {bill.TD_JS(), {{"JS", billparts::jobFigure(bill.TD_JS())}}},
-        {bill.TD_TOTAL(), {{"TD_TOTAL", bill.TD_TOTAL()}}},
-    };
+    // Gather: the groups whose boxes the clerk changed since the bill was
+    // loaded or last saved.
     core::Record::ColumnValues values;
-    for (const Group &g : groups) {
-        if (g.test.isEmpty())
+    QHash<QString, QString> boxOf; // job column -> bill column
+    for (const JobCopyGroup &g : kJobCopyGroups) {
+        bool changed = false;
+        for (const auto &[jobColumn, billColumn] : g.columns)
+            if (const QWidget *box = m_mapper.controlOf(&objTDFYXX, QString::fromLatin1(billColumn)))
+                changed = changed || m_mapper.isDirty(box);
+        const QString head = bill.value(QString::fromLatin1(g.columns.front().second)).trimmed();
+        if (!changed || (!g.clears && head.isEmpty()))
             continue;
-        for (const auto &[column, value] : g.columns)
-            values.emplace_back(QString::fromLatin1(column), value);
+        for (const auto &[jobColumn, billColumn] : g.columns) {
+            const QString column = QString::fromLatin1(billColumn);
+            const QString v = bill.value(column);
+            values.emplace_back(QString::fromLatin1(jobColumn), isJobFigure(column) ? billparts::jobFigure(v) : v);
+            boxOf.insert(QString::fromLatin1(jobColumn), column);
+        }
     }
     if (values.empty())
         return true;
-    jobs::A_WTJH2 header;
-    if (header.UpdateWhere(values, {{QStringLiteral("YWLSH"), jobBoxText().trimmed()}}))
+    // Check: the job's header as read with the bill.
+    if (m_jobReadFailed) {
+        ui::showMessage(QStringLiteral("打开提单时未能读取工作号的委托信息，提单内容未写入工作号，本次未保存。\n请重新打开提单窗口后再保存。"),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    if (!m_jobLoaded)
+        return true; // a job without a header row has nothing to take them
+    // Write against it: a column another desk changed since is not
+    // overwritten, and the refusal names the bill window's box.
+    jobs::A_WTJH2 write = *m_jobLoaded;
+    if (!write.setValues(values)) {
+        core::ShowRecordError(write, ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    if (write.ObjToDb(write, &*m_jobLoaded))
         return true;
-    core::ShowRecordError(header, ui::Icon::Warning, QString());
+    if (write.lastError().code != core::kChangedElsewhere) {
+        core::ShowRecordError(write, ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    QStringList names;
+    for (const QString &caption : write.changedElsewhere()) {
+        QString name = caption;
+        for (const auto &c : write.table().columns)
+            if (c.caption == caption && boxOf.contains(c.name))
+                name = core::ControlCaption(m_mapper.controlOf(&objTDFYXX, boxOf.value(c.name)), caption);
+        if (!names.contains(name))
+            names << name;
+    }
+    ui::showMessage(QStringLiteral("工作号中以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
+                        + QStringLiteral("\n本次保存未写入（提单和工作号都未改变），请重新载入后再修改。"),
+                    ui::Icon::Warning, QStringLiteral("提示"));
     return false;
 }
 
@@ -352,7 +401,7 @@ void BillWindow::SaveCommand()
     if (isManifest())
         ok = SaveMasterBill();
     else
-        ok = SaveBill() && (m_flavour != BillFlavour::GuideSea || !MayCopyIntoJob() || SyncJobFromBill());
+        ok = SaveBill() && (m_flavour != BillFlavour::GuideSea || !MayCopyIntoJob() || CopyBillIntoJob());
     if (!ok) {
         c.rollback();
         return;

@@ -531,12 +531,17 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择或生成一拼箱号！"));
-    // Every figure checked before anything is written.
+    // Every figure checked before anything is written; a row without a
+    // number is skipped only when it holds nothing else.
     int line = 0;
     for (const ContainerRow &r : rows) {
         ++line;
-        if (r.number.trimmed().isEmpty())
-            continue;
+        if (r.number.trimmed().isEmpty()) {
+            const QString held[] = {r.seal, r.type, r.pieces, r.gross, r.net, r.volume};
+            if (std::all_of(std::begin(held), std::end(held), [](const QString &t) { return t.trimmed().isEmpty(); }))
+                continue;
+            return failed(QStringLiteral("第%1行没有输入箱号，集装箱没有保存。").arg(line));
+        }
         const std::pair<const QString *, const char *> figs[] = {
             {&r.pieces, "总件数"}, {&r.gross, "总毛重"}, {&r.net, "总净重"}, {&r.volume, "总体积"}};
         for (const auto &[text, caption] : figs)
@@ -547,12 +552,12 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
     auto &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started())
-        return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+        return dbFailed(QStringLiteral("集装箱没有保存"));
     // The consolidation is held until the commit: a container is never
     // stored under one another desk deleted meanwhile.
     const auto live = db.query(QStringLiteral("SELECT 1 FROM bus_pb WHERE mawbno = ? FOR SHARE"), {n});
     if (!live)
-        return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+        return dbFailed(QStringLiteral("集装箱没有保存"));
     if (live->recordCount() == 0)
         return failed(QStringLiteral("拼箱号“%1”已被其他用户删除，集装箱未保存。").arg(n));
     std::vector<QString> newKeys(rows.size());
@@ -563,7 +568,7 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         C_HYCZXJZXMX stored;
         const bool exists = !r.key.trimmed().isEmpty() && stored.load(r.key.trimmed());
         if (!exists && !stored.lastError().message.isEmpty())
-            return failed(stored, QStringLiteral("资料保存失败，请继续……!"));
+            return failed(stored, QStringLiteral("第%1行的集装箱“%2”没有保存").arg(int(i) + 1).arg(trimmedUpper(r.number)));
         // A container of another consolidation is not moved here by a save.
         if (exists && stored.JobCode().trimmed().compare(n, Qt::CaseInsensitive) != 0)
             return failed(QStringLiteral("第%1行的集装箱“%2”属于拼箱号“%3”，不能保存到拼箱号“%4”中。")
@@ -579,7 +584,7 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         if (!exists) {
             key = core::GetAutoID(QStringLiteral("CLPCode"));
             if (key.trimmed().isEmpty())
-                return failed(QStringLiteral("资料保存失败，请继续……!：未能取得集装箱序号（CLPCode）。"));
+                return failed(QStringLiteral("第%1行的集装箱“%2”没有保存：未能取得集装箱序号（CLPCode）。").arg(int(i) + 1).arg(trimmedUpper(r.number)));
             newKeys[i] = key;
         }
         const auto fig = [](const QString &t) { return figure(t)->toString(); };
@@ -595,8 +600,9 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
             for (const char *flag : {"PT", "TK", "RF", "PF", "OT", "HC", "FR", "HT"})
                 v.push_back({QString::fromLatin1(flag), QStringLiteral("0")});
         }
+        const QString rowNotSaved = QStringLiteral("第%1行的集装箱“%2”没有保存").arg(int(i) + 1).arg(trimmedUpper(r.number));
         if (!now.setValues(v))
-            return failed(now, QStringLiteral("资料保存失败，请继续……!"));
+            return failed(now, rowNotSaved);
         // Against the row as this desk loaded it: another desk's change since is refused.
         C_HYCZXJZXMX loaded = stored;
         if (exists && r.loaded) {
@@ -608,10 +614,10 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         }
         const bool ok = exists ? now.ObjToDb(now, &loaded) : now.Insert();
         if (!ok)
-            return failed(now, QStringLiteral("资料保存失败，请继续……!"));
+            return failed(now, rowNotSaved);
     }
     if (!tx.commit())
-        return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+        return dbFailed(QStringLiteral("集装箱没有保存"));
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!newKeys[i].isEmpty())
             rows[i].key = newKeys[i];
@@ -975,8 +981,15 @@ int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         const StuffingRow &r = rows[i];
-        if (r.style.trimmed().isEmpty())
-            continue;
+        if (r.style.trimmed().isEmpty()) {
+            // Skipped only when it holds nothing else: a row the save would
+            // drop is named instead.
+            const QString held[] = {r.number, r.seal, r.kind, r.quantity, r.weight, r.volume};
+            if (std::all_of(std::begin(held), std::end(held), [](const QString &t) { return t.trimmed().isEmpty(); }))
+                continue;
+            *message = QStringLiteral("第%1行没有输入箱型，装箱资料没有保存。").arg(int(i) + 1);
+            return int(i);
+        }
         const QString *figs[] = {&r.quantity, &r.weight, &r.volume};
         for (int f = 0; f < 3; ++f) {
             const QString why = StuffingFigureRefusal(*figs[f], f);

@@ -235,8 +235,8 @@ struct ContainerRow {
 // "2X20’GP；1X40’HQ": per type, in the order the server groups them.
 QString ContainerSummary(const QString &number, QString *error);
 // Saves the rows with a container number (upper-cased), drawing keys for new
-// ones (written back into rows); in one transaction. Rows without a number
-// are skipped.
+// ones (written back into rows); in one transaction. A row without a number
+// is skipped when it holds nothing else, else the save is refused naming it.
 ConsolidationResult SaveContainerRows(const QString &number, std::vector<ContainerRow> &rows);
 // A container and its load-plan lines, in one transaction.
 ConsolidationResult DeleteContainer(const QString &key);

@@ -77,6 +77,14 @@ void AddActionKeys(QWidget *window, std::initializer_list<ActionKey> keys)
     }
 }
 
+QString CaptionWithTwinLetter(const QString &caption, const QString &twinText)
+{
+    const qsizetype amp = twinText.indexOf(QStringLiteral("(&"));
+    if (amp < 0 || amp + 2 >= twinText.size())
+        return caption;
+    return caption + u'(' + twinText.at(amp + 2).toUpper() + u')';
+}
+
 } // namespace vt::core
 
 // Every program that links the command keys swallows stray Alt letters from

@@ -30,4 +30,9 @@ struct ActionKey {
 // Alt+key triggers action while it is enabled; the key does nothing else.
 void AddActionKeys(QWidget *window, std::initializer_list<ActionKey> keys);
 
+// A tool-bar button's caption with the Alt letter of the push button it
+// mirrors: "导出" and "导出(&E)" give "导出(E)" (the push button keeps the
+// key, so the two never share one); without a letter, the caption.
+QString CaptionWithTwinLetter(const QString &caption, const QString &twinText);
+
 } // namespace vt::core

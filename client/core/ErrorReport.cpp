@@ -50,7 +50,12 @@ bool OfferReload(const Record &record)
         ShowRecordError(record, ui::Icon::Warning);
         return false;
     }
-    return ui::askYesNo(record.lastError().message + QStringLiteral("\n\n是否重新载入其他用户保存的内容？（本窗口未保存的修改将放弃）"),
+    return OfferReload(record.lastError().message);
+}
+
+bool OfferReload(const QString &refusal)
+{
+    return ui::askYesNo(refusal + QStringLiteral("\n\n是否重新载入其他用户保存的内容？（本窗口未保存的修改将放弃）"),
                         QStringLiteral("提示"), ui::Icon::Warning);
 }
 

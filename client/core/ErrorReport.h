@@ -26,5 +26,8 @@ void ShowError(const db::DbError &error, ui::Icon icon = ui::Icon::Information, 
 // again (the edits of this window are then dropped). True on yes. Any
 // other refusal is shown as ShowRecordError shows it; false.
 bool OfferReload(const Record &record);
+// The same question after a refusal the window worded itself (the fields
+// named by its own labels).
+bool OfferReload(const QString &refusal);
 
 } // namespace vt::core

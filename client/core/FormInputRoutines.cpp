@@ -3,9 +3,12 @@
 #include "platform/spread/SpreadGrid.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -152,6 +155,42 @@ int CollectFormValues(QWidget *window, const QString &exclusion, const QString &
             return 1;
     }
     return 0;
+}
+
+QString ControlCaption(const QWidget *control, const QString &fallback)
+{
+    const QWidget *parent = control ? control->parentWidget() : nullptr;
+    if (!parent || !parent->layout())
+        return fallback;
+    // The layout that holds the control, searched from the parent's.
+    const std::function<QLayout *(QLayout *)> holder = [&](QLayout *l) -> QLayout * {
+        if (l->indexOf(const_cast<QWidget *>(control)) >= 0)
+            return l;
+        for (int i = 0; i < l->count(); ++i)
+            if (QLayout *inner = l->itemAt(i)->layout())
+                if (QLayout *found = holder(inner))
+                    return found;
+        return nullptr;
+    };
+    QLayout *layout = holder(parent->layout());
+    if (!layout)
+        return fallback;
+    const int at = layout->indexOf(const_cast<QWidget *>(control));
+    QLayoutItem *before = nullptr;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+        grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
+        before = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
+    } else if (at > 0) {
+        before = layout->itemAt(at - 1);
+    }
+    const auto *label = before ? qobject_cast<const QLabel *>(before->widget()) : nullptr;
+    if (!label)
+        return fallback;
+    QString text = label->text().trimmed().remove(u'&');
+    while (text.endsWith(u':') || text.endsWith(u'：'))
+        text.chop(1);
+    return text.isEmpty() ? fallback : text.trimmed();
 }
 
 } // namespace vt::core

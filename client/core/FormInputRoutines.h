@@ -33,5 +33,9 @@ void DisableAllControls(QWidget *window);
 void CollectControlValues(QWidget *window, const QString &exclusion);
 // 1 when an input value differs from the snapshot, 0 when none does.
 int CollectFormValues(QWidget *window, const QString &exclusion, const QString & = {}, const QString & = {});
+// The caption a clerk reads beside a control: the label just before it in
+// its layout (the cell to its left in a grid), without the trailing colon
+// and the Alt-key marker; fallback when there is none.
+QString ControlCaption(const QWidget *control, const QString &fallback);
 
 } // namespace vt::core

@@ -96,7 +96,7 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     Label3->setObjectName(QStringLiteral("Label3"));
     CboZT = new QComboBox(this);
     CboZT->setObjectName(QStringLiteral("CboZT"));
-    Label1 = new QLabel(QStringLiteral("正在连接联服务器请等待..."), this);
+    Label1 = new QLabel(QStringLiteral("正在连接服务器，请等待..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setVisible(false);
     CmdOK = new QPushButton(QStringLiteral("确定"), this);

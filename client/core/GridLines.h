@@ -163,7 +163,7 @@ bool SaveGridLinesOneByOne(const std::vector<T> &lines, const std::vector<T> &lo
         T write = plan.writes[w];
         const T &was = loaded[plan.writeLoaded[w]];
         if (!write.ObjToDb(write, &was)) {
-            error = GridLineError(lineName(lines[plan.writeLine[w]]), write.lastError());
+            error = GridLineError(lineName(was), write.lastError());
             return false;
         }
     }
@@ -214,7 +214,7 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
             }
             if (!runner.UpdateLoadedRows(rows, at)) {
                 if (at >= 0)
-                    return refuse(lines[plan.writeLine[size_t(at)]], runner);
+                    return refuse(loaded[plan.writeLoaded[size_t(at)]], runner);
                 error = runner.lastError();
                 return false;
             }
@@ -223,7 +223,7 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
         for (size_t w = 0; w < plan.writes.size(); ++w) {
             T write = plan.writes[w];
             if (!write.ObjToDb(write, &loaded[plan.writeLoaded[w]]))
-                return refuse(lines[plan.writeLine[w]], write);
+                return refuse(loaded[plan.writeLoaded[w]], write);
         }
     }
     // New lines: those of a key of their own checked against the stored
@@ -309,7 +309,8 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
 
 // Saves lines against loaded (both of one record class T), matched by key
 // (letter case ignored; an empty key or one not among loaded is a new
-// line). lineName names a line in a refusal. A class whose own insert does
+// line). lineName names a line in a refusal: a changed or removed line by
+// the stored row the window loaded, not by what this desk typed over it. A class whose own insert does
 // more than the row (a change log, figures beside it) gives it as insert;
 // without one InsertGridLine inserts. False with error set at the first
 // refusal or failure.

@@ -8,19 +8,33 @@
 namespace vt::core {
 namespace {
 
-QString drawNumber(const QString &sql, const QVariantList &params)
+// The number, or "" with why set when the draw failed.
+QString drawNumber(const QString &sql, const QVariantList &params, QString &why)
 {
+    why.clear();
     if (!IsConnected()) {
-        ui::showMessage(QStringLiteral("数据库未连接"), ui::Icon::Critical);
+        why = QStringLiteral("数据库未连接");
         return {};
     }
     const QVariant v = Db().scalar(sql, params);
     if (Db().lastError().isError()) {
-        ui::showMessage(Db().lastError().message, ui::Icon::Critical);
+        why = Db().lastError().message;
         return {};
     }
     return v.isNull() ? QString() : v.toString();
 }
+
+QString drawNumber(const QString &sql, const QVariantList &params)
+{
+    QString why;
+    const QString number = drawNumber(sql, params, why);
+    if (!why.isEmpty())
+        ui::showMessage(why, ui::Icon::Critical);
+    return number;
+}
+
+const char *const kVoucherNoStatement =
+    "SELECT b_pzbm(?, ?, coalesce((SELECT trim(code) FROM inf_ywjm WHERE cname = ? ORDER BY code LIMIT 1), ''), ?)";
 
 } // namespace
 
@@ -73,11 +87,18 @@ QString GetAutoID(const QString &IDType, const QString &TypeCode, const QString 
 
 QString GetVoucherNo(const QString &IDType, const QString &BusinessName, const QString &KJQ)
 {
+    QString why;
+    const QString number = DrawVoucherNo(IDType, BusinessName, KJQ, why);
+    if (!why.isEmpty())
+        ui::showMessage(why, ui::Icon::Critical);
+    return number;
+}
+
+QString DrawVoucherNo(const QString &IDType, const QString &BusinessName, const QString &KJQ, QString &why)
+{
     if (!IsConnected())
-        return drawNumber({}, {});
-    return drawNumber(QStringLiteral("SELECT b_pzbm(?, ?, coalesce((SELECT trim(code) FROM inf_ywjm WHERE cname = ? "
-                                     "ORDER BY code LIMIT 1), ''), ?)"),
-                      {IDType, CurrentUserCode(), BusinessName, KJQ});
+        return drawNumber({}, {}, why);
+    return drawNumber(QString::fromLatin1(kVoucherNoStatement), {IDType, CurrentUserCode(), BusinessName, KJQ}, why);
 }
 
 QString ExpandIDRule(const QString &rule, qint64 counter, int width, int padBase, const QDate &date,

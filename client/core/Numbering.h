@@ -25,6 +25,9 @@ QString GetAutoID(const QString &IDType, const QString &TypeCode = QString(), co
 // Draws a voucher number of the accounting period KJQ; the type code is the
 // Inf_YWJM code of BusinessName. "" after an error message.
 QString GetVoucherNo(const QString &IDType, const QString &BusinessName, const QString &KJQ);
+// The same for a caller that shows the failure itself: "" with why set
+// (empty when the rule gave no number).
+QString DrawVoucherNo(const QString &IDType, const QString &BusinessName, const QString &KJQ, QString &why);
 
 // The preview of a rule: the reserved words replaced, <X> by the last
 // `width` characters of the counter padded with zeros to `padBase`

@@ -1,8 +1,10 @@
 #include "client/core/NumberingRules.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/Numbering.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace vt::core {
 
@@ -13,11 +15,6 @@ const TableDef &Inf_AutoIDDetail::Table()
 }
 
 Inf_AutoIDDetail::Inf_AutoIDDetail() : Record(Table()) {}
-
-bool Inf_AutoIDDetail::WriteRule()
-{
-    return IDID().isEmpty() ? insertObject(*this) : updateObject(*this);
-}
 
 QString IDModeKeyFor(const QString &mode, const QDate &date)
 {
@@ -51,7 +48,7 @@ std::optional<bool> HasOtherRuleInUse(const QString &idType, const QString &exce
     return n.toLongLong() > 0;
 }
 
-bool Inf_AutoIDDetail::SaveRule()
+bool Inf_AutoIDDetail::SaveRule(const Inf_AutoIDDetail *loaded)
 {
     if (!IsConnected()) {
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
@@ -67,24 +64,56 @@ bool Inf_AutoIDDetail::SaveRule()
         setError(Db().lastError().code, Db().lastError().message);
         return false;
     }
-    const qint16 mode = dr;
-    dr = ModeDefaults;
-    setIDModeKey(IDModeKeyFor(IDMode(), now.toDateTime().date()));
-    dr = mode;
-    const bool isNew = IDID().isEmpty();
-    if (!WriteRule())
-        return false; // rolled back on leaving
-    // An update of a rule deleted meanwhile changes nothing: say so.
-    if (!isNew && Db().scalar(QStringLiteral("SELECT count(*) FROM inf_autoiddetail WHERE idid = ?"), {IDID().trimmed()})
-                          .toLongLong() == 0) {
-        setError(QStringLiteral("02000"), QStringLiteral("此规则已不存在，可能已被删除。"));
-        return false;
+    const QDate day = now.toDateTime().date();
+    // A new rule counts from the day it is saved; a loaded one moves to the
+    // current period only when its method or its counter is written.
+    if (!loaded || IDMode() != loaded->IDMode() || IDCounter() != loaded->IDCounter()) {
+        const qint16 mode = dr;
+        dr = ModeDefaults;
+        setIDModeKey(IDModeKeyFor(IDMode(), day));
+        dr = mode;
     }
+    if (loaded && loaded->IDID().trimmed().isEmpty())
+        loaded = nullptr;
+    // A save that writes nothing leaves the row as it is, preview and all.
+    const bool writes = !loaded || !WritesNothing(loaded);
+    if (!(loaded ? ObjToDb(*this, loaded) : insertObject(*this))) {
+        if (lastError().code == kDeletedElsewhere)
+            setError(kDeletedElsewhere, QStringLiteral("此规则已不存在，可能已被删除。\n本次保存未写入。"));
+        return false; // rolled back on leaving
+    }
+    if (loaded && writes && !refreshPreview(day))
+        return false;
     if (!tx.commit()) {
         setError(Db().lastError().code, Db().lastError().message);
         return false;
     }
     return true;
+}
+
+bool Inf_AutoIDDetail::refreshPreview(const QDate &day)
+{
+    const SqlStatement st = selectWhere({{IDIDCol, IDID().trimmed()}});
+    auto rs = Db().query(st.text, st.params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return true;
+    Inf_AutoIDDetail stored;
+    stored.Db2Obj(*rs);
+    const qint64 next = stored.IDCounter().trimmed().toLongLong() + 1;
+    const int width = std::max(stored.MaxValue().trimmed().toInt(), int(QString::number(next).size()));
+    const QString preview = ExpandIDRule(stored.IDRule(), next, width, width, day, QStringLiteral("TC"));
+    if (preview == stored.IDPreview())
+        return true;
+    Inf_AutoIDDetail write = stored;
+    write.dr = ModeDefaults;
+    write.setIDPreview(preview);
+    write.dr = ModeNormal;
+    if (ObjToDb(write, &stored))
+        return true;
+    setError(write.lastError().code, write.lastError().message);
+    return false;
 }
 
 bool DeleteNumberingRule(const QString &idid, const QString &shownRule, db::DbError *error)

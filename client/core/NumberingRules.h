@@ -40,13 +40,19 @@ public:
     VT_COLUMN(IDModeKeyCol, IDModeKey)
     VT_COLUMN(NullityCol, Nullity)
 
-    // Writes the rule: a new row when IDID is empty, else every column of
-    // the row IDID. False with the reason in lastError().
-    bool WriteRule();
-    // Saves the rule in one transaction; its period key comes from the
-    // server's date in that transaction. False with the reason in
-    // lastError(), nothing written.
-    bool SaveRule();
+    // Saves the rule in one transaction: a new rule is inserted; a loaded
+    // one (loaded: the row as the window read it) has only the columns
+    // that differ from loaded written, each only while the row still holds
+    // the loaded value (else refused naming the fields), and is refused when
+    // deleted meanwhile. The period key is written with the counting method
+    // or the counter, from the server's date in that transaction. False
+    // with the reason in lastError(), nothing written.
+    bool SaveRule(const Inf_AutoIDDetail *loaded = nullptr);
+
+private:
+    // The stored preview made again from the rule as now stored (another
+    // desk's rule text with this desk's digits): the number it draws next.
+    bool refreshPreview(const QDate &day);
 };
 
 // The key of a rule's counter period on a date: the year (4 digits) for

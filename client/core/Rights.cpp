@@ -254,10 +254,8 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     // The failed read (a stopped server) has been said: one message per action.
     if (g_readFailureShown)
         return false;
-    if (jobNumber.isEmpty())
-        ShowNoRight();
-    else
-        ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
+    // The one reason that holds: the job's state, its lock, or the right.
+    ShowRefusal();
     return false;
 }
 
@@ -269,7 +267,7 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const Lock
     if (jobAllows && HasCmdRight(moduleCode, letters))
         return true;
     if (!g_readFailureShown)
-        ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
+        ShowRefusal();
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "client/core/TextUtils.h"
 
+#include <algorithm>
+
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,11 @@
 #include <exception>
 
 namespace vt::core {
+
+bool HasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
 namespace {
 
 

@@ -18,6 +18,10 @@ QString QuoteSql(QString &text);
 // "’" when the text is exactly "'", otherwise the text.
 QString FullWidthApostrophe(const QString &text);
 
+// Whether the text holds a control character (below U+0020, or DEL): the
+// system cuts a file name at one and would write under the cut name.
+bool HasControlCharacter(const QString &text);
+
 // Codes and numbers compare as the database compares its keys: blanks
 // around them and letter case ignored.
 bool SameKey(const QString &a, const QString &b);

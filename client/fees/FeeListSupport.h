@@ -50,7 +50,7 @@ inline void hideColumns(spread::SpreadGrid *grid, const QStringList &captions)
 inline QHash<QString, spread::TextRule> feeTextRules()
 {
     QHash<QString, spread::TextRule> rules;
-    for (const char *c : {"金额", "佣金金额", "核销金额", "拖欠金额", "余额"})
+    for (const char *c : {"金额", "佣金金额", "核销金额", "拖欠金额", "余额", "剩余金额", "原金额"})
         rules.insert(QString::fromUtf8(c), &spread::CentsText);
     for (const char *c : {"数量", "单价", "汇率"})
         rules.insert(QString::fromUtf8(c), &spread::PlainNumberText);

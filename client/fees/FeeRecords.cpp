@@ -797,7 +797,9 @@ QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, F
 bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *seen)
 {
     return inWrite([&] {
-        if (!lockLiveFee(feeNo, QString(), QStringLiteral("费用 %1 已删除，不能审核!")))
+        if (!lockLiveFee(feeNo, QString(),
+                         flag != 0 ? QStringLiteral("费用 %1 已被其他用户删除，不能审核!")
+                                   : QStringLiteral("费用 %1 已被其他用户删除，不能取消审核!")))
             return false;
         if (seen) {
             // Read again now that the row is held: the audit freezes what

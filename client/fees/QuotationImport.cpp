@@ -110,7 +110,7 @@ Step checkJobMayImport(const ImportRun &run)
     if (run.job.isEmpty())
         return importRefused(QStringLiteral("请选择工作号码!"));
     if (!core::HasCmdRight(kFeeModule, QStringLiteral("N"), run.job))
-        return importRefused(core::kJobClosedOrNoRightText);
+        return importRefused(core::RefusalText()); // empty after a failed read, which has been said
     // An air quotation is imported into air-export jobs only.
     const QVariant kind = core::Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {run.job});
     if (!kind.isValid() && core::Db().lastError().isError())

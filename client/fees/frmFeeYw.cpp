@@ -191,6 +191,8 @@ void frmFeeYw::start()
     cmnInitExpense();
     u->CmdAddI->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("N")));
     u->cmdAddO->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("Z")));
+    // The import adds receivable fees: the same right as adding one.
+    u->CmdInput->setEnabled(u->CmdAddI->isEnabled());
     CmdS_Click();
     // No row: nothing to edit, delete or confirm.
     selectFirstRows({{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI}, {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO}});

@@ -2,6 +2,7 @@
 
 #include "client/core/BusyCursor.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/TextUtils.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -60,7 +61,7 @@ QString gridExportAskPath(QWidget *parent, const QString &caption, const QString
                                               : QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     // The system cuts a name at a control character and would write under
     // the cut name while the export reports otherwise.
-    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; })) {
+    if (core::HasControlCharacter(path)) {
         ui::showMessage(QStringLiteral("文件名称无效（含有控制字符），未导出。"), ui::Icon::Warning);
         return {};
     }
@@ -198,7 +199,8 @@ bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int she
 
 // The number format of each exact-number column among cols: the grid's two
 // decimals for money, more where a value needs them (a rate), never fewer,
-// so a figure reads in the workbook as it stood on the screen.
+// so a figure reads in the workbook as it stood on the screen; a column
+// whose every value is shown whole (a count of pieces) stays whole.
 std::map<int, int> gridExportNumberFormats(office::XlsxWriter &w, spread::SpreadGrid *grid, const std::vector<int> &cols,
                                            office::CellFormat base)
 {
@@ -206,18 +208,19 @@ std::map<int, int> gridExportNumberFormats(office::XlsxWriter &w, spread::Spread
     for (int c : cols) {
         if (c < 1 || grid->colCellType(c) != spread::CellType::Float)
             continue;
-        int decimals = 2;
+        int decimals = 0;
         for (int r = 1; r <= grid->MaxRows(); ++r) {
             const QByteArrayView cell = grid->cellUtf8(c, r).trimmed();
             const qsizetype dot = cell.indexOf('.');
             if (dot < 0)
                 continue;
+            decimals = std::max(decimals, 2);
             qsizetype last = cell.size();
             while (last > dot + 1 && cell[last - 1] == '0')
                 --last;
             decimals = std::max(decimals, int(std::min<qsizetype>(last - dot - 1, 10)));
         }
-        base.numberFormat = QStringLiteral("#,##0.") + QString(decimals, u'0');
+        base.numberFormat = decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, u'0');
         out[c] = w.format(base);
     }
     return out;
@@ -349,6 +352,21 @@ QString NextFreeFileName(const QString &folder, const QString &name, const QStri
     for (int n = 1; QFileInfo::exists(candidate); ++n)
         candidate = dir.filePath(name + u'_' + QString::number(n) + u'.' + extension);
     return candidate;
+}
+
+bool ExportWorkbook(const QString &name, const WorkbookWriter &write)
+{
+    const QString path = gridExportChoosePath(QString(), name);
+    if (path.isEmpty())
+        return false;
+    QString why;
+    if (!write(path, &why)) {
+        QFile::remove(path);
+        ui::showMessage(why.isEmpty() ? QStringLiteral("无法保存文件。") : why, ui::Icon::Critical);
+        return false;
+    }
+    gridExportHandOver(QString(), path);
+    return true;
 }
 
 bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const QString &name)

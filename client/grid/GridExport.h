@@ -51,6 +51,12 @@ QString NextFreeFileName(const QString &folder, const QString &name, const QStri
 // true when the workbook was written.
 bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder = QString(), const QString &name = QString());
 
+// A workbook that is no grid's (a report's pages) exported as a list's is:
+// saved where the user chooses under a free name, then opened, with the
+// same messages; write writes the file at the path, false with why.
+using WorkbookWriter = std::function<bool(const QString &path, QString *why)>;
+bool ExportWorkbook(const QString &name, const WorkbookWriter &write);
+
 // The grid's two sheets into a workbook, each under a title block: the
 // title in row 1 column 10, "To:" and the addressee (the first addressee on
 // the first sheet, the second on the second) in row 4, "Date:" and today in

@@ -3,6 +3,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
 #include "platform/db/ArrayValue.h"
 #include "platform/db/Recordset.h"
 #include "platform/localstore/LocalFile.h"
@@ -234,6 +235,15 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
 
 bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error)
 {
+    // The file keeps a text up to its first control character: a field name
+    // holding one would be stored cut, naming another column.
+    for (const GridModeRow &r : rows)
+        if (core::HasControlCharacter(r.fieldName) || core::HasControlCharacter(r.cName)) {
+            if (error)
+                *error = QStringLiteral("列表设置的字段“%1”含有控制字符，未保存。")
+                             .arg(r.cName.trimmed().isEmpty() ? r.fieldName.trimmed() : r.cName.trimmed());
+            return false;
+        }
     QJsonArray list;
     for (const GridModeRow &r : rows)
         list.append(QJsonArray{r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder, r.visible,

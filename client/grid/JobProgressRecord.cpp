@@ -4,7 +4,10 @@ namespace vt::grid {
 
 const core::TableDef &A_KYYWCZLC::Table()
 {
-    static const core::TableDef def("A_KYYWCZLC", Columns);
+    // A step belongs to its job: a new step for a job another desk deleted
+    // is refused, not stored on nothing.
+    static const core::TableDef def("A_KYYWCZLC", Columns, core::SoftDelete{},
+                                    core::RowOwner{"A_GZZB", "YWLSH", "YWDH", "该工作号已被其他用户删除，操作记录未保存。"});
     return def;
 }
 

@@ -13,6 +13,7 @@
 #include "client/core/PopupMenu.h"
 #include "client/fees/FeeListFilter.h"
 #include "client/grid/GridLayout.h"
+#include "client/fees/FeeListSupport.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/invoices/InvoiceEntry.h"
@@ -233,6 +234,8 @@ bool frmInvoiceExpenseSelect::Cmd_S_Click()
     // A note takes dollar fees only, whatever currency is chosen.
     def.fixed.sql = m_kind == FeePickerKind::DebitNote ? QStringLiteral(" WHERE 1 = 1 AND 币种 = 'USD'") : QStringLiteral(" WHERE 1 = 1");
     def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    // Money in cents, as the fee lists show it.
+    def.textRules = fees::feeTextRules();
     grid::ListRequest request;
     request.condition = condition;
     grid::ListLoader loader(def);
@@ -353,6 +356,8 @@ bool frmInvoiceExpenseSelect1::cmd_s_Click()
     def.fixed.sql = QStringLiteral(" WHERE btrim(invoicenumber) = ''"
                                    " AND expenseid NOT IN (SELECT expenseid FROM bus_invoiceexpense)");
     def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    // Money in cents, as the fee lists show it.
+    def.textRules = fees::feeTextRules();
     grid::ListRequest request;
     request.condition = f.filter();
     grid::ListLoader loader(def);
@@ -399,6 +404,8 @@ void frmInvoiceExpenseSelect1::AddFees()
     def.from = QStringLiteral(" FROM vw_expense");
     def.fixed = {QStringLiteral(" WHERE expenseid IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), values};
     def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    // Money in cents, as the fee lists show it.
+    def.textRules = fees::feeTextRules();
     def.activateFirstRow = false;
     // An empty list takes its columns from the rows; else the fees go below
     // the rows listed, each field into the column of its name.

@@ -13,6 +13,12 @@ namespace {
 
 void showBillError(const QString &text) { ui::showMessage(text, ui::Icon::Information, QStringLiteral("提示")); }
 
+// The refusal of a save whose loaded bill another desk deleted.
+QString billGoneText(const BillRecord &loaded)
+{
+    return QStringLiteral("提单 %1 已被其他用户删除。\n本次保存未写入。").arg(loaded.AWBNO().trimmed());
+}
+
 } // namespace
 
 const TableDef &A_TDFYXX::Table()
@@ -60,6 +66,33 @@ BillRecord::Found BillRecord::loadRow(const SqlStatement &st, BillRecord &into) 
     return Found::Row;
 }
 
+bool BillRecord::loadedRowGone(const BillRecord *old)
+{
+    // A window that loaded a stored bill and finds no row under its number
+    // saves a new bill only while the loaded one is still there (a renamed
+    // bill); deleted meanwhile, it is not put back.
+    const QString aid = old ? old->AID().trimmed() : QString();
+    if (aid.isEmpty() || aid == u"0")
+        return false;
+    const QVariant live = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE AID = ? AND DelFlag = 0").arg(table().name),
+                                      {aid});
+    if (!live.isValid()) {
+        failWithDbError();
+        return true;
+    }
+    if (live.toLongLong() > 0)
+        return false;
+    // Gone with its job: the insert is refused for the job, which says so.
+    if (!table().ownerTable.isEmpty()) {
+        const QVariant owner = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table().ownerTable, table().ownerKey),
+                                           {old->value(table().ownerColumn)});
+        if (owner.isValid() && owner.toLongLong() == 0)
+            return false;
+    }
+    setError(core::kDeletedElsewhere, billGoneText(*old));
+    return true;
+}
+
 bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
 {
     BillRecord stored(table());
@@ -70,11 +103,22 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
     case Found::Error:
         return false;
     case Found::None:
-        return Record::ObjToDb(record, nullptr);
+        if (!loadedRowGone(old))
+            return Record::ObjToDb(record, nullptr);
+        if (&record != this)
+            record.setError(lastError().code, lastError().message);
+        return false;
     case Found::Row:
         break;
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
+    // The loaded bill flagged deleted since: not saved again.
+    if (oldIsThisBill && stored.value(DelFlagCol) == u"1" && old->value(DelFlagCol) != u"1") {
+        setError(core::kDeletedElsewhere, billGoneText(*old));
+        if (&record != this)
+            record.setError(lastError().code, lastError().message);
+        return false;
+    }
     // A new bill (or one renumbered onto another's number) never writes over
     // the stored bill that has its number in the job.
     if (!oldIsThisBill && !record.isLoadedRow() && stored.value(DelFlagCol) != QLatin1String("1")) {

@@ -157,6 +157,9 @@ protected:
     // Inserts record, or updates the row under this object's key against
     // old when it is a copy of that row, else against the stored row.
     bool saveByKey(BillRecord &record, const BillRecord *old);
+    // Whether the stored bill old was loaded from is gone (or unreadable):
+    // the reason in lastError().
+    bool loadedRowGone(const BillRecord *old);
     // "SELECT ... WHERE" every key column equal to this object's value.
     core::SqlStatement selectByKey(const BillRecord &keys) const;
 

@@ -188,6 +188,14 @@ public:
     // The change-bill columns this window changed since loaded, against
     // the loaded values.
     bool SaveChangeBillInfo();
+    // The values the copy into the bills would write, checked by the bill's
+    // columns before anything is written: false with the refusal shown.
+    bool checkBillCopyValues();
+    // The part of this save another desk changed since it was loaded (its
+    // record's lastError() names the fields); nullptr when none.
+    const core::Record *changedElsewherePart() const;
+    // The refusal of such a part, naming the fields by this window's labels.
+    QString changedElsewhereText(const core::Record &part) const;
 
     // The job's record objects, as loaded or last saved.
     A_GZZB objGZZB;
@@ -285,8 +293,11 @@ private:
     bool m_readFailed = false; // a read of the opening or of LoadJob failed
     bool m_masked = false;
     QStringList m_unsaved; // the records a save passed over
+    QStringList m_unsavedWhy; // why each was passed over ("" when its record says so)
+    QString m_stepError; // the reason the running save step failed
     A_WTJH2ChangeBill m_changeBill; // the header's change-of-bill columns
     std::optional<A_WTJH2ChangeBill> m_changeBillLoaded; // as loaded or last saved
+    std::optional<A_WTJH2ChangeBill> m_pendingChangeBill; // as the save in progress writes it
     A_WTJH2ChangeBill m_changeBillConflict; // the write a save found changed elsewhere
     core::RecordMapper m_mapper;
     bool m_leaveAnswered = false; // closing without asking again

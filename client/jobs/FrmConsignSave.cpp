@@ -76,6 +76,8 @@ QString recordCaption(const QString &table)
         return QStringLiteral("主分单关系(A_MAWB2HAWB)");
     if (table == u"A_TDFYXX")
         return QStringLiteral("提单(A_TDFYXX)");
+    if (table == u"A_WTJH2ChangeBill")
+        return QStringLiteral("换单信息");
     return QStringLiteral("发票关系(A_REL_INVOICE)");
 }
 
@@ -185,8 +187,10 @@ bool FrmConsign::saveStep(const QString &name, const std::function<bool()> &step
 {
     db::Connection &db = core::Db();
     const QString sp = QStringLiteral("job_") + name.toLower();
+    m_stepError.clear();
     if (!db.savepoint(sp)) {
         m_unsaved << name;
+        m_unsavedWhy << db.lastError().message;
         return false;
     }
     if (step()) {
@@ -195,6 +199,7 @@ bool FrmConsign::saveStep(const QString &name, const std::function<bool()> &step
     }
     db.rollbackToSavepoint(sp);
     m_unsaved << name;
+    m_unsavedWhy << m_stepError;
     return false;
 }
 
@@ -210,7 +215,12 @@ bool FrmConsign::SaveJob()
     const QString letter = IsNew ? QStringLiteral("N") : QStringLiteral("M");
     if (!core::CheckCmdRight(jobModule(), letter))
         return false;
-    if (!cmnCheckData())
+    if (!cmnCheckData() || !checkBillCopyValues())
+        return false;
+    // The change-bill boxes through their columns' checks before anything
+    // is written: a refused value is named at its box.
+    m_changeBill.bDirty = false;
+    if (!m_mapper.writeBack(&m_changeBill, true))
         return false;
     db::Connection &db = core::Db();
     const QString job = jobNumber();
@@ -220,6 +230,7 @@ bool FrmConsign::SaveJob()
     const QString loadedType = objGZZB.value(QStringLiteral("YWLX"));
     const bool typeChanged = !IsNew && loadedType.compare(type, Qt::CaseInsensitive) != 0;
     m_unsaved.clear();
+    m_unsavedWhy.clear();
     // By value: the rollback clears the connection's error it came from.
     const auto failed = [&db](QString reason) {
         if (db.inTransaction())
@@ -310,12 +321,31 @@ bool FrmConsign::SaveJob()
     // the bills as they were and is named with the other unsaved parts.
     const bool billsCopied = m_flavour != JobFlavour::Consign
                           || saveStep(QStringLiteral("A_TDFYXX"), [this] { return CopyJobToBills(); });
+    const bool changeBillSaved = saveStep(QStringLiteral("A_WTJH2ChangeBill"), [this] { return SaveChangeBillInfo(); });
+    // A part another desk changed since this window loaded it refuses the
+    // whole save: nothing is written, every edit stays, and the one message
+    // names the fields by this window's labels; the user may load the
+    // stored values again.
+    if (const core::Record *part = changedElsewherePart()) {
+        const QString refusal = changedElsewhereText(*part);
+        db.rollback();
+        m_unsaved.clear();
+        m_unsavedWhy.clear();
+        if (core::OfferReload(refusal)) {
+            LoadJob(job);
+            LoadChangeBillInfo();
+            m_mapper.markClean();
+        }
+        return false;
+    }
     if (!db.commit())
         return failed(db.lastError().message);
     if (m_flavour == JobFlavour::Consign && billsCopied) {
         m_billBase = m_pendingBillBase;
         m_loadedBills = m_pendingBills;
     }
+    if (changeBillSaved)
+        m_changeBillLoaded = m_pendingChangeBill;
     // The type stored now is what the next save compares with (a new job's too).
     if (objGZZB.value(QStringLiteral("YWLX")) != type) {
         objGZZB.dr = core::Record::ModeDefaults;
@@ -332,33 +362,67 @@ bool FrmConsign::SaveJob()
     selectJobInList();
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
-    const bool changeBillSaved = SaveChangeBillInfo();
-    // Fields another desk changed since the job was loaded: the user may
-    // load the stored values again.
-    for (const core::Record *r : std::initializer_list<const core::Record *>{
-             &objWTJH2, &objFWXX, &objQTXX, &objFYXX2, &m_billConflict, &m_changeBillConflict}) {
-        if (r->lastError().code != core::kChangedElsewhere)
-            continue;
-        if (core::OfferReload(*r)) {
-            LoadJob(job);
-            LoadChangeBillInfo();
-            m_mapper.markClean();
-        }
-        return false;
-    }
-    if (!changeBillSaved)
-        return false;
     if (!m_unsaved.isEmpty()) {
-        QStringList names;
-        for (const QString &t : std::as_const(m_unsaved))
-            names << recordCaption(t);
-        ui::showMessage(QStringLiteral("以下资料未保存：") + names.join(QStringLiteral("、"))
-                            + QStringLiteral("\n其余资料已保存。"),
-                        ui::Icon::Warning, QStringLiteral("提示信息"));
+        // One message: what was not saved and why; the rest was.
+        QStringList names, reasons;
+        for (int i = 0; i < m_unsaved.size(); ++i) {
+            names << recordCaption(m_unsaved[i]);
+            const QString why = m_unsavedWhy.value(i).trimmed();
+            if (!why.isEmpty())
+                reasons << recordCaption(m_unsaved[i]) + QStringLiteral("：") + why;
+        }
+        QString text = QStringLiteral("以下资料未保存：") + names.join(QStringLiteral("、"))
+                     + QStringLiteral("\n其余资料已保存。");
+        if (!reasons.isEmpty())
+            text += QStringLiteral("\n\n") + reasons.join(u'\n');
+        ui::showMessage(text, ui::Icon::Warning, QStringLiteral("提示信息"));
         return false;
     }
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
     return true;
+}
+
+const core::Record *FrmConsign::changedElsewherePart() const
+{
+    const std::pair<const char *, const core::Record *> parts[] = {
+        {"A_FWXX", &objFWXX},         {"A_QTXX", &objQTXX},        {"A_WTJH2", &objWTJH2},
+        {"A_FYXX2", &objFYXX2},       {"A_TDFYXX", &m_billConflict}, {"A_WTJH2ChangeBill", &m_changeBillConflict}};
+    for (const auto &[name, record] : parts)
+        if (m_unsaved.contains(QString::fromLatin1(name)) && record->lastError().code == core::kChangedElsewhere)
+            return record;
+    return nullptr;
+}
+
+QString FrmConsign::changedElsewhereText(const core::Record &part) const
+{
+    // The bill columns the job copies, by the job column whose box shows them.
+    static const QHash<QString, QString> billToJob{
+        {QStringLiteral("TD_HB"), QStringLiteral("HB")},         {QStringLiteral("TD_KHRQ"), QStringLiteral("KHRQ")},
+        {QStringLiteral("TD_ZYGDM"), QStringLiteral("ZYGDM")},   {QStringLiteral("TD_ZYGMC"), QStringLiteral("ZYGMC")},
+        {QStringLiteral("TD_ZZGDM"), QStringLiteral("ZZGDM")},   {QStringLiteral("TD_ZZGMC"), QStringLiteral("ZZGMC")},
+        {QStringLiteral("TD_XHGDM"), QStringLiteral("XHGDM")},   {QStringLiteral("TD_XHGMC"), QStringLiteral("XHGMC")},
+        {QStringLiteral("TD_XHGAlIAS"), QStringLiteral("XHGMC")}, {QStringLiteral("TD_JS"), QStringLiteral("JS")},
+        {QStringLiteral("TD_MZ"), QStringLiteral("MZ")},         {QStringLiteral("TD_JFZL"), QStringLiteral("JFZL")},
+        {QStringLiteral("TD_TJ"), QStringLiteral("TJ")},         {QStringLiteral("TD_TDHWMS"), QStringLiteral("TYDHWMS")},
+        {QStringLiteral("TD_BJMM"), QStringLiteral("BJMM")}};
+    const bool bill = &part == &m_billConflict;
+    QStringList names;
+    for (const QString &caption : part.changedElsewhere()) {
+        QString name = caption;
+        for (const auto &c : part.table().columns) {
+            if (c.caption != caption)
+                continue;
+            const core::Record *shown = &part == &m_changeBillConflict ? &m_changeBill : &part;
+            const QWidget *box = bill ? m_mapper.controlOf(&objWTJH2, billToJob.value(c.name))
+                                      : m_mapper.controlOf(shown, c.name);
+            name = core::ControlCaption(box, caption);
+            break;
+        }
+        if (!names.contains(name))
+            names << name;
+    }
+    const QString where = bill ? QStringLiteral("提单中以下内容已被其他用户修改：") : QStringLiteral("以下内容已被其他用户修改：");
+    return where + names.join(QStringLiteral("、")) + QStringLiteral("\n本次保存未写入（工作号和提单都未改变），请重新载入后再修改。");
 }
 
 void FrmConsign::SaveJobCopy()
@@ -377,7 +441,7 @@ namespace {
 
 // Fills one record of the window from the form and writes it: nothing
 // when a value was refused.
-bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm)
+bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm, QString &why)
 {
     obj.bDirty = false;
     obj.dr = core::Record::ModeNormal;
@@ -388,11 +452,12 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
     // job's row, so it cannot have been deleted with the job meanwhile.
     if (obj.WritesNothing() || obj.ObjToDb(obj))
         return true;
-    // A change made elsewhere is shown once, with the offer to reload; a
-    // lost connection once, by the save, which cannot go on without it.
+    // A change made elsewhere refuses the whole save, which names it; a
+    // lost connection is said once, by the save, which cannot go on
+    // without it; any other reason goes into the save's one message.
     const QString &code = obj.lastError().code;
     if (code != core::kChangedElsewhere && !code.startsWith(QLatin1String("08")))
-        ui::showMessage(obj.lastError().message, ui::Icon::None, ui::programTitle());
+        why = obj.lastError().message;
     return false;
 }
 
@@ -400,7 +465,7 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
 
 bool FrmConsign::SaveA_FWXX()
 {
-    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX, true); });
+    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX, true); }, m_stepError);
 }
 
 bool FrmConsign::SaveA_QTXX()
@@ -416,12 +481,12 @@ bool FrmConsign::SaveA_QTXX()
                                                    QStringLiteral("CodeID"), QStringLiteral("TranItem"), release)
                             .trimmed();
         objQTXX.setValues({{QStringLiteral("FHFSBM"), releaseId}, {QStringLiteral("FHFSSM"), QString()}});
-    });
+    }, m_stepError);
 }
 
 bool FrmConsign::SaveA_WTJH2()
 {
-    return writeJobRecord(objWTJH2, [this] { m_mapper.writeBack(&objWTJH2, true); });
+    return writeJobRecord(objWTJH2, [this] { m_mapper.writeBack(&objWTJH2, true); }, m_stepError);
 }
 
 bool FrmConsign::SaveA_FYXX2()
@@ -429,7 +494,7 @@ bool FrmConsign::SaveA_FYXX2()
     return writeJobRecord(objFYXX2, [this] {
         if (m_mapper.writeBack(&objFYXX2, true))
             objFYXX2.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
-    });
+    }, m_stepError);
 }
 
 bool FrmConsign::SaveMawbHawbLinks(const JobNumbers &loaded)
@@ -439,7 +504,7 @@ bool FrmConsign::SaveMawbHawbLinks(const JobNumbers &loaded)
     db::DbError error;
     if (SaveNumberLinks(jobNumber(), loaded.master, now.master, HouseNumberChanges(loaded.houses, now.houses), error))
         return true;
-    ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+    m_stepError = error.message;
     return false;
 }
 
@@ -457,7 +522,7 @@ bool FrmConsign::SaveInvoiceRefLinks()
     db::DbError error;
     if (SaveInvoiceLinks(loaded, ref, HouseNumberLines(controlText(ui->txtFPH)), m_pendingInvoiceLinks, error))
         return true;
-    ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+    m_stepError = error.message;
     return false;
 }
 
@@ -525,13 +590,13 @@ bool FrmConsign::CopyJobToBills()
     const QString job = jobNumber();
     // The job's bills as they are now, held until the commit.
     if (!db.query(QStringLiteral("SELECT AID FROM A_TDFYXX WHERE YWLSH = ? FOR UPDATE"), {job})) {
-        ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+        m_stepError = db.lastError().message;
         return false;
     }
     A_TDFYXX reader;
     A_TDFYXX::Collection current;
     if (!reader.GetA_TDFYXX1(current, QString(), job)) {
-        core::ShowRecordError(reader, ui::Icon::Critical, QStringLiteral("提示"));
+        m_stepError = reader.lastError().message;
         return false;
     }
     const auto isHouse = [](const A_TDFYXX &b) {
@@ -557,7 +622,7 @@ bool FrmConsign::CopyJobToBills()
             if (bill.lastError().code == core::kChangedElsewhere)
                 m_billConflict = bill;
             else
-                core::ShowRecordError(bill, ui::Icon::Critical, QStringLiteral("提示"));
+                m_stepError = QStringLiteral("提单 %1：").arg(bill.AWBNO().trimmed()) + bill.lastError().message;
             return false;
         }
         m_pendingBills.insert(bill.AID(), bill);
@@ -568,12 +633,53 @@ bool FrmConsign::CopyJobToBills()
     return true;
 }
 
+bool FrmConsign::checkBillCopyValues()
+{
+    // The job keeps what its bills cannot (a goods text longer than a
+    // bill's column, a control character): refused here, before the job is
+    // written, so job and bills never disagree.
+    if (m_flavour != JobFlavour::Consign)
+        return true;
+    const BillCopyGroups now = billCopyGroups();
+    A_TDFYXX probe;
+    QString refused;
+    probe.DataError = [&refused](const QString &, const QString &err) {
+        if (refused.isEmpty())
+            refused = err;
+    };
+    // Only the groups the copy would write: those changed since loaded.
+    const std::pair<const std::vector<core::Record::ColumnValues> *, const std::vector<core::Record::ColumnValues> *>
+        sets[] = {{&now.perJob, &m_billBase.perJob}, {&now.cargo, &m_billBase.cargo}};
+    for (const auto &[mine, base] : sets)
+        for (size_t i = 0; i < mine->size(); ++i) {
+            const core::Record::ColumnValues &g = (*mine)[i];
+            if (!IsNew && i < base->size() && g == (*base)[i])
+                continue;
+            for (const auto &[column, value] : g)
+                if (!probe.setValue(column, value)) {
+                    // The box that holds it, by the job column it shows.
+                    static const QHash<QString, const char *> boxes{
+                        {QStringLiteral("TD_TDHWMS"), "TxtTYDHWMS"}, {QStringLiteral("TD_BJMM"), "TxtBJMM"},
+                        {QStringLiteral("TD_HB"), "txtHB"},          {QStringLiteral("TD_JS"), "TxtJS"},
+                        {QStringLiteral("TD_MZ"), "TxtMZ"},          {QStringLiteral("TD_TJ"), "TxtTJ"},
+                        {QStringLiteral("TD_JFZL"), "TxtJFZL"}};
+                    QWidget *box = boxes.contains(column) ? findChild<QWidget *>(QString::fromLatin1(boxes.value(column)))
+                                                          : nullptr;
+                    if (box)
+                        core::MarkInvalidControl(box);
+                    const QString caption = core::ControlCaption(box, probe.table().columns[size_t(probe.table().indexOf(column))].caption);
+                    ui::showMessage(QStringLiteral("%1：提单不能保存此内容，本次未保存。\n%2").arg(caption, refused),
+                                    ui::Icon::Warning, QStringLiteral("提示"));
+                    return false;
+                }
+        }
+    return true;
+}
+
 bool FrmConsign::SaveChangeBillInfo()
 {
     m_changeBillConflict = A_WTJH2ChangeBill();
-    m_changeBill.bDirty = false;
-    if (!m_mapper.writeBack(&m_changeBill, true))
-        return false; // the refused value is named at its box
+    m_pendingChangeBill = m_changeBillLoaded;
     // Against the row as this window loaded it; a job that had none (a new
     // one) against the values a new header row starts with.
     const QString job = jobNumber().trimmed();
@@ -592,7 +698,7 @@ bool FrmConsign::SaveChangeBillInfo()
     }
     // Nothing changed: nothing read or written.
     if (taken && (write.WritesNothing(&loaded) || write.ObjToDb(write, &loaded))) {
-        m_changeBillLoaded = write;
+        m_pendingChangeBill = write;
         return true;
     }
     // A job without a header row has no change-bill columns to write.
@@ -602,8 +708,7 @@ bool FrmConsign::SaveChangeBillInfo()
         m_changeBillConflict = write;
         return false;
     }
-    ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!\n") + write.lastError().message,
-                    ui::Icon::Critical, QStringLiteral("系统出错"));
+    m_stepError = QStringLiteral("保存换单信息失败,请与管理员联系!\n") + write.lastError().message;
     return false;
 }
 

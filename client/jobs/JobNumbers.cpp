@@ -142,8 +142,18 @@ bool SaveNumberLinks(const QString &jobNo, const QString &oldMaster, const QStri
                 return keepError(*from, error);
             continue;
         }
+        // A window that left the master number alone links under the
+        // number the job holds now: another desk may have renamed it.
+        QString master = newMaster.trimmed();
+        if (core::SameKey(oldMaster, newMaster)) {
+            const std::optional<JobNumbers> stored = ReadJobNumbers(jobNo, false, error);
+            if (!stored)
+                return false;
+            if (stored->found && !stored->master.trimmed().isEmpty())
+                master = stored->master.trimmed();
+        }
         A_MAWB2HAWB row;
-        if (!row.Link(jobNo, newMaster.trimmed(), c.to))
+        if (!row.Link(jobNo, master, c.to))
             return keepError(row, error);
     }
     return true;

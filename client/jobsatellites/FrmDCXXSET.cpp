@@ -395,11 +395,9 @@ void VoyageLegWindow::done(int r)
         if (a == ui::Answer::Cancel)
             return;
         if (a == ui::Answer::Yes) {
-            if (!Command7->isEnabled()) {
-                ui::showMessage(QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！"), ui::Icon::Warning,
-                                kLegTitle);
+            // Greyed save: the rights check says the one reason that holds.
+            if (!Command7->isEnabled() && !core::CheckCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed()))
                 return;
-            }
             if (!Confirm())
                 return;
         }

@@ -332,7 +332,15 @@ bool frmSize::SaveSizes()
     // on a finished, cancelled or locked job; a job not saved yet has no
     // business to ask and is refused.
     const QString job = txtYWLSH.trimmed();
-    if (!core::CheckCmdRight(core::JobBusinessModule(job), QStringLiteral("M"), job))
+    const QString module = core::JobBusinessModule(job);
+    // A job not saved yet is named as such, not as a missing right.
+    if (module.isEmpty() && !core::Db().lastError().isError()
+        && !core::Db().scalar(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ?"), {job}).isValid()
+        && !core::Db().lastError().isError()) {
+        ui::showMessage(QStringLiteral("工作号 %1 尚未保存，请先保存业务再录入。").arg(job), ui::Icon::Warning, QString());
+        return false;
+    }
+    if (!core::CheckCmdRight(module, QStringLiteral("M"), job))
         return false;
     bool ok = false;
     if (isAir())

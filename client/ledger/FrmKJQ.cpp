@@ -48,7 +48,11 @@ FrmKJQ::FrmKJQ(QWidget *parent) : QDialog(parent)
     m_years->setMinimumContentsLength(8);
     top->addWidget(m_years);
     top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("当前会计期："), frame));
+    // The box shows the last closed period (a closing makes it the ledger's
+    // current one), or the start period while none is closed.
+    m_currentLabel = new QLabel(QStringLiteral("最近结帐会计期："), frame);
+    m_currentLabel->setObjectName(QStringLiteral("Label2"));
+    top->addWidget(m_currentLabel);
     m_currentText = new QLineEdit(frame);
     m_currentText->setObjectName(QStringLiteral("TxtDQKJQ"));
     m_currentText->setReadOnly(true);
@@ -108,19 +112,22 @@ void FrmKJQ::readCurrent()
 {
     if (!core::IsConnected())
         return;
-    const QVariant v =
-        core::Db().scalar(QStringLiteral("SELECT coalesce(nullif(trim(dqny), ''), '000000') FROM inf_baseinf ORDER BY id LIMIT 1"));
-    if (core::Db().lastError().isError()) {
+    auto rs = core::Db().query(QStringLiteral("SELECT coalesce(nullif(trim(dqny), ''), '000000') AS dqny, "
+                                              "coalesce(trim(csh), '') = '1' AS initial FROM inf_baseinf ORDER BY id LIMIT 1"));
+    if (!rs) {
         kjqWarn(core::Db().lastError().message);
         return;
     }
-    const QString code = v.isValid() ? v.toString() : QStringLiteral("000000");
-    showCurrent(code, code.left(4) + QStringLiteral("年第") + code.right(2) + QStringLiteral("期"));
+    rs->moveFirst();
+    const QString code = rs->eof() ? QStringLiteral("000000") : rs->text(QStringLiteral("dqny"));
+    const bool initial = !rs->eof() && rs->value(QStringLiteral("initial")).toBool();
+    showCurrent(code, code.left(4) + QStringLiteral("年第") + code.right(2) + QStringLiteral("期"), !initial);
 }
 
-void FrmKJQ::showCurrent(const QString &code, const QString &name)
+void FrmKJQ::showCurrent(const QString &code, const QString &name, bool closed)
 {
     m_current = code;
+    m_currentLabel->setText(closed ? QStringLiteral("最近结帐会计期：") : QStringLiteral("起始会计期："));
     m_currentText->setText(name);
 }
 
@@ -239,7 +246,7 @@ bool FrmKJQ::ClosePeriod()
         selectPeriod(code);
         return false;
     }
-    showCurrent(code, name);
+    showCurrent(code, name, true);
     FillPeriods();
     selectPeriod(code);
     ui::showMessage(QStringLiteral("%1已结帐。").arg(name), ui::Icon::Information, ui::programTitle());
@@ -270,10 +277,14 @@ bool FrmKJQ::ReopenPeriod()
         selectPeriod(code);
         return false;
     }
-    showCurrent(*now, F_KJQ::NameOf(*now));
+    // Reopening the start period leaves no period closed.
+    const bool anyClosed = *now != code;
+    showCurrent(*now, F_KJQ::NameOf(*now), anyClosed);
     FillPeriods();
     selectPeriod(code);
-    ui::showMessage(QStringLiteral("%1已反结帐，当前会计期为：%2。").arg(cell(ColName), F_KJQ::NameOf(*now)),
+    const QString reopened = cell(ColName);
+    ui::showMessage(anyClosed ? QStringLiteral("%1已反结帐，最近结帐的会计期为：%2。").arg(reopened, F_KJQ::NameOf(*now))
+                              : QStringLiteral("%1已反结帐，已没有结帐的会计期。").arg(reopened),
                     ui::Icon::Information, ui::programTitle());
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +37,7 @@ public:
 
     QComboBox *CboND() const { return m_years; }
     QLineEdit *TxtDQKJQ() const { return m_currentText; }
+    QLabel *Label2() const { return m_currentLabel; }
     spread::SpreadGrid *Sp1() const { return m_grid; }
     QPushButton *Cmd1() const { return m_close; }
     QPushButton *Cmd2() const { return m_reopen; }
@@ -44,10 +46,11 @@ public:
 
 private:
     void readCurrent();
-    void showCurrent(const QString &code, const QString &name);
+    void showCurrent(const QString &code, const QString &name, bool closed);
     QString cell(int col) const;
 
     QComboBox *m_years;
+    QLabel *m_currentLabel;
     QLineEdit *m_currentText;
     QPushButton *m_create;
     spread::SpreadGrid *m_grid;

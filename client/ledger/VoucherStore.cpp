@@ -142,13 +142,13 @@ bool gatherLines(VoucherSave &s, const std::vector<VoucherLine> &lines, const co
 }
 
 // The stored voucher, locked against a save or state change from another
-// desk; gone or audited meanwhile, it is not saved back.
+// desk; gone, audited or voided meanwhile, it is not saved back.
 bool lockVoucher(VoucherSave &s)
 {
     s.periods = QStringList{s.pz.KJQ()};
     if (s.isNew)
         return true;
-    auto rs = core::Db().query(QStringLiteral("SELECT kjq, sh FROM f_pz WHERE pzbh = ? FOR UPDATE"), {s.pz.PZBH()});
+    auto rs = core::Db().query(QStringLiteral("SELECT kjq, sh, zt FROM f_pz WHERE pzbh = ? FOR UPDATE"), {s.pz.PZBH()});
     if (!rs)
         return s.failWithDb();
     if (rs->recordCount() == 0)
@@ -156,6 +156,12 @@ bool lockVoucher(VoucherSave &s)
     rs->moveFirst();
     if (rs->text(QStringLiteral("sh")).trimmed() == QLatin1String("1"))
         return s.refuse(QStringLiteral("40001"), QStringLiteral("该凭证已经审核，不能进行修改"));
+    // A void voucher keeps what it held when it was voided.
+    if (rs->text(QStringLiteral("zt")).trimmed() == QLatin1String("1")) {
+        const bool shownVoid = s.loadedHeader && s.loadedHeader->ZT().trimmed() == QLatin1String("1");
+        return s.refuse(QStringLiteral("40001"), shownVoid ? QStringLiteral("该凭证已经作废，不能进行修改")
+                                                          : QStringLiteral("该凭证已被其他用户作废，不能进行修改"));
+    }
     s.periods << rs->text(QStringLiteral("kjq"));
     return true;
 }
@@ -229,9 +235,11 @@ bool insertNewHeader(VoucherSave &s)
 {
     if (!s.isNew)
         return true;
-    const QString number = core::GetVoucherNo(QStringLiteral("PZH"), QString(), s.pz.KJQ());
+    QString why;
+    const QString number = core::DrawVoucherNo(QStringLiteral("PZH"), QString(), s.pz.KJQ(), why);
     if (number.isEmpty()) {
         s.numberFailed = true;
+        s.error = {core::IsConnected() ? core::Db().lastError().code : QString(), why};
         return false;
     }
     if (!voucherSet(s.pz, F_PZ::PZBHCol, number, s.error) || !writeTotals(s))

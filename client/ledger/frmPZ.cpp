@@ -745,7 +745,9 @@ bool frmPZ::writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines)
     db::DbError error;
     switch (SaveVoucher(header, lines, isNew ? nullptr : &m_pzLoaded, m_lines, error)) {
     case VoucherSaveResult::NumberFailed:
-        pzSystemWarn(QStringLiteral("凭证号生成失败！"));
+        // One box: why the draw failed, when it says, and what it cost.
+        pzSystemWarn(error.message.isEmpty() ? QStringLiteral("凭证号生成失败！")
+                                             : error.message + QStringLiteral("\n凭证号生成失败！"));
         return false;
     case VoucherSaveResult::Failed:
         pzError(error.message + QStringLiteral("\n保存失败！"));
@@ -788,7 +790,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     case SC::Audit:
         refusal = audited ? QStringLiteral("该凭证已经审核，不能再次审核") : QString();
         question = QStringLiteral("系统提示：确实要审核该凭证吗？");
-        done = QStringLiteral("该凭证已经审核！");
+        done = QStringLiteral("凭证审核成功！");
         break;
     case SC::Unaudit:
         refusal = !audited ? QStringLiteral("该凭证未审核，不能取消审核") : QString();

@@ -1,5 +1,6 @@
 #include "client/ledger/frmPZLB.h"
 
+#include "client/core/CommandKeys.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -82,14 +83,18 @@ frmPZLB::frmPZLB(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // The buttons without a command (查询, 保存, 打印, 设置) are left out.
+    // Each button's right letter and its Alt key, shown after the caption.
     const struct {
         const char *key, *caption, *tip, *letter;
-    } buttons[] = {{"SX", "刷新", "刷新数据", ""}, {"XZ", "新增", "", "A"},     {"XG", "修改", "", "A"},
-                   {"SC", "作废", "", "B"},         {"XF", "取消作废", "", "C"}, {"SH", "审核", "", "D"},
-                   {"XH", "取消审核", "", "E"},     {"DC", "导出", "", ""},      {"TC", "关闭", "关闭窗口", ""}};
+        char alt;
+    } buttons[] = {{"SX", "刷新", "刷新数据", "", 'R'}, {"XZ", "新增", "", "A", 'N'},     {"XG", "修改", "", "A", 'M'},
+                   {"SC", "作废", "", "B", 'D'},         {"XF", "取消作废", "", "C", 'C'}, {"SH", "审核", "", "D", 'H'},
+                   {"XH", "取消审核", "", "E", 'U'},     {"DC", "导出", "", "", 'E'},      {"TC", "关闭", "关闭窗口", "", 'X'}};
     for (const auto &b : buttons) {
         QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
+        a->setIconText(QString::fromUtf8(b.caption) + u'(' + QLatin1Char(b.alt) + u')');
+        core::AddActionKeys(this, {{Qt::Key_A + (b.alt - 'A'), a}});
         if (*b.tip)
             a->setToolTip(QString::fromUtf8(b.tip));
         if (*b.letter)

@@ -209,16 +209,27 @@ void MDIFrmMain::RunMenuCommand(int id)
 
 void MDIFrmMain::RunToolBarCommand(int id)
 {
-    if (!m_tree->currentItem() || id == 109)
+    if (id == 109)
+        return;
+    static const QStringList lists = {mc::SeaExport,   mc::SeaImport,    mc::AirExport,    mc::AirImport,
+                                      mc::FeeList,     mc::AccountList,  mc::InvoiceList, mc::AmortizeList,
+                                      mc::ExpenseList, mc::BillListLayout};
+    // 新增 and 查询 work on the list shown: without one they say so
+    // rather than do nothing.
+    const bool onList = m_tree->currentItem() && lists.contains(m_listObject);
+    if (!onList && (id == 100 || id == 121)) {
+        ui::showMessage(QStringLiteral("请先在左边的导航树中选择一个业务列表，再%1。").arg(id == 100 ? QStringLiteral("新增")
+                                                                                            : QStringLiteral("查询")),
+                        ui::Icon::Information, QStringLiteral("提示"));
+        return;
+    }
+    if (!m_tree->currentItem())
         return;
     if (id == 148 || id == 118) {
         core::OpenWebLink(id == 148 ? core::WebLink::HomePage : core::WebLink::HelpArchive);
         return;
     }
-    static const QStringList lists = {mc::SeaExport,   mc::SeaImport,    mc::AirExport,    mc::AirImport,
-                                      mc::FeeList,     mc::AccountList,  mc::InvoiceList, mc::AmortizeList,
-                                      mc::ExpenseList, mc::BillListLayout};
-    if (!lists.contains(m_listObject))
+    if (!onList)
         return;
     m_frame->show();
     const bool jobOrFee = isJobListCode(m_listObject) || m_listObject == mc::FeeList;

@@ -7,6 +7,7 @@
 #include "client/basedata/FrmSearch.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
@@ -53,6 +54,16 @@ std::vector<grid::ListJoin> mainJobJoins()
 }
 
 const QString kMainJobFrom = QStringLiteral(" FROM A_WTJH2 INNER JOIN A_GZZB ON A_GZZB.YWLSH = A_WTJH2.YWLSH");
+
+// A search text the server cannot take (a control character, a NUL pasted
+// in) is refused in words, once, before any list is read.
+bool searchTextRefused(const QString &text)
+{
+    if (!core::HasControlCharacter(text))
+        return false;
+    ui::showMessage(QStringLiteral("查询内容含有控制字符，请修改后再查询。"), ui::Icon::Warning, ui::programTitle());
+    return true;
+}
 
 } // namespace
 
@@ -300,6 +311,8 @@ void MDIFrmMain::searchEnter()
         showListStatus();
         return;
     }
+    if (searchTextRefused(text))
+        return;
     QString error;
     const QStringList fields = grid::ListLoader::layoutSearchColumns(m_listObject, &error);
     if (!error.isEmpty()) {
@@ -348,6 +361,10 @@ void MDIFrmMain::tidyListColumns(bool fit)
 
 bool MDIFrmMain::CommmfnGridReload()
 {
+    if (searchTextRefused(m_search->text())) {
+        m_grid->setMaxCols(0);
+        return false;
+    }
     const QString object = mc::BillListLayout;
     std::vector<grid::GridModeRow> rows;
     for (const QString &owner : {core::login().userId, QStringLiteral(""), QStringLiteral("system")}) {

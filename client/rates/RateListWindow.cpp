@@ -1,5 +1,6 @@
 #include "client/rates/RateListWindow.h"
 
+#include "client/core/CommandKeys.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/grid/GridExport.h"
@@ -56,6 +57,7 @@ void RateListWindow::finishCommands(const std::vector<Tool> &tools, bool canExpo
     for (const Tool &t : all) {
         QAction *a = ui->tlb->addAction(QString::fromUtf8(t.caption));
         a->setObjectName(QString::fromLatin1(t.key));
+        a->setIconText(core::CaptionWithTwinLetter(QString::fromUtf8(t.caption), t.twin->text()));
         a->setEnabled(t.twin->isEnabled());
         connect(a, &QAction::triggered, t.twin, &QPushButton::click);
     }

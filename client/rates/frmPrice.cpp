@@ -1,5 +1,6 @@
 #include "client/rates/frmPrice.h"
 
+#include "client/core/CommandKeys.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
@@ -98,6 +99,7 @@ frmPrice::frmPrice(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::f
         QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
         if (b.twin) {
+            a->setIconText(core::CaptionWithTwinLetter(QString::fromUtf8(b.caption), b.twin->text()));
             a->setEnabled(b.twin->isEnabled());
             connect(a, &QAction::triggered, b.twin, &QPushButton::click);
         } else {

@@ -255,7 +255,12 @@ QString DepartmentOfBusiness(const QString &transport, const QString &direction)
 
 QString DateKindOfBusiness(const QString &transport, const QString &direction, const QString &own)
 {
-    return transport.trimmed() + direction.trimmed() == QStringLiteral("空运进口") ? QStringLiteral("到港日期") : own;
+    if (transport.trimmed() + direction.trimmed() == QStringLiteral("空运进口"))
+        return QStringLiteral("到港日期");
+    // Taking off is an air word: a sea business sails.
+    if (transport.trimmed() == QStringLiteral("海运") && own == QStringLiteral("起飞日期"))
+        return QStringLiteral("开航日期");
+    return own;
 }
 
 QString BusinessTypeOfRun(const QString &transport, const QString &direction)

@@ -5,8 +5,10 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/reports/StatisticsRecords.h"
+#include "platform/report/Exporters.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/ReportRunner.h"
 #include "platform/report/ReportViewer.h"
@@ -106,6 +108,14 @@ frmStatistics::frmStatistics(StatKind kind, QWidget *parent)
     // through its list and its lookup button.
     ui->cbo2->lineEdit()->setReadOnly(true);
     localizeViewerTools(ui->arv);
+    // The statistics export as every list does: to a workbook the clerk
+    // places, then opened.
+    m_exportTool = ui->arv->addTool(QStringLiteral("导出"));
+    m_exportTool->setToolTip(QStringLiteral("导出到Excel"));
+    connect(ui->arv, &report::ReportViewer::toolClicked, this, [this](QAction *tool) {
+        if (tool == m_exportTool)
+            ExportStatistics();
+    });
     resize(1180, 660);
 
     connect(ui->cboReportType, &QComboBox::activated, this, [this] { cboReportType_Click(); });
@@ -613,6 +623,22 @@ bool frmStatistics::runLayout(const QString &path, const QStringList &values)
     m_document = result.document;
     ui->arv->setDocument(m_document);
     return true;
+}
+
+bool frmStatistics::ExportStatistics()
+{
+    const std::shared_ptr<const report::Document> doc = m_document;
+    if (!doc || doc->pageCount() == 0) {
+        ui::showMessage(QStringLiteral("没有需要导出的数据！"), ui::Icon::Warning);
+        return false;
+    }
+    return grid::ExportWorkbook(windowTitle(), [doc](const QString &path, QString *why) {
+        report::ExportError error;
+        if (report::exportDocument(*doc, report::ExportFormat::Excel, path, &error))
+            return true;
+        *why = error.description;
+        return false;
+    });
 }
 
 frmStatistics *ShowStatistics(StatKind kind, QWidget *parent)

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
+
 namespace Ui {
 class frmStatistics;
 }
@@ -45,6 +47,9 @@ public:
     const QStringList &lastParameters() const { return m_lastParameters; }
     // The pages in the viewer; null before the first run that succeeded.
     std::shared_ptr<const report::Document> lastDocument() const { return m_document; }
+    // The viewer's "导出": the pages shown into a workbook, as a list exports.
+    bool ExportStatistics();
+    QAction *exportTool() const { return m_exportTool; }
 
     // The opening sequence; the constructor runs it.
     void Form_Load();
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<basedata::clsActorOperatorCbo> m_binder1, m_binder2;
     QStringList m_lastParameters;
     std::shared_ptr<const report::Document> m_document;
+    QAction *m_exportTool = nullptr;
     bool m_loading = false;
 };
 

@@ -14,6 +14,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
+#include "client/fees/FeeListSupport.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -157,6 +158,8 @@ bool frmAccSelect1::Cmd_S_Click()
     grid::ListDefinition def;
     def.objectName = kFeePickerLayout;
     def.from = QStringLiteral(" FROM vw_accselectfee");
+    // Money in cents, as the fee lists show it.
+    def.textRules = fees::feeTextRules();
     def.fixed.sql = fixedCondition();
     grid::ListRequest request;
     std::optional<grid::ListFilter> condition = searchCondition();

@@ -415,13 +415,13 @@ QStringList ParseFeeList(const QString &feeList)
     return out;
 }
 
-QString BillOfLadingText(const QString &master, const QString &house)
+QString BillOfLadingText(const QString &master, const QString &house, bool sea)
 {
     QStringList parts;
     if (!master.trimmed().isEmpty())
-        parts << QStringLiteral("MAWB:") + master.trimmed();
+        parts << (sea ? QStringLiteral("MB/L:") : QStringLiteral("MAWB:")) + master.trimmed();
     if (!house.trimmed().isEmpty())
-        parts << QStringLiteral("HAWB:") + house.trimmed();
+        parts << (sea ? QStringLiteral("HB/L:") : QStringLiteral("HAWB:")) + house.trimmed();
     return parts.join(QLatin1Char(';'));
 }
 
@@ -453,7 +453,8 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
         "coalesce(c.hb, '') || coalesce(c.hc, '') AS 船名航次, coalesce(c.mawbbh, '') AS mawb, "
         "coalesce(c.hawbbh, '') AS hawb, c.khrq AS 开航日期, c.zygdm, c.zygmc, c.xhgdm, c.xhgmc, "
         "c.yjddrq AS 到港日期, a.expensecurrid, c.yftk AS 运费条款, c.hkgsmc AS 航空公司, c.tydhwms AS 中文品名, "
-        "c.wtbh AS 委托编号 FROM bus_expense a LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode "
+        "c.wtbh AS 委托编号, left(coalesce(g.ywlx, ''), 2) = '海运' AS sea FROM bus_expense a "
+        "LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode LEFT JOIN a_gzzb g ON g.ywlsh = a.consigncode "
         "WHERE a.expenseid IN (%1) ORDER BY a.expenseid LIMIT 1").arg(marks.join(QLatin1Char(','))),
         params);
     if (!rs) {
@@ -476,7 +477,8 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
     block.distPortId = rs->text(QStringLiteral("xhgdm"));
     block.distPort = rs->text(QStringLiteral("xhgmc"));
     block.arriveDate = JobDateText(rs->value(QStringLiteral("到港日期")));
-    block.tdh = BillOfLadingText(rs->text(QStringLiteral("mawb")), rs->text(QStringLiteral("hawb")));
+    block.tdh = BillOfLadingText(rs->text(QStringLiteral("mawb")), rs->text(QStringLiteral("hawb")),
+                                 rs->value(QStringLiteral("sea")).toBool());
     block.wtbh = rs->text(QStringLiteral("委托编号"));
     block.cargoDesc = rs->text(QStringLiteral("中文品名"));
 }

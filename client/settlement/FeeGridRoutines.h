@@ -107,8 +107,9 @@ struct AccountJobBlock {
 // no row, changes nothing.
 void FillAccountJobInfo(AccountJobBlock &block, const QString &feeList);
 void FillAccountJobInfo2(AccountJobBlock &block, const QString &feeList);
-// "MAWB:m" and "HAWB:h", each only when not empty, joined by ";".
-QString BillOfLadingText(const QString &master, const QString &house);
+// "MAWB:m" and "HAWB:h" (a sea job's "MB/L:m" and "HB/L:h"), each only when
+// not empty, joined by ";".
+QString BillOfLadingText(const QString &master, const QString &house, bool sea = false);
 // A job's date as yyyy-MM-dd; empty for NULL, the text as it is for no date.
 QString JobDateText(const QVariant &v);
 

@@ -478,7 +478,7 @@ bool frmStatementAccount::saveUnchanged(const QString &number)
         return false;
     }
     recordUnchangedState();
-    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
+    ui::showMessage(kStatementSavedText, ui::Icon::Information, kBillTip);
     return true;
 }
 
@@ -652,7 +652,7 @@ bool frmStatementAccount::Save()
         CmdLoad_bus_StatementAccountDetail(number);
     }
     recordUnchangedState();
-    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
+    ui::showMessage(kStatementSavedText, ui::Icon::Information, kBillTip);
     return true;
 }
 

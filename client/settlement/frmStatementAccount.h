@@ -32,6 +32,8 @@ inline const QString kStatementModule = QStringLiteral("00070035");
 inline const QString kStatementPrintCategory = QStringLiteral("40");
 inline const QString kStatementGridLayout = QStringLiteral("frmStatementAccount_Grid1");
 inline const QString kStatementSearchLayout = QStringLiteral("frmStatementAccountSearch_Grid1");
+// A statement's save says it was the statement that was stored.
+inline const QString kStatementSavedText = QStringLiteral("对帐单保存成功,请继续...");
 
 class frmStatementAccount : public BillWindowBase {
     Q_OBJECT

@@ -212,7 +212,7 @@ bool FrmTaskGait::Confirm()
                              {QStringLiteral("CZRQ"), whenText},
                              {QStringLiteral("YX"), QStringLiteral("1")},
                              {QStringLiteral("CZRYID"), core::login().userId}})
-             && step.Insert();
+             && step.ObjToDb();
     } else {
         int rows = 0;
         ok = step.UpdateWhere({{QStringLiteral("YWMCDM"), m_stepCodes[s]},

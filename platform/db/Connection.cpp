@@ -89,7 +89,8 @@ bool connectionSafeToRepeat(const QString &sql)
 // reports and exports are cancelled by the user, not by the server). No
 // statement is compiled to machine code: a list over every bill is estimated
 // dear enough to trigger it, and the compiling took longer than the list.
-// The time zone is the account set's (schema::applyAccountSetSession).
+// The time zone is the account set's (schema::applyAccountSetSession, run
+// again on every link that replaces a lost one).
 QString sessionOptions()
 {
     return QStringLiteral("connect_timeout=10;application_name=Vantorra;client_encoding=UTF8;"
@@ -136,6 +137,12 @@ Connection::~Connection()
 }
 
 bool Connection::open(const ConnectionParams &params)
+{
+    m_sessionSetup = {};
+    return openLink(params);
+}
+
+bool Connection::openLink(const ConnectionParams &params)
 {
     closeLink();
     m_wanted = true;
@@ -199,7 +206,16 @@ bool Connection::restoreLink()
         return false;
     m_reopening = true;
     const ConnectionParams params = m_params;
-    const bool ok = open(params);
+    bool ok = openLink(params);
+    // The new session gets the values the old one had before anything runs
+    // on it; without them the link stays closed, to be opened again by the
+    // next statement.
+    QString why;
+    if (ok && m_sessionSetup && !m_sessionSetup(*this, &why)) {
+        closeLink();
+        m_lastError = {kLinkLostCode, linkUnavailableText(m_params), why};
+        ok = false;
+    }
     m_reopening = false;
     if (ok)
         return true;
@@ -364,8 +380,11 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
         return {};
     bool relinked = false;
     for (int attempt = 0;; ++attempt) {
-        if (Result r = runOnHandle(sql, params))
+        if (Result r = runOnHandle(sql, params)) {
+            // What a failed attempt before it left is no error of the statement.
+            m_lastError = {};
             return r;
+        }
         // A kept plan whose table changed ("cached plan must not change
         // result type") is prepared afresh at once where no transaction was
         // aborted by it.

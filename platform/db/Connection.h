@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,8 +64,15 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // Opens the link; session values set by an earlier setSessionSetup
+    // are dropped with the old parameters.
     bool open(const ConnectionParams &params);
     void close();
+    // Session values set by statements after connecting (the account set's
+    // time zone): run again on every link opened in place of a lost one,
+    // before the statement that needed the link. False with the reason.
+    using SessionSetup = std::function<bool(Connection &, QString *)>;
+    void setSessionSetup(SessionSetup setup) { m_sessionSetup = std::move(setup); }
     bool isOpen() const;
     // Opened and not closed by the caller: a link that broke since is
     // opened again at the next statement.
@@ -163,6 +171,7 @@ private:
     void freeUnusedStatements(void *conn);
     void setResultError(const pg_result *r, void *conn);
     void dropPrepared();
+    bool openLink(const ConnectionParams &params);
     void closeLink();
     void noteFailure();
     void setError(const QSqlError &e);
@@ -184,6 +193,7 @@ private:
     // opened again.
     bool m_wanted = false;
     bool m_reopening = false;
+    SessionSetup m_sessionSetup;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     // Kept statements dropped from the list, to be freed on the server
     // outside a transaction.

@@ -112,6 +112,17 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
         return QStringLiteral("输入的数据格式不正确，请修改后再保存。");
     if (sqlstate == QLatin1String("40001") || sqlstate == QLatin1String("40P01") || sqlstate == QLatin1String("55P03"))
         return QStringLiteral("其他用户正在同时修改这些资料，本次操作未完成，请稍后重试。");
+    // A list or query naming a column the tables lack (a layout's field).
+    if (sqlstate == QLatin1String("42703")) {
+        static const QRegularExpression column(QStringLiteral("column \"?([^\"\\s]+)\"? does not exist"));
+        const QRegularExpressionMatch m = column.match(serverText);
+        if (m.hasMatch())
+            return QStringLiteral("字段“%1”不存在，请检查列表或查询的设置。").arg(m.captured(1));
+    }
+    // A kept statement whose table a newer program's structure update
+    // changed: it is prepared afresh the next time.
+    if (sqlstate == QLatin1String("0A000") && serverText.contains(QLatin1String("cached plan must not change result type")))
+        return QStringLiteral("数据库结构已更新，本次操作未完成，请重试。");
     if (sqlstate == QLatin1String("25006"))
         return QStringLiteral("报表查询只能读取数据，不能修改数据库。");
     if (serverText.isEmpty())

@@ -6,6 +6,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/admin/AdminTestSupport.h"
+#include "tests/support/LostServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -32,6 +33,20 @@ QString ruleId(const QString &type, const QString &rule)
     return test::value(QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = ? AND idrule = ?"),
                        {type, rule})
         .toString();
+}
+
+// The type TDESK afresh: its rule D<X> in use at counter, and a spare rule
+// out of use; the key of D<X>.
+QString deskRule(int counter)
+{
+    test::exec(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
+                              "('TDESK', '两台编号', 12, 0) ON CONFLICT DO NOTHING"));
+    test::exec(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TDESK'"));
+    test::exec(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
+                              "idmodekey, nullity) VALUES ('TDESK', 'D<X>', '', ?, 4, '0', '', 0), "
+                              "('TDESK', 'SPARE<X>', '', 0, 4, '0', '', 1)"),
+               {counter});
+    return ruleId(QStringLiteral("TDESK"), QStringLiteral("D<X>"));
 }
 
 // Selects the list row of a rule; false when it is not listed.
@@ -342,6 +357,184 @@ private slots:
         QVERIFY(dlg.SaveRule());
         QVERIFY(!ruleId(QStringLiteral("TTYPE"), QStringLiteral("FINE<X>")).isEmpty());
         QVERIFY(test::exec(QStringLiteral("ALTER TABLE inf_autoiddetail DROP CONSTRAINT tst_refused")));
+    }
+
+    // The rule dialog open on one desk while numbers are drawn on another:
+    // a save writes only the boxes its clerk changed, against the row as it
+    // loaded it; the counter only when typed.
+    void staleDialogAndTheCounter_data()
+    {
+        QTest::addColumn<QString>("box");      // the box this desk changes ("" none)
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("elsewhere"); // what the other desk does: draw, rule, delete
+        QTest::addColumn<QString>("refusal");   // "" saved
+        QTest::addColumn<QString>("stored");    // idrule|idcounter|maxvalue|nullity after, "" row gone
+        QTest::newRow("untouched, numbers drawn") << "" << "" << "draw" << "" << "D<X>|3|4|0";
+        QTest::newRow("digits, numbers drawn") << "txtMaxValue" << "6" << "draw" << "" << "D<X>|3|6|0";
+        QTest::newRow("counter typed, numbers drawn") << "txtIDCounter" << "10" << "draw"
+                                                      << "以下内容已被其他用户修改：当前序号" << "D<X>|3|4|0";
+        QTest::newRow("rule text, rule changed elsewhere") << "txtIDRule" << "A<X>" << "rule"
+                                                           << "以下内容已被其他用户修改：规则字串" << "B<X>|0|4|0";
+        QTest::newRow("digits, rule changed elsewhere") << "txtMaxValue" << "5" << "rule" << "" << "B<X>|0|5|0";
+        QTest::newRow("rule deleted elsewhere") << "txtMaxValue" << "5" << "delete" << "此规则已不存在" << "";
+    }
+    void staleDialogAndTheCounter()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        const QString id = deskRule(0);
+        QVERIFY(!id.isEmpty());
+        test::MessageRecorder rec;
+        admin::frmAutoIDPreview dlg;
+        dlg.mIDID = id;
+        QVERIFY(dlg.FormLoad());
+        if (elsewhere == u"draw") {
+            for (int i = 1; i <= 3; ++i)
+                QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")), QStringLiteral("D000%1").arg(i));
+        } else if (elsewhere == u"rule") {
+            QVERIFY(test::exec(QStringLiteral("UPDATE inf_autoiddetail SET idrule = 'B<X>' WHERE idid = ?"), {id.toInt()}));
+        } else {
+            QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idid = ?"), {id.toInt()}));
+        }
+        if (!box.isEmpty())
+            dlg.findChild<QLineEdit *>(box)->setText(typed);
+        QCOMPARE(dlg.SaveRule(), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+            QCOMPARE(dlg.result(), 0);
+        }
+        QCOMPARE(test::value(QStringLiteral("SELECT idrule || '|' || idcounter || '|' || maxvalue || '|' || nullity "
+                                            "FROM inf_autoiddetail WHERE idid = ?"),
+                             {id.toInt()})
+                     .toString(),
+                 stored);
+        if (elsewhere == u"draw") // no number is given twice
+            QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")),
+                     box == u"txtMaxValue" ? QStringLiteral("D000004") : QStringLiteral("D0004"));
+    }
+
+    // A counter typed below the number the rule last gave asks first,
+    // naming the numbers that would be given again.
+    void loweredCounterAsks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question"); // "" none
+        QTest::addColumn<QString>("next");
+        QTest::newRow("three again, no") << "2" << false << "D0003 至 D0005（共 3 个）" << "D0006";
+        QTest::newRow("three again, yes") << "2" << true << "D0003 至 D0005（共 3 个）" << "D0003";
+        QTest::newRow("two again, yes") << "3" << true << "D0004、D0005" << "D0004";
+        QTest::newRow("one again, yes") << "4" << true << "D0005" << "D0005";
+        QTest::newRow("raised") << "9" << true << "" << "D0010";
+    }
+    void loweredCounterAsks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, next);
+        const QString id = deskRule(5);
+        QVERIFY(!id.isEmpty());
+        test::MessageRecorder rec;
+        admin::frmAutoIDPreview dlg;
+        dlg.mIDID = id;
+        QVERIFY(dlg.FormLoad());
+        dlg.form()->txtIDCounter->setText(typed);
+        rec.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+        dlg.form()->cmdOK->click();
+        if (question.isEmpty()) {
+            QVERIFY(rec.isEmpty());
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().icon, ui::Icon::Question);
+            QVERIFY2(rec.lastText().contains(question), qPrintable(rec.lastText()));
+            QVERIFY2(rec.lastText().contains(QStringLiteral("当前序号已发到 5")), qPrintable(rec.lastText()));
+        }
+        QCOMPARE(dlg.result(), int(yes ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")), next);
+    }
+
+    // One press of 保存 ends in one box, also when the server has gone away
+    // after the dialog was opened.
+    void serverAwayOneBox_data()
+    {
+        QTest::addColumn<bool>("newRule");
+        QTest::addColumn<bool>("untick");
+        QTest::newRow("edit") << false << false;
+        QTest::newRow("edit, taken out of use") << false << true;
+        QTest::newRow("new rule") << true << false;
+    }
+    void serverAwayOneBox()
+    {
+        QFETCH(bool, newRule);
+        QFETCH(bool, untick);
+        test::LostServer lost;
+        QVERIFY(lost.ok());
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
+                                                  "('TAWAY', '断线编号', 12, 0)")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, "
+                                                  "maxvalue, idmode, idmodekey, nullity) VALUES "
+                                                  "('TAWAY', 'W<X>', '', 0, 4, '0', '', 0), "
+                                                  "('TAWAY', 'V<X>', '', 0, 4, '0', '', 0)")));
+        test::MessageRecorder rec;
+        admin::frmAutoIDPreview dlg;
+        if (newRule)
+            dlg.mIDType = QStringLiteral("TAWAY");
+        else
+            dlg.mIDID = core::Db().scalar(QStringLiteral("SELECT min(idid) FROM inf_autoiddetail WHERE idtype = 'TAWAY'")).toString();
+        QVERIFY(dlg.FormLoad());
+        dlg.form()->txtIDRule->setText(QStringLiteral("Z<X>"));
+        if (untick)
+            dlg.form()->chkNullity->setValue(0);
+        QVERIFY(lost.drop());
+        dlg.form()->cmdOK->click();
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("数据库")), qPrintable(rec.lastText()));
+        QCOMPARE(dlg.result(), 0);
+    }
+
+    // 保存 and 新增 of the rule list with the server gone: the dialog that
+    // could not load is not opened (its modal loop would end the press and
+    // let the list's reload say it again): one box.
+    void listCommandsWithTheServerGone_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("保存") << "CmdOk";
+        QTest::newRow("新增") << "CmdNew";
+    }
+    void listCommandsWithTheServerGone()
+    {
+        QFETCH(QString, command);
+        test::LostServer lost;
+        QVERIFY(lost.ok());
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rydm, rolecode, nullity) VALUES "
+                                                  "('RULEADM', '规则管理', 'RA', '1;', 1)")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
+                                                  "('TAWAY', '断线编号', 12, 0)")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, "
+                                                  "maxvalue, idmode, idmodekey, nullity) VALUES "
+                                                  "('TAWAY', 'W<X>', '', 0, 4, '0', '', 0)")));
+        test::signIn(QStringLiteral("RULEADM"));
+        test::MessageRecorder rec;
+        admin::frmAutoID w;
+        w.NodeClick(w.findNode(QStringLiteral("TAWAY")));
+        w.DataGrid1->setActiveCell(1, 1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // The rights are read while the server is there.
+        QVERIFY(core::HasCmdRight(QStringLiteral("00090005"), QStringLiteral("N0")));
+        int opened = 0;
+        ui::setModalHook([&](QDialog &) { ++opened; return 0; });
+        QVERIFY(lost.drop());
+        w.ButtonClick(command);
+        QCOMPARE(opened, 0);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("数据库")), qPrintable(rec.lastText()));
     }
 
     void withoutArguments()

@@ -285,13 +285,126 @@ private slots:
         checkSetupsGrants(made, work, false);
         dropDatabase(made);
 
-        // With the first set gone, a database made from its backup takes
-        // the backup's working login with the setup's grants.
+        // With the first set gone, a database made from its backup for the
+        // account set recorded with that working login admits it with the
+        // setup's grants.
         admin::PgToolRunner::waitForCleanup();
         dropDatabase(set.database);
+        db::ConnectionParams madeParams = set;
+        madeParams.database = made;
+        admin::PgToolRunner runner;
+        QCOMPARE(runner.createDatabase(madeParams, file, work), QString());
+        checkSetupsGrants(made, work, true);
+        dropDatabase(made);
+    }
+
+    // Every right on every object of the database, its columns, functions,
+    // schema, the database itself and the default privileges, without the
+    // owner's own and the grantor.
+    static QString everyRight(const QString &database)
+    {
+        db::Connection c;
+        if (!c.open(test::serverParams(database)))
+            return QStringLiteral("<no connection>");
+        return c.scalar(QStringLiteral(
+            "WITH ours AS (SELECT oid FROM pg_namespace WHERE nspname <> 'information_schema' AND nspname !~ '^pg_'),"
+            " o (kind, name, owner, acl) AS ("
+            " SELECT 'relation', c.oid::regclass::text, c.relowner, coalesce(c.relacl, acldefault('r', c.relowner))"
+            "   FROM pg_class c WHERE c.relnamespace IN (SELECT oid FROM ours) AND c.relkind IN ('r', 'p', 'v', 'm', 'S')"
+            " UNION ALL SELECT 'column', c.oid::regclass::text || '.' || a.attname, c.relowner, a.attacl"
+            "   FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+            "  WHERE c.relnamespace IN (SELECT oid FROM ours) AND a.attacl IS NOT NULL"
+            " UNION ALL SELECT 'function', p.oid::regprocedure::text, p.proowner, coalesce(p.proacl, acldefault('f', p.proowner))"
+            "   FROM pg_proc p WHERE p.pronamespace IN (SELECT oid FROM ours)"
+            " UNION ALL SELECT 'schema', n.nspname, n.nspowner, coalesce(n.nspacl, acldefault('n', n.nspowner))"
+            "   FROM pg_namespace n WHERE n.oid IN (SELECT oid FROM ours)"
+            " UNION ALL SELECT 'database', d.datname, d.datdba, coalesce(d.datacl, acldefault('d', d.datdba))"
+            "   FROM pg_database d WHERE d.datname = current_database()"
+            " UNION ALL SELECT 'default ' || d.defaclobjtype::text || ' ' || pg_get_userbyid(d.defaclrole), coalesce(n.nspname, ''),"
+            "        d.defaclrole, d.defaclacl"
+            "   FROM pg_default_acl d LEFT JOIN pg_namespace n ON n.oid = d.defaclnamespace)"
+            "SELECT string_agg(DISTINCT line, E'\\n' ORDER BY line) FROM ("
+            " SELECT format('%s %s %s %s%s', o.kind, o.name, coalesce(pg_get_userbyid(nullif(a.grantee, 0)), 'PUBLIC'),"
+            "               a.privilege_type, CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END) AS line"
+            "   FROM o CROSS JOIN LATERAL aclexplode(o.acl) a WHERE a.grantee <> o.owner) x"))
+            .toString()
+            + c.lastError().message;
+    }
+
+    // A reporting tool's login, which the setup did not make, reads one
+    // table; the working login has the setup's grants. After a restore
+    // through the window every role holds exactly the rights it held, right
+    // by right; a database made from the backup admits the account set's
+    // recorded working login and no other.
+    void restoreGivesNoLoginNewRights()
+    {
+        QVERIFY(run(test::serverParams(), QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_reader') THEN "
+            "CREATE ROLE t_frmback_reader LOGIN; END IF; END $$")));
+        const db::ConnectionParams set = test::freshDatabase(QStringLiteral("_acl"));
+        const QString work = set.database + QStringLiteral("_work");
+        {
+            db::Connection c;
+            QVERIFY(c.open(set));
+            QString why;
+            QVERIFY2(schema::grantWorkingRole(c, work, QString(), &why), qPrintable(why));
+            for (const char *grant : {"GRANT CONNECT, TEMPORARY ON DATABASE %1 TO t_frmback_reader",
+                                      "GRANT SELECT ON inf_baseinf TO t_frmback_reader",
+                                      "GRANT SELECT (cname) ON inf_user TO t_frmback_reader",
+                                      "REVOKE EXECUTE ON FUNCTION vt_set_password(text, text) FROM PUBLIC",
+                                      "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO t_frmback_reader"})
+                QVERIFY2(c.execute(QString::fromLatin1(grant).replace(QStringLiteral("%1"), set.database)), qPrintable(c.lastError().message));
+        }
+        const QString before = everyRight(set.database);
+        QVERIFY2(before.contains(QStringLiteral("relation inf_baseinf t_frmback_reader SELECT")), qPrintable(before));
+
+        auto w = windowFor(set);
+        const QString file = dir.filePath(QStringLiteral("acl.backup"));
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
         rec.clear();
-        runOption(*w, 3, file);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        runOption(*w, 2, file);
+        QCOMPARE(rec.texts().last(), QStringLiteral("数据库恢复成功！"));
+        const QString after = everyRight(set.database);
+        if (after != before) {
+            const QStringList b = before.split(u'\n'), a = after.split(u'\n');
+            QStringList gained, lost;
+            for (const QString &l : a)
+                if (!b.contains(l))
+                    gained << l;
+            for (const QString &l : b)
+                if (!a.contains(l))
+                    lost << l;
+            QFAIL(qPrintable(QStringLiteral("gained:\n%1\nlost:\n%2").arg(gained.mid(0, 20).join(u'\n'), lost.mid(0, 20).join(u'\n'))));
+        }
+        // And the reader still only reads.
+        db::ConnectionParams p = set;
+        p.login = QStringLiteral("t_frmback_reader");
+        {
+            db::Connection reader;
+            QVERIFY(reader.open(p));
+            QVERIFY(reader.scalar(QStringLiteral("SELECT count(*) FROM inf_baseinf")).isValid());
+            QVERIFY(!reader.execute(QStringLiteral("UPDATE inf_baseinf SET cname = cname")));
+            QCOMPARE(reader.lastError().code, QStringLiteral("42501"));
+        }
+
+        // Made from the backup for an account set whose working login is
+        // another: the reader's grants in the backup admit it nowhere.
+        admin::PgToolRunner::waitForCleanup();
+        dropDatabase(set.database);
+        const QString made = set.database + QStringLiteral("_made");
+        dropDatabase(made);
+        db::ConnectionParams madeParams = set;
+        madeParams.database = made;
+        admin::PgToolRunner runner;
+        QCOMPARE(runner.createDatabase(madeParams, file, work), QString());
+        const QString rights = everyRight(made);
+        QVERIFY2(!rights.contains(QStringLiteral("t_frmback_reader")), qPrintable(rights));
+        QVERIFY2(rights.contains(QStringLiteral("database %1 %2 CONNECT").arg(made, work)), qPrintable(rights));
+        p.database = made;
+        db::Connection reader;
+        QVERIFY(!reader.open(p));
         checkSetupsGrants(made, work, true);
         dropDatabase(made);
     }

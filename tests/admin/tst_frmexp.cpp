@@ -379,9 +379,20 @@ private slots:
         QTest::addColumn<bool>("import");
         QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<QString>("message");
-        QTest::newRow("import without right") << "NORIGHT" << true << QList<int>{4} << "当前用户没有导入权限，请联系高级操作员分配权限。";
-        QTest::newRow("export without right") << "NORIGHT" << false << QList<int>{4} << "当前用户没有导出权限，请联系高级操作员分配权限。";
-        QTest::newRow("nothing ticked") << "ADMIN" << false << QList<int>{} << "请选择要导出的信息表！";
+        QTest::addColumn<QString>("name");
+        const QString refused = QStringLiteral("refused.db");
+        QTest::newRow("import without right") << "NORIGHT" << true << QList<int>{4} << "当前用户没有导入权限，请联系高级操作员分配权限。" << refused;
+        QTest::newRow("export without right") << "NORIGHT" << false << QList<int>{4} << "当前用户没有导出权限，请联系高级操作员分配权限。" << refused;
+        QTest::newRow("nothing ticked") << "ADMIN" << false << QList<int>{} << "请选择要导出的信息表！" << refused;
+        // The system would cut the name at the character: refused before
+        // the question, nothing written under the cut name.
+        const QString controlText = QStringLiteral("文件名称无效（含有控制字符），请重新选择文件。");
+        QTest::newRow("export, NUL in the name") << "ADMIN" << false << QList<int>{4} << controlText
+                                                 << QStringLiteral("cut") + QChar(0) + QStringLiteral("tail.db");
+        QTest::newRow("export, tab in the name") << "ADMIN" << false << QList<int>{4} << controlText
+                                                 << QStringLiteral("cut\ttail.db");
+        QTest::newRow("import, NUL in the name") << "ADMIN" << true << QList<int>{4} << controlText
+                                                 << QStringLiteral("cut") + QChar(0) + QStringLiteral("tail.db");
     }
     void refusals()
     {
@@ -389,14 +400,16 @@ private slots:
         QFETCH(bool, import);
         QFETCH(QList<int>, rows);
         QFETCH(QString, message);
+        QFETCH(QString, name);
         useDatabase(source);
         asUser(user);
-        const QString file = dir.filePath(QStringLiteral("refused.db"));
+        const QString file = dir.filePath(name);
         FrmExp w;
         test::MessageRecorder rec;
         runTransfer(w, import, file, rows);
         QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("cut"))));
         asUser(QStringLiteral("ADMIN"));
     }
 

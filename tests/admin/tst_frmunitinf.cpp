@@ -121,6 +121,51 @@ private slots:
         QCOMPARE(stored("Cname"), QStringLiteral("新公司"));
     }
 
+    // Two windows, as on two desks: B saves its boxes; A, opened before,
+    // saves one box. Both desks' values stand; a box both changed refuses
+    // A's save naming it, and A writes nothing; a window saved untouched
+    // writes nothing.
+    void twoDesks_data()
+    {
+        QTest::addColumn<QString>("aBox");   // "" A saves untouched
+        QTest::addColumn<QString>("refusal"); // "" saved
+        QTest::newRow("another box") << "Text6" << "";
+        QTest::newRow("the same box") << "Text9" << "以下内容已被其他用户修改：装运港代码";
+        QTest::newRow("untouched") << "" << "";
+    }
+    void twoDesks()
+    {
+        QFETCH(QString, aBox);
+        QFETCH(QString, refusal);
+        QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM inf_baseinf")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_baseinf (id, cname, tel, bank, account) "
+                                                  "VALUES (1, '远航物流', '021-1111', 'CNSHA', '上海')")));
+        FrmUnitInf a;
+        {
+            FrmUnitInf b;
+            b.findChild<QLineEdit *>(QStringLiteral("Text9"))->setText(QStringLiteral("CNNGB"));
+            b.findChild<QLineEdit *>(QStringLiteral("Text10"))->setText(QStringLiteral("宁波"));
+            test::MessageRecorder rec;
+            b.cmdOk_Click();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("更新成功！")});
+        }
+        if (!aBox.isEmpty())
+            a.findChild<QLineEdit *>(aBox)->setText(QStringLiteral("A-") + aBox);
+        test::MessageRecorder rec;
+        a.cmdOk_Click();
+        QCOMPARE(rec.count(), 1);
+        if (refusal.isEmpty())
+            QCOMPARE(rec.lastText(), QStringLiteral("更新成功！"));
+        else
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+        QCOMPARE(stored("BANK") + u'|' + stored("ACCOUNT"), QStringLiteral("CNNGB|宁波"));
+        QCOMPARE(stored("TEL"), aBox == u"Text6" ? QStringLiteral("A-Text6") : QStringLiteral("021-1111"));
+        QCOMPARE(stored("Cname"), QStringLiteral("远航物流"));
+        // A refused window keeps what its clerk typed.
+        if (!aBox.isEmpty())
+            QCOMPARE(a.findChild<QLineEdit *>(aBox)->text(), QStringLiteral("A-") + aBox);
+    }
+
     void threePages()
     {
         FrmUnitInf w;

@@ -65,6 +65,20 @@ void link(const QString &job, const QString &mawb, const QString &hawb)
     test::exec(QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES (?, ?, ?)"), {job, mawb, hawb});
 }
 
+// A job window on a stored job, as the list opens it; the client K1.
+std::unique_ptr<jobs::FrmConsign> openJob(const QString &job, const QString &tag)
+{
+    test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) "
+                              "VALUES ('K1', '甲贸易', 'JIA', '甲', 1, 0, 1, 0, 0, 0, 0) ON CONFLICT DO NOTHING"));
+    test::exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1' WHERE ywlsh = ?"), {job});
+    auto w = std::make_unique<jobs::FrmConsign>(tag == u"00010020" ? jobs::JobFlavour::AirExport : jobs::JobFlavour::Consign);
+    w->SDFM.Tag = tag;
+    w->IsNew = false;
+    w->XJobCode = job;
+    w->start();
+    return w;
+}
+
 template <class W>
 std::unique_ptr<W> openBills(const QString &job, int jrlx = 1)
 {
@@ -481,6 +495,11 @@ private slots:
         auto bills = openBills<FrmGuideSea>(job);
         QCOMPARE(bills->numberText(), QStringLiteral("MFIG"));
         setText(*bills, "txtTD_HB", QStringLiteral("COSCO STAR"));
+        // Only what the clerk changes is copied: the figures typed again.
+        setText(*bills, "txtTD_JS", QStringLiteral("19.0"));
+        setText(*bills, "txtTD_MZ", QStringLiteral("1311.00"));
+        setText(*bills, "txtTD_TJ", QStringLiteral("11"));
+        setText(*bills, "txtTD_JFZL", QStringLiteral("1311.50"));
         test::MessageRecorder rec;
         bills->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
@@ -647,8 +666,10 @@ private slots:
                   == QStringLiteral("权限")
             : test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HR1'"), {job}) == 0;
         QCOMPARE(done, allowed);
+        // The one reason that holds: the job's state, else the right.
         if (!allowed)
-            QCOMPARE(rec.texts().value(0), core::kJobClosedOrNoRightText);
+            QCOMPARE(rec.texts().value(0), state == u"新建" ? core::kNoRightText
+                                                            : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, state));
     }
 
     void houseBillsKeepEachOther()
@@ -710,6 +731,35 @@ private slots:
                  QStringLiteral("MEN'S SHIRTS/25"));
     }
 
+    // After its own save the window shows the cargo figures as typed, not
+    // with the column's four decimals.
+    void figuresAfterSave_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("件数") << "txtTD_JS" << "120";
+        QTest::newRow("体积") << "txtTD_TJ" << "18.75";
+        QTest::newRow("毛重") << "txtTD_MZ" << "2500.5";
+    }
+    void figuresAfterSave()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        const QString job = QStringLiteral("FIG-") + box;
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("M") + job);
+        makeBill(job, QStringLiteral("M") + job, 0);
+        auto w = openBills<FrmGuideSea>(job);
+        const QByteArray name = box.toLatin1();
+        setText(*w, name.constData(), typed);
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(text(*w, name.constData()), typed);
+        // Opened again, the same.
+        auto again = openBills<FrmGuideSea>(job);
+        QCOMPARE(text(*again, name.constData()), typed);
+    }
+
     // Two windows on one bill, as on two desks: both change the goods
     // description. The second save is refused naming the field, writes
     // nothing (neither the bill nor its copy into the job) and keeps its
@@ -745,6 +795,235 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         QCOMPARE(stored(QStringLiteral("SELECT td_tdhwms FROM a_tdfyxx WHERE ywlsh = ?"), key),
                  QStringLiteral("FIRST DESK AGAIN"));
+    }
+
+    // A sea bill window opened before the job window saved: its save
+    // copies into the job only the boxes its clerk changed, each against the
+    // job as the bill window found it; the job keeps the other desk's edits.
+    void staleBillWindowKeepsTheJobsEdits_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // job window, or a write of the job row alone
+        QTest::addColumn<QString>("box");       // the bill box this desk changes
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");   // "" saved
+        QTest::addColumn<QString>("job");       // hb|js|mz|tydhwms afterwards
+        QTest::addColumn<QString>("bill");      // td_hb|td_js|td_mz|td_tdhwms afterwards
+        QTest::newRow("goods text after the job's save")
+            << "job window" << "txtTD_TDHWMS" << "B GOODS" << ""
+            << "NEW VESSEL|66|666|B GOODS" << "NEW VESSEL|66.0|666.0|B GOODS";
+        QTest::newRow("the figure the job's save copied")
+            << "job window" << "txtTD_MZ" << "777" << "以下内容已被其他用户修改：毛重"
+            << "NEW VESSEL|66|666|COTTON" << "NEW VESSEL|66.0|666.0|COTTON";
+        QTest::newRow("goods text after a write of the job alone")
+            << "job row" << "txtTD_TDHWMS" << "B GOODS" << ""
+            << "COSCO PRIDE|19|999|B GOODS" << "COSCO PRIDE|19.0|1311.0|B GOODS";
+        QTest::newRow("the figure written in the job alone")
+            << "job row" << "txtTD_MZ" << "777" << "工作号中以下内容已被其他用户修改：毛重"
+            << "COSCO PRIDE|19|999|COTTON" << "COSCO PRIDE|19.0|1311.0|COTTON";
+    }
+    void staleBillWindowKeepsTheJobsEdits()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, job);
+        QFETCH(QString, bill);
+        static int serial = 0;
+        const QString no = QStringLiteral("SBW-%1").arg(++serial);
+        makeJob(no, QStringLiteral("海运出口"), QStringLiteral("MB") + no);
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET hb = 'COSCO PRIDE', js = '19', mz = '1311', tydhwms = 'COTTON' "
+                                          "WHERE ywlsh = ?"), {no}));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb, td_js, td_mz, td_tdhwms) "
+                                          "VALUES (?, ?, 0, 'COSCO PRIDE', 19, 1311, 'COTTON')"), {no, QStringLiteral("MB") + no}));
+        auto deskB = openBills<FrmGuideSea>(no);
+        QCOMPARE(deskB->numberText(), QStringLiteral("MB") + no);
+        test::MessageRecorder rec;
+        if (elsewhere == u"job window") {
+            auto deskA = openJob(no, QStringLiteral("00210020"));
+            deskA->form()->txtHB->setText(QStringLiteral("NEW VESSEL"));
+            deskA->form()->TxtJS->setText(QStringLiteral("66"));
+            deskA->form()->TxtMZ->setText(QStringLiteral("666"));
+            QVERIFY2(deskA->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        } else {
+            QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET mz = '999' WHERE ywlsh = ?"), {no}));
+        }
+        rec.clear();
+        setText(*deskB, box.toLatin1().constData(), typed);
+        deskB->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.count(), 1);
+        if (refusal.isEmpty())
+            QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        else
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+        QVERIFY(!core::Db().inTransaction());
+        QCOMPARE(stored(QStringLiteral("SELECT concat_ws('|', hb, js, mz, tydhwms) FROM a_wtjh2 WHERE ywlsh = ?"), {no}), job);
+        QCOMPARE(stored(QStringLiteral("SELECT concat_ws('|', td_hb, td_js::numeric(18,1), td_mz::numeric(18,1), td_tdhwms) "
+                                       "FROM a_tdfyxx WHERE ywlsh = ?"), {no}),
+                 bill);
+        if (!refusal.isEmpty()) // the refused window keeps its edit
+            QCOMPARE(text(*deskB, box.toLatin1().constData()), typed);
+    }
+
+    // A new bill takes the job's figures and package unit; saved with the
+    // unit untouched, the job keeps its unit; a unit the clerk clears is
+    // cleared in the job too.
+    void newBillTakesTheJobsUnit_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("unit untouched") << false;
+        QTest::newRow("unit cleared") << true;
+    }
+    void newBillTakesTheJobsUnit()
+    {
+        QFETCH(bool, clear);
+        const QString no = clear ? QStringLiteral("UNIT-2") : QStringLiteral("UNIT-1");
+        makeJob(no, QStringLiteral("海运出口"), QStringLiteral("M") + no);
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET js = '120', jsdw = 'CTNS' WHERE ywlsh = ?"), {no}));
+        auto w = openBills<FrmGuideSea>(no);
+        QCOMPARE(w->numberText(), QStringLiteral("M") + no);
+        QCOMPARE(text(*w, "txtTD_JS"), QStringLiteral("120"));
+        QCOMPARE(text(*w, "txtJSDW"), QStringLiteral("CTNS"));
+        setText(*w, "txtTD_REMARK2", QStringLiteral("新提单"));
+        if (clear)
+            setText(*w, "txtJSDW", QString());
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QString unit = clear ? QString() : QStringLiteral("CTNS");
+        QCOMPARE(stored(QStringLiteral("SELECT coalesce(jsdw, '') FROM a_wtjh2 WHERE ywlsh = ?"), {no}), unit);
+        QCOMPARE(stored(QStringLiteral("SELECT coalesce(jsdw, '') FROM a_tdfyxx WHERE ywlsh = ?"), {no}), unit);
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {no}), QStringLiteral("120"));
+    }
+
+    // Two windows on one bill: one deletes it; the other, changing an
+    // unrelated box, does not put it back.
+    void deletedBillIsNotPutBack_data()
+    {
+        QTest::addColumn<bool>("sea");
+        QTest::newRow("air bill window") << false;
+        QTest::newRow("sea bill window") << true;
+    }
+    void deletedBillIsNotPutBack()
+    {
+        QFETCH(bool, sea);
+        const QString no = sea ? QStringLiteral("DEL-2") : QStringLiteral("DEL-1");
+        const QString house = QStringLiteral("H") + no;
+        makeJob(no, sea ? QStringLiteral("海运出口") : QStringLiteral("空运出口"), QStringLiteral("M") + no, house);
+        makeBill(no, QStringLiteral("M") + no, 0);
+        makeBill(no, house, 1);
+        link(no, QStringLiteral("M") + no, house);
+        const auto open = [&]() -> std::unique_ptr<BillWindow> {
+            std::unique_ptr<BillWindow> w;
+            if (sea)
+                w = openBills<FrmGuideSea>(no);
+            else
+                w = openBills<FrmGuide>(no);
+            w->combo(QStringLiteral("cboHAWB"))->setEditText(house);
+            w->ChooseNumber();
+            return w;
+        };
+        auto deskA = open();
+        auto deskB = open();
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        deskB->runToolCommand(QStringLiteral("CmdDel"));
+        QVERIFY2(rec.texts().contains(QStringLiteral("该提单信息删除成功！请继续……")), qPrintable(rec.texts().join(u'|')));
+        rec.clear();
+        setText(*deskA, "txtTD_TDHWMS", QStringLiteral("A GOODS"));
+        deskA->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("提单 %1 已被其他用户删除。\n本次保存未写入。").arg(house)});
+        QVERIFY(!core::Db().inTransaction());
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND awbno = ?"), {no, house}), 0);
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = ? AND hawb = ?"), {no, house}), 0);
+        QCOMPARE(text(*deskA, "txtTD_TDHWMS"), QStringLiteral("A GOODS"));
+    }
+
+    // The job window's save is whole: when its copy into the bills meets a
+    // bill value another desk changed, nothing of the job is written, and
+    // the one message names the box by the job window's label.
+    void jobSaveRefusedByItsBillCopyWritesNothing()
+    {
+        const QString no = QStringLiteral("WHOLE-1");
+        makeJob(no, QStringLiteral("海运出口"), QStringLiteral("MW1"), QStringLiteral("HW1\r\nHW2"));
+        makeBill(no, QStringLiteral("MW1"), 0);
+        makeBill(no, QStringLiteral("HW1"), 1);
+        makeBill(no, QStringLiteral("HW2"), 1);
+        auto jobWindow = openJob(no, QStringLiteral("00210020"));
+        auto bills = openBills<FrmGuideSea>(no);
+        bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("HW1"));
+        bills->ChooseNumber();
+        setText(*bills, "txtTD_HB", QStringLiteral("HOUSE VESSEL"));
+        test::MessageRecorder rec;
+        bills->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        rec.clear();
+        jobWindow->form()->txtHB->setText(QStringLiteral("JOB VESSEL"));
+        jobWindow->form()->txtWTBH->setText(QStringLiteral("WT-NEW"));
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!jobWindow->SaveJob());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("提单中以下内容已被其他用户修改：船名航次\n本次保存未写入")),
+                 qPrintable(rec.lastText()));
+        QVERIFY(!rec.lastText().contains(QStringLiteral("航班")));
+        QVERIFY(!core::Db().inTransaction());
+        QCOMPARE(stored(QStringLiteral("SELECT wtbh || '|' || hb FROM a_wtjh2 WHERE ywlsh = ?"), {no}),
+                 QStringLiteral("WT-WHOLE-1|MU581"));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(awbno || '=' || td_hb, ',' ORDER BY awbno) FROM a_tdfyxx WHERE ywlsh = ?"),
+                        {no}),
+                 QStringLiteral("HW1=HOUSE VESSEL,HW2=HB-HW2,MW1=HB-MW1"));
+        // The edits stay for the next save.
+        QCOMPARE(jobWindow->form()->txtWTBH->text(), QStringLiteral("WT-NEW"));
+    }
+
+    // A job window opened before the master number was renamed in the bill
+    // window links a new house number under the number the job holds now.
+    void newHouseLinkedUnderTheStoredMaster()
+    {
+        const QString no = QStringLiteral("LNK-1");
+        makeJob(no, QStringLiteral("空运出口"), QStringLiteral("MBAE6"));
+        makeBill(no, QStringLiteral("MBAE6"), 0);
+        auto jobWindow = openJob(no, QStringLiteral("00010020"));
+        auto bills = openBills<FrmGuide>(no);
+        bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MBAE6"));
+        bills->ChooseNumber();
+        bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MBILL-X"));
+        test::MessageRecorder rec;
+        bills->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        rec.clear();
+        jobs::FrmConsign::setControlText(jobWindow->form()->txtHAWB, QStringLiteral("HJOB-NEW"));
+        QVERIFY2(jobWindow->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(mawb || '>' || hawb, ';') FROM a_mawb2hawb WHERE ywlsh = ?"), {no}),
+                 QStringLiteral("MBILL-X>HJOB-NEW"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_wtjh2 WHERE ywlsh = ?"), {no}), QStringLiteral("MBILL-X"));
+    }
+
+    // A goods text the bills cannot hold is refused before the job is
+    // written: one message, job and bills as they were.
+    void jobGoodsTextTheBillsCannotHold_data()
+    {
+        QTest::addColumn<QString>("goods");
+        QTest::newRow("2,501 characters") << QString(2501, QLatin1Char('x'));
+        QTest::newRow("a NUL") << (QStringLiteral("AB") + QChar(0) + QStringLiteral("CD"));
+    }
+    void jobGoodsTextTheBillsCannotHold()
+    {
+        QFETCH(QString, goods);
+        static int serial = 0;
+        const QString no = QStringLiteral("GDS-%1").arg(++serial);
+        makeJob(no, QStringLiteral("海运出口"), QStringLiteral("M") + no);
+        makeBill(no, QStringLiteral("M") + no, 0);
+        auto w = openJob(no, QStringLiteral("00210020"));
+        w->form()->TxtTYDHWMS->setPlainText(goods);
+        w->form()->txtWTBH->setText(QStringLiteral("WT-CHANGED"));
+        test::MessageRecorder rec;
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("货物描述：提单不能保存此内容，本次未保存。")), qPrintable(rec.lastText()));
+        QCOMPARE(stored(QStringLiteral("SELECT tydhwms || '|' || wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {no}),
+                 QStringLiteral("COTTON BLOUSES|WT-") + no);
+        QCOMPARE(stored(QStringLiteral("SELECT coalesce(td_tdhwms, '') FROM a_tdfyxx WHERE ywlsh = ?"), {no}), QString());
     }
 
     void seaCopyBackOnlyFromMasterOrOnlyHouse_data()

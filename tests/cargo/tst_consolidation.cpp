@@ -92,6 +92,15 @@ void showPlan(FrmConTainerNEW &w, const QString &job, const QString &key)
     w.show();
 }
 
+
+// The window shown with a consolidation chosen in its tree, as a click does.
+void chooseConsolidation(FrmPB &w, const QString &number)
+{
+    w.show();
+    QTreeWidgetItem *node = w.consolidationNode(number);
+    w.ConTreeView->setCurrentItem(node);
+    w.nodeClicked(node);
+}
 } // namespace
 
 class TstConsolidation : public QObject {
@@ -327,6 +336,13 @@ private slots:
             {"", "MSKU1234565", "sl02", "40’HQ", "5", "50", "45", "6"},
             {"", "TGHU0000008", "sl03", "20’GP", "", "", "", ""},
         };
+        // The row with figures but no number is not dropped in silence.
+        const ConsolidationResult refused = SaveContainerRows(QStringLiteral("PB1"), rows);
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.error, QStringLiteral("第2行没有输入箱号，集装箱没有保存。"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+        // Emptied, it is skipped.
+        rows[1] = {"", "", "", "", "", "", "", ""};
         const ConsolidationResult r = SaveContainerRows(QStringLiteral("PB1"), rows);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(!rows[0].key.isEmpty());
@@ -573,10 +589,7 @@ private slots:
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
         test::MessageRecorder rec;
         FrmPB w;
-        w.show();
-        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB1"));
-        w.ConTreeView->setCurrentItem(pb);
-        w.nodeClicked(pb);
+        chooseConsolidation(w, QStringLiteral("PB1"));
         QCOMPARE(w.currentConsolidation(), QStringLiteral("PB1"));
         w.AppendContainerRow();
         w.fpSpread2->SetText(2, 1, QStringLiteral("abcd1234567"));
@@ -602,6 +615,62 @@ private slots:
                  QStringLiteral("ABCD1234560/SEAL-A/PB1"));
         QCOMPARE(w.fpSpread2->MaxRows(), 1);
         QCOMPARE(w.TxtJXXXL->text(), QStringLiteral("1X20’GP"));
+    }
+
+    // A row that holds a type, a seal or a figure but no number is not
+    // dropped in silence: the save is refused naming the row, nothing of it
+    // stored; a row that holds nothing at all is skipped.
+    void containerRowWithoutNumber_data()
+    {
+        QTest::addColumn<QString>("seal");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("pieces");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("type") << "" << "40’HC" << "" << true;
+        QTest::newRow("figure") << "" << "" << "12" << true;
+        QTest::newRow("seal") << "S9" << "" << "" << true;
+        QTest::newRow("nothing") << "" << "" << "" << false;
+    }
+    void containerRowWithoutNumber()
+    {
+        QFETCH(QString, seal);
+        QFETCH(QString, type);
+        QFETCH(QString, pieces);
+        QFETCH(bool, refused);
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        chooseConsolidation(w, QStringLiteral("PB1"));
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(2, 1, QStringLiteral("CSQU3054383"));
+        w.fpSpread2->SetText(5, 1, QStringLiteral("20’GP"));
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(4, 2, seal);
+        w.fpSpread2->SetText(5, 2, type);
+        w.fpSpread2->SetText(6, 2, pieces);
+        rec.clear();
+        QCOMPARE(w.SaveContainerGrid(), !refused);
+        QCOMPARE(rec.texts(), QStringList{refused ? QStringLiteral("第2行没有输入箱号，集装箱没有保存。") : QStringLiteral("保存成功")});
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), refused ? QStringLiteral("0") : QStringLiteral("1"));
+        // The typed row stays for the clerk to finish.
+        if (refused)
+            QCOMPARE(w.fpSpread2->MaxRows(), 2);
+    }
+
+    // The same for a job's stuffing rows, which are kept by their type.
+    void stuffingRowWithoutType()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
+        const std::vector<StuffingRow> rows = {{"", "", "40’HC", "", "2", "", ""}, {"TGHU1234567", "", "", "", "3", "", ""},
+                                               {"", "", "", "", "", "", ""}};
+        QString message;
+        QCOMPARE(CheckStuffingRows(rows, &message), 1);
+        QCOMPARE(message, QStringLiteral("第2行没有输入箱型，装箱资料没有保存。"));
+        const ConsolidationResult r = SaveStuffing(QStringLiteral("ME1"), rows, QStringLiteral("7.5"), {});
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
+        QCOMPARE(CheckStuffingRows({rows[0], rows[2]}, &message), -1);
     }
 
     void deleteConsolidation_data()

@@ -105,7 +105,10 @@ private slots:
         QTest::newRow("job unreadable") << "J_OPEN" << "a_gzzb" << "";
         QTest::newRow("rights unreadable") << "J_OPEN" << "inf_role_mode" << "";
         QTest::newRow("user unreadable") << "" << "inf_user" << "";
-        QTest::newRow("finished job") << "J_DONE" << "" << core::kJobClosedOrNoRightText;
+        // A refusal names the one reason that holds.
+        QTest::newRow("finished job") << "J_DONE" << "" << "工作号 J_DONE 的状态为“已结束”，不能进行此操作！";
+        QTest::newRow("cancelled job") << "J_CANC" << "" << "工作号 J_CANC 的状态为“已取消”，不能进行此操作！";
+        QTest::newRow("no right, open job") << "J_OPEN" << "" << core::kNoRightText;
         QTest::newRow("no right") << "" << "" << core::kNoRightText;
     }
     void checkCmdRightSaysOneThing()
@@ -123,8 +126,8 @@ private slots:
             QVERIFY(exec(QStringLiteral("ALTER TABLE %1_off RENAME TO %1").arg(broken)));
         QVERIFY(!got);
         QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText() != core::kJobClosedOrNoRightText);
         if (message.isEmpty()) {
-            QVERIFY(rec.lastText() != core::kJobClosedOrNoRightText);
             QVERIFY(rec.lastText() != core::kNoRightText);
         } else {
             QCOMPARE(rec.lastText(), message);

@@ -284,6 +284,80 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_corelation WHERE actorid = 'K002'")), 0);
     }
 
+    // A row menu deletes a stored row at once: it needs the right the
+    // customer's save needs and asks first, naming the row.
+    void rowMenuDeletesAskAndNeedTheRight_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("answer"); // -1 no question expected
+        QTest::addColumn<QString>("question");
+        struct G {
+            const char *grid, *table, *named;
+        };
+        for (const G &g : {G{"fpSpread1", "d_jsdwxx", "帐号“ZH-1”"}, G{"fpSpread2", "d_khtdxx", "第 1 条提单地址"},
+                           G{"fpSpread3", "d_dwlxr", "联系人“张三”"}, G{"grdCoRela", "inf_corelation", "关系单位“K003”"}}) {
+            QTest::addRow("%s: no right", g.grid) << g.grid << g.table << "VIEWER" << -1 << "";
+            QTest::addRow("%s: asked, no", g.grid) << g.grid << g.table << "FULL" << int(ui::Answer::No)
+                                                   << QStringLiteral("确定要删除%1吗？删除后不能恢复。").arg(QString::fromUtf8(g.named));
+            QTest::addRow("%s: asked, yes", g.grid) << g.grid << g.table << "FULL" << int(ui::Answer::Yes)
+                                                    << QStringLiteral("确定要删除%1吗？删除后不能恢复。").arg(QString::fromUtf8(g.named));
+        }
+    }
+    void rowMenuDeletesAskAndNeedTheRight()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, table);
+        QFETCH(QString, user);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (14, '只看客户', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) SELECT 14, '00020005', ';F3', 1 "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_role_mode WHERE rolecodeid = 14)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+                                    "('VIEWER', '只看', '14;', '01', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('KRM', '行菜单客户', 0, 0, 1) "
+                                    "ON CONFLICT DO NOTHING")));
+        for (const char *t : {"d_jsdwxx", "d_khtdxx", "d_dwlxr"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE khbm = 'KRM'").arg(QLatin1String(t))));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'KRM'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('KRM', 1, 'ZH-1')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) VALUES ('KRM', 1, 'ADDRESS 1')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrlx, lxrxm) VALUES ('KRM', 1, '业务', '张三')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_corelation (actorid, coperatorid, coperatortype) VALUES ('KRM', 'K003', '')")));
+        login(user);
+        auto w = openCustomer(QStringLiteral("KRM"));
+        SpreadGrid *g = spreadGrid(w.get(), grid.toLatin1().constData());
+        QCOMPARE(g->MaxRows(), 1);
+        g->setActiveCell(2, 1);
+        test::MessageRecorder rec;
+        if (answer >= 0)
+            rec.queueAnswer(ui::Answer(answer));
+        if (grid == u"grdCoRela")
+            w->partnerRowMenu(2);
+        else
+            w->detailRowMenu(g, 3);
+        const QString owner = table == u"inf_corelation" ? QStringLiteral("actorid") : QStringLiteral("khbm");
+        const QString live = table == u"inf_corelation" ? QStringLiteral(" AND delflag = 0") : QString();
+        const int left = count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'KRM'%3").arg(table, owner, live));
+        if (answer < 0) {
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+            QCOMPARE(left, 1);
+            QCOMPARE(g->MaxRows(), 1);
+        } else {
+            QCOMPARE(rec.texts(), QStringList{question});
+            QCOMPARE(rec.last().icon, ui::Icon::Question);
+            QCOMPARE(left, answer == int(ui::Answer::Yes) ? 0 : 1);
+            QCOMPARE(g->MaxRows(), left);
+        }
+        w.reset();
+        login(QStringLiteral("FULL"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'KRM'")));
+        for (const char *t : {"d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_khzb"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE khbm = 'KRM'").arg(QLatin1String(t))));
+    }
+
     void deletedAccountRenumbered()
     {
         test::MessageRecorder rec;
@@ -374,6 +448,20 @@ private slots:
         // The refused save kept every edit in the window.
         QCOMPARE(spreadGrid(a.get(), "fpSpread1")->GetText(2, 1), QStringLiteral("A-CHANGED"));
 
+        // Both desks rename the first contact: the refusal names the contact
+        // as the window loaded it from the table, not by the name typed over it.
+        a = openCustomer(QStringLiteral("K2D"));
+        b = openCustomer(QStringLiteral("K2D"));
+        spreadGrid(b.get(), "fpSpread3")->SetText(3, 1, QStringLiteral("B改名"));
+        QVERIFY(b->SaveCustomer());
+        spreadGrid(a.get(), "fpSpread3")->SetText(3, 1, QStringLiteral("A改名"));
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("联系人“B联系人”")) && !rec.lastText().contains(QStringLiteral("A改名")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(rows("d_dwlxr", "lxrxm"), QStringLiteral("1:B改名,2:A联系人"));
+
         // A row another desk deleted: A's change to it is refused.
         a = openCustomer(QStringLiteral("K2D"));
         QVERIFY(exec(QStringLiteral("DELETE FROM d_jsdwxx WHERE khbm = 'K2D' AND zh = 'GONE'")));
@@ -462,7 +550,9 @@ private slots:
         QVERIFY(b->SaveCustomer());
         rec.clear();
         removePartner(a.get(), QStringLiteral("K004"));
-        QCOMPARE(rec.count(), 1);
+        // The question first (answered yes), then the refusal.
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts().first(), QStringLiteral("确定要删除关系单位“K004”吗？删除后不能恢复。"));
         QVERIFY2(rec.lastText().contains(QStringLiteral("关系单位“K004”")) && rec.lastText().contains(QStringLiteral("提运单备注")),
                  qPrintable(rec.lastText()));
         QCOMPARE(rowOf(a.get(), QStringLiteral("K004")), 2);

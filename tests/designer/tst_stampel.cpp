@@ -48,6 +48,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
@@ -358,6 +359,15 @@ void TestStampel::commandLines()
     if (result == int(designer::StartResult::Chooser)) {
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("frmDYMBXZ"));
         QVERIFY(designer::FirstWindow->isVisible());
+    }
+    // A chooser opens whole on the screen.
+    if (result == int(designer::StartResult::Chooser) || result == int(designer::StartResult::TemplateList)) {
+        const QRect room = designer::FirstWindow->screen()->availableGeometry();
+        QVERIFY2(room.contains(designer::FirstWindow->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(designer::FirstWindow->frameGeometry().x())
+                                .arg(designer::FirstWindow->frameGeometry().y())
+                                .arg(designer::FirstWindow->frameGeometry().width())
+                                .arg(designer::FirstWindow->frameGeometry().height())));
     }
     if (result == int(designer::StartResult::TemplateList)) {
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("frmDYMBXZ_2"));

@@ -11,6 +11,7 @@
 #include "client/fees/frmExpenseSearch.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeEdit.h"
+#include "client/core/Rights.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "client/fees/frmFeeYwTj.h"
@@ -129,6 +130,22 @@ int main(int argc, char **argv)
         if (b.grdAccount()->MaxRows() > 0)
             b.grdAccount()->setActiveCell(1, 1);
         test::saveWindowShot(b, QStringLiteral("job-fees-bill-commands.png"));
+    }
+    {
+        // The job fee window of a sales clerk, who may only look: the
+        // commands he may not use, the quotation import too, greyed.
+        const QString user = core::login().userId;
+        core::editLogin().userId = QStringLiteral("xiaoshou");
+        core::ResetRightsCache();
+        fees::editFeeAccount().context.ConsignCode = core::Db()
+                                                         .scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE bdelflag = 0"
+                                                                                " GROUP BY consigncode ORDER BY count(*) DESC, consigncode LIMIT 1"))
+                                                         .toString();
+        fees::frmFeeYw r;
+        r.start();
+        test::saveWindowShot(r, QStringLiteral("job-fees-read-only.png"));
+        core::editLogin().userId = user;
+        core::ResetRightsCache();
     }
     {
         // The finance fee window over the demo job with the most fees, its

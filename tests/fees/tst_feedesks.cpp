@@ -444,11 +444,15 @@ private slots:
         fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
         frmFeeYw w;
         w.start();
+        // The import adds fees: greyed for a user who may not add one, as
+        // 增加 is.
+        QVERIFY(!w.ui()->CmdInput->isEnabled());
+        QCOMPARE(w.ui()->CmdInput->isEnabled(), w.ui()->CmdAddI->isEnabled());
         test::MessageRecorder rec;
+        // Pressed anyway, it names the one reason that holds.
         w.ui()->CmdInput->setEnabled(true);
         QTest::mouseClick(w.ui()->CmdInput, Qt::LeftButton);
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(!rec.texts().contains(QStringLiteral("确定要导入报价单应收费用吗？")));
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
         QCOMPARE(rec.last().buttons, ui::Buttons::Ok);
     }
 

@@ -136,24 +136,26 @@ private slots:
     }
 
     // Money goes to the workbook as numbers with the grid's two decimals, a
-    // rate with the decimals it needs; read back by a reader of its own
-    // (openpyxl), not the program's.
+    // rate with the decimals it needs, a count of pieces whole; read back by
+    // a reader of its own (openpyxl), not the program's.
     void numbersKeepTheGridsDecimals()
     {
         SpreadGrid g;
-        g.setMaxCols(3);
+        g.setMaxCols(4);
         g.setMaxRows(3);
         g.setColHidden(0, true);
         g.setHeaderText(1, 0, QStringLiteral("费用编号"));
         g.setHeaderText(2, 0, QStringLiteral("金额"));
         g.setHeaderText(3, 0, QStringLiteral("汇率"));
+        g.setHeaderText(4, 0, QStringLiteral("件数"));
         g.setColCellType(2, spread::CellType::Float);
         g.setColCellType(3, spread::CellType::Float);
-        const QStringList rows[] = {{"FY001", "2360.0000", "7.12345678"},
-                                    {"FY002", "-15.5000", "1.00000000"},
-                                    {"FY003", "123456789012.3400", ""}};
+        g.setColCellType(4, spread::CellType::Float);
+        const QStringList rows[] = {{"FY001", "2360.0000", "7.12345678", "13"},
+                                    {"FY002", "-15.5000", "1.00000000", "1,200"},
+                                    {"FY003", "123456789012.3400", "", ""}};
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 4; ++c)
                 g.SetText(c + 1, r + 1, rows[r][c]);
         QVERIFY(grid::ExportSpreadToExcel(&g, m_dir.path(), QStringLiteral("money")));
         QProcess reader;
@@ -173,8 +175,11 @@ private slots:
         const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         const QStringList expected = {
             QStringLiteral("B2 int 2360 #,##0.00"),           QStringLiteral("C2 float 7.12345678 #,##0.00000000"),
+            QStringLiteral("D2 int 13 #,##0"),
             QStringLiteral("B3 float -15.5 #,##0.00"),        QStringLiteral("C3 int 1 #,##0.00000000"),
+            QStringLiteral("D3 int 1200 #,##0"),
             QStringLiteral("B4 float 123456789012.34 #,##0.00"), QStringLiteral("C4 NoneType None #,##0.00000000"),
+            QStringLiteral("D4 NoneType None #,##0"),
         };
         QCOMPARE(lines, expected);
     }

@@ -213,6 +213,84 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'F4'")), QString());
     }
 
+    // Another desk changes a fee and holds its transaction while this one
+    // links the fee to a live invoice or note: the link waits for the fee's
+    // row and is refused once the other desk's change is committed, never
+    // stored against the fee as it was before.
+    void linkRefusedWhileItsFeeChanges_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("kept");
+        const QStringList documents{QStringLiteral("INVOICE"), QStringLiteral("DEBIT NOTE")};
+        for (const QString &document : documents) {
+            QTest::addRow("%s, fee deleted", qPrintable(document))
+                << document << QStringLiteral("bdelflag = 1") << QStringLiteral("SELECT bdelflag = 1 FROM bus_expense WHERE expenseid = ?");
+            QTest::addRow("%s, amount raised", qPrintable(document))
+                << document << QStringLiteral("expensesum = expensesum + 1000, unitprice = unitprice + 1000")
+                << QStringLiteral("SELECT expensesum = 1300 FROM bus_expense WHERE expenseid = ?");
+            QTest::addRow("%s, party changed", qPrintable(document))
+                << document << QStringLiteral("balanceunitid = 'C002'")
+                << QStringLiteral("SELECT balanceunitid = 'C002' FROM bus_expense WHERE expenseid = ?");
+        }
+    }
+    void linkRefusedWhileItsFeeChanges()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, change);
+        QFETCH(QString, kept);
+        static int n = 0;
+        const QString fee = QStringLiteral("RACE%1").arg(++n);
+        const QString number = QStringLiteral("RACE-V%1").arg(n);
+        QVERIFY(test::invoiceFee(fee, QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("300.00"), QStringLiteral("1")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoiceremark, opertype, delflag) VALUES (?, 'J1', ?, 0)"),
+                        {number, document}));
+        const QString aid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = ?"), {number});
+        std::atomic<int> stage{0};
+        QString otherError;
+        const db::ConnectionParams params = core::Db().params();
+        std::thread other([&] {
+            db::Connection c(QStringLiteral("fee-desk"));
+            if (!c.open(params)) {
+                otherError = c.lastError().message;
+                stage = 2;
+                return;
+            }
+            if (!c.begin() || !c.execute(QStringLiteral("UPDATE bus_expense SET %1 WHERE expenseid = ?").arg(change), {fee}))
+                otherError = c.lastError().message;
+            stage = 1;
+            test::holdUntilWaitedOn(c);
+            if (!c.commit() && otherError.isEmpty())
+                otherError = c.lastError().message;
+            c.close();
+            stage = 2;
+        });
+        while (stage == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        db::Connection &mine = core::Db();
+        bool linked = mine.begin()
+                      && mine.execute(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid, invoiceid) VALUES (?::bigint, ?, ?)"),
+                                      {aid, fee, number});
+        QString refusal = mine.lastError().message;
+        if (linked) {
+            linked = mine.commit();
+            refusal = mine.lastError().message;
+        } else {
+            mine.rollback();
+        }
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY2(!linked, "linked while the other desk changed the fee");
+        QVERIFY2(refusal.contains(QStringLiteral("刚被其他用户修改")), qPrintable(refusal));
+        QCOMPARE(feeValue(kept, {fee}), QStringLiteral("true"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE expenseid = ?"), {fee}), 0);
+        // Without the race the same link goes through.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 0 WHERE expenseid = ?"), {fee}));
+        QVERIFY2(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid, invoiceid) VALUES (?::bigint, ?, ?)"),
+                         {aid, fee, number}),
+                 qPrintable(core::Db().lastError().message));
+    }
+
     void conversion_data()
     {
         QTest::addColumn<QString>("total");

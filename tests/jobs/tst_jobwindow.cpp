@@ -1049,7 +1049,11 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::No);
         QVERIFY(!w->SaveJob());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("提单货物描述")), qPrintable(rec.texts().join(u'|')));
+        // Named by the job window's label; nothing of the job is written either.
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("提单中以下内容已被其他用户修改：货物描述")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = 'ME0042'")), QStringLiteral("12"));
         QCOMPARE(stored(bills), QStringLiteral("H1:VOY10:12:SILK MB-1:VOY10:12:女式棉质服装"));
         QCOMPARE(w->form()->TxtJS->text(), QStringLiteral("13"));
     }
@@ -1197,7 +1201,9 @@ private slots:
         rec.queueAnswer(ui::Answer::No);
         FrmConsign::setControlText(a->form()->txtFPH, QString());
         QVERIFY(!a->SaveJob());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("发票号")), qPrintable(rec.texts().join(u'|')));
+        // Named by the box's label in the window.
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("以下内容已被其他用户修改：INVOICE")),
+                 qPrintable(rec.texts().join(u'|')));
         QCOMPARE(stored(links), QStringLiteral("I1,") + drawn);
         // The window that saved last removes it, against what it saved.
         rec.clear();
@@ -1272,7 +1278,7 @@ private slots:
         QTest::addColumn<QString>("otherDesk"); // the other desk's update of the job's header
         QTest::addColumn<QString>("box");       // the control changed here; empty: none
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("named");     // the field the refusal names; empty: saved
+        QTest::addColumn<QString>("named");     // the field the refusal names by its label; empty: saved
         QTest::addColumn<QString>("result");    // wt_move_is|purpose id|purpose name|supply id|supply name
         QTest::newRow("untouched here")
             << "UPDATE a_wtjh2 SET wt_move_is = 1, wt_supply_id = 'S9' WHERE ywlsh = ?" << QString() << QString()
@@ -1281,7 +1287,7 @@ private slots:
             << "UPDATE a_wtjh2 SET wt_supply_id = 'S9' WHERE ywlsh = ?" << "txt_Purpose_ID" << "P2" << QString()
             << "0|P2|目的方|S9|供方";
         QTest::newRow("same column") << "UPDATE a_wtjh2 SET wt_purpose_id = 'P8' WHERE ywlsh = ?" << "txt_Purpose_ID"
-                                     << "P2" << "目的地代码" << "0|P8|目的方|S1|供方";
+                                     << "P2" << "实际委托单位" << "0|P8|目的方|S1|供方";
         QTest::newRow("same value") << "UPDATE a_wtjh2 SET wt_purpose_id = 'P2' WHERE ywlsh = ?" << "txt_Purpose_ID"
                                     << " P2 " << QString() << "0|P2|目的方|S1|供方";
         QTest::newRow("check box both ways") << "UPDATE a_wtjh2 SET wt_move_is = 1 WHERE ywlsh = ?" << "chk_trade"
@@ -1326,8 +1332,10 @@ private slots:
             "SELECT wt_move_is || '|' || coalesce(wt_purpose_id, '') || '|' || coalesce(wt_purpose_name, '') || '|' || "
             "coalesce(wt_supply_id, '') || '|' || coalesce(wt_supply_name, '') FROM a_wtjh2 WHERE ywlsh = ?");
         QCOMPARE(stored(row, {job}), result);
-        // The rest of the job is saved either way.
-        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("12"));
+        // The rest of the job is saved with it: a part refused as changed
+        // elsewhere refuses the whole save.
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
+                 named.isEmpty() ? QStringLiteral("12") : QStringLiteral("10"));
         if (named.isEmpty()) {
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
             return;
@@ -2018,7 +2026,8 @@ private slots:
             w->form()->txtWTBH->setText(QStringLiteral("改-") + job);
         test::MessageRecorder rec;
         QCOMPARE(w->SaveJob(), saved);
-        QCOMPARE(rec.lastText(), saved ? QStringLiteral("保存成功!") : core::kJobClosedOrNoRightText);
+        QCOMPARE(rec.lastText(), saved ? QStringLiteral("保存成功!")
+                                       : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, stateMeanwhile));
         QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}) == QStringLiteral("改-") + job,
                  saved && edit);
         if (!saved || !edit)
@@ -2120,7 +2129,10 @@ private slots:
         jobWindowLinks().taskStep = previousStep;
         QCOMPARE(done, allowed);
         if (!allowed) {
-            const QStringList refusals{core::kNoRightText, core::kJobClosedOrNoRightText,
+            // The one reason that holds: the right, the job's state.
+            const QStringList refusals{core::kNoRightText,
+                                       QStringLiteral("工作号 %1 的状态为“已结束”，不能进行此操作！").arg(job),
+                                       QStringLiteral("工作号 %1 的状态为“已取消”，不能进行此操作！").arg(job),
                                        QStringLiteral("业务 %1 已结束或已取消，不能删除!").arg(job)};
             QVERIFY2(!rec.isEmpty() && refusals.contains(rec.texts().first()), qPrintable(rec.texts().join(u'|')));
             QVERIFY(!rec.texts().contains(QStringLiteral("保存成功!")));

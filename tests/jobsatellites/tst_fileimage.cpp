@@ -149,7 +149,8 @@ private slots:
         w.ChooseFile(path);
         QVERIFY(!w.SaveImage());
         QVERIFY(!w.ClearImage());
-        QCOMPARE(rec.texts(), (QStringList{core::kJobClosedOrNoRightText, core::kJobClosedOrNoRightText}));
+        const QString finished = QStringLiteral("工作号 AE8 的状态为“已结束”，不能进行此操作！");
+        QCOMPARE(rec.texts(), (QStringList{finished, finished}));
         QCOMPARE(test::satValue(QStringLiteral("SELECT cslj FROM bus_gzhwj WHERE wjcode = 'WJ8'")).toString(),
                  QStringLiteral("old"));
     }

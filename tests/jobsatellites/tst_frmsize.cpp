@@ -115,12 +115,14 @@ private slots:
     void linesNeedAnOpenSavedJob_data()
     {
         QTest::addColumn<QString>("job");
-        QTest::newRow("finished") << "AE9";
-        QTest::newRow("not saved") << "AE404";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("finished") << "AE9" << "工作号 AE9 的状态为“已结束”，不能进行此操作！";
+        QTest::newRow("not saved") << "AE404" << "工作号 AE404 尚未保存，请先保存业务再录入。";
     }
     void linesNeedAnOpenSavedJob()
     {
         QFETCH(QString, job);
+        QFETCH(QString, message);
         if (!test::satValue(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE9'")).toInt())
             QVERIFY(test::satJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("已结束")));
         test::MessageRecorder rec;
@@ -130,7 +132,7 @@ private slots:
         w.LoadForm();
         putLine(w, 1, {"100", "50", "40", "", "2", "10"});
         QVERIFY(!w.SaveSizes());
-        QCOMPARE(rec.texts(), QStringList{core::kJobClosedOrNoRightText});
+        QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(storedLines(job), QString());
     }
 

@@ -161,7 +161,7 @@ private slots:
         w.reject();
         QVERIFY(w.isVisible());
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                           QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！")}));
+                                           QStringLiteral("工作号 ME9 的状态为“已结束”，不能进行此操作！")}));
         rec.queueAnswer(ui::Answer::No);
         w.reject();
         QVERIFY(!w.isVisible());

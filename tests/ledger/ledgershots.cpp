@@ -20,6 +20,8 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DemoShots.h"
 
+#include <QMessageBox>
+#include <memory>
 #include <QApplication>
 #include <xlsxwriter.h>
 #include <QComboBox>
@@ -58,6 +60,29 @@ int main(int argc, char **argv)
     voucher.Data_Load();
     voucher.resize(1180, 660);
     test::saveWindowShot(voucher, QStringLiteral("frmpz.png"));
+
+    // The voucher audited, with the message the audit gives over it.
+    {
+        ledger::frmPZ audited;
+        audited.mPZBH = number;
+        audited.Data_Load();
+        audited.resize(1180, 660);
+        audited.show();
+        std::unique_ptr<QMessageBox> box;
+        const auto before = ui::setMessageSink([&](const ui::Message &m) {
+            if (m.buttons != ui::Buttons::Ok)
+                return ui::Answer::Yes;
+            box = std::make_unique<QMessageBox>(QMessageBox::Information, m.title, m.text, QMessageBox::Ok, &audited);
+            box->setWindowModality(Qt::NonModal);
+            box->show();
+            return ui::Answer::Ok;
+        });
+        audited.Audit();
+        ui::setMessageSink(before);
+        if (box)
+            box->move(audited.geometry().center() - box->rect().center());
+        test::saveScreenShot(QStringLiteral("frmpz-audited.png"));
+    }
 
     // A new voucher with the account look-up open.
     ledger::frmPZ fresh;

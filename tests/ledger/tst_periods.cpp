@@ -138,11 +138,28 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_kjq WHERE left(kjq, 4) = '2031'")), 1);
     }
 
+    // The box shows the period last closed, and says so; before any closing
+    // it shows the start period under that name.
+    void windowOpensOnTheCurrentPeriod_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a period closed") << "0" << "最近结帐会计期：";
+        QTest::newRow("none closed yet") << "1" << "起始会计期：";
+    }
     void windowOpensOnTheCurrentPeriod()
     {
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203003'")));
+        QFETCH(QString, initial);
+        QFETCH(QString, label);
+        const QString before = baseinf();
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203003', csh = ?"), {initial}));
+        const auto restore = qScopeGuard([&] {
+            ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = ?, csh = ?"),
+                       {before.section(u'/', 0, 0), before.section(u'/', 1, 1)});
+        });
         FrmKJQ w;
         QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第03期"));
+        QCOMPARE(w.Label2()->text(), label);
         QCOMPARE(w.Sp1()->MaxRows(), 12);
         QVERIFY(w.Sp1()->ColHidden(1));
         QCOMPARE(w.Sp1()->GetText(2, 3), QStringLiteral("2030年第3期"));
@@ -521,7 +538,7 @@ private slots:
         QTest::addColumn<int>("logEntries");
         QTest::newRow("not the current period") << "203001" << "不能跨会计期反结帐！" << "203002/0" << 2;
         QTest::newRow("an open period") << "203003" << "本期未结帐或已经反结帐，不能反结帐。" << "203002/0" << 2;
-        QTest::newRow("the current period") << "203002" << "2030年第2期已反结帐，当前会计期为：2030年第1期。" << "203001/0" << 3;
+        QTest::newRow("the current period") << "203002" << "2030年第2期已反结帐，最近结帐的会计期为：2030年第1期。" << "203001/0" << 3;
     }
     void reopen()
     {
@@ -541,6 +558,7 @@ private slots:
         QCOMPARE(logTexts().size(), logEntries);
         if (reopened) {
             QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第1期"));
+            QCOMPARE(w.Label2()->text(), QStringLiteral("最近结帐会计期："));
             QCOMPARE(logTexts().last(), QStringLiteral("反结帐会计期：203002"));
             QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '203002'")), QStringLiteral("0"));
             // The balance rows stay.

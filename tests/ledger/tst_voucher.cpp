@@ -124,17 +124,40 @@ private slots:
         QVERIFY(w.voucher().PZBH().isEmpty());
     }
 
+    // The draw fails (the rule switched off, or the server refuses it, as
+    // when the link is lost while the number is drawn): one box for the
+    // press, nothing written.
+    void numberFailureWritesNothing_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("mendIt");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rule switched off") << "UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'PZH'"
+                                           << "UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'PZH'" << QString();
+        // The draw counts in its period's row: the server refuses the count.
+        QTest::newRow("draw refused by the server")
+            << "CREATE FUNCTION t_draw_refused() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'refused by test'; END$$; "
+               "CREATE TRIGGER t_draw_refused BEFORE INSERT OR UPDATE ON inf_autoidperiod "
+               "FOR EACH ROW EXECUTE FUNCTION t_draw_refused()"
+            << "DROP TRIGGER t_draw_refused ON inf_autoidperiod; DROP FUNCTION t_draw_refused()" << "refused by test";
+    }
     void numberFailureWritesNothing()
     {
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'PZH'")));
+        QFETCH(QString, breakIt);
+        QFETCH(QString, mendIt);
+        QFETCH(QString, reason);
+        QVERIFY(core::Db().executeScript(breakIt));
         const int headers = rows(QStringLiteral("f_pz")), details = rows(QStringLiteral("f_pzmx"));
         test::MessageRecorder rec;
         frmPZ w;
         selectPeriod(w, QStringLiteral("203002"));
         typeLines(w, {{"101", "10", ""}, {"600", "", "10"}});
         QVERIFY(!w.Save());
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'PZH'")));
-        QCOMPARE(rec.lastText(), QStringLiteral("凭证号生成失败！"));
+        QVERIFY(core::Db().executeScript(mendIt));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().endsWith(QStringLiteral("凭证号生成失败！")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(reason), qPrintable(rec.lastText()));
         QCOMPARE(rows(QStringLiteral("f_pz")), headers);
         QCOMPARE(rows(QStringLiteral("f_pzmx")), details);
         QCOMPARE(w.Sp()->MaxRows(), 2); // the lines stay for another try
@@ -263,7 +286,7 @@ private slots:
         w.Data_Load();
         const QString before = ledgerScalar(QStringLiteral("SELECT localtimestamp(0)::text"));
         QVERIFY(w.Audit());
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：确实要审核该凭证吗？"), QStringLiteral("该凭证已经审核！")}));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：确实要审核该凭证吗？"), QStringLiteral("凭证审核成功！")}));
         QCOMPARE(rec.last().icon, ui::Icon::Information);
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT sh::text || shr::text || (shsj >= ?::timestamp)::text FROM f_pz WHERE pzbh = ?"), {before, number}),
                  QStringLiteral("1会计老张true"));
@@ -310,6 +333,52 @@ private slots:
         rec.clear();
         QVERIFY(!other.Void());
         QCOMPARE(rec.lastText(), QStringLiteral("该凭证的状态已经被他人改变，请重新打开该凭证！"));
+    }
+
+    // A window opened before another desk voided the voucher saves nothing
+    // into it and says so: the void stands with the voucher's lines as they
+    // were; one the window shows void is refused the same way.
+    void voidedElsewhereIsNotSavedInto_data()
+    {
+        QTest::addColumn<bool>("shownVoid");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("voided by another desk") << false << "该凭证已被其他用户作废，不能进行修改\n保存失败！";
+        QTest::newRow("shown void") << true << "该凭证已经作废，不能进行修改\n保存失败！";
+    }
+    void voidedElsewhereIsNotSavedInto()
+    {
+        QFETCH(bool, shownVoid);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        frmPZ stale;
+        stale.mPZBH = number;
+        stale.Data_Load();
+        {
+            frmPZ other;
+            other.mPZBH = number;
+            other.Data_Load();
+            QVERIFY(other.Void());
+        }
+        if (shownVoid)
+            stale.Data_Load();
+        QCOMPARE(stale.form()->chkZT->isChecked(), shownVoid);
+        const QString lines = ledgerScalar(QStringLiteral("SELECT string_agg(zy || jfje::text || dfje::text, ',' ORDER BY bh) "
+                                                          "FROM f_pzmx WHERE pzbh = ?"), {number});
+        stale.form()->TxtPZZY->setPlainText(QStringLiteral("改过的摘要"));
+        stale.editCell(frmPZ::ColZY, 1, QStringLiteral("改过的行"));
+        stale.leaveCell(frmPZ::ColZY, 1);
+        rec.clear();
+        QVERIFY(!stale.Save());
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT zt::text || '/' || (coalesce(pzzy, '') = '改过的摘要')::text FROM f_pz "
+                                             "WHERE pzbh = ?"), {number}),
+                 QStringLiteral("1/false"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT string_agg(zy || jfje::text || dfje::text, ',' ORDER BY bh) "
+                                             "FROM f_pzmx WHERE pzbh = ?"), {number}),
+                 lines);
+        // The edits stay in the window.
+        QCOMPARE(stale.form()->TxtPZZY->toPlainText(), QStringLiteral("改过的摘要"));
     }
 
     void closedPeriodKeepsItsVouchers()

@@ -7,7 +7,9 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/LostServer.h"
+#include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -59,18 +61,9 @@ private slots:
         auto main = std::make_unique<MDIFrmMain>();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        QList<QAction *> commands;
-        QStringList names;
-        for (QAction *top : main->menuBar()->actions()) {
-            // The user menu changes who is signed in or ends the program.
-            if (!top->menu() || top->text() == QStringLiteral("用户信息"))
-                continue;
-            for (QAction *a : top->menu()->actions())
-                if (!a->isSeparator() && !a->menu()) {
-                    commands << a;
-                    names << top->text() + u'/' + a->text();
-                }
-        }
+        const test::MenuCommands menu = test::mainMenuCommands(main->menuBar());
+        const QList<QAction *> &commands = menu.actions;
+        const QStringList &names = menu.names;
         QVERIFY(commands.size() > 20);
         QVERIFY(lost.drop());
         if (!rightsRead)
@@ -93,18 +86,16 @@ private slots:
             }
             // The windows it opened go, without asking.
             test::MessageRecorder quiet;
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (!before.contains(t) && t != main.get() && t->isWindow()) {
-                    t->hide();
-                    t->deleteLater();
-                }
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            test::closeWindowsSince(before, main.get());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("\n") + wrong.join(u'\n')));
         // Most windows read on opening: they said the server is away.
         QVERIFY2(saidAway * 2 >= commands.size(), qPrintable(QStringLiteral("%1 of %2").arg(saidAway).arg(commands.size())));
         test::MessageRecorder quiet;
         main.reset();
+        // The print program the designer command started has no server
+        // either: it ends with the test.
+        test::endStartedProcesses();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/WebLinks.h"
 #include "client/grid/GridExport.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/ui/Language.h"
@@ -225,6 +226,41 @@ private slots:
         if (clickFirst)
             QCOMPARE(loaded, (QStringList{"ME0001", "ME0002", "ME0003", "ME0005"}));
         QVERIFY(rec.isEmpty());
+    }
+
+    // 新增 and 查询 of the main tool bar work on the list shown: without
+    // one they say so; on a job list that shows no row 新增 still opens a
+    // new job.
+    void newAndQueryWithoutAList_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("新增") << 100 << "请先在左边的导航树中选择一个业务列表，再新增。";
+        QTest::newRow("查询") << 121 << "请先在左边的导航树中选择一个业务列表，再查询。";
+    }
+    void newAndQueryWithoutAList()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, message);
+        auto w = open();
+        auto *tree = w->findChild<QTreeWidget *>();
+        QVERIFY(tree);
+        tree->setCurrentItem(nullptr);
+        test::MessageRecorder rec;
+        w->toolAction(id)->trigger();
+        QCOMPARE(rec.texts(), QStringList{message});
+        if (id != 100)
+            return;
+        rec.clear();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        w->Grid()->setMaxRows(0);
+        w->toolAction(100)->trigger();
+        QTRY_COMPARE(w->jobWindows().size(), 1);
+        QVERIFY(w->jobWindows().first()->IsNew);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        test::MessageRecorder quiet;
+        for (jobs::FrmConsign *j : w->jobWindows())
+            j->closeAnswered();
     }
 
     void stateFilter_data()
@@ -532,6 +568,61 @@ private slots:
         QCOMPARE(opened, QStringLiteral("frmSearchSet"));
         QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
         QCOMPARE(w->ComboState()->itemText(1), QStringLiteral("新建"));
+    }
+
+    // A search text holding a control character (a NUL pasted in): the
+    // bill lists opened, and a job list searched, say so once, in words.
+    void searchWithAControlCharacter_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("sea export bills opened") << "C1102" << false;
+        QTest::newRow("air export bills opened") << "C0102" << false;
+        QTest::newRow("sea export bills searched") << "C1102" << true;
+        QTest::newRow("sea export jobs searched") << "C1101" << true;
+    }
+    void searchWithAControlCharacter()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, enter);
+        auto w = open();
+        if (enter)
+            QVERIFY(w->selectTreeNode(node));
+        w->txtSearchCondiction()->setText(QStringLiteral("ME") + QChar(0) + QStringLiteral("01"));
+        test::MessageRecorder rec;
+        if (enter)
+            QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        else
+            QVERIFY(w->selectTreeNode(node));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("查询内容含有控制字符，请修改后再查询。")});
+    }
+
+    // A layout field holding a NUL is refused when stored (the file would
+    // keep it cut, naming another column); a field naming no column of the
+    // list's tables reads in words, once a load.
+    void layoutFieldsTheListCannotRead()
+    {
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        grid::LocalGridLayout local(core::login().userId);
+        const auto kept = *local.rows(kSeaExport);
+        const auto restore = qScopeGuard([&] {
+            QString why;
+            local.replaceRows(kSeaExport, kept, &why);
+        });
+        auto rows = kept;
+        rows[1].fieldName = QStringLiteral("na") + QChar(0) + QStringLiteral("me");
+        QString error;
+        QVERIFY(!local.replaceRows(kSeaExport, rows, &error));
+        QVERIFY2(error.contains(QStringLiteral("含有控制字符，未保存")), qPrintable(error));
+        QCOMPARE(local.rows(kSeaExport)->at(1).fieldName, kept.at(1).fieldName);
+        rows[1].fieldName = QStringLiteral("A_GZZB.no_such_field");
+        QVERIFY2(local.replaceRows(kSeaExport, rows, &error), qPrintable(error));
+        test::MessageRecorder rec;
+        w->ComboState_Change();
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("字段“a_gzzb.no_such_field”不存在")), qPrintable(rec.lastText()));
+        QVERIFY2(!rec.lastText().contains(QStringLiteral("does not exist")), qPrintable(rec.lastText()));
     }
 
     // Two nodes of one module (the fee list and the combined fee entry) do

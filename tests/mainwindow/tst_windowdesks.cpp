@@ -18,7 +18,10 @@
 #include "client/jobs/FrmConsign.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/admin/FrmModifySet.h"
+#include "client/admin/FrmUnitInf.h"
 #include "client/admin/frmAutoID.h"
+#include "client/admin/frmAutoIDPreview.h"
+#include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
 #include "client/billparts/FrmTdModeSelect1.h"
@@ -535,11 +538,118 @@ WindowRow addressPicker()
     return w;
 }
 
+// A line edit of a window by its name.
+void typeInto(Desk &d, const char *box, const QString &v)
+{
+    if (auto *e = d.editor->findChild<QLineEdit *>(QLatin1String(box)))
+        e->setText(v);
+}
+
+WindowRow numberingRuleDialog()
+{
+    WindowRow w;
+    w.name = QStringLiteral("numbering rule dialog");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TWORULE'"),
+                     QStringLiteral("DELETE FROM inf_autoid WHERE idtype = 'TWORULE'"),
+                     QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES ('TWORULE', '两桌规则', 12, 0)"),
+                     QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
+                                    "idmodekey, nullity) VALUES ('TWORULE', 'R<X>', '', 0, 4, '0', '', 0)")});
+    w.open = [] {
+        auto d = std::make_unique<admin::frmAutoIDPreview>();
+        d->mIDID = test::scalarText(QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWORULE'"));
+        if (d->mIDID.isEmpty() || !d->FormLoad())
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(d));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_autoiddetail WHERE idtype = 'TWORULE'");
+    w.one = {QStringLiteral("规则字串"), [](Desk &d, const QString &v) { typeInto(d, "txtIDRule", v); },
+             storedAt(at.arg(QStringLiteral("idrule")), {}), QStringLiteral("A<X>"), QStringLiteral("B<X>")};
+    w.other = {QStringLiteral("序号位数"), [](Desk &d, const QString &v) { typeInto(d, "txtMaxValue", v); },
+               storedAt(at.arg(QStringLiteral("maxvalue")), {}), QStringLiteral("6"), QStringLiteral("5")};
+    w.save = [](Desk &d) { d.as<admin::frmAutoIDPreview>()->SaveRule(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TWORULE'")});
+    w.rowCount = rowsWhere(QStringLiteral("inf_autoiddetail"), QStringLiteral("idtype = 'TWORULE'"), {});
+    w.versions = tableVersions(QStringLiteral("inf_autoiddetail"), QStringLiteral("idid"));
+    return w;
+}
+
+WindowRow companyInformation()
+{
+    WindowRow w;
+    w.name = QStringLiteral("company information");
+    w.fixture = run({QStringLiteral("DELETE FROM inf_baseinf"),
+                     QStringLiteral("INSERT INTO inf_baseinf (id, cname, tel, bank) VALUES (1, '两桌公司', '021-1', 'CNSHA')")});
+    w.open = [] { return deskOf(std::unique_ptr<QWidget>(), std::make_unique<admin::FrmUnitInf>()); };
+    const QString at = QStringLiteral("SELECT %1 FROM inf_baseinf");
+    w.one = {QStringLiteral("装运港代码"), [](Desk &d, const QString &v) { typeInto(d, "Text9", v); },
+             storedAt(at.arg(QStringLiteral("bank")), {}), QStringLiteral("CNNGB"), QStringLiteral("CNTAO")};
+    w.other = {QStringLiteral("公司电话"), [](Desk &d, const QString &v) { typeInto(d, "Text6", v); },
+               storedAt(at.arg(QStringLiteral("tel")), {}), QStringLiteral("021-A"), QStringLiteral("021-B")};
+    w.save = [](Desk &d) { d.as<admin::FrmUnitInf>()->cmdOk_Click(); };
+    w.remove = run({QStringLiteral("DELETE FROM inf_baseinf")});
+    w.rowCount = [] { return test::count(QStringLiteral("SELECT count(*) FROM inf_baseinf")); };
+    w.versions = tableVersions(QStringLiteral("inf_baseinf"), QStringLiteral("id"));
+    return w;
+}
+
+// The sea bill window opened from its job: the bill and its copy into the
+// job header.
+WindowRow seaBillWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("sea bill window");
+    QStringList wipe;
+    for (const char *t : {"a_tdfyxx", "a_mawb2hawb", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        wipe << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB02'").arg(QLatin1String(t));
+    w.fixture = run(wipe + QStringList{
+        QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB02', 'TWOJOB02', '海运出口', 'OPER', 0)"),
+        QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB02', 'MB-TWO2')"),
+        QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, hb, khrq, js, mz, tydhwms, bjmm) VALUES ('TWOJOB02', "
+                       "'WT-2', 'MB-TWO2', 'MB-TWO2', 'COSCO', '2026-12-01', '10', '100', 'GOODS', 'N/M')"),
+        // As the window stores a bill: live, with its issue date (a bill
+        // without one shows today's, which its first save stores).
+        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_hb, td_khrq, td_qfrq, td_js, td_mz, td_tdhwms, "
+                       "td_bjmm) VALUES ('TWOJOB02', 'MB-TWO2', 0, 0, 'COSCO', '2026-12-01', '2026-12-01', 10, 100, 'GOODS', "
+                       "'N/M')")});
+    w.open = [] {
+        auto editor = std::make_unique<bills::FrmGuideSea>();
+        editor->JRLX = 1;
+        editor->XJobCode = QStringLiteral("TWOJOB02");
+        editor->start();
+        if (editor->numberText() != u"MB-TWO2")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto box = [](const char *name) {
+        return [name](Desk &d, const QString &v) {
+            bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'");
+    w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
+             QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
+    w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
+               QStringLiteral("A MARKS"), QStringLiteral("B MARKS")};
+    w.save = [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CmdOk")); };
+    w.remove = run({QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'")});
+    w.rowCount = rowsWhere(QStringLiteral("a_tdfyxx"), QStringLiteral("ywlsh = 'TWOJOB02' AND delflag = 0"), {});
+    // The bill and every row of the job its save may copy into.
+    w.versions = [] {
+        QStringList v;
+        for (const char *t : {"a_tdfyxx", "a_wtjh2", "a_qtxx", "a_mawb2hawb"})
+            v << test::scalarText(
+                QStringLiteral("SELECT string_agg(xmin::text, ',') FROM %1 WHERE ywlsh = 'TWOJOB02'").arg(QLatin1String(t)));
+        return v.join(u'|');
+    };
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
-                                                taskStep(), flowState(), lockRule(), addressPicker()};
+                                                taskStep(), flowState(), lockRule(), addressPicker(),
+                                                numberingRuleDialog(), companyInformation(), seaBillWindow()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -696,7 +806,7 @@ const Entry kEntries[] = {
     {"menu:40035", "", "航线: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:40045", "", "汇率/币别: grids saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:50010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (user, role editors)"},
-    {"menu:50015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (company information)"},
+    {"menu:50015", "company information", ""},
     {"menu:50020", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (print layouts)"},
     {"menu:50025", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
     {"menu:50035", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (departments)"},
@@ -719,7 +829,7 @@ const Entry kEntries[] = {
     {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
     {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
     {"menu:70150", "", "reads only: write-off records"},
-    {"menu:90005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (numbering rules)"},
+    {"menu:90005", "numbering rule dialog", ""},
     {"menu:90010", "flow steps", ""},
     {"menu:90015", "flow states", ""},
     {"menu:90020", "job-lock rule", ""},
@@ -780,7 +890,7 @@ const Entry kEntries[] = {
     {"list:frmInvoiceSearch_Grid1#121", "", "=menu:70065"},
     // The copies between a bill of lading and its job (the job's figures into
     // its bills, a bill's into its job) are rows of these two entries too.
-    {"job", "job window;job note", ""},
+    {"job", "job window;job note;sea bill window", ""},
     {"bill", "B/L address picker", ""},
     {"list settings", "", "列设置: the signed-in user's own list layout, replaced whole by its owner"},
     {"search fields", "", "查询字段: the signed-in user's own search fields, replaced whole by its owner"},

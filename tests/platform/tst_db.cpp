@@ -7,6 +7,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vt;
@@ -123,8 +124,9 @@ private slots:
         QTest::newRow("not a number") << "SELECT 'abc'::integer" << "22P02" << "输入的数据格式不正确，请修改后再保存。";
         QTest::newRow("own refusal") << "DO $$ BEGIN RAISE EXCEPTION '上期未结帐，本期不能结帐.'; END $$" << "P0001"
                                      << "上期未结帐，本期不能结帐.";
-        QTest::newRow("unexpected") << "SELECT nosuchcolumn FROM e_parent" << "42703"
-                                    << "数据库错误\n";
+        QTest::newRow("column missing") << "SELECT nosuchcolumn FROM e_parent" << "42703"
+                                        << "字段“nosuchcolumn”不存在，请检查列表或查询的设置。";
+        QTest::newRow("unexpected") << "SELECT 1 FROM nosuchtable" << "42P01" << "数据库错误\n";
     }
     void serverErrorsReadAsChinese()
     {
@@ -487,6 +489,41 @@ private slots:
         QCOMPARE(again->fieldCount(), rs->fieldCount() - 1);
         QVERIFY(c.preparedStatementCount() <= db::Connection::PreparedStatementLimit);
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    // A kept statement whose table changed under it (a newer program's
+    // structure update): outside a transaction it is prepared again and
+    // answers with no error left behind; inside one the work fails in the
+    // program's words and the statement is prepared again next time. A
+    // statement run again on a new link leaves no error either.
+    void retriedStatementLeavesNoError_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("table changed") << QStringLiteral("table changed");
+        QTest::newRow("table changed, in a transaction") << QStringLiteral("in a transaction");
+        QTest::newRow("session ended") << QStringLiteral("session ended");
+    }
+    void retriedStatementLeavesNoError()
+    {
+        QFETCH(QString, how);
+        const QString sql = QStringLiteral("SELECT * FROM t WHERE n = ? /* %1 */").arg(how);
+        QVERIFY(c.query(sql, {1}));
+        if (how == QLatin1String("session ended"))
+            endSession(c);
+        else
+            QVERIFY(c.execute(QStringLiteral("ALTER TABLE t ADD COLUMN extra integer")));
+        const auto dropExtra = qScopeGuard([this] { c.execute(QStringLiteral("ALTER TABLE t DROP COLUMN IF EXISTS extra")); });
+        if (how == QLatin1String("in a transaction")) {
+            QVERIFY(c.begin());
+            QVERIFY(!c.query(sql, {1}));
+            QCOMPARE(c.lastError().message, QStringLiteral("数据库结构已更新，本次操作未完成，请重试。"));
+            QVERIFY(!c.commit());
+            QVERIFY(!c.inTransaction());
+        }
+        const auto rs = c.query(sql, {1});
+        QVERIFY2(rs, qPrintable(c.lastError().message));
+        QVERIFY2(!c.lastError().isError(), qPrintable(c.lastError().code + u' ' + c.lastError().message));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT ?::int + 1"), {1}).toInt(), 2);
     }
 
     // A statement refused inside a transaction is prepared afresh next time;

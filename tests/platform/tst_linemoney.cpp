@@ -241,6 +241,27 @@ private slots:
                                       "VALUES (9050, '收入', 'CY004', 'USD', 50, now())")},
                       {QStringLiteral("UPDATE bus_income SET incomeamount = NULL WHERE aid = 9050")},
                       QStringLiteral("收付金额不能为空或为0"), {}};
+        QTest::newRow("receipt under a cent")
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount, occurdate) "
+                                          "VALUES ('收入', 'CY004', 'USD', 0.001, now())")},
+                      QStringLiteral("绝对值不能小于0.01"), {}};
+        QTest::newRow("receipt's amount changed to under a cent either way")
+            << test::SqlAttack{{QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
+                                      "VALUES (9051, '收入', 'CY004', 'USD', 50, now())")},
+                      {QStringLiteral("UPDATE bus_income SET incomeamount = -0.004 WHERE aid = 9051")},
+                      QStringLiteral("绝对值不能小于0.01"), {}};
+        QTest::newRow("netting run's negative receipt of a cent kept")
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
+                                          "VALUES (9052, '收入', 'CY004', 'USD', -0.01, now())")},
+                      {}, QStringLiteral("SELECT incomeamount = -0.01 FROM bus_income WHERE aid = 9052")};
+        QTest::newRow("11 category renamed after closed months")
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE f_kmlb SET lbmc = '负债类（旧）' WHERE lbmc = '资产类'")},
+                      QStringLiteral("不能修改其类别名称"), {}};
+        QTest::newRow("11 category names swapped after closed months")
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE f_kmlb SET lbmc = 'x' WHERE lbmc = '负债类'"),
+                           QStringLiteral("UPDATE f_kmlb SET lbmc = '负债类' WHERE lbmc = '资产类'"),
+                           QStringLiteral("UPDATE f_kmlb SET lbmc = '资产类' WHERE lbmc = 'x'")},
+                      QStringLiteral("不能修改其类别名称"), {}};
         // What a transaction's own settings or temporary objects could skip.
         const QString billLine = QStringLiteral("(SELECT min(expenseid) FROM bus_accountdetail WHERE accountid = 'ZD26120001' "
                                                 "AND bdelflag = 0)");

@@ -6,6 +6,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/reports/frmStatistics.h"
 #include "db/SchemaUpdater.h"
@@ -23,6 +24,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace vt;
@@ -51,6 +53,22 @@ void chooseYear(reports::frmStatistics &w, int year)
     f->cboReportType->setCurrentIndex(0);
     w.cboReportType_Click();
     f->dtYear->setDate(QDate(year, 6, 1));
+}
+
+// The sea customers' volume summary of 2026.
+void chooseCustomerVolume(reports::frmStatistics &w)
+{
+    auto *f = w.form();
+    choose(f->CboDL, QStringLiteral("海运"));
+    w.CboDL_Click();
+    choose(f->cboYWLX, QStringLiteral("全部"));
+    w.cboYWLX_Click();
+    f->Option1->setChecked(false);
+    f->Option2->setChecked(true);
+    w.Option_Click();
+    choose(f->cboFA, QStringLiteral("客户业务量统计表"));
+    w.cboFA_Click();
+    chooseYear(w, 2026);
 }
 
 void pick(QComboBox *box, const QString &code, const QString &name)
@@ -153,6 +171,9 @@ private slots:
     void workbookAsPrinted();
     void workbookTotalsPerCurrency_data();
     void workbookTotalsPerCurrency();
+    void viewerExportsAsAList();
+    void dateKindFollowsTransport_data();
+    void dateKindFollowsTransport();
 
 private:
     test::MessageRecorder m_messages;
@@ -710,17 +731,7 @@ void TstStatistics::schemeFigures()
 void TstStatistics::workbookAsPrinted()
 {
     reports::frmStatistics w(StatKind::Volume);
-    auto *f = w.form();
-    choose(f->CboDL, QStringLiteral("海运"));
-    w.CboDL_Click();
-    choose(f->cboYWLX, QStringLiteral("全部"));
-    w.cboYWLX_Click();
-    f->Option1->setChecked(false);
-    f->Option2->setChecked(true);
-    w.Option_Click();
-    choose(f->cboFA, QStringLiteral("客户业务量统计表"));
-    w.cboFA_Click();
-    chooseYear(w, 2026);
+    chooseCustomerVolume(w);
     m_messages.clear();
     QVERIFY2(w.Command1_Click(), qPrintable(m_messages.texts().join('|')));
     QVERIFY(w.lastDocument());
@@ -751,6 +762,72 @@ void TstStatistics::workbookAsPrinted()
         QVERIFY2(qAbs(sheet.text(last, c).toDouble() - sum) < 0.005,
                  qPrintable(sheet.text(2, c) + u' ' + sheet.text(last, c) + u' ' + QString::number(sum)));
     }
+}
+
+// The viewer's 导出 saves what it shows into a workbook the clerk places,
+// then opens it, with the message every list's export gives.
+void TstStatistics::viewerExportsAsAList()
+{
+    reports::frmStatistics w(StatKind::Volume);
+    chooseCustomerVolume(w);
+    QVERIFY(w.exportTool());
+    QVERIFY(w.form()->arv->findChild<QToolBar *>()->actions().contains(w.exportTool()));
+    // Nothing run yet: nothing to export, said once.
+    m_messages.clear();
+    w.exportTool()->trigger();
+    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("没有需要导出的数据！")});
+    QVERIFY(w.Command1_Click());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("业务量.xlsx"));
+    QString offered, opened;
+    const auto saveBefore = grid::setSaveFileHook([&](QWidget *, const QString &, const QString &suggested, const QString &) {
+        offered = suggested;
+        return path;
+    });
+    const auto openBefore = grid::setOpenFileHook([&](const QString &p) {
+        opened = p;
+        return true;
+    });
+    m_messages.clear();
+    w.exportTool()->trigger();
+    grid::setSaveFileHook(saveBefore);
+    grid::setOpenFileHook(openBefore);
+    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("导出完成！")});
+    QVERIFY2(QFileInfo(offered).fileName().startsWith(w.windowTitle()), qPrintable(offered));
+    QCOMPARE(opened, path);
+    QList<office::XlsxSheet> sheets;
+    QString why;
+    QVERIFY2(office::readXlsx(path, sheets, &why), qPrintable(why));
+    QCOMPARE(sheets.value(0).text(0, 0), QStringLiteral("客户业务量统计表"));
+}
+
+// The date a run is bounded by is named by the business: a sea business
+// sails, an air one takes off, an air import arrives.
+void TstStatistics::dateKindFollowsTransport_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("dateKind");
+    QTest::newRow("finance, sea export") << int(StatKind::Finance) << "海运" << "出口" << "开航日期";
+    QTest::newRow("finance, sea import") << int(StatKind::Finance) << "海运" << "进口" << "开航日期";
+    QTest::newRow("finance, air export") << int(StatKind::Finance) << "空运" << "出口" << "起飞日期";
+    QTest::newRow("finance, air import") << int(StatKind::Finance) << "空运" << "进口" << "到港日期";
+    QTest::newRow("volume, air export") << int(StatKind::Volume) << "空运" << "出口" << "开航日期";
+}
+void TstStatistics::dateKindFollowsTransport()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, transport);
+    QFETCH(QString, direction);
+    QFETCH(QString, dateKind);
+    reports::frmStatistics w{StatKind(kind)};
+    auto *f = w.form();
+    choose(f->CboDL, transport);
+    w.CboDL_Click();
+    choose(f->cboYWLX, direction);
+    w.cboYWLX_Click();
+    QCOMPARE(f->cboDateType->currentText(), dateKind);
 }
 
 // The accounts receivable and payable workbooks: each currency's total on a

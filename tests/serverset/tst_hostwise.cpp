@@ -92,6 +92,28 @@ private slots:
         QTest::newRow("empty box keeps the password") << "carol" << "" << "carol" << "old-secret";
     }
 
+    // 确定 with no login: refused, the file as it was.
+    void savingRefusesAnEmptyLogin_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void savingRefusesAnEmptyLogin()
+    {
+        QFETCH(QString, user);
+        const QString path = newLinkFile({QStringLiteral("clerk"), QStringLiteral("old-secret"), server.server,
+                                          QStringLiteral("vt_db")});
+        test::MessageRecorder messages;
+        FrmServerInfo w(path);
+        box(w, "TxtUser")->setText(user);
+        box(w, "TxtPwd")->setText(QStringLiteral("new"));
+        w.CmdOk_Click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("用户名不能为空，请输入数据库的登录名。")});
+        QCOMPARE(stored(path).login, QStringLiteral("clerk"));
+        QCOMPARE(stored(path).password, QStringLiteral("old-secret"));
+    }
+
     void saving()
     {
         QFETCH(QString, user);
@@ -227,17 +249,36 @@ private slots:
     void connectionTest_data()
     {
         QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("refusingDatabase");
         QTest::addColumn<QString>("result");
-        QTest::newRow("the server's login") << server.login << "连接成功！";
-        QTest::newRow("blanks as the save trims them") << "  " + server.login + "  " << "连接成功！";
-        QTest::newRow("unknown login") << "no_such_login_x" << "连接失败！";
+        QTest::addColumn<QString>("message");
+        const QString wrongLogin = QStringLiteral("登录名或密码不正确，或该登录名不允许连接此数据库。");
+        QTest::newRow("the server's login") << server.login << false << "连接成功！" << QString();
+        QTest::newRow("blanks as the save trims them") << "  " + server.login + "  " << false << "连接成功！" << QString();
+        QTest::newRow("unknown login") << "no_such_login_x" << false << "连接失败！" << wrongLogin;
+        // As the setup leaves an account set: only the logins it granted connect.
+        QTest::newRow("login the database refuses") << "t_hostwise_refused" << true << "连接失败！"
+                                                    << "该登录名没有连接此数据库的权限，请数据库管理员授权后再试。";
     }
 
     void connectionTest()
     {
         QFETCH(QString, user);
+        QFETCH(bool, refusingDatabase);
         QFETCH(QString, result);
-        const QString path = newLinkFile({QStringLiteral("someone"), server.password, server.server, server.database});
+        QFETCH(QString, message);
+        QString database = server.database;
+        if (refusingDatabase) {
+            const db::ConnectionParams refusing = test::freshDatabase(QStringLiteral("_refusing"));
+            db::Connection owner;
+            QVERIFY(owner.open(refusing));
+            QVERIFY(owner.execute(QStringLiteral(
+                "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_hostwise_refused') THEN "
+                "CREATE ROLE t_hostwise_refused LOGIN; END IF; END $$")));
+            QVERIFY(owner.execute(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(refusing.database)));
+            database = refusing.database;
+        }
+        const QString path = newLinkFile({QStringLiteral("someone"), server.password, server.server, database});
         const QByteArray before = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -252,8 +293,10 @@ private slots:
             QCOMPARE(messages.last().icon, ui::Icon::Critical);
             QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
             // In the user's words; the server's own text behind the details.
-            QCOMPARE(messages.last().text, QStringLiteral("登录名或密码不正确，或该登录名不允许连接此数据库。"));
-            QVERIFY2(messages.last().detail.contains(QStringLiteral("no_such_login_x")), qPrintable(messages.last().detail));
+            QCOMPARE(messages.last().text, message);
+            // The server's own text, behind the details.
+            QVERIFY2(messages.last().detail.contains(refusingDatabase ? QStringLiteral("permission denied") : user),
+                     qPrintable(messages.last().detail));
         } else {
             QVERIFY(messages.isEmpty());
         }

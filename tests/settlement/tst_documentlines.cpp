@@ -471,7 +471,7 @@ private slots:
         const QString headerBefore = version(header), linesBefore = version(lines);
         test::MessageRecorder rec;
         QVERIFY(a.save());
-        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        QCOMPARE(rec.lastText(), bill ? QStringLiteral("帐单信息保存成功,请继续...") : settlement::kStatementSavedText);
         QCOMPARE(version(header), headerBefore);
         QCOMPARE(version(lines), linesBefore);
         QCOMPARE(a.remark(), QStringLiteral("B改"));
@@ -692,7 +692,7 @@ private slots:
             if (deskB != u"remark") {
                 test::MessageRecorder rec;
                 QVERIFY(b->Save());
-                QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+                QCOMPARE(rec.lastText(), settlement::kStatementSavedText);
             }
         }
         const QStringList afterB = storedLines("bus_statementaccountdetail", number, p);
@@ -703,7 +703,7 @@ private slots:
         if (!saved) {
             QCOMPARE(storedLines("bus_statementaccountdetail", number, p), afterB);
             QVERIFY2(rec.lastText().contains(p + named), qPrintable(rec.lastText()));
-            QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+            QVERIFY(!rec.texts().contains(settlement::kStatementSavedText));
         }
         if (deskB == u"remark")
             QCOMPARE(feeValue(QStringLiteral("SELECT remark3 FROM bus_statementaccountdetail WHERE expenseid = ?"),

@@ -656,19 +656,25 @@ private slots:
 
     void jobBlock_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("master");
         QTest::addColumn<QString>("house");
         QTest::addColumn<QString>("text");
-        QTest::newRow("master only") << "M1" << "" << "MAWB:M1";
-        QTest::newRow("both") << "M1" << " H1 " << "MAWB:M1;HAWB:H1";
-        QTest::newRow("neither") << "" << "" << "";
+        QTest::newRow("air, master only") << "空运出口" << "M1" << "" << "MAWB:M1";
+        QTest::newRow("air, both") << "空运出口" << "M1" << " H1 " << "MAWB:M1;HAWB:H1";
+        QTest::newRow("sea, both") << "海运出口" << "M1" << " H1 " << "MB/L:M1;HB/L:H1";
+        QTest::newRow("sea import, house only") << "海运进口" << "" << "H1" << "HB/L:H1";
+        QTest::newRow("neither") << "海运出口" << "" << "" << "";
     }
     void jobBlock()
     {
+        QFETCH(QString, kind);
         QFETCH(QString, master);
         QFETCH(QString, house);
         QFETCH(QString, text);
         QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET mawbbh = ?, hawbbh = ? WHERE ywlsh = 'J1'"), {master, house}));
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET ywlx = ? WHERE ywlsh = 'J1'"), {kind}));
+        const auto restore = qScopeGuard([] { feeExec(QStringLiteral("UPDATE a_gzzb SET ywlx = '海运出口' WHERE ywlsh = 'J1'")); });
         AccountJobBlock first, second;
         first.balanceCoTag = second.balanceCoTag = QStringLiteral("OLD");
         FillAccountJobInfo(first, MakeFeeList({QStringLiteral("F1"), QStringLiteral("F2")}));

@@ -327,7 +327,7 @@ private slots:
         auto w = newStatement(QStringLiteral("C001"));
         test::MessageRecorder rec;
         QVERIFY2(w->Save(), qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        QCOMPARE(rec.lastText(), settlement::kStatementSavedText);
         const QString number = w->ui()->txtAccountID->text();
         QVERIFY2(number.startsWith(QStringLiteral("DZ")), qPrintable(number));
         QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) || ' ' || accountcurr || ' ' "
@@ -389,7 +389,7 @@ private slots:
             test::MessageRecorder rec;
             QVERIFY(!w->Save());
             QVERIFY2(rec.lastText().startsWith(QStringLiteral("保存失败，请检查……")), qPrintable(rec.lastText()));
-            QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+            QVERIFY(!rec.texts().contains(settlement::kStatementSavedText));
             auto fresh = newStatement(QStringLiteral("C001"));
             rec.clear();
             QVERIFY(!fresh->Save());

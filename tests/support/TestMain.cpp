@@ -1,4 +1,5 @@
 #include "tests/support/TestMain.h"
+#include "tests/support/ProcessWait.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,5 +46,11 @@ int main(int argc, char **argv)
     std::vector<char *> args{argv[0]};
     args.insert(args.end(), argv + 2, argv + argc);
     args.push_back(nullptr);
-    return found->second(argc - 1, args.data());
+    // What the class starts and leaves running (a print program started
+    // detached) ends with it, and is named.
+    vt::test::markStartedProcesses();
+    const int result = found->second(argc - 1, args.data());
+    for (const QString &left : vt::test::endStartedProcesses())
+        std::fprintf(stderr, "%s: ended a process the test left running: %s\n", argv[1], qPrintable(left));
+    return result;
 }

@@ -40,6 +40,9 @@ private slots:
 
     void newRow()
     {
+        // A step belongs to a stored job.
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) "
+                                            "VALUES ('AE26110001', 'AE26110001', '空运出口', 0) ON CONFLICT DO NOTHING")));
         test::MessageRecorder rec;
         workflow::FrmTaskGait w;
         w.IsNew = true;
@@ -131,6 +134,28 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存失败！该操作记录已不存在，可能已被其他用户删除，未作任何修改。")});
         QVERIFY(w.Tag != QLatin1String("1"));
         QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kyywczlc")).toInt(), 0);
+    }
+
+    // A new step for a job another desk deleted while the window was open
+    // is refused, not stored for no job.
+    void newStepForADeletedJob()
+    {
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) "
+                                            "VALUES ('AEGONE', 'AEGONE', '空运出口', 0)")));
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = true;
+        w.SBustID = QStringLiteral("00010020");
+        w.DJCode = QStringLiteral("AEGONE");
+        w.LoadForm();
+        pickStep(w, QStringLiteral("订舱"));
+        w.CboCZJGDM->setCurrentIndex(0);
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'AEGONE'")));
+        rec.clear();
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存失败！该工作号已被其他用户删除，操作记录未保存。")});
+        QVERIFY(w.Tag != QLatin1String("1"));
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE ywdh = 'AEGONE'")).toInt(), 0);
     }
 
     void editMissingRow()
