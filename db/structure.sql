@@ -2166,6 +2166,122 @@ END
 $$;
 
 --
+-- Name: settle_conversion_factors_add(public.citext[]); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_conversion_factors_add(p_bills public.citext[]) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RETURN;
+    END IF;
+    INSERT INTO settle_conversion_factor (fromcur, tocur, day, factor)
+    SELECT k.curid, k.accountcurr, k.day, settle_conversion(k.curid, k.accountcurr, k.day)
+      FROM (SELECT DISTINCT c.curid, a.accountcurr, a.operatordate::date AS day
+              FROM bus_account a
+             CROSS JOIN inf_currencykind c
+             WHERE a.accountid = ANY (p_bills) AND a.accountcurr IS NOT NULL AND a.operatordate IS NOT NULL
+               AND c.curid <> a.accountcurr
+               AND NOT EXISTS (SELECT 1 FROM settle_conversion_factor f
+                                WHERE f.fromcur = c.curid AND f.tocur = a.accountcurr
+                                  AND f.day = a.operatordate::date)) k
+    ON CONFLICT DO NOTHING;
+END
+$$;
+
+--
+-- Name: settle_conversion_factors_bills(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_conversion_factors_bills() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    PERFORM settle_conversion_factors_add(ARRAY(SELECT DISTINCT n.accountid FROM new_bills n));
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: settle_conversion_factors_currencies(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_conversion_factors_currencies() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    PERFORM settle_conversion_factors_recompute(NULL, NULL, NULL);
+    PERFORM settle_conversion_factors_add(ARRAY(SELECT accountid FROM bus_account));
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: settle_conversion_factors_rates(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_conversion_factors_rates() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_curs citext[];
+    v_from date[];
+    v_to date[];
+BEGIN
+    IF TG_OP = 'TRUNCATE' THEN
+        PERFORM settle_conversion_factors_recompute(NULL, NULL, NULL);
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        SELECT array_agg(c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
+          FROM new_rates r CROSS JOIN LATERAL (VALUES (r.ycur), (r.scur)) AS x (c);
+    ELSIF TG_OP = 'DELETE' THEN
+        SELECT array_agg(c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
+          FROM old_rates r CROSS JOIN LATERAL (VALUES (r.ycur), (r.scur)) AS x (c);
+    ELSE
+        SELECT array_agg(c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
+          FROM (SELECT * FROM old_rates UNION ALL SELECT * FROM new_rates) r
+         CROSS JOIN LATERAL (VALUES (r.ycur), (r.scur)) AS x (c);
+    END IF;
+    IF v_curs IS NOT NULL THEN
+        PERFORM settle_conversion_factors_recompute(v_curs, v_from, v_to);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: settle_conversion_factors_recompute(public.citext[], date[], date[]); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_conversion_factors_recompute(p_curs public.citext[], p_from date[], p_to date[]) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    -- An older snapshot would not see factors kept since it was taken.
+    IF current_setting('transaction_isolation') <> 'read committed' THEN
+        RAISE EXCEPTION '汇率与币种只能在读已提交（read committed）的事务中修改。' USING ERRCODE = 'P0001';
+    END IF;
+    LOCK TABLE settle_conversion_factor IN SHARE ROW EXCLUSIVE MODE;
+    UPDATE settle_conversion_factor f SET factor = c.factor
+      FROM (SELECT k.fromcur, k.tocur, k.day, settle_conversion(k.fromcur, k.tocur, k.day) AS factor
+              FROM settle_conversion_factor k
+             WHERE p_curs IS NULL
+                OR EXISTS (SELECT 1 FROM unnest(p_curs, p_from, p_to) AS r (cur, first, last)
+                            WHERE r.cur IN (k.fromcur, k.tocur)
+                              AND k.day >= coalesce(r.first, '-infinity'::date)
+                              AND k.day <= coalesce(r.last, 'infinity'::date))) c
+     WHERE f.fromcur = c.fromcur AND f.tocur = c.tocur AND f.day = c.day AND f.factor IS DISTINCT FROM c.factor;
+END
+$$;
+
+--
 -- Name: settle_fee_sum(public.citext); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -6427,6 +6543,17 @@ CREATE TABLE public.seae_dj (
 );
 
 --
+-- Name: settle_conversion_factor; Type: TABLE; Schema: public; Owner: -
+--
+
+CREATE TABLE public.settle_conversion_factor (
+    fromcur public.citext NOT NULL,
+    tocur public.citext NOT NULL,
+    day date NOT NULL,
+    factor numeric
+);
+
+--
 -- Name: sys_account; Type: TABLE; Schema: public; Owner: -
 --
 
@@ -6794,8 +6921,24 @@ CREATE TABLE public.vt_schema_version (
 
 CREATE VIEW public.vw_accountsums AS
  SELECT a.accountid,
-    s.writtenoff,
-    s.cleared,
+    COALESCE(abs(sum(
+        CASE
+            WHEN (e.apportionamount = (0)::numeric) THEN (0)::numeric
+            ELSE ((
+            CASE
+                WHEN (e.binorout = 0) THEN 1
+                ELSE '-1'::integer
+            END)::numeric * round((e.apportionamount *
+            CASE
+                WHEN (e.expensecurrid OPERATOR(public.=) a.accountcurr) THEN (1)::numeric
+                WHEN (f.fromcur IS NOT NULL) THEN f.factor
+                ELSE public.settle_conversion(e.expensecurrid, a.accountcurr, (a.operatordate)::date)
+            END), 2))
+        END)), (0)::numeric) AS writtenoff,
+        CASE
+            WHEN ((count(e.expenseid) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
+            ELSE 0
+        END AS cleared,
     a.consigncode,
     a.delflag,
     a.qrbz,
@@ -6810,27 +6953,11 @@ CREATE VIEW public.vw_accountsums AS
     a.ywboatline,
     a.ywloadport,
     a.ywdistport
-   FROM (public.bus_account a
-     CROSS JOIN LATERAL ( SELECT COALESCE(abs(sum(
-                CASE
-                    WHEN (e.apportionamount = (0)::numeric) THEN (0)::numeric
-                    ELSE ((
-                    CASE
-                        WHEN (e.binorout = 0) THEN 1
-                        ELSE '-1'::integer
-                    END)::numeric * round((e.apportionamount *
-                    CASE
-                        WHEN (e.expensecurrid OPERATOR(public.=) a.accountcurr) THEN (1)::numeric
-                        ELSE public.settle_conversion(e.expensecurrid, a.accountcurr, (a.operatordate)::date)
-                    END), 2))
-                END)), (0)::numeric) AS writtenoff,
-                CASE
-                    WHEN ((count(*) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
-                    ELSE 0
-                END AS cleared
-           FROM (public.bus_accountdetail d
-             JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid)))
-          WHERE ((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))) s);
+   FROM ((public.bus_account a
+     LEFT JOIN (public.bus_accountdetail d
+     JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid))) ON (((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))))
+     LEFT JOIN public.settle_conversion_factor f ON (((e.apportionamount <> (0)::numeric) AND (f.fromcur OPERATOR(public.=) e.expensecurrid) AND (f.tocur OPERATOR(public.=) a.accountcurr) AND (f.day = (a.operatordate)::date))))
+  GROUP BY a.accountid, a.consigncode, a.delflag, a.qrbz, a.accounttype, a.balanceco, a.balanceco1, a.balancecono, a.accountcurr, a.accountamount, a.operatorid, a.operatordate, a.ywboatline, a.ywloadport, a.ywdistport;
 
 --
 -- Name: vw_account; Type: VIEW; Schema: public; Owner: -
@@ -8419,6 +8546,13 @@ ALTER TABLE ONLY public.seae_dj
     ADD CONSTRAINT seae_dj_pkey PRIMARY KEY (bh);
 
 --
+-- Name: settle_conversion_factor settle_conversion_factor_pkey; Type: CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.settle_conversion_factor
+    ADD CONSTRAINT settle_conversion_factor_pkey PRIMARY KEY (fromcur, tocur, day);
+
+--
 -- Name: sys_account sys_account_pkey; Type: CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -9328,6 +9462,18 @@ CREATE INDEX xtd_modellistdetail_xid ON public.xtd_modellistdetail USING btree (
 CREATE TRIGGER a_gzhfj_number BEFORE INSERT ON public.a_gzhfj FOR EACH ROW EXECUTE FUNCTION public.a_gzhfj_number();
 
 --
+-- Name: bus_account bus_account_conversion_factors_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_account_conversion_factors_ins AFTER INSERT ON public.bus_account REFERENCING NEW TABLE AS new_bills FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_bills();
+
+--
+-- Name: bus_account bus_account_conversion_factors_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_account_conversion_factors_upd AFTER UPDATE ON public.bus_account REFERENCING NEW TABLE AS new_bills FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_bills();
+
+--
 -- Name: bus_account bus_account_convert_lines; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9922,6 +10068,12 @@ CREATE TRIGGER f_pzmx_mark_balances_upd AFTER UPDATE ON public.f_pzmx REFERENCIN
 CREATE TRIGGER inf_baseinf_keep_ledger BEFORE INSERT OR DELETE OR UPDATE ON public.inf_baseinf FOR EACH ROW EXECUTE FUNCTION public.inf_baseinf_keep_ledger();
 
 --
+-- Name: inf_currencykind inf_currencykind_conversion_factors; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_currencykind_conversion_factors AFTER INSERT OR DELETE OR UPDATE OR TRUNCATE ON public.inf_currencykind FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
+
+--
 -- Name: inf_currencykind inf_currencykind_one_base; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9932,6 +10084,30 @@ CREATE CONSTRAINT TRIGGER inf_currencykind_one_base AFTER INSERT OR DELETE OR UP
 --
 
 CREATE TRIGGER inf_exchangerate_check_period BEFORE INSERT OR UPDATE OF ycur, scur, inuredate, lapsedate ON public.inf_exchangerate FOR EACH ROW EXECUTE FUNCTION public.inf_exchangerate_check_period();
+
+--
+-- Name: inf_exchangerate inf_exchangerate_conversion_factors_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_exchangerate_conversion_factors_del AFTER DELETE ON public.inf_exchangerate REFERENCING OLD TABLE AS old_rates FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
+
+--
+-- Name: inf_exchangerate inf_exchangerate_conversion_factors_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_exchangerate_conversion_factors_ins AFTER INSERT ON public.inf_exchangerate REFERENCING NEW TABLE AS new_rates FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
+
+--
+-- Name: inf_exchangerate inf_exchangerate_conversion_factors_trunc; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_exchangerate_conversion_factors_trunc AFTER TRUNCATE ON public.inf_exchangerate FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
+
+--
+-- Name: inf_exchangerate inf_exchangerate_conversion_factors_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_exchangerate_conversion_factors_upd AFTER UPDATE ON public.inf_exchangerate REFERENCING OLD TABLE AS old_rates NEW TABLE AS new_rates FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
 
 --
 -- Name: info_expensetype info_expensetype_fill_keys; Type: TRIGGER; Schema: public; Owner: -

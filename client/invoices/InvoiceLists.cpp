@@ -83,7 +83,7 @@ void frmInvoiceQuery::buildQuery(grid::ListDefinition &def, grid::ListRequest &r
     auto *u = m_ui.get();
     def.objectName = QStringLiteral("frmInvoiceSearch_Grid1");
     def.selectList = QStringLiteral(
-        "SELECT DISTINCT bus_invoice.InvoiceID AS 发票号, bus_invoice.InvoiceRemark AS 工作号,"
+        "SELECT bus_invoice.InvoiceID AS 发票号, bus_invoice.InvoiceRemark AS 工作号,"
         " bus_invoice.paycoNo AS 付款单位, bus_invoice.InvoiceCurrType AS 发票币种,"
         " round(bus_invoice.InvoiceAmount, 2) AS 实际金额, bus_InvoiceExpesneCal.HZJE1 AS 发票金额,"
         " bus_invoice.SailNo AS 提运单号, bus_invoice.BoatInf AS 船名航次, bus_invoice.SailDate AS 开航日期,"
@@ -91,10 +91,10 @@ void frmInvoiceQuery::buildQuery(grid::ListDefinition &def, grid::ListRequest &r
         " bus_invoice.BankNo AS 银行帐号, bus_invoice.BankCoNo AS 开户行, bus_invoice.GsNo AS 工商登记号,"
         " bus_invoice.AccountPhone AS 财务电话, bus_invoice.Operator AS 制单, bus_invoice.DelFlag AS 作废标志,"
         " bus_invoice.AID");
+    // One row per invoice (its printed block is keyed by it): the job is
+    // looked for among its fees, which are not joined into the list.
     def.from = QStringLiteral(
-        " FROM bus_invoice INNER JOIN bus_InvoiceExpesneCal ON bus_InvoiceExpesneCal.aid = bus_invoice.aid"
-        " LEFT JOIN bus_InvoiceExpense ON bus_InvoiceExpense.aid = bus_invoice.aid"
-        " LEFT JOIN Bus_Expense ON Bus_Expense.expenseid = bus_InvoiceExpense.expenseid");
+        " FROM bus_invoice INNER JOIN bus_InvoiceExpesneCal ON bus_InvoiceExpesneCal.aid = bus_invoice.aid");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     def.orderBy = QStringLiteral(" ORDER BY bus_invoice.InvoiceID");
     grid::ListFilter &c = request.condition;
@@ -109,7 +109,12 @@ void frmInvoiceQuery::buildQuery(grid::ListDefinition &def, grid::ListRequest &r
         c.values << v;
     };
     like("bus_invoice.InvoiceID", u->txtInvoiceID->text());
-    like("Bus_Expense.Consigncode", u->txtInvoiceID1->text());
+    if (!u->txtInvoiceID1->text().trimmed().isEmpty()) {
+        c.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM bus_InvoiceExpense JOIN Bus_Expense"
+                                " ON Bus_Expense.expenseid = bus_InvoiceExpense.expenseid"
+                                " WHERE bus_InvoiceExpense.aid = bus_invoice.aid AND Bus_Expense.Consigncode LIKE ?)");
+        c.values << QLatin1Char('%') + u->txtInvoiceID1->text() + QLatin1Char('%');
+    }
     if (!u->cboInvoiceCurrTypeName->currentText().trimmed().isEmpty())
         eq("bus_invoice.InvoiceCurrType", u->cboInvoiceCurrTypeName->currentText().trimmed());
     if (!u->txtPayCoName->text().isEmpty())

@@ -689,7 +689,15 @@ private slots:
         frmInvoiceQuery q4(&list);
         q4.ui()->txtInvoiceID1->setText(QStringLiteral("J2"));
         QVERIFY(q4.cmdFind_Click());
-        QVERIFY(!columnValues(&list, QStringLiteral("发票号")).contains(QStringLiteral("R-1")));
+        const QStringList byJob = columnValues(&list, QStringLiteral("发票号"));
+        QVERIFY(!byJob.contains(QStringLiteral("R-1")));
+        // Each such invoice once, however many of its fees are the job's.
+        QCOMPARE(byJob.join(u','),
+                 feeValue(QStringLiteral("SELECT coalesce(string_agg(i.invoiceid, ',' ORDER BY i.invoiceid), '') FROM bus_invoice i"
+                                         " JOIN bus_invoiceexpesnecal c ON c.aid = i.aid"
+                                         " WHERE i.delflag = 0 AND i.printstatus = '0' AND EXISTS (SELECT 1 FROM bus_invoiceexpense l"
+                                         " JOIN bus_expense e ON e.expenseid = l.expenseid WHERE l.aid = i.aid"
+                                         " AND e.consigncode LIKE '%J2%')")));
         // Without the right to search.
         core::editLogin().userId = QStringLiteral("NOBODY");
         core::ResetRightsCache();
@@ -711,6 +719,20 @@ private slots:
         QVERIFY(w.LoadList());
         QCOMPARE(w.lblYWLSH->text(), QStringLiteral("J2"));
         QCOMPARE(columnValues(w.Grid1, QStringLiteral("发票号")).count(QStringLiteral("B-1")), 1);
+        // The invoice search by a job number several fees of one invoice
+        // match: each invoice once, those with such a fee and no other.
+        const QString matching = QStringLiteral(
+            "FROM bus_invoice i JOIN bus_invoiceexpesnecal c ON c.aid = i.aid"
+            " WHERE i.delflag = 0 AND i.printstatus = '0' AND (SELECT count(*) FROM bus_invoiceexpense l"
+            " JOIN bus_expense e ON e.expenseid = l.expenseid WHERE l.aid = i.aid AND e.consigncode LIKE '%J%')");
+        QVERIFY(feeCount(QStringLiteral("SELECT count(*) ") + matching + QStringLiteral(" > 1")) > 0);
+        spread::SpreadGrid found;
+        frmInvoiceQuery search(&found);
+        search.ui()->txtInvoiceID1->setText(QStringLiteral("J"));
+        QVERIFY(search.cmdFind_Click());
+        QCOMPARE(columnValues(&found, QStringLiteral("发票号")).join(u','),
+                 feeValue(QStringLiteral("SELECT string_agg(i.invoiceid, ',' ORDER BY i.invoiceid) ") + matching
+                          + QStringLiteral(" > 0")));
         w.strYWLSH = QStringLiteral("J9");
         QVERIFY(w.LoadList());
         QCOMPARE(w.Grid1->MaxRows(), 0);

@@ -330,6 +330,86 @@ private slots:
         verifyInvariants();
     }
 
+    // The bill lists convert written-off fees with factors kept per currency
+    // pair and day: after any change of rates, currencies or the bill, every
+    // kept factor is still the conversion of that pair on that day, and a
+    // euro bill with a yuan and a dollar fee (one through the base currency)
+    // shows the written-off figure the conversion gives.
+    void writtenOffFollowsTheRates_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("dollarFactor"); // dollar into euro after the change
+        const QString bill = QStringLiteral("UPDATE bus_account SET %1 WHERE accountid = 'XF1'");
+        QTest::newRow("dollar rate edited") << QStringLiteral("UPDATE inf_exchangerate SET rateofexchange = 734 "
+                                                              "WHERE ycur = 'USD'")
+                                            << QStringLiteral("0.94102564");
+        QTest::newRow("direct dollar-euro rate added")
+            << QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) "
+                              "VALUES ('USD', 'EUR', 100, 93, current_date - 1, current_date + 1)")
+            << QStringLiteral("0.93000000");
+        QTest::newRow("dollar rate ended before the bill's day")
+            << QStringLiteral("UPDATE inf_exchangerate SET lapsedate = current_date - 1 WHERE ycur = 'USD'")
+            << QStringLiteral("<null>");
+        QTest::newRow("rates deleted") << QStringLiteral("DELETE FROM inf_exchangerate") << QStringLiteral("<null>");
+        QTest::newRow("rates truncated") << QStringLiteral("TRUNCATE inf_exchangerate") << QStringLiteral("<null>");
+        QTest::newRow("base currency moved to the euro")
+            << QStringLiteral("UPDATE inf_currencykind SET standardcur = CASE WHEN curid = 'EUR' THEN 1 ELSE 0 END")
+            << QStringLiteral("<null>");
+        QTest::newRow("bill moved to the next day") << bill.arg(QStringLiteral("operatordate = operatordate + interval '1 day'"))
+                                                   << QStringLiteral("0.91025641");
+        QTest::newRow("bill in yuan") << bill.arg(QStringLiteral("accountcurr = 'CNY'")) << QStringLiteral("7.10000000");
+    }
+    void writtenOffFollowsTheRates()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, dollarFactor);
+        const QString bill = QStringLiteral("XF1");
+        if (!feeCount(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ?"), {bill})) {
+            saveFee(QStringLiteral("XFC1"), QStringLiteral("CY003"), QStringLiteral("CNY"), QStringLiteral("345.00"));
+            saveFee(QStringLiteral("XFU1"), QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("408.75"),
+                    QStringLiteral("J1"), QStringLiteral("1"));
+            saveBill(bill, QStringLiteral("CY003"), QStringLiteral("EUR"), {QStringLiteral("XFC1"), QStringLiteral("XFU1")});
+            const QString receipt = saveReceipt(QStringLiteral("CY003"), QStringLiteral("CNY"), QStringLiteral("345"));
+            QVERIFY(writeOff(receipt, QStringLiteral("XFC1"), QStringLiteral("345"), QStringLiteral("345")) != u"<null>");
+            const QString payment = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("200"));
+            QVERIFY(writeOff(payment, QStringLiteral("XFU1"), QStringLiteral("200"), QStringLiteral("200")) != u"<null>");
+        }
+        // The figure as the conversion gives it now, line by line.
+        const QString converted = QStringLiteral(
+            "SELECT coalesce(abs(sum(CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * round(e.apportionamount * "
+            "settle_conversion(e.expensecurrid, a.accountcurr, a.operatordate::date), 2))), 0)::numeric(19,2)::text "
+            "FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0 "
+            "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ?");
+        const QString shown = QStringLiteral("SELECT round(核销金额, 2)::numeric(19,2)::text FROM vw_account1 WHERE 帐单号 = ?");
+        const QString stale = QStringLiteral("SELECT count(*) FROM settle_conversion_factor "
+                                             "WHERE factor IS DISTINCT FROM settle_conversion(fromcur, tocur, day)");
+        const QString kept = QStringLiteral("SELECT count(*) FROM settle_conversion_factor f JOIN bus_account a "
+                                            "ON f.tocur = a.accountcurr AND f.day = a.operatordate::date "
+                                            "WHERE a.accountid = ? AND f.fromcur IN ('CNY', 'USD')");
+        QCOMPARE(feeCount(stale), 0);
+        QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
+        {
+            db::Transaction tx(core::Db());
+            QVERIFY(tx.started());
+            QVERIFY(feeExec(change));
+            QCOMPARE(feeCount(stale), 0);
+            // Every fee in another currency than the bill's is read through a kept factor.
+            QCOMPARE(feeCount(kept, {bill}),
+                     feeCount(QStringLiteral("SELECT count(*) FROM bus_accountdetail d JOIN bus_expense e "
+                                             "ON e.expenseid = d.expenseid JOIN bus_account a ON a.accountid = d.accountid "
+                                             "WHERE d.accountid = ? AND e.expensecurrid <> a.accountcurr"),
+                              {bill}));
+            QCOMPARE(feeValue(QStringLiteral("SELECT round(settle_conversion('USD', accountcurr, operatordate::date), 8)::text "
+                                             "FROM bus_account WHERE accountid = ?"),
+                              {bill}),
+                     dollarFactor);
+            QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
+        }
+        // Rolled back: the factors are those of the rates as they were.
+        QCOMPARE(feeCount(stale), 0);
+        QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
+    }
+
     // The fee search of a party filter lists that party's fees only: its
     // party box cannot be turned to another party.
     void feeSearchKeepsTheFilterParty()
