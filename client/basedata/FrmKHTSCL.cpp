@@ -201,6 +201,10 @@ void FrmKHTSCL::DeleteComplaint()
         showCustomerError(row.lastError().message);
         return;
     }
+    // The window now holds the complaint as deleted, so its next save is not
+    // taken for a save into a complaint another desk deleted.
+    if (!IsNew)
+        LoadComplaint(m_ui->TxtTSCode->text());
     ui::showMessage(QStringLiteral("该条客户投诉信息删除成功，请继续……"), ui::Icon::Information, QString());
 }
 

@@ -390,14 +390,19 @@ bool VoyageLegWindow::Confirm()
 void VoyageLegWindow::done(int r)
 {
     if (SaveVoyageLegs(false)) {
+        // Whether a save may follow is known before the question; its one
+        // reason is said only when the clerk asks to save.
+        const bool maySave =
+            Command7->isEnabled() || core::HasCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed());
         const auto a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), ui::Icon::Warning,
                                        kLegTitle, ui::Buttons::YesNoCancel);
         if (a == ui::Answer::Cancel)
             return;
         if (a == ui::Answer::Yes) {
-            // Greyed save: the rights check says the one reason that holds.
-            if (!Command7->isEnabled() && !core::CheckCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed()))
+            if (!maySave) {
+                core::ShowRefusal();
                 return;
+            }
             if (!Confirm())
                 return;
         }
