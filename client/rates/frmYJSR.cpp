@@ -598,8 +598,8 @@ bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
         breaks[size_t(b)] = {ui->sp2->GetText(BreakRate, b + 1), ui->sp2->GetText(BreakCurrency, b + 1)};
     QString why;
     if (!FillRateBreaks(rec, breaks, ui->txtMLBL->text(), ui->txtMLXZZ->text(), why)) {
-        ui::showMessage(why, ui::Icon::Critical, ui::kDefaultTitle);
-        yjError(QStringLiteral("保存失败！"));
+        // One box per press: the reason, then that nothing was saved.
+        yjError(why + QStringLiteral("\n保存失败！"));
         return false;
     }
     common = rec;
@@ -624,8 +624,8 @@ bool frmYJSR::Save()
         return false;
     }
     if (out.result == RateSaveResult::Failed) {
-        ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
-        yjError(QStringLiteral("保存失败！"));
+        yjError(out.error.message.isEmpty() ? QStringLiteral("保存失败！")
+                                             : out.error.message + QStringLiteral("\n保存失败！"));
         return false;
     }
     // Every ticked row now has its number; the removed rows are gone.

@@ -39,6 +39,7 @@
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "client/rates/frmJGBL.h"
+#include "client/rates/frmYJSR.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -50,6 +51,7 @@
 #include "ui_FrmModifySet.h"
 #include "ui_FrmPortManage.h"
 #include "ui_FrmRole_ModeSet.h"
+#include "ui_frmYJSR.h"
 #include "ui_FrmUserSet.h"
 #include "ui_frmInvoiceLy.h"
 #include "ui_frmKM.h"
@@ -950,6 +952,46 @@ WindowRow seaBillWindow()
     return w;
 }
 
+// 运价输入: one air rate shown from the rate list.
+WindowRow airRateEntry()
+{
+    WindowRow w;
+    w.name = QStringLiteral("air rate entry");
+    w.fixture = run({QStringLiteral("DELETE FROM e_dj WHERE bh = 'TWORATE'"),
+                     QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz) VALUES "
+                                    "('TWORATE', 1, 'TWOPORT', '两桌港', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0)")});
+    // As the window stores a rate it saved: its price breaks filled in.
+    w.fixture = [make = w.fixture] {
+        if (!make())
+            return false;
+        test::MessageRecorder rec;
+        rates::frmYJSR editor;
+        editor.mIsNew = false;
+        editor.mBH = QStringLiteral("TWORATE");
+        editor.Data_Load();
+        return editor.Save();
+    };
+    w.open = [] {
+        auto editor = std::make_unique<rates::frmYJSR>();
+        editor->mIsNew = false;
+        editor->mBH = QStringLiteral("TWORATE");
+        editor->Data_Load();
+        if (editor->form()->txtXYH->text() != u"XY-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM e_dj WHERE bh = 'TWORATE'");
+    w.one = {QStringLiteral("协议号"), [](Desk &d, const QString &v) { d.as<rates::frmYJSR>()->form()->txtXYH->setText(v); },
+             storedAt(at.arg(QStringLiteral("xyh")), {}), QStringLiteral("XY-A"), QStringLiteral("XY-B")};
+    w.other = {QStringLiteral("航班"), [](Desk &d, const QString &v) { d.as<rates::frmYJSR>()->form()->txtHB->setText(v); },
+               storedAt(at.arg(QStringLiteral("hb")), {}), QStringLiteral("HB-A"), QStringLiteral("HB-B")};
+    w.save = [](Desk &d) { d.as<rates::frmYJSR>()->Save(); };
+    w.remove = run({QStringLiteral("DELETE FROM e_dj WHERE bh = 'TWORATE'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_dj"), QStringLiteral("bh = 'TWORATE' AND yx = 1"), {});
+    w.versions = tableVersions(QStringLiteral("e_dj"), QStringLiteral("bh"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -958,7 +1000,7 @@ const std::vector<WindowRow> &windowRows()
                                                 numberingRuleDialog(), companyInformation(), seaBillWindow(),
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
-                                                invoiceRegister(), receiptEditor()};
+                                                invoiceRegister(), receiptEditor(), airRateEntry()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -1143,7 +1185,7 @@ const Entry kEntries[] = {
     {"menu:90015", "flow states", ""},
     {"menu:90020", "job-lock rule", ""},
     {"menu:90025", "", "邮件设置: this workstation's mail settings file, no database row"},
-    {"menu:100005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (air rates)"},
+    {"menu:100005", "air rate entry", ""},
     {"menu:100015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (air quotations)"},
     {"menu:100020", "price ratios", ""},
     {"menu:100025", "", "reads only: rate query"},

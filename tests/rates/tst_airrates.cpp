@@ -212,7 +212,8 @@ private slots:
         w.sp2()->SetText(frmYJSR::BreakRate, 8, QStringLiteral("0"));
         w.form()->txtMLBL->setText(ratio);
         QVERIFY(!w.Save());
-        QCOMPARE(rec.lastText(), message);
+        // The reason and "保存失败！" in one box.
+        QVERIFY2(rec.lastText().endsWith(message), qPrintable(rec.lastText()));
         QVERIFY(!rec.texts().contains(QStringLiteral("保存成功！")));
         QCOMPARE(liveRates(), 0);
         // Every edit stays for the next try.
