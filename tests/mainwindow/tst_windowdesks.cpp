@@ -40,6 +40,8 @@
 #include "client/settlement/WriteOffWindows.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmYJSR.h"
+#include "client/ledger/FrmFZXMSZLB.h"
+#include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -57,6 +59,7 @@
 #include "ui_frmKM.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QtTest>
@@ -992,6 +995,43 @@ WindowRow airRateEntry()
     return w;
 }
 
+// 自定义报表项目: the item CASH of a report whose sheet is in the template.
+WindowRow reportItems()
+{
+    WindowRow w;
+    w.name = QStringLiteral("ledger report items");
+    w.fixture = [] {
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("两桌模板.xlsx"));
+        office::XlsxWriter book(path, false);
+        book.writeText(book.addSheet(QStringLiteral("TWOBB")), 0, 0, QStringLiteral("现金"));
+        return book.close() && test::exec(QStringLiteral("DELETE FROM f_bbxmwz"))
+            && test::exec(QStringLiteral("DELETE FROM f_bbpath"))
+            && test::exec(QStringLiteral("INSERT INTO f_bbpath (id, path) VALUES (1, ?)"), {path})
+            && test::exec(QStringLiteral("INSERT INTO f_bbxmwz (bblx, xmmc, kmdm, excelwz, qusfs, xz, sz, xh) "
+                                         "VALUES ('TWOBB', 'CASH', '', 'B3', 'QM', 0, 0, 1)"));
+    };
+    w.open = [] {
+        auto editor = std::make_unique<ledger::FrmFZXMSZLB>();
+        if (editor->CboBBLX()->currentText() != u"TWOBB" || editor->Sp()->GetText(ledger::FrmFZXMSZLB::ColXMMC, 1) != u"CASH")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    auto cell = [](int col) {
+        return [col](Desk &d, const QString &v) { typeCell(d.as<ledger::FrmFZXMSZLB>()->Sp(), col, 1, v); };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM f_bbxmwz WHERE bblx = 'TWOBB' AND xmmc = 'CASH'");
+    w.one = {QStringLiteral("输出EXCEL位置"), cell(ledger::FrmFZXMSZLB::ColEXCELWZ), storedAt(at.arg(QStringLiteral("excelwz")), {}),
+             QStringLiteral("C3"), QStringLiteral("D3")};
+    w.other = {QStringLiteral("取数方式"), cell(ledger::FrmFZXMSZLB::ColQUSFS), storedAt(at.arg(QStringLiteral("qusfs")), {}),
+               QStringLiteral("JF"), QStringLiteral("DF")};
+    w.save = [](Desk &d) { d.as<ledger::FrmFZXMSZLB>()->Save(); };
+    w.remove = run({QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = 'TWOBB' AND xmmc = 'CASH'")});
+    w.rowCount = rowsWhere(QStringLiteral("f_bbxmwz"), QStringLiteral("bblx = 'TWOBB' AND xmmc = 'CASH'"), {});
+    w.versions = tableVersions(QStringLiteral("f_bbxmwz"), QStringLiteral("xmmc"));
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -1000,7 +1040,8 @@ const std::vector<WindowRow> &windowRows()
                                                 numberingRuleDialog(), companyInformation(), seaBillWindow(),
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
-                                                invoiceRegister(), receiptEditor(), airRateEntry()};
+                                                invoiceRegister(), receiptEditor(), airRateEntry(),
+                                                reportItems()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -1193,7 +1234,7 @@ const Entry kEntries[] = {
     {"menu:110010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (vouchers)"},
     {"menu:110015", "", "reads only: account summary"},
     {"menu:110020", "", "会计期: no field to edit; its commands (create a year, close, reopen a period) are each one server call that checks the period as stored, closing also against the state shown"},
-    {"menu:110025", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (ledger report settings)"},
+    {"menu:110025", "ledger report items", ""},
     {"menu:110030", "", "月度结转: no field to edit; 结转/反结转 send the month shown and the server refuses when the open period moved meanwhile"},
     {"menu:140005", "", "reads only: statistics"},
     {"menu:140010", "", "reads only: statistics"},
