@@ -71,6 +71,15 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
         if (!line.isEmpty())
             return line;
     }
+    // A number drawn from a numbering rule another desk deleted: what is
+    // missing and where it is set up again.
+    if (sqlstate == QLatin1String("P0002")) {
+        static const QRegularExpression rule(QStringLiteral("没有可用的编码规则：(\\S*)"));
+        const QRegularExpressionMatch m = rule.match(serverText);
+        if (m.hasMatch())
+            return QStringLiteral("没有可用的编码规则：%1。本次操作未完成，请在“编码规则”中设置该类编号的当前使用规则后再操作。")
+                .arg(m.captured(1));
+    }
     const QString value = serverErrorKeyValue(serverText);
     if (sqlstate == QLatin1String("23505")) {
         // Codes are the primary keys of the base tables.

@@ -146,8 +146,6 @@ const char *const kKnownFaults[] = {
     // The small party, customer and port picker runs its own modal loop,
     // in every window that opens it.
     "|frmSearchSmall",
-    // The carry-forward with its balances' rows gone names the database.
-    "总帐/月度结转与恢复|数据库错误",
     // A bill number drawn again from a copied account set: the save's
     // refusal names the database, the output prints after a refused save.
     "费用管理/新建帐单/帐单管理/保存|数据库错误",
