@@ -3,10 +3,23 @@
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLines.h"
 
+#include <functional>
+
 namespace vt::core {
 
-bool DeleteLoadedLine(Record &loaded, db::DbError &error)
+namespace {
+
+// The row of loaded's key read locked and held to loaded: gone, or flagged
+// deleted (since it was loaded, when a flagged row must go too), leaves
+// removed 0; changed by another desk is refused naming the fields, then
+// notDone; else remove(stored, keys, removed, error) takes it out inside the
+// same unit. keys are the key values bound, trimmed when trimKeys (as a
+// class's delete is given them).
+bool removeAsLoaded(const Record &loaded, bool trimKeys, bool flaggedGoesToo, const QString &notDone,
+                    const std::function<bool(Record &stored, const QStringList &keys, int &removed, db::DbError &error)> &remove,
+                    int &removed, db::DbError &error)
 {
+    removed = 0;
     error = {};
     const TableDef &def = loaded.table();
     if (!IsConnected()) {
@@ -16,8 +29,8 @@ bool DeleteLoadedLine(Record &loaded, db::DbError &error)
     QStringList keyValues, conditions, columns;
     QVariantList params;
     for (int k : def.keys) {
-        const QString v = loaded.value(k).trimmed();
-        if (v.isEmpty()) {
+        const QString v = trimKeys ? loaded.value(k).trimmed() : loaded.value(k);
+        if (v.trimmed().isEmpty()) {
             error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
             return false;
         }
@@ -25,13 +38,15 @@ bool DeleteLoadedLine(Record &loaded, db::DbError &error)
         conditions << def.columns[size_t(k)].name + QStringLiteral(" = ?");
         params << v;
     }
-    if (conditions.isEmpty()) {
-        error = {QString(), QStringLiteral("对象类型不符")};
+    if (conditions.isEmpty() || !def.valid) {
+        error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
         return false;
     }
     for (const auto &c : def.columns)
         if (!c.has(NotLoaded))
             columns << c.name;
+    // The lock lasts until the removal: a transaction of its own, or a
+    // savepoint of the caller's.
     db::Transaction tx(Db());
     if (!tx.started()) {
         error = Db().lastError();
@@ -49,9 +64,9 @@ bool DeleteLoadedLine(Record &loaded, db::DbError &error)
         rs->moveFirst();
         stored.Db2Obj(*rs);
     }
-    // Gone already, removed or flagged by another desk: nothing to do.
     const int sd = def.softDeleteColumn.isEmpty() ? -1 : def.indexOf(def.softDeleteColumn);
-    if (rs->eof() || (sd >= 0 && stored.value(sd) == def.softDeleteValue)) {
+    const auto flagged = [&](const Record &r) { return sd >= 0 && r.value(sd).trimmed() == def.softDeleteValue; };
+    if (rs->eof() || (flagged(stored) && !(flaggedGoesToo && flagged(loaded)))) {
         if (tx.commit())
             return true;
         error = Db().lastError();
@@ -59,19 +74,39 @@ bool DeleteLoadedLine(Record &loaded, db::DbError &error)
     }
     const QStringList changed = ColumnsChangedSince(loaded, stored);
     if (!changed.isEmpty()) {
-        error = {kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
-                                        + QStringLiteral("\n本次保存未写入，请重新载入后再修改。")};
+        error = {kChangedElsewhere,
+                 QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、")) + u'\n' + notDone};
         return false;
     }
-    if (!loaded.DeleteByID(keyValues)) {
-        error = loaded.lastError();
+    int gone = 0;
+    if (!remove(stored, keyValues, gone, error))
         return false;
-    }
     if (!tx.commit()) {
         error = Db().lastError();
         return false;
     }
+    removed = gone;
     return true;
+}
+
+} // namespace
+
+bool DeleteLoadedLine(Record &loaded, db::DbError &error)
+{
+    int removed = 0;
+    // The class's own delete, with its rules (a flag where its table
+    // deletes by flag); its refusal is the class's.
+    return removeAsLoaded(
+        loaded, true, false, QStringLiteral("本次保存未写入，请重新载入后再修改。"),
+        [&loaded](Record &, const QStringList &keys, int &gone, db::DbError &why) {
+            if (!loaded.DeleteByID(keys)) {
+                why = loaded.lastError();
+                return false;
+            }
+            gone = 1;
+            return true;
+        },
+        removed, error);
 }
 
 QStringList ColumnsChangedSince(const Record &loaded, const Record &stored)
@@ -91,64 +126,20 @@ QStringList ColumnsChangedSince(const Record &loaded, const Record &stored)
 
 bool RemoveLoadedRow(const Record &loaded, int &removed, db::DbError &error)
 {
-    removed = 0;
-    error = {};
-    const TableDef &def = loaded.table();
-    QStringList conditions;
-    QVariantList params;
-    Record::ColumnValues filters;
-    for (int k : def.keys) {
-        const QString v = loaded.value(k);
-        if (v.trimmed().isEmpty()) {
-            error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
+    return removeAsLoaded(
+        loaded, false, true, QStringLiteral("本次删除未执行，请重新载入后再操作。"),
+        // The row itself, also from a table whose deletes only flag.
+        [](Record &stored, const QStringList &keys, int &gone, db::DbError &why) {
+            const TableDef &def = stored.table();
+            Record::ColumnValues filters;
+            for (size_t i = 0; i < def.keys.size(); ++i)
+                filters.emplace_back(def.columns[size_t(def.keys[i])].name, keys[int(i)]);
+            if (stored.DeleteWhere(filters, &gone))
+                return true;
+            why = stored.lastError();
             return false;
-        }
-        conditions << def.columns[size_t(k)].name + QStringLiteral(" = ?");
-        params << v;
-        filters.emplace_back(def.columns[size_t(k)].name, v);
-    }
-    if (conditions.isEmpty() || !def.valid) {
-        error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
-        return false;
-    }
-    // The lock lasts until the removal: a transaction of its own, or a
-    // savepoint of the caller's.
-    db::Transaction tx(Db());
-    if (!tx.started()) {
-        error = Db().lastError();
-        return false;
-    }
-    auto rs = Db().query(QStringLiteral("SELECT * FROM %1 WHERE %2 FOR UPDATE").arg(def.name, conditions.join(QStringLiteral(" AND "))),
-                         params);
-    if (!rs) {
-        error = Db().lastError();
-        return false;
-    }
-    if (rs->recordCount() == 0)
-        return tx.commit() || (error = Db().lastError(), false);
-    rs->moveFirst();
-    Record stored = loaded;
-    stored.Db2Obj(*rs);
-    const int sd = def.softDeleteColumn.isEmpty() ? -1 : def.indexOf(def.softDeleteColumn);
-    // Flagged deleted since it was loaded: removed by another desk.
-    if (sd >= 0 && stored.value(sd).trimmed() == def.softDeleteValue && loaded.value(sd).trimmed() != def.softDeleteValue)
-        return tx.commit() || (error = Db().lastError(), false);
-    const QStringList changed = ColumnsChangedSince(loaded, stored);
-    if (!changed.isEmpty()) {
-        error = {kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
-                                        + QStringLiteral("\n本次删除未执行，请重新载入后再操作。")};
-        return false;
-    }
-    if (!stored.DeleteWhere(filters, &removed)) {
-        error = stored.lastError();
-        return false;
-    }
-    if (!tx.commit()) {
-        removed = 0;
-        error = Db().lastError();
-        return false;
-    }
-    return true;
+        },
+        removed, error);
 }
 
 std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded)
