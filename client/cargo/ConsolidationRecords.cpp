@@ -1,7 +1,6 @@
 #include "client/cargo/ConsolidationRecords.h"
 
 #include "client/core/GridLines.h"
-
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -292,7 +291,7 @@ std::optional<ContainerTotals> LoadContainerTotals(const QString &number, QStrin
 std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
 {
     auto &db = core::Db();
-    auto rs = db.query(QStringLiteral("SELECT mawbno, opercode FROM bus_pb WHERE operinfo = 'P'"
+    auto rs = db.query(QStringLiteral("SELECT mawbno, opercode, mbl FROM bus_pb WHERE operinfo = 'P'"
                                       " ORDER BY mawbno, opercode = '' DESC, aid"));
     if (!rs) {
         if (error)
@@ -305,8 +304,11 @@ std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
         if (out.empty() || out.back().number.compare(number, Qt::CaseInsensitive) != 0)
             out.push_back({number, {}});
         const QString member = rs->text(QStringLiteral("opercode")).trimmed();
-        if (!member.isEmpty())
+        if (!member.isEmpty()) {
             out.back().members << member;
+            if (rs->text(QStringLiteral("mbl")).trimmed() == QLatin1String("1") && out.back().defaultMember.isEmpty())
+                out.back().defaultMember = member;
+        }
     }
     return out;
 }
@@ -396,24 +398,47 @@ ConsolidationResult RemoveMember(const QString &number, const QString &job)
     return {true, {}};
 }
 
-ConsolidationResult SetDefaultMember(const QString &number, const QString &job)
+ConsolidationResult SetDefaultMember(const QString &number, const QString &job, const QString &shownDefault)
 {
     if (const QString no = missingRight("M"); !no.isEmpty())
         return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
+    const QString notSet = QStringLiteral("本次设置未写入，请重新载入后再设置。");
     auto &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("设置默认总单失败"));
+    // The consolidation's rows, locked: the default as stored now.
+    auto rows = db.query(QStringLiteral("SELECT opercode, mbl FROM bus_pb WHERE mawbno = ? ORDER BY aid FOR UPDATE"), {n});
+    if (!rows)
+        return dbFailed(QStringLiteral("设置默认总单失败"));
+    if (rows->recordCount() == 0)
+        return failed(QStringLiteral("拼箱“%1”已被其他用户删除，%2").arg(n, notSet));
+    QString stored;
+    bool member = false;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const QString m = rows->text(QStringLiteral("opercode")).trimmed();
+        if (m.isEmpty())
+            continue;
+        member = member || m.compare(j, Qt::CaseInsensitive) == 0;
+        if (stored.isEmpty() && rows->text(QStringLiteral("mbl")).trimmed() == QLatin1String("1"))
+            stored = m;
+    }
+    if (j.isEmpty() || !member)
+        return failed(QStringLiteral("工作号“%1”已被其他用户移出拼箱“%2”，%3").arg(j, n, notSet));
+    if (stored.compare(shownDefault.trimmed(), Qt::CaseInsensitive) != 0)
+        return failed(QStringLiteral("拼箱“%1”的默认总单已被其他用户修改为“%2”，%3")
+                          .arg(n, stored.isEmpty() ? QStringLiteral("（无）") : stored, notSet));
+    if (stored.compare(j, Qt::CaseInsensitive) == 0)
+        return {true, {}};
     Bus_PB row;
-    if (!row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("0")}}, {{QStringLiteral("MawbNo"), n}}))
+    if (!stored.isEmpty()
+        && !row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("0")}},
+                            {{QStringLiteral("MawbNo"), n}, {QStringLiteral("Mbl"), QStringLiteral("1")}}))
         return failed(row, QStringLiteral("设置默认总单失败"));
-    int affected = 0;
     if (!row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("1")}},
-                         {{QStringLiteral("MawbNo"), n}, {QStringLiteral("OperCode"), j}}, &affected))
+                         {{QStringLiteral("MawbNo"), n}, {QStringLiteral("OperCode"), j}}))
         return failed(row, QStringLiteral("设置默认总单失败"));
-    if (affected != 1 || j.isEmpty())
-        return failed(QStringLiteral("工作号“%1”已不在拼箱“%2”中。").arg(j, n));
     if (!tx.commit())
         return dbFailed(QStringLiteral("设置默认总单失败"));
     return {true, {}};
@@ -630,20 +655,26 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
     return {true, {}};
 }
 
-ConsolidationResult DeleteContainer(const QString &key)
+ConsolidationResult DeleteContainer(const C_HYCZXJZXMX &loaded)
 {
-    if (key.trimmed().isEmpty())
+    const QString key = loaded.JZXXH().trimmed();
+    if (key.isEmpty())
         return {true, {}};
     auto &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("删除失败"));
+    // Only as the window loaded it: a container another desk changed is
+    // named, one it removed is said to be gone.
+    int removed = 0;
+    db::DbError error;
+    if (!core::RemoveLoadedRow(loaded, removed, error))
+        return failed(QStringLiteral("集装箱“%1”没有删除：%2").arg(loaded.JZXH().trimmed(), error.message));
+    if (removed == 0)
+        return failed(QStringLiteral("集装箱“%1”已被其他用户删除。").arg(loaded.JZXH().trimmed()));
     C_HYCClpHWMX lines;
-    if (!lines.DeleteWhere({{QStringLiteral("JZXXH"), key.trimmed()}}))
+    if (!lines.DeleteWhere({{QStringLiteral("JZXXH"), key}}))
         return failed(lines, QStringLiteral("删除失败"));
-    C_HYCZXJZXMX container;
-    if (!container.DeleteWhere({{QStringLiteral("JZXXH"), key.trimmed()}}))
-        return failed(container, QStringLiteral("删除失败"));
     if (!tx.commit())
         return dbFailed(QStringLiteral("删除失败"));
     return {true, {}};

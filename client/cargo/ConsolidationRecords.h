@@ -194,6 +194,7 @@ std::optional<ContainerTotals> LoadContainerTotals(const QString &number, QStrin
 struct ConsolidationNode {
     QString number;
     QStringList members;
+    QString defaultMember; // "" when none
 };
 struct ConsolidationResult {
     bool ok = false;
@@ -212,8 +213,11 @@ ConsolidationResult CreateConsolidation(const QString &number);
 // consolidation does not exist.
 ConsolidationResult AddMember(const QString &number, const QString &job);
 ConsolidationResult RemoveMember(const QString &number, const QString &job);
-// Exactly one default member, in one transaction.
-ConsolidationResult SetDefaultMember(const QString &number, const QString &job);
+// Exactly one default member, in one transaction, against the default the
+// window loaded (shownDefault, "" for none): one another desk set since is
+// refused, naming it, as is a consolidation or member removed meanwhile.
+// The job already the default writes nothing.
+ConsolidationResult SetDefaultMember(const QString &number, const QString &job, const QString &shownDefault);
 // The default member job; "" when none (error set on a read failure).
 QString DefaultMemberJob(const QString &number, QString *error = nullptr);
 // The consolidation, its membership, master bill, containers and their
@@ -238,8 +242,11 @@ QString ContainerSummary(const QString &number, QString *error);
 // ones (written back into rows); in one transaction. A row without a number
 // is skipped when it holds nothing else, else the save is refused naming it.
 ConsolidationResult SaveContainerRows(const QString &number, std::vector<ContainerRow> &rows);
-// A container and its load-plan lines, in one transaction.
-ConsolidationResult DeleteContainer(const QString &key);
+// A container and its load-plan lines, in one transaction, only while the
+// container is stored as the window loaded it: one another desk changed is
+// refused naming the fields, one it removed is said to be gone. Without a
+// key (never saved) there is nothing to delete.
+ConsolidationResult DeleteContainer(const C_HYCZXJZXMX &loaded);
 
 // ------------------------------------------------------------------ load plan
 struct CargoLine {

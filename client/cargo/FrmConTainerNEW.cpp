@@ -342,7 +342,7 @@ void FrmConTainerNEW::DeletePlan()
         != ui::Answer::Yes)
         return;
     if (!m_new) {
-        const ConsolidationResult r = DeleteContainer(SCode);
+        const ConsolidationResult r = DeleteContainer(m_stored);
         if (!r.ok) {
             ui::showMessage(r.error, ui::Icon::Warning, kPlanTip);
             return;

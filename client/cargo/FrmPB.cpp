@@ -3,6 +3,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -32,7 +33,9 @@ CargoLinks &cargoLinks()
 namespace {
 const QString kPbTitle = QStringLiteral("提示信息");
 const QString kJobMime = QStringLiteral("application/x-vt-consolidation-job");
-enum NodeRole { KindRole = Qt::UserRole + 1 };
+// DefaultRole: on a consolidation node, its default member as loaded or
+// last set here ("" none), what setting another is checked against.
+enum NodeRole { KindRole = Qt::UserRole + 1, DefaultRole };
 enum NodeKind { ConsolidationKind = 1, MemberKind = 2 };
 
 // Container grid columns.
@@ -217,8 +220,23 @@ void FrmPB::LoadTree()
             member->setData(0, KindRole, MemberKind);
             member->setIcon(0, memberIcon);
         }
+        showDefaultMember(node, n.defaultMember);
         node->setExpanded(true);
         m_current = n.number;
+    }
+}
+
+// The default member in bold, so that the clerk sees which one it is.
+void FrmPB::showDefaultMember(QTreeWidgetItem *node, const QString &job)
+{
+    node->setData(0, DefaultRole, job.trimmed());
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem *member = node->child(i);
+        const bool isDefault = !job.trimmed().isEmpty() && member->text(0).trimmed().compare(job.trimmed(), Qt::CaseInsensitive) == 0;
+        QFont font = member->font(0);
+        font.setBold(isDefault);
+        member->setFont(0, font);
+        member->setToolTip(0, isDefault ? QStringLiteral("默认总单") : QString());
     }
 }
 
@@ -445,7 +463,11 @@ bool FrmPB::dropMemberOnList()
         ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return false;
     }
+    QTreeWidgetItem *node = item->parent();
     delete item;
+    // A removed default member leaves the consolidation without one.
+    if (node && node->data(0, DefaultRole).toString().compare(job, Qt::CaseInsensitive) == 0)
+        showDefaultMember(node, QString());
     insertCandidateAtTop(job);
     ShowMemberTotals();
     followCurrent();
@@ -511,11 +533,15 @@ void FrmPB::setDefaultMember()
         return;
     if (!writeAllowed(QStringLiteral("M")))
         return;
-    const ConsolidationResult r = SetDefaultMember(consolidationOf(item), item->text(0));
+    QTreeWidgetItem *node = item->parent();
+    const ConsolidationResult r =
+        SetDefaultMember(consolidationOf(item), item->text(0), node ? node->data(0, DefaultRole).toString() : QString());
     if (!r.ok) {
         ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return;
     }
+    if (node)
+        showDefaultMember(node, item->text(0));
     ui::showMessage(QStringLiteral("设置成功"), ui::Icon::Information, kPbTitle);
 }
 
@@ -524,15 +550,16 @@ void FrmPB::DeleteConsolidation()
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item)
         return;
-    if (ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
-                        ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return;
+    // The right and the node are checked before the question.
     if (item->data(0, KindRole).toInt() == MemberKind) {
         ui::showMessage(QStringLiteral("请选择要删除拼箱业务的工作号"), ui::Icon::Information, kPbTitle);
         return;
     }
     if (!writeAllowed(QStringLiteral("D")))
+        return;
+    if (ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
+                        ui::Buttons::YesNo)
+        != ui::Answer::Yes)
         return;
     QStringList members;
     for (int i = 0; i < item->childCount(); ++i)
@@ -744,7 +771,21 @@ void FrmPB::DeleteContainerRow()
         return;
     if (!writeAllowed(QStringLiteral("D")))
         return;
-    const ConsolidationResult r = DeleteContainer(fpSpread2->GetText(ColKey, row));
+    // The container as the grid loaded it, every column.
+    C_HYCZXJZXMX loaded;
+    const QString key = fpSpread2->GetText(ColKey, row).trimmed();
+    if (m_containers && !key.isEmpty())
+        for (m_containers->moveFirst(); !m_containers->eof(); m_containers->moveNext())
+            if (m_containers->text(QStringLiteral("jzxxh")).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                loaded.Db2Obj(*m_containers);
+                break;
+            }
+    // A row saved since the grid was read: as stored now.
+    if (!key.isEmpty() && loaded.JZXXH().trimmed().isEmpty() && !loaded.load(key) && loaded.lastError().isError()) {
+        core::ShowRecordError(loaded, ui::Icon::Warning, QStringLiteral("系统提示："));
+        return;
+    }
+    const ConsolidationResult r = DeleteContainer(loaded);
     if (!r.ok) {
         ui::showMessage(r.error, ui::Icon::Warning, QStringLiteral("系统提示："));
         return;

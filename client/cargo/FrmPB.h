@@ -110,6 +110,7 @@ private:
     void insertCandidateAtTop(const QString &job);
     std::vector<ContainerRow> gridRows() const;
     QString consolidationOf(QTreeWidgetItem *item) const;
+    void showDefaultMember(QTreeWidgetItem *node, const QString &job);
     bool writeAllowed(const QString &letter);
 
     // Reloads the container grid when it shows another consolidation than

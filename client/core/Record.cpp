@@ -514,6 +514,14 @@ bool Record::WritesNothing(const Record *objOld) const
     return loaded && !changesAny(*this, *loaded);
 }
 
+bool Record::WritesOnlyStamps(const Record *objOld) const
+{
+    if (m_allColumns || m_def->keys.empty() || (objOld && objOld->m_def != m_def))
+        return false;
+    const std::vector<QString> *loaded = loadedCopy(*this, objOld);
+    return loaded && !changesAny(*this, *loaded, false);
+}
+
 const std::vector<QString> *Record::loadedCopy(const Record &obj, const Record *objOld, bool *ownSaveNewer)
 {
     // objOld, else what obj holds as loaded or saved, as long as it is of
@@ -682,11 +690,12 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     return updateRow(obj, objOld);
 }
 
-bool Record::changesAny(const Record &obj, const std::vector<QString> &loaded) const
+bool Record::changesAny(const Record &obj, const std::vector<QString> &loaded, bool stampsCount) const
 {
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
-        if (!c.has(Identity) && !c.has(NotWritten) && !sameStoredValue(c.type, loaded[size_t(i)], obj.m_values[size_t(i)]))
+        if (!c.has(Identity) && !c.has(NotWritten) && (stampsCount || !c.has(SaveStamp))
+            && !sameStoredValue(c.type, loaded[size_t(i)], obj.m_values[size_t(i)]))
             return true;
     }
     return false;

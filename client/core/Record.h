@@ -289,6 +289,9 @@ public:
     // value is the same stored value. A save that holds the row's owner
     // locked may leave such a row out.
     bool WritesNothing(const Record *objOld = nullptr) const;
+    // The same, the save stamps (who saved, when) left aside: a document
+    // whose header and lines are untouched is not written, stamps included.
+    bool WritesOnlyStamps(const Record *objOld = nullptr) const;
     bool ObjToDb() { return ObjToDb(*this); }
     // Deletes (or flags deleted) the rows whose key columns equal the
     // non-empty arguments, in key order; false with every argument empty
@@ -423,7 +426,7 @@ protected:
 private:
     bool loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow);
     // Whether an update of obj against the loaded values writes any column.
-    bool changesAny(const Record &obj, const std::vector<QString> &loaded) const;
+    bool changesAny(const Record &obj, const std::vector<QString> &loaded, bool stampsCount = true) const;
     // The values obj is saved against: objOld's, unless obj was saved since
     // objOld was taken (then obj's own save, ownSaveNewer set), else obj's
     // own values as loaded or saved; null when there are none.

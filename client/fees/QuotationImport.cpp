@@ -527,12 +527,13 @@ Step askAboutStandingFreight(ImportRun &run, const AskStandingFreight &askFreigh
     return importCancelled();
 }
 
-// After the clerk chose to replace the freight (a correction), the other
-// charges the job holds already of the import's charge types: asked once
-// whether they take the quotation's figures; neither answer adds them a
-// second time or undoes the freight's replace. Charges the job does not
-// hold are added with a yes only.
-Step askAboutStandingCharges(ImportRun &run, const AskImportQuestion &askRepeat)
+// The other charges the job holds already of the import's charge types
+// (a second import, whether it replaces the freight, adds another or finds
+// none): asked once whether they take the quotation's figures; neither
+// answer adds them a second time, cancels the import or undoes the
+// freight's replace. Charges the job does not hold are added with a yes
+// only.
+Step askAboutStandingCharges(ImportRun &run, const AskImportQuestion &askCharges)
 {
     bus_expense::Collection found;
     db::DbError error;
@@ -554,42 +555,18 @@ Step askAboutStandingCharges(ImportRun &run, const AskImportQuestion &askRepeat)
     }
     if (run.standingCharges.empty())
         return {};
+    const QString freight = run.replaceStanding   ? QStringLiteral("只替换运费")
+                          : run.standing.empty() ? QStringLiteral("只导入运费")
+                                                 : QStringLiteral("只增加运费");
     const QString question =
         QStringLiteral("工作号“%1”已有报价单的其它费用：\n%2\n"
-                       "是：按报价单替换这些费用（不会重复增加）；否：保留这些费用，只替换运费。")
-            .arg(run.job, named.join(QLatin1Char('\n')));
-    if (askRepeat && askRepeat(question))
+                       "是：按报价单替换这些费用（不会重复增加）；否：保留这些费用，%3。")
+            .arg(run.job, named.join(QLatin1Char('\n')), freight);
+    if (askCharges && askCharges(question))
         return {};
     // Kept as they stand: only the freight is written.
     run.standingCharges.clear();
     run.planned.erase(run.planned.begin() + std::ptrdiff_t(run.freightCount), run.planned.end());
-    return {};
-}
-
-// The other charges the job already holds as this import would write
-// them: asked before they are added again.
-Step askAboutRepeatedCharges(ImportRun &run, const AskImportQuestion &askRepeat)
-{
-    if (run.replaceStanding)
-        return askAboutStandingCharges(run, askRepeat);
-    int repeated = 0;
-    for (size_t i = run.freightCount; i < run.planned.size(); ++i) {
-        const bus_expense &fee = run.planned[i];
-        const QVariant v = core::Db().scalar(
-            QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND binorout = 0 AND bdelflag = 0"
-                           " AND expensetypeid = ? AND expensecurrid = ? AND expensesum = ?::numeric"
-                           " AND balanceunitid = ?"),
-            {run.job, fee.ExpenseTypeID(), fee.ExpenseCurrID(), fee.ExpenseSum(), fee.BalanceUnitID()});
-        if (!v.isValid())
-            return importFailed(core::Db().lastError());
-        repeated += v.toLongLong() > 0 ? 1 : 0;
-    }
-    if (repeated > 0
-        && !(askRepeat
-             && askRepeat(QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，"
-                                         "是否继续导入？")
-                              .arg(repeated))))
-        return importCancelled();
     return {};
 }
 
@@ -786,7 +763,7 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
             return *s;
     if (Step s = askAboutStandingFreight(run, askFreight))
         return *s;
-    if (Step s = askAboutRepeatedCharges(run, askRepeat))
+    if (Step s = askAboutStandingCharges(run, askRepeat))
         return *s;
     return writeImport(run);
 }

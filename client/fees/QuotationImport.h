@@ -55,15 +55,12 @@ using PickQuotationLine =
 // asked, naming them; without it the import is refused. What was asked
 // about is checked again when the fees are written: a freight fee another
 // desk added, changed or deleted since the question refuses the import.
-// When the job already holds live receivables equal to the other charges
-// of this import (a second import), askRepeat is asked (the question names
-// their count); no answer or false writes nothing (outcome not ok, no
-// message, cancelled true). After the clerk chose to replace the freight,
-// askRepeat is asked instead, once, about the other charges the job holds
-// of the import's charge types: yes replaces them in place (the import's
-// charges the job does not hold are added), no keeps them and writes the
-// freight alone; neither adds a charge a second time. A replaced fee keeps
-// its party.
+// When the job already holds other charges of the import's charge types
+// (a second import, whatever the answer about the freight), askRepeat is
+// asked once, naming them: yes replaces them in place (the import's
+// charges the job does not hold are added), no (or no askRepeat) keeps
+// them and writes the freight alone; neither adds a charge a second time
+// nor cancels the freight. A replaced fee keeps its party.
 using AskImportQuestion = std::function<bool(const QString &question)>;
 QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
                                        const AskImportQuestion &askRepeat = {},

@@ -481,8 +481,9 @@ bool frmFeeYw::ImportQuotation()
         return false;
     }
 
-    // A second import adds the other charges again only when the clerk
-    // says so, and a second freight fee only when he chooses it.
+    // A second import asks once whether the charges the job holds take the
+    // quotation's figures (never adding them twice), and adds a second
+    // freight fee only when the clerk chooses it.
     const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK, [](const QString &question) {
         return ui::askYesNo(question, ui::kDefaultTitle, ui::Icon::Warning);
     }, [this](const QString &why, const QString &quotation, const QStringList &rateNumbers) {

@@ -91,6 +91,7 @@ struct VoucherSave {
     QStringList periods;        // the months the save puts lines into or takes them from
     db::DbError error;
     bool numberFailed = false;
+    bool linesChanged = false; // the save adds, changes or removes a line
 
     bool fail(const db::DbError &why)
     {
@@ -249,6 +250,13 @@ bool insertNewHeader(VoucherSave &s)
     return true;
 }
 
+// Whether the save adds, changes or removes a line.
+bool linesWritten(const VoucherSave &s)
+{
+    const core::GridLinePlan<F_PZMX> plan = core::PlanGridLines(s.lines, s.loaded);
+    return !plan.added.empty() || !plan.writes.empty() || !plan.removed.empty();
+}
+
 // The lines by the one line rule (see core::SaveGridLines): an untouched
 // line is not written, a changed one writes what changed while it is
 // stored as loaded, a removed one goes while it is as loaded, a new one is
@@ -260,6 +268,7 @@ bool writeLines(VoucherSave &s)
         if (!voucherSet(l, F_PZMX::PZBHCol, s.pz.PZBH(), s.error))
             return false;
     const std::function<QString(const F_PZMX &)> name = voucherLineName;
+    s.linesChanged = linesWritten(s);
     return core::SaveGridLines(s.lines, s.loaded, name, s.error);
 }
 
@@ -281,6 +290,9 @@ bool updateLoadedHeader(VoucherSave &s)
         old.setValue(F_PZ::PZBHCol, s.pz.PZBH());
         old.dr = core::Record::ModeNormal;
     }
+    // Nothing changed, header or line: not even the stamps are written.
+    if (s.loadedHeader && s.pz.WritesOnlyStamps(&old) && !s.linesChanged)
+        return true;
     if (!old.ObjToDb(s.pz, s.loadedHeader ? &old : nullptr))
         return s.fail(s.pz.lastError());
     return true;

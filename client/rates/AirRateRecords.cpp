@@ -101,6 +101,11 @@ bool clsE_DJ::ModifySave()
         setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经删除！").arg(BH()));
         return false;
     }
+    // Untouched (its stamps aside): nothing is written, not even the time.
+    if (isLoadedRow() && WritesOnlyStamps()) {
+        clearError();
+        return true;
+    }
     if (!stampServerTime())
         return false;
     // A rate as loaded writes what this desk changed, and only while the row

@@ -538,13 +538,14 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
     });
 }
 
-WorkOutcome CheckQuotationEditable(const QString &bjbh)
+WorkOutcome CheckQuotationEditable(const QString &bjbh, bool shownLive)
 {
     const QString n = bjbh.trimmed();
     if (!core::IsConnected())
         return workFailed(workNoConnection());
     clsE_BJD head;
-    if (auto refused = liveHeader(n, head))
+    if (auto refused = liveHeader(n, head,
+                                  shownLive ? QStringLiteral("报价单“%1”已被其他用户作废，本次保存未写入。").arg(n) : QString()))
         return *refused;
     return workDone();
 }
@@ -579,6 +580,35 @@ WorkOutcome DeleteQuotationLine(const QString &bjbh, const std::vector<Quotation
     });
 }
 
+namespace {
+// What stops an audit of the quotation as read: audited already, or no
+// line (an audit vouches for prices).
+std::optional<WorkOutcome> auditRefusal(const QString &n, const clsE_BJD &head)
+{
+    if (head.SH().trimmed() == QLatin1String("1"))
+        return workRefused(QStringLiteral("客户已经审核，不能再次审核！"));
+    const QVariant lines = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjmx WHERE bjbh = ?"), {n});
+    if (!lines.isValid())
+        return workFailed(core::Db().lastError());
+    if (lines.toLongLong() == 0)
+        return workRefused(QStringLiteral("报价单“%1”没有运价记录，不能审核！请先加入运价记录并保存。").arg(n));
+    return std::nullopt;
+}
+} // namespace
+
+WorkOutcome CheckQuotationAuditable(const QString &bjbh)
+{
+    const QString n = bjbh.trimmed();
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    clsE_BJD head;
+    if (auto refused = liveHeader(n, head))
+        return *refused;
+    if (auto refused = auditRefusal(n, head))
+        return *refused;
+    return workDone();
+}
+
 WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag)
 {
     const QString n = bjbh.trimmed();
@@ -596,19 +626,9 @@ WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag)
                 column = QStringLiteral("SC");
                 break;
             case QuotationFlag::Audit:
-                if (head.SH().trimmed() == QLatin1String("1"))
-                    return workRefused(QStringLiteral("客户已经审核，不能再次审核！"));
-                // An audit vouches for prices: a quotation without any is
-                // not audited (its lines are read under the header's lock).
-                {
-                    const QVariant lines =
-                        core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjmx WHERE bjbh = ?"), {n});
-                    if (!lines.isValid())
-                        return workFailed(core::Db().lastError());
-                    if (lines.toLongLong() == 0)
-                        return workRefused(
-                            QStringLiteral("报价单“%1”没有运价记录，不能审核！请先加入运价记录并保存。").arg(n));
-                }
+                // Its lines are read again under the header's lock.
+                if (auto refused = auditRefusal(n, head))
+                    return *refused;
                 column = QStringLiteral("SH");
                 break;
             case QuotationFlag::Confirm:

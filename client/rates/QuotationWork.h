@@ -144,10 +144,15 @@ enum class QuotationFlag { Void, Audit, Confirm };
 // already), customer confirmation (right K; only after the audit). A voided
 // quotation takes none of them.
 WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag);
+// What the audit would refuse on the quotation as stored now (void or gone,
+// audited already, no line): asked before the clerk is, the audit checks
+// again under its lock.
+WorkOutcome CheckQuotationAuditable(const QString &bjbh);
 
 // Refuses a quotation that is void (or gone): for the editor's save and
-// every change of items and lines.
-WorkOutcome CheckQuotationEditable(const QString &bjbh);
+// every change of items and lines. shownLive: the window showed it live, so
+// a void one was voided by another desk, and the refusal says so.
+WorkOutcome CheckQuotationEditable(const QString &bjbh, bool shownLive = false);
 
 // Builds the current user's cross-tab of the quotation: one row per carrier
 // and set of chosen prices, the destinations of equal prices joined, in one

@@ -169,7 +169,7 @@ bool seaclsE_BJD::NewSave()
     return insertCopy(row);
 }
 
-bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded)
+bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded, bool linesChange)
 {
     if (!checkConnected())
         return false;
@@ -182,14 +182,19 @@ bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded)
         seaSetRaw(write, KHMCCol, KHMC());
         seaSetRaw(write, KSYCol, KSY());
         seaSetRaw(write, JSYCol, JSY());
-        seaSetRaw(write, XGSJCol, now);
-        seaSetRaw(write, XGRXMCol, core::login().userName);
+        // Stamped only when something changes; an untouched save still
+        // finds the header gone or voided elsewhere.
+        const bool stamp = linesChange || !write.WritesNothing(loaded);
+        if (stamp) {
+            seaSetRaw(write, XGSJCol, now);
+            seaSetRaw(write, XGRXMCol, core::login().userName);
+        }
         if (!write.ObjToDb(write, loaded)) {
             setError(write.lastError().code, write.lastError().message);
             return false;
         }
-        seaSetRaw(*this, XGSJCol, now);
-        seaSetRaw(*this, XGRXMCol, core::login().userName);
+        seaSetRaw(*this, XGSJCol, write.XGSJ());
+        seaSetRaw(*this, XGRXMCol, write.XGRXM());
         clearError();
         return true;
     }
@@ -217,27 +222,50 @@ bool seaclsE_BJD::FindRecord(const QString &FindDataID)
     return findBy<seaclsE_BJD>(BJBHCol, FindDataID);
 }
 
+// An audit vouches for prices: a quotation without a live line is not
+// audited.
+bool seaclsE_BJD::hasLiveLine()
+{
+    const QVariant lines =
+        core::Db().scalar(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {BJBH().trimmed()});
+    if (!lines.isValid()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return false;
+    }
+    if (lines.toLongLong() == 0) {
+        setError(QStringLiteral("P0001"),
+                 QStringLiteral("报价单“%1”没有运价记录，不能审核！请先加入运价记录并保存。").arg(BJBH().trimmed()));
+        return false;
+    }
+    return true;
+}
+
+bool seaclsE_BJD::CheckAuditable()
+{
+    const QVariant live = core::Db().scalar(QStringLiteral("SELECT count(*) FROM seae_bjd WHERE bjbh = ? AND sc = 0"),
+                                            {BJBH().trimmed()});
+    if (!live.isValid()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return false;
+    }
+    if (live.toLongLong() == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("报价单“%1”已经不存在或已经作废！").arg(BJBH()));
+        return false;
+    }
+    if (!hasLiveLine())
+        return false;
+    clearError();
+    return true;
+}
+
 bool seaclsE_BJD::SetFlag(int column)
 {
     if (column != SCCol && column != KHQRCol && column != SHCol) {
         setError(QStringLiteral("42703"), QStringLiteral("列名无效"));
         return false;
     }
-    // An audit vouches for prices: a quotation without a live line is not
-    // audited.
-    if (column == SHCol) {
-        const QVariant lines = core::Db().scalar(
-            QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {BJBH().trimmed()});
-        if (!lines.isValid()) {
-            setError(core::Db().lastError().code, core::Db().lastError().message);
-            return false;
-        }
-        if (lines.toLongLong() == 0) {
-            setError(QStringLiteral("P0001"),
-                     QStringLiteral("报价单“%1”没有运价记录，不能审核！请先加入运价记录并保存。").arg(BJBH().trimmed()));
-            return false;
-        }
-    }
+    if (column == SHCol && !hasLiveLine())
+        return false;
     int affected = 0;
     if (!UpdateWhere({{table().columns[size_t(column)].name, QStringLiteral("1")}},
                      {{QStringLiteral("BJBH"), BJBH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}},

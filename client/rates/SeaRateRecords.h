@@ -203,11 +203,18 @@ public:
     // Writes customer and texts, the server's time and the current user;
     // the flags stay. False when there is no such header. With the header
     // as the window loaded it, only the boxes changed since are written, and
-    // only while the stored header still holds what was loaded.
-    bool ModifySave(const seaclsE_BJD *loaded = nullptr);
+    // only while the stored header still holds what was loaded, and the
+    // time and user only when a box or (linesChange) a line changed.
+    bool ModifySave(const seaclsE_BJD *loaded = nullptr, bool linesChange = true);
     bool FindRecord(const QString &FindDataID);
     // Sets one of the flags SC, KHQR, SH to 1; false when no live header.
     bool SetFlag(int column);
+    // False (the reason in lastError()) when an audit of this quotation as
+    // stored now would be refused: gone, void or without a live line.
+    bool CheckAuditable();
+
+private:
+    bool hasLiveLine();
 };
 
 // One quotation line: the rate it was copied from and its quoted price.

@@ -463,10 +463,6 @@ SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> 
         head.setBJBH(number);
         head.dr = core::Record::ModeNormal;
     }
-    if (!(insert ? head.NewSave() : head.ModifySave(loadedHeader))) {
-        out.error = head.lastError();
-        return out;
-    }
     QString now;
     if (const QVariant t = core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(3), 'YYYY-MM-DD HH24:MI:SS.MS')"));
         t.isValid())
@@ -479,6 +475,14 @@ SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> 
         if (!now.isEmpty())
             line.setValue(seaclsE_BJMX::XGSJCol, now);
         line.dr = core::Record::ModeNormal;
+    }
+    // Whether any line is added, changed or removed against those loaded: a
+    // header the clerk left as loaded is then not stamped either.
+    const core::GridLinePlan<seaclsE_BJMX> plan = core::PlanGridLines(written, loadedLines);
+    const bool linesChange = insert || !plan.added.empty() || !plan.writes.empty() || !plan.removed.empty();
+    if (!(insert ? head.NewSave() : head.ModifySave(loadedHeader, linesChange))) {
+        out.error = head.lastError();
+        return out;
     }
     // Line by line against the lines as loaded: a price another desk saved
     // meanwhile stays unless this desk changed that very line.

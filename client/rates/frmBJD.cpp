@@ -302,7 +302,8 @@ bool frmBJD::SaveQuotation()
             editorWarn(QStringLiteral("当前报价单没有生成报价编号，保存失败！"));
             return false;
         }
-        const WorkOutcome editable = CheckQuotationEditable(number());
+        const WorkOutcome editable =
+            CheckQuotationEditable(number(), m_record.value(clsE_BJD::SCCol).trimmed() != QLatin1String("1"));
         if (!editable.ok) {
             editorOutcome(editable);
             return false;

@@ -356,6 +356,13 @@ bool frmBJLB::AuditRow()
         ui::showMessage(QStringLiteral("客户已经审核，不能再次审核！"), ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
+    // The right and what the audit would refuse come before the question.
+    if (!core::CheckCmdRight(kQuotationModule, QStringLiteral("I")))
+        return false;
+    if (const WorkOutcome may = CheckQuotationAuditable(n); !may.ok) {
+        ui::showMessage(may.message.isEmpty() ? may.error.message : may.message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
     if (!ui::askYesNo(QStringLiteral("审核报价单（") + n + QStringLiteral("）？"), ui::kDefaultTitle))
         return false;
     const WorkOutcome o = SetQuotationFlag(n, QuotationFlag::Audit);

@@ -290,6 +290,7 @@ void frmYJSR::Data_Load()
         mIsNew = true;
         setWindowTitle(QStringLiteral("运价输入"));
         m_rate = clsE_DJ();
+        m_loadedRate = m_rate;
         m_mapper.fillControls();
         applyDefaults();
         ui->txtYJ1->setText(QStringLiteral("0.00"));
@@ -327,6 +328,7 @@ bool frmYJSR::ShowRate(const QString &bh)
     m_removed.clear();
     setWindowTitle(QStringLiteral("运价查看 - [") + mBH + QLatin1Char(']'));
     m_rate = loaded;
+    m_loadedRate = loaded;
     m_mapper.fillControls();
     ui->cboTY->setCurrentIndex(qBound(0, loaded.TY().toInt(), 2));
     showRebateUnit();
@@ -574,10 +576,9 @@ void frmYJSR::showDestinationsPopup(const QPoint &pos)
 
 bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
 {
-    if (!m_mapper.writeBack(true)) {
-        yjError(QStringLiteral("保存失败！"));
+    // A refused box has said why at its control: that is the press's one box.
+    if (!m_mapper.writeBack(true))
         return false;
-    }
     clsE_DJ rec = m_rate;
     rec.setXGRXM(core::login().userName);
     rec.setTY(QString::number(qMax(0, ui->cboTY->currentIndex())));
@@ -602,9 +603,36 @@ bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
         yjError(why + QStringLiteral("\n保存失败！"));
         return false;
     }
+    if (!mIsNew)
+        keepUntouchedBreaks(rec);
     common = rec;
     rows = destinations();
     return true;
+}
+
+// A break whose rate and currency are as the grid showed them, under the
+// ratio and correction as loaded, is stored as it was: an untouched save
+// writes nothing, also for a rate written elsewhere with empty breaks or
+// more decimals than the grid shows.
+void frmYJSR::keepUntouchedBreaks(clsE_DJ &rec) const
+{
+    const auto same = [](const std::optional<Decimal> &a, const std::optional<Decimal> &b) {
+        return a.value_or(Decimal(0)) == b.value_or(Decimal(0));
+    };
+    if (!same(rec.decimalValue(clsE_DJ::MLBLCol), m_loadedRate.decimalValue(clsE_DJ::MLBLCol))
+        || !same(rec.decimalValue(clsE_DJ::MLXZZCol), m_loadedRate.decimalValue(clsE_DJ::MLXZZCol)))
+        return;
+    rec.dr = core::Record::ModeDefaults;
+    for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
+        const auto was = m_loadedRate.decimalValue(clsE_DJ::rateColumn(b));
+        const QString shown = (was ? *was : Decimal(0)).toString(2);
+        if (ui->sp2->GetText(BreakRate, b + 1).trimmed() != shown
+            || ui->sp2->GetText(BreakCurrency, b + 1).trimmed() != m_loadedRate.value(clsE_DJ::currencyColumn(b)).trimmed())
+            continue;
+        for (int c : {clsE_DJ::rateColumn(b), clsE_DJ::currencyColumn(b), clsE_DJ::authorisedColumn(b)})
+            rec.setValue(c, m_loadedRate.value(c));
+    }
+    rec.dr = core::Record::ModeNormal;
 }
 
 bool frmYJSR::Save()
@@ -632,6 +660,7 @@ bool frmYJSR::Save()
     m_filling = true;
     setDestinations(rows);
     m_rate = common;
+    m_loadedRate = common;
     m_removed.clear();
     if (!out.lastNumber.isEmpty())
         mBH = out.lastNumber;

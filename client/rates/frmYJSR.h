@@ -89,12 +89,16 @@ private:
     void showDestinationsPopup(const QPoint &pos);
     void stepTo(bool forward);
     bool collect(clsE_DJ &common, std::vector<RateDestination> &rows);
+    void keepUntouchedBreaks(clsE_DJ &rec) const;
     std::vector<RateDestination> destinations() const;
     void setDestinations(const std::vector<RateDestination> &rows);
     void setCell(spread::SpreadGrid *g, int col, int row, const QString &text);
 
     std::unique_ptr<Ui::frmYJSR> ui;
     clsE_DJ m_rate;
+    // The rate as loaded or last saved: a price break the clerk left as
+    // shown keeps its stored columns (empty ones too).
+    clsE_DJ m_loadedRate;
     core::RecordMapper m_mapper;
     basedata::clsActorOperatorNew *m_carrier = nullptr;
     basedata::clsActorOperatorNew *m_agent = nullptr;

@@ -221,10 +221,15 @@ bool frmseaBJLB::mark(int column, const QString &question)
     const char *letter = column == seaclsE_BJD::SHCol ? "I" : column == seaclsE_BJD::KHQRCol ? "K" : "N";
     if (!core::CheckCmdRight(kSeaQuoteModule, QString::fromLatin1(letter)))
         return false;
-    if (!ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question))
-        return false;
     seaclsE_BJD head;
     head.setBJBH(number);
+    // What the audit would refuse is said before the question.
+    if (column == seaclsE_BJD::SHCol && !head.CheckAuditable()) {
+        ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    if (!ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question))
+        return false;
     if (!head.SetFlag(column)) {
         ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;

@@ -740,7 +740,7 @@ private slots:
         // The routines check the right themselves, whoever calls them.
         for (const ConsolidationResult &r :
              {CreateConsolidation(QStringLiteral("PB8")), AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
-              SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1"), QString()),
               RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"), {})}) {
             QVERIFY(!r.ok);
             QCOMPARE(r.error, core::kNoRightText);

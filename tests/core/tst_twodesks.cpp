@@ -476,7 +476,9 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT fh FROM c_hyczxjzxmx WHERE jzxxh = 'CLK1'")), QStringLiteral("乙封"));
         // Deleted on desk B: desk A's grid does not bring it back under a new key.
         std::vector<cargo::ContainerRow> c = loadRows();
-        QVERIFY(cargo::DeleteContainer(QStringLiteral("CLK2")).ok);
+        cargo::C_HYCZXJZXMX clk2;
+        QVERIFY(clk2.load(QStringLiteral("CLK2")));
+        QVERIFY(cargo::DeleteContainer(clk2).ok);
         c[1].seal = QStringLiteral("甲封");
         QVERIFY(!cargo::SaveContainerRows(QStringLiteral("PB1"), c).ok);
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx WHERE jobcode = 'PB1'")).toInt(), 1);

@@ -40,6 +40,9 @@
 #include "client/settlement/WriteOffWindows.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmYJSR.h"
+#include "client/rates/FrmBJDXS.h"
+#include "client/rates/frmBJD.h"
+#include "client/ledger/frmPZ.h"
 #include "client/ledger/FrmFZXMSZLB.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
@@ -54,10 +57,14 @@
 #include "ui_FrmPortManage.h"
 #include "ui_FrmRole_ModeSet.h"
 #include "ui_frmYJSR.h"
+#include "ui_frmBJD.h"
+#include "ui_FrmBJDXS.h"
+#include "ui_frmPZ.h"
 #include "ui_FrmUserSet.h"
 #include "ui_frmInvoiceLy.h"
 #include "ui_frmKM.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
@@ -960,20 +967,10 @@ WindowRow airRateEntry()
 {
     WindowRow w;
     w.name = QStringLiteral("air rate entry");
+    // Written outside the window: its price breaks empty.
     w.fixture = run({QStringLiteral("DELETE FROM e_dj WHERE bh = 'TWORATE'"),
                      QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz) VALUES "
                                     "('TWORATE', 1, 'TWOPORT', '两桌港', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0)")});
-    // As the window stores a rate it saved: its price breaks filled in.
-    w.fixture = [make = w.fixture] {
-        if (!make())
-            return false;
-        test::MessageRecorder rec;
-        rates::frmYJSR editor;
-        editor.mIsNew = false;
-        editor.mBH = QStringLiteral("TWORATE");
-        editor.Data_Load();
-        return editor.Save();
-    };
     w.open = [] {
         auto editor = std::make_unique<rates::frmYJSR>();
         editor->mIsNew = false;
@@ -1032,6 +1029,365 @@ WindowRow reportItems()
     return w;
 }
 
+// ---- consolidation
+
+// An LCL sea-export job a consolidation can take.
+QStringList consolidationJob(const QString &job)
+{
+    return {QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = '%1'").arg(job),
+            QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = '%1'").arg(job),
+            QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('%1', '%1', '海运出口', 'OPER', 0)").arg(job),
+            QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, lcl, js, mz, tj) VALUES ('%1', '%1', 1, '1', '10', '0.1')").arg(job)};
+}
+
+DeskPtr consolidationDesk(const QString &number)
+{
+    auto w = std::make_unique<cargo::FrmPB>();
+    QTreeWidgetItem *node = w->consolidationNode(number);
+    if (!node)
+        return DeskPtr();
+    w->ConTreeView->setCurrentItem(node);
+    w->nodeClicked(node);
+    return deskOf(std::unique_ptr<QWidget>(), std::move(w));
+}
+
+// 拼箱: the consolidation itself, its default member (设置默认总单) and its
+// member jobs (dragged in from the candidates, written at once).
+WindowRow consolidationWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("consolidation");
+    QStringList make{QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBHEAD' OR opercode LIKE 'TWOPJ_'")};
+    for (const char *job : {"TWOPJ1", "TWOPJ2", "TWOPJ3", "TWOPJ4"})
+        make << consolidationJob(QLatin1String(job));
+    make << QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo, mbl) VALUES ('PBHEAD', '', 'P', 0), "
+                           "('PBHEAD', 'TWOPJ1', 'P', 0), ('PBHEAD', 'TWOPJ2', 'P', 0)");
+    w.fixture = run(make);
+    w.open = [] { return consolidationDesk(QStringLiteral("PBHEAD")); };
+    w.one = {QStringLiteral("默认总单"),
+             [](Desk &d, const QString &v) {
+                 auto *pb = d.as<cargo::FrmPB>();
+                 QTreeWidgetItem *node = pb->consolidationNode(QStringLiteral("PBHEAD"));
+                 for (int i = 0; node && i < node->childCount(); ++i)
+                     if (node->child(i)->text(0) == v)
+                         pb->ConTreeView->setCurrentItem(node->child(i));
+             },
+             storedAt(QStringLiteral("SELECT string_agg(opercode, ',') FROM bus_pb WHERE mawbno = 'PBHEAD' AND mbl = 1"), {}),
+             QStringLiteral("TWOPJ1"), QStringLiteral("TWOPJ2")};
+    w.other = {QStringLiteral("工作号"),
+               [](Desk &d, const QString &v) {
+                   auto *pb = d.as<cargo::FrmPB>();
+                   const int row = gridRow(pb->ConsolidationView, 1, v);
+                   if (!row)
+                       return;
+                   pb->ConsolidationView->setActiveCell(1, row);
+                   pb->dropCandidateOn(pb->consolidationNode(QStringLiteral("PBHEAD")));
+               },
+               storedAt(QStringLiteral("SELECT string_agg(opercode, ',') FROM bus_pb WHERE mawbno = 'PBHEAD' "
+                                       "AND opercode IN ('TWOPJ3', 'TWOPJ4')"),
+                        {}),
+               QStringLiteral("TWOPJ3"), QStringLiteral("TWOPJ4")};
+    // 设置默认总单 on the member chosen (a member dragged in is stored at once).
+    w.save = [](Desk &d) { d.as<cargo::FrmPB>()->setDefaultMember(); };
+    w.remove = run({QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBHEAD'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_pb"), QStringLiteral("mawbno = 'PBHEAD'"), {});
+    w.versions = tableVersions(QStringLiteral("bus_pb"), QStringLiteral("aid"));
+    return w;
+}
+
+// 拼箱's container grid: one container of a consolidation.
+WindowRow consolidationContainers()
+{
+    WindowRow w;
+    w.name = QStringLiteral("consolidation containers");
+    w.fixture = run({QStringLiteral("DELETE FROM c_hyczxjzxmx WHERE jobcode = 'PBBOX'"),
+                     QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBBOX'"),
+                     QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo) VALUES ('PBBOX', '', 'P')"),
+                     QStringLiteral("INSERT INTO c_hyczxjzxmx (jzxxh, jobcode, jzxh, fh, xxdm, zjs, zmz, zjz, ztj) VALUES "
+                                    "('CLPTWO', 'PBBOX', 'TWOU1234565', 'SEAL0', '20GP', 10, 100, 90, 5)")});
+    w.open = [] {
+        DeskPtr d = consolidationDesk(QStringLiteral("PBBOX"));
+        if (!d || !gridRow(d->as<cargo::FrmPB>()->fpSpread2, 1, QStringLiteral("CLPTWO")))
+            return DeskPtr();
+        return d;
+    };
+    // The grid's columns 箱号 2, 封号 4, 总件数 6, the key hidden in 1.
+    auto cell = [](int col) {
+        return [col](Desk &d, const QString &v) {
+            auto *g = d.as<cargo::FrmPB>()->fpSpread2;
+            typeCell(g, col, gridRow(g, 1, QStringLiteral("CLPTWO")), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM c_hyczxjzxmx WHERE jzxxh = 'CLPTWO'");
+    w.one = {QStringLiteral("封号"), cell(4), storedAt(at.arg(QStringLiteral("fh")), {}), QStringLiteral("SEAL-A"),
+             QStringLiteral("SEAL-B")};
+    w.other = {QStringLiteral("总件数"), cell(6), storedAt(at.arg(QStringLiteral("trim_scale(zjs)::text")), {}),
+               QStringLiteral("11"), QStringLiteral("12")};
+    w.save = [](Desk &d) { d.as<cargo::FrmPB>()->SaveContainerGrid(); };
+    // 删除记录 of the container at another desk.
+    w.remove = run({QStringLiteral("DELETE FROM c_hyczxjzxmx WHERE jzxxh = 'CLPTWO'")});
+    w.rowCount = rowsWhere(QStringLiteral("c_hyczxjzxmx"), QStringLiteral("jzxxh = 'CLPTWO'"), {});
+    w.versions = tableVersions(QStringLiteral("c_hyczxjzxmx"), QStringLiteral("aid"));
+    return w;
+}
+
+// ---- quotations
+
+// 报价单管理 (air): quotation TWOQ with one priced line of rate TWOR1, the
+// items MIN and 45KG chosen.
+bool airQuotationFixture()
+{
+    return run({QStringLiteral("DELETE FROM e_bjmx WHERE bjbh = 'TWOQ'"), QStringLiteral("DELETE FROM e_bjxm WHERE bjbh = 'TWOQ'"),
+                QStringLiteral("DELETE FROM e_bjd WHERE bjbh = 'TWOQ'"), QStringLiteral("DELETE FROM e_dj WHERE bh = 'TWOR1'"),
+                QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, sxrq1, c100, c100bb, "
+                               "c100sqj, cm, cmbb, cmsqj) VALUES ('TWOR1', '运费', 'CA', 'CA航空', 'CNSHA', '上海', 'LAX', "
+                               "'LAX港', '2026-01-01', '2030-12-31', 18, 'CNY', 20, 300, 'CNY', 320)"),
+                QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc, ksy, jsy) VALUES "
+                               "('TWOQ', 'K1', '客户甲', 0, 0, 0, '原开始语', '原结束语')"),
+                QStringLiteral("INSERT INTO e_bjmx (bjbh, bh, cm, cmbb, cn, cnbb, c0, c0bb, c100, c100bb, ky, yfdf) VALUES "
+                               "('TWOQ', 'TWOR1', 300, 'CNY', 25, 'CNY', 22, 'CNY', 15, 'CNY', 1, '预付')"),
+                QStringLiteral("INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) SELECT 'TWOQ', xmdm, xmmc, "
+                               "CASE WHEN sfileld IN ('CM', 'C0') THEN 1 ELSE 0 END, sfileld, bjlist, sorder FROM e_bjxm "
+                               "WHERE bjbh = ''")})();
+}
+DeskPtr airQuotationDesk()
+{
+    auto editor = std::make_unique<rates::frmBJD>();
+    editor->IsNew = false;
+    editor->MBJBH = QStringLiteral("TWOQ");
+    editor->Data_Load();
+    if (editor->form()->TxtKSY->text() != u"原开始语" || editor->g2()->MaxRows() != 1)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+std::function<QString()> airQuotationVersions()
+{
+    return [] {
+        return test::scalarText(QStringLiteral(
+            "SELECT (SELECT string_agg(xmin::text, ',') FROM e_bjd WHERE bjbh = 'TWOQ') || '|' || "
+            "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY bh), '') FROM e_bjmx WHERE bjbh = 'TWOQ') || '|' || "
+            "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY sfileld), '') FROM e_bjxm WHERE bjbh = 'TWOQ')"));
+    };
+}
+
+WindowRow airQuotation()
+{
+    WindowRow w;
+    w.name = QStringLiteral("air quotation");
+    w.fixture = airQuotationFixture;
+    w.open = airQuotationDesk;
+    const QString at = QStringLiteral("SELECT %1 FROM e_bjd WHERE bjbh = 'TWOQ'");
+    w.one = {QStringLiteral("开始语"), [](Desk &d, const QString &v) { d.as<rates::frmBJD>()->form()->TxtKSY->setText(v); },
+             storedAt(at.arg(QStringLiteral("ksy")), {}), QStringLiteral("A的开始语"), QStringLiteral("B的开始语")};
+    w.other = {QStringLiteral("结束语"), [](Desk &d, const QString &v) { d.as<rates::frmBJD>()->form()->TxtJSY->setText(v); },
+               storedAt(at.arg(QStringLiteral("jsy")), {}), QStringLiteral("A的结束语"), QStringLiteral("B的结束语")};
+    w.save = [](Desk &d) { d.as<rates::frmBJD>()->SaveQuotation(); };
+    // 作废 at another desk.
+    w.remove = run({QStringLiteral("UPDATE e_bjd SET sc = 1 WHERE bjbh = 'TWOQ'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_bjd"), QStringLiteral("bjbh = 'TWOQ' AND sc = 0"), {});
+    w.versions = airQuotationVersions();
+    return w;
+}
+
+// The air quotation's price grid: the line's MIN and 45KG prices.
+WindowRow airQuotationLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("air quotation lines");
+    w.fixture = airQuotationFixture;
+    w.open = airQuotationDesk;
+    auto cell = [](const char *label) {
+        return [label](Desk &d, const QString &v) {
+            spread::SpreadGrid *g = d.as<rates::frmBJD>()->g2();
+            g->SetText(g->columnOfField(QLatin1String(label)), 1, v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT trim_scale(%1)::text FROM e_bjmx WHERE bjbh = 'TWOQ' AND bh = 'TWOR1'");
+    w.one = {QStringLiteral("MINKG"), cell("MINKG"), storedAt(at.arg(QStringLiteral("cm")), {}), QStringLiteral("280"),
+             QStringLiteral("290")};
+    w.other = {QStringLiteral("45KG"), cell("45KG"), storedAt(at.arg(QStringLiteral("c0")), {}), QStringLiteral("21"),
+               QStringLiteral("23")};
+    w.save = [](Desk &d) { d.as<rates::frmBJD>()->SaveQuotation(); };
+    // The line deleted at once at another desk.
+    w.remove = run({QStringLiteral("DELETE FROM e_bjmx WHERE bjbh = 'TWOQ' AND bh = 'TWOR1'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_bjmx"), QStringLiteral("bjbh = 'TWOQ' AND bh = 'TWOR1'"), {});
+    w.versions = airQuotationVersions();
+    return w;
+}
+
+// 制作报价单 (sea): the quotation sheet of a saved quotation, as its remake
+// opens it over the live rates.
+DeskPtr seaQuotationDesk()
+{
+    auto sheet = std::make_unique<rates::FrmBJDXS>();
+    QString why;
+    if (!rates::BuildSeaQuoteFilter(rates::SeaQuoteCriteria(), sheet->SeachString, why))
+        return DeskPtr();
+    sheet->XBJBH = test::scalarText(QStringLiteral("SELECT bjbh FROM seae_bjd WHERE khdm = 'TWOSK'"));
+    sheet->IsNew = false;
+    if (sheet->XBJBH.isEmpty() || !sheet->Open() || sheet->form()->TxtKSY->text() != u"原开始语")
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(sheet));
+}
+WindowRow seaQuotation()
+{
+    WindowRow w;
+    w.name = QStringLiteral("sea quotation");
+    // As the sheet stores a quotation it made.
+    w.fixture = [] {
+        if (!run({QStringLiteral("DELETE FROM seae_bjmx"), QStringLiteral("DELETE FROM seae_bjd"),
+                  QStringLiteral("DELETE FROM seae_dj WHERE bh = 'TWOS1'"),
+                  QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, zygdm, "
+                                 "zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES ('TWOS1', '0096', '海运费', 'EUR', "
+                                 "'EUR', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', '上海', 'NLRTM', '鹿特丹', "
+                                 "'CY-CY', current_date - 1, current_date + 365, 100, 20)")})())
+            return false;
+        test::MessageRecorder rec;
+        rates::FrmBJDXS sheet;
+        QString why;
+        if (!rates::BuildSeaQuoteFilter(rates::SeaQuoteCriteria(), sheet.SeachString, why) || !sheet.Open())
+            return false;
+        sheet.form()->txtKHDM->setText(QStringLiteral("TWOSK"));
+        sheet.form()->TxtKHMC->setText(QStringLiteral("两桌客户"));
+        sheet.form()->TxtKSY->setText(QStringLiteral("原开始语"));
+        sheet.form()->TxtJSY->setText(QStringLiteral("原结束语"));
+        return sheet.Save();
+    };
+    w.open = seaQuotationDesk;
+    const QString at = QStringLiteral("SELECT %1 FROM seae_bjd WHERE khdm = 'TWOSK'");
+    w.one = {QStringLiteral("开始语"), [](Desk &d, const QString &v) { d.as<rates::FrmBJDXS>()->form()->TxtKSY->setText(v); },
+             storedAt(at.arg(QStringLiteral("ksy")), {}), QStringLiteral("A的开始语"), QStringLiteral("B的开始语")};
+    w.other = {QStringLiteral("结束语"), [](Desk &d, const QString &v) { d.as<rates::FrmBJDXS>()->form()->TxtJSY->setText(v); },
+               storedAt(at.arg(QStringLiteral("jsy")), {}), QStringLiteral("A的结束语"), QStringLiteral("B的结束语")};
+    w.save = [](Desk &d) { d.as<rates::FrmBJDXS>()->Save(); };
+    // 删除 of the sea list voids the quotation.
+    w.remove = run({QStringLiteral("UPDATE seae_bjd SET sc = 1 WHERE khdm = 'TWOSK'")});
+    w.rowCount = rowsWhere(QStringLiteral("seae_bjd"), QStringLiteral("khdm = 'TWOSK' AND sc = 0"), {});
+    w.versions = [] {
+        return test::scalarText(QStringLiteral(
+            "SELECT (SELECT string_agg(xmin::text, ',') FROM seae_bjd) || '|' || "
+            "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY bh), '') FROM seae_bjmx)"));
+    };
+    return w;
+}
+
+// ---- vouchers
+
+// 凭证: a voucher of the open month 2030-06 as the window saved it, two
+// lines: 第1行 100 to cash against 第2行's income.
+bool voucherFixture()
+{
+    if (!run({QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')"),
+              QStringLiteral("DELETE FROM f_pz WHERE kjq = '203006'"),
+              QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) SELECT '203006', '2030年06月', 0 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = '203006')"),
+              QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) SELECT '101', 'XJ', '现金', '资产类', 0 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = '101')"),
+              QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) SELECT '600', 'SR', '主营业务收入', '损益类', 0 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = '600')")})())
+        return false;
+    test::MessageRecorder rec;
+    ledger::frmPZ w;
+    QComboBox *box = w.form()->CboNY;
+    box->setCurrentIndex(box->findData(QStringLiteral("203006")));
+    w.form()->TxtPZZY->setPlainText(QStringLiteral("原摘要"));
+    w.Sp()->setMaxRows(0);
+    const QStringList lines[] = {{QStringLiteral("第1行"), QStringLiteral("101"), QStringLiteral("100"), QString()},
+                                 {QStringLiteral("第2行"), QStringLiteral("600"), QString(), QStringLiteral("100")}};
+    for (const QStringList &l : lines) {
+        w.AddLine();
+        const int r = w.Sp()->MaxRows();
+        w.editCell(ledger::frmPZ::ColZY, r, l[0]);
+        w.editCell(ledger::frmPZ::ColKMDM, r, l[1]);
+        w.leaveCell(ledger::frmPZ::ColKMDM, r);
+        w.editCell(ledger::frmPZ::ColJFJE, r, l[2]);
+        w.leaveCell(ledger::frmPZ::ColJFJE, r);
+        w.editCell(ledger::frmPZ::ColDFJE, r, l[3]);
+        w.leaveCell(ledger::frmPZ::ColDFJE, r);
+    }
+    if (!w.Save())
+        qWarning() << rec.texts();
+    return test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203006'")) == 1;
+}
+DeskPtr voucherDesk()
+{
+    auto w = std::make_unique<ledger::frmPZ>();
+    w->mPZBH = test::scalarText(QStringLiteral("SELECT pzbh FROM f_pz WHERE kjq = '203006'"));
+    w->Data_Load();
+    if (w->mPZBH.isEmpty() || w->Sp()->MaxRows() != 2 || w->form()->TxtPZZY->toPlainText() != u"原摘要")
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(w));
+}
+// A line's 摘要 typed in the grid, the line found by what it held.
+std::function<void(Desk &, const QString &)> voucherLineSummary(int row)
+{
+    return [row](Desk &d, const QString &v) { d.as<ledger::frmPZ>()->editCell(ledger::frmPZ::ColZY, row, v); };
+}
+std::function<QString()> voucherLineStored(const QString &account)
+{
+    return storedAt(QStringLiteral("SELECT zy FROM f_pzmx WHERE pzbh = (SELECT pzbh FROM f_pz WHERE kjq = '203006') "
+                                   "AND (jfkmdm = ? OR dfkmdm = ?)"),
+                    {account, account});
+}
+std::function<QString()> voucherVersions()
+{
+    return [] {
+        return test::scalarText(QStringLiteral(
+            "SELECT (SELECT string_agg(xmin::text, ',') FROM f_pz WHERE kjq = '203006') || '|' || "
+            "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY bh), '') FROM f_pzmx WHERE pzbh IN "
+            "(SELECT pzbh FROM f_pz WHERE kjq = '203006'))"));
+    };
+}
+
+// The voucher's header (凭证摘要) beside a line's 摘要.
+WindowRow voucherWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("voucher");
+    w.fixture = voucherFixture;
+    w.open = voucherDesk;
+    w.one = {QStringLiteral("凭证摘要"),
+             [](Desk &d, const QString &v) { d.as<ledger::frmPZ>()->form()->TxtPZZY->setPlainText(v); },
+             storedAt(QStringLiteral("SELECT pzzy FROM f_pz WHERE kjq = '203006'"), {}), QStringLiteral("A的摘要"),
+             QStringLiteral("B的摘要")};
+    w.other = {QStringLiteral("摘要"), voucherLineSummary(1), voucherLineStored(QStringLiteral("101")),
+               QStringLiteral("A的第1行"), QStringLiteral("B的第1行")};
+    w.save = [](Desk &d) { d.as<ledger::frmPZ>()->Save(); };
+    w.remove = run({QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')"),
+                    QStringLiteral("DELETE FROM f_pz WHERE kjq = '203006'")});
+    w.rowCount = rowsWhere(QStringLiteral("f_pz"), QStringLiteral("kjq = '203006'"), {});
+    w.versions = voucherVersions();
+    return w;
+}
+
+// The voucher's lines: 第1行's and 第2行's 摘要.
+WindowRow voucherLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("voucher lines");
+    w.fixture = voucherFixture;
+    w.open = voucherDesk;
+    w.one = {QStringLiteral("摘要"), voucherLineSummary(1), voucherLineStored(QStringLiteral("101")),
+             QStringLiteral("A的第1行"), QStringLiteral("B的第1行")};
+    w.other = {QStringLiteral("摘要"), voucherLineSummary(2), voucherLineStored(QStringLiteral("600")),
+               QStringLiteral("A的第2行"), QStringLiteral("B的第2行")};
+    w.save = [](Desk &d) { d.as<ledger::frmPZ>()->Save(); };
+    // 删除 of a line at another desk: the voucher keeps its totals with a
+    // line of 100 to income in its place.
+    w.remove = [] {
+        return test::runTransaction(core::Db(),
+                                    {QStringLiteral("DELETE FROM f_pzmx WHERE pzbh = (SELECT pzbh FROM f_pz WHERE kjq = "
+                                                    "'203006') AND jfkmdm = '101'"),
+                                     QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfkmmc, jfje) SELECT pzbh, "
+                                                    "'B的行', '600', '主营业务收入', 100 FROM f_pz WHERE kjq = '203006'")})
+            .isEmpty();
+    };
+    w.rowCount = rowsWhere(QStringLiteral("f_pzmx"),
+                           QStringLiteral("pzbh = (SELECT pzbh FROM f_pz WHERE kjq = '203006') AND jfkmdm = '101'"), {});
+    w.versions = voucherVersions();
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -1041,7 +1397,9 @@ const std::vector<WindowRow> &windowRows()
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
                                                 invoiceRegister(), receiptEditor(), airRateEntry(),
-                                                reportItems()};
+                                                reportItems(), consolidationWindow(), consolidationContainers(),
+                                                airQuotation(), airQuotationLines(), seaQuotation(),
+                                                voucherWindow(), voucherLines()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -1176,6 +1534,26 @@ std::vector<DeleteRow> deleteRows()
         d.rowCount = rowsWhere(QStringLiteral("bus_pb"), QStringLiteral("mawbno = 'PBTWO'"), {});
         rows.push_back(d);
     }
+    {
+        // 删除记录 of a container in the consolidation's grid.
+        DeleteRow d;
+        d.name = QStringLiteral("consolidation container");
+        d.fixture = consolidationContainers().fixture;
+        d.open = [] {
+            DeskPtr k = consolidationContainers().open();
+            if (k) {
+                auto *g = k->as<cargo::FrmPB>()->fpSpread2;
+                g->setActiveCell(2, gridRow(g, 1, QStringLiteral("CLPTWO")));
+            }
+            return k;
+        };
+        d.change = run({QStringLiteral("UPDATE c_hyczxjzxmx SET fh = 'CHANGED' WHERE jzxxh = 'CLPTWO'")});
+        d.changed = QStringLiteral("封号");
+        d.remove = run({QStringLiteral("DELETE FROM c_hyczxjzxmx WHERE jzxxh = 'CLPTWO'")});
+        d.del = [](Desk &k) { k.as<cargo::FrmPB>()->DeleteContainerRow(); };
+        d.rowCount = rowsWhere(QStringLiteral("c_hyczxjzxmx"), QStringLiteral("jzxxh = 'CLPTWO'"), {});
+        rows.push_back(d);
+    }
     return rows;
 }
 
@@ -1219,7 +1597,7 @@ const Entry kEntries[] = {
     {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
     {"menu:70101", "receipts", ""},
     {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
-    {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
+    {"menu:70140", "consolidation;consolidation containers", ""},
     {"menu:70150", "", "reads only: write-off records"},
     {"menu:90005", "numbering rule dialog", ""},
     {"menu:90010", "flow steps", ""},
@@ -1227,11 +1605,11 @@ const Entry kEntries[] = {
     {"menu:90020", "job-lock rule", ""},
     {"menu:90025", "", "邮件设置: this workstation's mail settings file, no database row"},
     {"menu:100005", "air rate entry", ""},
-    {"menu:100015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (air quotations)"},
+    {"menu:100015", "air quotation;air quotation lines", ""},
     {"menu:100020", "price ratios", ""},
     {"menu:100025", "", "reads only: rate query"},
     {"menu:110005", "account editor", ""},
-    {"menu:110010", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (vouchers)"},
+    {"menu:110010", "voucher;voucher lines", ""},
     {"menu:110015", "", "reads only: account summary"},
     {"menu:110020", "", "会计期: no field to edit; its commands (create a year, close, reopen a period) are each one server call that checks the period as stored, closing also against the state shown"},
     {"menu:110025", "ledger report items", ""},
@@ -1241,7 +1619,9 @@ const Entry kEntries[] = {
     {"menu:140015", "", "reads only: statistics"},
     {"menu:140020", "", "reads only: day report"},
     {"menu:200005", "container corrections", ""},
-    {"menu:200015", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (sea quotations)"},
+    // The sea sheet's lines are the live rates, not typed: its header is the
+    // clerk's, the lines' versions are in the row's untouched case.
+    {"menu:200015", "sea quotation", ""},
     {"tree:A0101", "", "=menu:40010"},
     {"tree:A0102", "", "=menu:40025"},
     {"tree:A0103", "", "=menu:40030"},
@@ -1313,12 +1693,13 @@ QStringList registeredEntries()
     return keys;
 }
 
-// The messages that are no question.
+// The messages that are no question, and a refusal's one box that offers
+// to load the row again (its question is the refusal).
 QStringList told(const test::MessageRecorder &rec)
 {
     QStringList out;
     for (const ui::Message &m : rec.messages())
-        if (m.buttons == ui::Buttons::Ok)
+        if (m.buttons == ui::Buttons::Ok || m.text.contains(QStringLiteral("是否重新载入")))
             out << m.text;
     return out;
 }

@@ -195,7 +195,7 @@ private slots:
         QTest::newRow("none ticked") << 1 << "10" << "100" << "请选择目的港！";
         QTest::newRow("no rate") << 2 << "0" << "100" << "运价没有输入！";
         QTest::newRow("rate no number") << 2 << "abc" << "100" << "保存失败！";
-        QTest::newRow("empty ratio") << 2 << "10" << "" << "保存失败！";
+        QTest::newRow("empty ratio") << 2 << "10" << "" << "授权价比例";
     }
     void entryRefusals()
     {
@@ -211,9 +211,13 @@ private slots:
         fillEntry(w, list, minRate, QStringLiteral("0"));
         w.sp2()->SetText(frmYJSR::BreakRate, 8, QStringLiteral("0"));
         w.form()->txtMLBL->setText(ratio);
+        rec.clear();
         QVERIFY(!w.Save());
-        // The reason and "保存失败！" in one box.
-        QVERIFY2(rec.lastText().endsWith(message), qPrintable(rec.lastText()));
+        // One box: the reason (and "保存失败！" when the save found it), or
+        // the refused box's own check naming it.
+        QVERIFY2(rec.texts().size() == 1, qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.lastText().endsWith(message) || (message == u"授权价比例" && rec.lastText().contains(message)),
+                 qPrintable(rec.lastText()));
         QVERIFY(!rec.texts().contains(QStringLiteral("保存成功！")));
         QCOMPARE(liveRates(), 0);
         // Every edit stays for the next try.

@@ -18,6 +18,7 @@
 #include "client/rates/frmBJD.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmConsignSearch.h"
+#include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmYJSR.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
@@ -457,20 +458,37 @@ private slots:
         QTest::newRow("list") << "list";
         QTest::newRow("routine") << "routine";
         QTest::newRow("sea") << "sea";
+        QTest::newRow("sea list") << "sea list";
     }
     void emptyQuotationNotAudited()
     {
         QFETCH(QString, road);
         const QString refusal = QStringLiteral("报价单“Q1”没有运价记录，不能审核！请先加入运价记录并保存。");
         test::MessageRecorder rec;
-        if (road == u"sea") {
+        if (road.startsWith(u"sea")) {
             QVERIFY(exec(QStringLiteral("DELETE FROM seae_bjmx WHERE bjbh = 'Q1'")));
             QVERIFY(exec(QStringLiteral("DELETE FROM seae_bjd WHERE bjbh = 'Q1'")));
-            QVERIFY(exec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES ('Q1', 'K1', '客户甲')")));
-            rates::seaclsE_BJD head;
-            head.setBJBH(QStringLiteral("Q1"));
-            QVERIFY(!head.SetFlag(rates::seaclsE_BJD::SHCol));
-            QCOMPARE(head.lastError().message, refusal);
+            QVERIFY(exec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc, sc, sh, khqr) "
+                                        "VALUES ('Q1', 'K1', '客户甲', 0, 0, 0)")));
+            if (road == u"sea list") {
+                // Refused before the question: one box, no question.
+                rates::frmseaBJLB w;
+                QVERIFY(w.Data_Load());
+                int row = 0;
+                for (int r = 1; r <= w.g1()->MaxRows() && !row; ++r)
+                    if (w.quotationNumber(r) == u"Q1")
+                        row = r;
+                QVERIFY(row > 0);
+                w.g1()->setActiveCell(1, row);
+                rec.clear();
+                QVERIFY(!w.Audit());
+                QCOMPARE(rec.texts(), QStringList{refusal});
+            } else {
+                rates::seaclsE_BJD head;
+                head.setBJBH(QStringLiteral("Q1"));
+                QVERIFY(!head.SetFlag(rates::seaclsE_BJD::SHCol));
+                QCOMPARE(head.lastError().message, refusal);
+            }
             QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh FROM seae_bjd WHERE bjbh = 'Q1'")), QStringLiteral("0"));
             QVERIFY(exec(QStringLiteral("DELETE FROM seae_bjd WHERE bjbh = 'Q1'")));
             return;
@@ -487,8 +505,9 @@ private slots:
         } else if (road == u"list") {
             rates::frmBJLB w;
             w.g1()->setActiveCell(1, 1);
+            rec.clear();
             QVERIFY(!w.AuditRow());
-            QCOMPARE(rec.lastText(), refusal);
+            QCOMPARE(rec.texts(), QStringList{refusal});
         } else {
             QCOMPARE(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).message, refusal);
         }
@@ -1066,12 +1085,17 @@ private slots:
         QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已有报价单的其它费用：\n文件费 CNY 50.00")),
                  qPrintable(rec.texts().join(u'|')));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE bdelflag = 0")), QStringLiteral("2"));
+        // Another freight fee, as asked for: the other charge is asked about
+        // once and taken in place, not added a second time.
+        rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
-        rec.queueAnswer(ui::Answer::No); // add another freight fee, as asked for
+        rec.queueAnswer(ui::Answer::No);
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.ImportQuotation());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("否：保留这些费用，只增加运费。")),
+                 qPrintable(rec.texts().join(u'|')));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense WHERE bdelflag = 0")),
-                 QStringLiteral("4"));
+                 QStringLiteral("3"));
     }
 
     // One freight fee per shipment across imports: a second import with the
@@ -1147,21 +1171,31 @@ private slots:
         QVERIFY(!core::Db().inTransaction());
     }
 
-    // A freight correction: after 是 (replace the freight) the other charges
-    // the job holds are asked about once; yes takes the quotation's figures
-    // in place, no keeps them; neither adds them twice nor undoes the
+    // A second import, whether the freight is replaced (a correction),
+    // another added, or none stands: the other charges the job holds are
+    // asked about once; yes takes the quotation's figures in place, no
+    // keeps them; neither adds them twice, cancels the import nor undoes the
     // freight. A replaced fee keeps its party (K9, not the job's client K1).
     // Every imported fee's 发生日期 is a day.
-    void importReplaceAsksOnceAboutCharges_data()
+    void importAsksOnceAboutCharges_data()
     {
+        QTest::addColumn<int>("freightAnswer"); // -1: no freight stands
         QTest::addColumn<bool>("replaceCharges");
+        QTest::addColumn<QString>("freight"); // the live freight fees after
         QTest::addColumn<QString>("charges"); // the live other charges after
-        QTest::newRow("yes: replaced in place") << true << "K1:60.00";
-        QTest::newRow("no: kept as they stand") << false << "K1:50.00";
+        const int replace = int(fees::StandingFreight::Replace), add = int(fees::StandingFreight::Add);
+        QTest::newRow("freight replaced, yes: replaced in place") << replace << true << "K9:2400.00" << "K1:60.00";
+        QTest::newRow("freight replaced, no: kept as they stand") << replace << false << "K9:2400.00" << "K1:50.00";
+        QTest::newRow("freight added, yes: replaced in place") << add << true << "K1:2400.00,K9:2250.00" << "K1:60.00";
+        QTest::newRow("freight added, no: kept as they stand") << add << false << "K1:2400.00,K9:2250.00" << "K1:50.00";
+        QTest::newRow("no freight, yes: replaced in place") << -1 << true << "K1:2400.00" << "K1:60.00";
+        QTest::newRow("no freight, no: kept as they stand") << -1 << false << "K1:2400.00" << "K1:50.00";
     }
-    void importReplaceAsksOnceAboutCharges()
+    void importAsksOnceAboutCharges()
     {
+        QFETCH(int, freightAnswer);
         QFETCH(bool, replaceCharges);
+        QFETCH(QString, freight);
         QFETCH(QString, charges);
         QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("150")));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM', bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
@@ -1178,19 +1212,28 @@ private slots:
         const auto first = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges);
         QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
         QVERIFY(asked.isEmpty());
-        // The freight billed to another party; the weight and a charge corrected.
-        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET balanceunitid = 'K9', balanceunitname = '丙' "
-                                    "WHERE expensetypeid = '3102'")));
+        // The freight billed to another party (or removed); the weight and a
+        // charge corrected.
+        QVERIFY(exec(freightAnswer < 0
+                         ? QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expensetypeid = '3102'")
+                         : QStringLiteral("UPDATE bus_expense SET balanceunitid = 'K9', balanceunitname = '丙' "
+                                          "WHERE expensetypeid = '3102'")));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET jfzl = 160 WHERE ywlsh = 'AE1'")));
         QVERIFY(exec(QStringLiteral("UPDATE e_qtfybj SET fyje = 60 WHERE bjbh = 'Q1'")));
-        const fees::AskStandingFreight replace = [](const QString &) { return fees::StandingFreight::Replace; };
-        const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges, {}, replace);
+        int freightAsked = 0;
+        const fees::AskStandingFreight answer = [&](const QString &) {
+            ++freightAsked;
+            return fees::StandingFreight(freightAnswer);
+        };
+        const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges, {}, answer);
         QVERIFY2(second.ok && !second.cancelled, qPrintable(second.message + second.error.message));
+        QCOMPARE(freightAsked, freightAnswer < 0 ? 0 : 1);
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().contains(QStringLiteral("文件费 CNY 50.00")), qPrintable(asked.first()));
-        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',')"
-                                                     " FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = '3102'")),
-                 QStringLiteral("K9:2400.00"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',' "
+                                                     "ORDER BY balanceunitid) FROM bus_expense WHERE bdelflag = 0 "
+                                                     "AND expensetypeid = '3102'")),
+                 freight);
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',')"
                                                      " FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = '3201'")),
                  charges);
