@@ -210,13 +210,34 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
     }
 }
 
+namespace {
+// A stored row's value that a fixed list does not hold is shown as it is
+// (blank for none), never as the list's current item: a save that did not
+// touch the list writes back what is stored, not another choice.
+void showStoredChoice(QWidget *control, MapKind kind, const Record &record, const QString &value)
+{
+    auto *c = qobject_cast<QComboBox *>(control);
+    if (kind != MapKind::Combo || !c || c->isEditable() || !record.isLoadedRow()
+        || RecordMapper::controlValue(control, kind) == value)
+        return;
+    if (value.trimmed().isEmpty()) {
+        c->setCurrentIndex(-1);
+        return;
+    }
+    c->addItem(value);
+    c->setCurrentIndex(c->count() - 1);
+}
+} // namespace
+
 void RecordMapper::fillWhere(const std::function<bool(const Mapping &)> &wanted)
 {
     QSet<QWidget *> filled;
     for (const Mapping &m : m_maps) {
         if (m.use == MapUse::WriteOnly || !wanted(m))
             continue;
-        setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
+        const QString value = m.record->value(m.column);
+        setControlValue(m.control, m.kind, value, m.decimals);
+        showStoredChoice(m.control, m.kind, *m.record, value);
         filled.insert(m.control);
     }
     // The clean state once every fill is done: a control filled by several

@@ -210,8 +210,8 @@ bool FrmBJDXS::Save()
     head.dr = core::Record::ModeNormal;
     if (!head.setKHDM(ui->txtKHDM->text().trimmed()) || !head.setKHMC(ui->TxtKHMC->text())
         || !head.setKSY(ui->TxtKSY->text()) || !head.setJSY(ui->TxtJSY->text())) {
-        ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
-        ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
+        // One box: the reason, then that nothing was saved.
+        ui::showMessage(head.lastError().message + QStringLiteral("\n保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     const SeaQuoteOutcome out =
@@ -223,8 +223,7 @@ bool FrmBJDXS::Save()
             offerReloadKeepingEdits(out.error.message);
             return false;
         }
-        ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
-        ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
+        ui::showMessage(out.error.message + QStringLiteral("\n保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     XBJBH = head.BJBH().trimmed();

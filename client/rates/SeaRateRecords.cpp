@@ -177,6 +177,18 @@ bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded, bool linesChange)
     if (!serverNow(now))
         return false;
     if (loaded) {
+        // A quotation voided elsewhere since it was loaded takes no edit.
+        const QVariant sc =
+            core::Db().scalar(QStringLiteral("SELECT sc FROM seae_bjd WHERE bjbh = ? FOR UPDATE"), {loaded->BJBH().trimmed()});
+        if (core::Db().lastError().isError()) {
+            setError(core::Db().lastError().code, core::Db().lastError().message);
+            return false;
+        }
+        if (sc.isValid() && sc.toInt() == 1 && loaded->value(SCCol).trimmed() != QLatin1String("1")) {
+            setError(core::kDeletedElsewhere,
+                     QStringLiteral("报价单“%1”已被其他用户作废，本次保存未写入。").arg(loaded->BJBH().trimmed()));
+            return false;
+        }
         seaclsE_BJD write = *loaded;
         seaSetRaw(write, KHDMCol, KHDM().trimmed());
         seaSetRaw(write, KHMCCol, KHMC());

@@ -1275,11 +1275,18 @@ WindowRow seaQuotation()
 
 // 凭证: a voucher of the open month 2030-06 as the window saved it, two
 // lines: 第1行 100 to cash against 第2行's income.
+// Another desk deletes the voucher: its lines and header in one transaction.
+bool deleteVoucher()
+{
+    return test::runTransaction(core::Db(),
+                                {QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')"),
+                                 QStringLiteral("DELETE FROM f_pz WHERE kjq = '203006'")})
+        .isEmpty();
+}
 bool voucherFixture()
 {
-    if (!run({QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')"),
-              QStringLiteral("DELETE FROM f_pz WHERE kjq = '203006'"),
-              QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) SELECT '203006', '2030年06月', 0 "
+    if (!deleteVoucher()
+        || !run({QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) SELECT '203006', '2030年06月', 0 "
                              "WHERE NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = '203006')"),
               QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) SELECT '101', 'XJ', '现金', '资产类', 0 "
                              "WHERE NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = '101')"),
@@ -1353,8 +1360,7 @@ WindowRow voucherWindow()
     w.other = {QStringLiteral("摘要"), voucherLineSummary(1), voucherLineStored(QStringLiteral("101")),
                QStringLiteral("A的第1行"), QStringLiteral("B的第1行")};
     w.save = [](Desk &d) { d.as<ledger::frmPZ>()->Save(); };
-    w.remove = run({QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')"),
-                    QStringLiteral("DELETE FROM f_pz WHERE kjq = '203006'")});
+    w.remove = deleteVoucher;
     w.rowCount = rowsWhere(QStringLiteral("f_pz"), QStringLiteral("kjq = '203006'"), {});
     w.versions = voucherVersions();
     return w;

@@ -725,6 +725,25 @@ private slots:
                  rateChanged ? QStringLiteral("125.00") : QStringLiteral("120.00"));
     }
 
+    // A header box the quotation refuses (a customer name past its 200
+    // characters): one box says why and that nothing was saved.
+    void sheetRefusalOneBox()
+    {
+        test::MessageRecorder rec;
+        addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
+        rates::FrmBJDXS s;
+        QString why;
+        QVERIFY(rates::BuildSeaQuoteFilter(rates::SeaQuoteCriteria(), s.SeachString, why));
+        QVERIFY(s.Open());
+        s.form()->TxtKHMC->setText(QString(201, QChar(0x7532)));
+        rec.clear();
+        QVERIFY(!s.Save());
+        QVERIFY2(rec.texts().size() == 1 && rec.lastText().endsWith(QStringLiteral("保存失败！")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjd")), 0);
+    }
+
     // One Alt letter per command in the quotation lists: no two buttons
     // of a list underline the same letter.
     void quotationListLetters()
