@@ -320,6 +320,8 @@ QString faultShown(const QString &file, Variant v, int lines)
         return QStringLiteral("boxes that cut text");
     if (v == Variant::LongTexts && (file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))))
         return QStringLiteral("a long goods text on its pages, party boxes whole");
+    if (v == Variant::LongNames && file.contains(QStringLiteral("业务文件清单")))
+        return QStringLiteral("long names not cut at the column");
     if (v == Variant::LongNames)
         return QStringLiteral("long names and 1e12 amounts not cut at the column");
     if ((invoice || note) && v == Variant::Lines && lines == 1)
@@ -329,6 +331,21 @@ QString faultShown(const QString &file, Variant v, int lines)
     if ((file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))) && v == Variant::Lines && lines > 1)
         return QStringLiteral("the package unit the job holds");
     return {};
+}
+
+// A length in the words of the document it makes long.
+QString lengthName(Kind kind, const Length &len)
+{
+    const bool quotation = kind == Kind::AirQuote || kind == Kind::SeaQuote;
+    if (len.variant == Variant::LongNames && quotation)
+        return QStringLiteral("80-character names, a price of a trillion");
+    if (len.variant == Variant::LongNames && kind == Kind::FileList)
+        return QStringLiteral("80-character names");
+    if (len.variant == Variant::Repeated && quotation)
+        return QStringLiteral("%1 lines of one carrier at one price").arg(len.lines);
+    if (len.variant == Variant::Repeated && kind == Kind::FileList)
+        return QStringLiteral("%1 documents of one job").arg(len.lines);
+    return QString::fromUtf8(len.name);
 }
 
 // A document made at length: the keys its window sends, the texts each
@@ -1288,7 +1305,7 @@ void TestPrintTemplates::everyLayoutAtLength_data()
             if ((kind == Kind::SeaBill || kind == Kind::AirBill || kind == Kind::ShipCard) && len.lines > 60)
                 continue;
             const QString fault = faultShown(f, len.variant, len.lines);
-            QTest::newRow(qPrintable(f + QStringLiteral(" × ") + QString::fromUtf8(len.name)
+            QTest::newRow(qPrintable(f + QStringLiteral(" × ") + lengthName(kind, len)
                                      + (fault.isEmpty() ? QString() : QStringLiteral(" (") + fault + u')')))
                 << f << int(kind) << i;
         }
