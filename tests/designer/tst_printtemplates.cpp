@@ -950,6 +950,21 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
     }
     const QString goods = linesText(QStringLiteral("G") + prefix, 60, QStringLiteral("CARTONS OF COTTON GARMENTS"));
     const auto party = [&](const QString &p) { return linesText(p + prefix, 8, QStringLiteral("PARTY ADDRESS LINE")); };
+    // Quotations and document lists: names as long as their windows take, or the same on every line.
+    const bool longNames = len.variant == Variant::LongNames, repeated = len.variant == Variant::Repeated;
+    const auto named = [&](const QString &t) {
+        return longNames ? (t + QStringLiteral(" INTERNATIONAL FREIGHT SHIPPING AND LOGISTICS COMPANY LIMITED OF THE PORT OF SHANGHAI"))
+                               .left(80)
+                         : t;
+    };
+    // A quotation's price lines: a tagged destination each, a price of a trillion among the long names.
+    const QString trillion = QStringLiteral("1000000000000");
+    const auto quotationMade = [&](const QString &number) {
+        d.keys = number;
+        d.once = tagged(QStringLiteral("P") + prefix, len.lines);
+        if (longNames)
+            d.present << QStringLiteral("1,000,000,000,000.00");
+    };
     QString *e = &d.error;
     switch (kind) {
     case Kind::Invoice:
@@ -1128,12 +1143,9 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
         break;
     }
     case Kind::AirQuote: {
-        // Price lines over rates of their own, a destination tagged on each;
-        // repeated: one carrier at one set of prices, so the cross-tab gathers them on one row.
+        // Price lines over rates of their own; repeated: one carrier at one
+        // set of prices, so the cross-tab gathers them on one row.
         const QString number = QStringLiteral("BJT%1").arg(index);
-        const bool longNames = len.variant == Variant::LongNames, repeated = len.variant == Variant::Repeated;
-        const QString filler = QStringLiteral(" INTERNATIONAL AIR CARGO SERVICES AND HANDLING COMPANY LIMITED");
-        const auto named = [&](const QString &t) { return longNames ? (t + filler).left(80) : t; };
         QJsonArray rates, lines;
         for (int i = 0; i < len.lines; ++i) {
             const QString bh = QStringLiteral("DJT%1N%2").arg(index).arg(i + 1, 4, 10, QLatin1Char('0'));
@@ -1144,7 +1156,7 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
                                      {"xhgdm", QStringLiteral("Z%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
                                      {"xhgmc", named(tagOf(QStringLiteral("P") + prefix, i) + QStringLiteral(" HAMBURG"))}});
             // Prices of each line its own, or as wide as money gets on the first.
-            const QString price = longNames && i == 0 ? QStringLiteral("1000000000000")
+            const QString price = longNames && i == 0 ? trillion
                                   : repeated          ? QStringLiteral("30.5")
                                                       : QStringLiteral("%1.25").arg(30 + i);
             QJsonObject line{{"bjbh", number}, {"bh", bh}, {"cmbb", "CNY"}};
@@ -1157,17 +1169,11 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
             || !copyRows(QStringLiteral("e_dj"), QStringLiteral("bh = ?"), {QStringLiteral("DJ25010001")}, rates, e)
             || !copyRows(QStringLiteral("e_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")}, lines, e))
             return d;
-        d.keys = number;
-        d.once = tagged(QStringLiteral("P") + prefix, len.lines);
-        if (longNames)
-            d.present << QStringLiteral("1,000,000,000,000.00");
+        quotationMade(number);
         break;
     }
     case Kind::SeaQuote: {
         const QString number = QStringLiteral("BJST%1").arg(index);
-        const bool longNames = len.variant == Variant::LongNames, repeated = len.variant == Variant::Repeated;
-        const QString filler = QStringLiteral(" CONTAINER LINES SHIPPING AND LOGISTICS COMPANY LIMITED OF THE PORT");
-        const auto named = [&](const QString &t) { return longNames ? (t + filler).left(80) : t; };
         QJsonArray lines;
         for (int i = 0; i < len.lines; ++i) {
             const QString carrier = repeated ? QStringLiteral("COSCO") : QStringLiteral("LINE%1").arg(i % 7);
@@ -1177,24 +1183,17 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
                 {"cgsmc", named(carrier)}, {"hxmc", named(QStringLiteral("欧洲线"))}, {"xxmc", named(QStringLiteral("40HQ"))},
                 {"ystk", named(QStringLiteral("CY-CY"))}, {"yftk", named(QStringLiteral("PREPAID"))},
                 {"bzh", named(QStringLiteral("含THC"))}, {"bz", "USD"},
-                {"bj", longNames && i == 0 ? QStringLiteral("1000000000000") : repeated ? QStringLiteral("1850")
-                                                                                      : QStringLiteral("%1.50").arg(1000 + i)}});
+                {"bj", longNames && i == 0 ? trillion : repeated ? QStringLiteral("1850") : QStringLiteral("%1.50").arg(1000 + i)}});
         }
         if (!copyRows(QStringLiteral("seae_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")},
                       {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))}}}, e)
             || !copyRows(QStringLiteral("seae_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")}, lines, e))
             return d;
-        d.keys = number;
-        d.once = tagged(QStringLiteral("P") + prefix, len.lines);
-        if (longNames)
-            d.present << QStringLiteral("1,000,000,000,000.00");
+        quotationMade(number);
         break;
     }
     case Kind::FileList: {
         // The documents ticked in the file window: their numbers travel as the key.
-        const bool longNames = len.variant == Variant::LongNames, repeated = len.variant == Variant::Repeated;
-        const QString filler = QStringLiteral(" INTERNATIONAL FREIGHT FORWARDING AND LOGISTICS COMPANY LIMITED");
-        const auto named = [&](const QString &t) { return longNames ? (t + filler).left(80) : t; };
         QJsonArray files;
         QStringList codes;
         for (int i = 0; i < len.lines; ++i) {
