@@ -220,6 +220,10 @@ bool bus_expense::writeFee(bus_expense &obj, const bus_expense *previous)
         if (!Record::ObjToDb(obj, previous))
             return false;
         logStep(feeNo, ChangeWord::New, ChangeWord::New, false);
+    } else if (existing->at(0, 0).toString() != QLatin1String("1") && obj.WritesNothing(previous)) {
+        // Saved as loaded: no change to log, no row to touch (one deleted
+        // meanwhile is still refused below).
+        return true;
     } else {
         db::DbError e;
         if (!LogFeeChange(feeNo, QStringLiteral("原值"), ChangeWord::Modify, &e)) {
