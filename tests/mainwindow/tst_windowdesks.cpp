@@ -33,6 +33,7 @@
 #include "client/cargo/FrmPB.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeEdit.h"
+#include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "client/invoices/frmInvoiceLy.h"
 #include "client/billparts/FrmTdModeSelect1.h"
@@ -1412,6 +1413,43 @@ std::vector<DeleteRow> deleteRows()
         d.rowCount = rowsWhere(QStringLiteral("bus_pb"), QStringLiteral("mawbno = 'PBTWO'"), {});
         rows.push_back(d);
     }
+    // The fee windows' 删除 on the fee row of their job.
+    const auto feeDelete = [&](const QString &name, const std::function<DeskPtr()> &open,
+                               const std::function<void(Desk &)> &del) {
+        DeleteRow d;
+        d.name = name;
+        d.fixture = run(feeJobFixture(QStringLiteral("TWOJOB06"), QStringLiteral("TWOFEE6")));
+        d.open = open;
+        d.change = run({QStringLiteral("UPDATE bus_expense SET expensesum = 999, unitprice = 999 WHERE expenseid = 'TWOFEE6'")});
+        d.changed = QStringLiteral("金额");
+        d.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE6'")});
+        d.del = del;
+        d.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE6' AND bdelflag = 0"), {});
+        rows.push_back(d);
+    };
+    const auto onFee = [](spread::SpreadGrid *g) {
+        const int row = gridRow(g, g->columnOfField(QStringLiteral("费用单号")), QStringLiteral("TWOFEE6"));
+        g->setActiveCell(1, row);
+        return row > 0;
+    };
+    feeDelete(QStringLiteral("finance fee window"), [onFee] {
+        auto w = std::make_unique<fees::frmFee>();
+        w->strYWLSH = QStringLiteral("TWOJOB06");
+        w->start();
+        return onFee(w->Grid1()) ? deskOf(std::unique_ptr<QWidget>(), std::move(w)) : DeskPtr();
+    }, [](Desk &k) { k.as<fees::frmFee>()->DeleteSelectedFee(0); });
+    feeDelete(QStringLiteral("combined fee grid"), [onFee] {
+        auto w = std::make_unique<fees::frmFeeEdit>();
+        w->strYWLSH = QStringLiteral("TWOJOB06");
+        w->startCombined();
+        return onFee(w->Grid1()) ? deskOf(std::unique_ptr<QWidget>(), std::move(w)) : DeskPtr();
+    }, [](Desk &k) { k.as<fees::frmFeeEdit>()->DeleteGridRow(0); });
+    feeDelete(QStringLiteral("job fee window"), [onFee] {
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("TWOJOB06");
+        auto w = std::make_unique<fees::frmFeeYw>();
+        w->start();
+        return onFee(w->Grid1()) ? deskOf(std::unique_ptr<QWidget>(), std::move(w)) : DeskPtr();
+    }, [](Desk &k) { k.as<fees::frmFeeYw>()->DeleteFeeRow(0); });
     return rows;
 }
 
