@@ -141,6 +141,17 @@ std::function<QString()> tableVersions(const QString &table, const QString &key)
                                     .arg(table, key));
     };
 }
+// Row versions of the rows of each "table WHERE condition", '|' between:
+// a row written or added shows.
+std::function<QString()> versionsWhere(const QStringList &places)
+{
+    return [=] {
+        QStringList v;
+        for (const QString &p : places)
+            v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY xmin::text) FROM ") + p);
+        return v.join(u'|');
+    };
+}
 std::function<int()> rowsWhere(const QString &table, const QString &condition, const QVariantList &params)
 {
     return [=] { return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, condition), params); };
@@ -1073,14 +1084,10 @@ WindowRow customerWindow()
     w.remove = run({QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = 'TWOKH'")});
     w.rowCount = rowsWhere(QStringLiteral("d_khzb"), QStringLiteral("khbm = 'TWOKH' AND sc = 0"), {});
     // The customer and every row of it the save may write.
-    w.versions = [] {
-        QStringList v;
-        for (const char *t : {"d_khzb", "d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_sqkh"})
-            v << test::scalarText(
-                QStringLiteral("SELECT string_agg(xmin::text, ',') FROM %1 WHERE khbm = 'TWOKH'").arg(QLatin1String(t)));
-        v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM inf_corelation WHERE actorid = 'TWOKH'"));
-        return v.join(u'|');
-    };
+    QStringList places;
+    for (const char *t : {"d_khzb", "d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_sqkh"})
+        places << QStringLiteral("%1 WHERE khbm = 'TWOKH'").arg(QLatin1String(t));
+    w.versions = versionsWhere(places << QStringLiteral("inf_corelation WHERE actorid = 'TWOKH'"));
     return w;
 }
 
@@ -1146,8 +1153,8 @@ WindowRow combinedFeeGrid()
     // 删除 flags the fee.
     w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE3'")});
     w.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE3' AND bdelflag = 0"), {});
-    w.versions = storedAt(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid) "
-                                         "FROM bus_expense WHERE consigncode = 'TWOJOB03'"), {});
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB03'"),
+                                QStringLiteral("bus_expensechghistory WHERE expenseid = 'TWOFEE3'")});
     return w;
 }
 
@@ -1207,14 +1214,11 @@ WindowRow financeFeeWindow()
     // 删除 flags the fee.
     w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE4'")});
     w.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE4' AND bdelflag = 0"), {});
-    w.versions = [] {
-        return test::scalarText(QStringLiteral(
-            "SELECT (SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid) FROM bus_expense "
-            "WHERE consigncode = 'TWOJOB04') || '|' || (SELECT coalesce(string_agg(xmin::text, ','), '') "
-            "FROM bus_expensechgrate WHERE expenseid = 'TWOFEE4') || '|' || (SELECT coalesce(string_agg(xmin::text, ','), '') "
-            "FROM bus_expensectl WHERE expenseid = 'TWOFEE4') || '|' || (SELECT count(*) FROM bus_expensechghistory "
-            "WHERE expenseid = 'TWOFEE4')"));
-    };
+    // The fee, its rates, flags and change log.
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB04'"),
+                                QStringLiteral("bus_expensechgrate WHERE expenseid = 'TWOFEE4'"),
+                                QStringLiteral("bus_expensectl WHERE expenseid = 'TWOFEE4'"),
+                                QStringLiteral("bus_expensechghistory WHERE expenseid = 'TWOFEE4'")});
     return w;
 }
 
@@ -1259,12 +1263,9 @@ WindowRow writeOffWorkbench()
         return test::count(QStringLiteral("SELECT (SELECT count(*) FROM bus_expense WHERE expenseid = 'TWOFEE5' AND bdelflag = 0) "
                                           "+ (SELECT count(*) FROM bus_apportion WHERE expenseid = 'TWOFEE5')"));
     };
-    w.versions = [] {
-        return test::scalarText(QStringLiteral(
-            "SELECT (SELECT string_agg(xmin::text, ',') FROM bus_expense WHERE consigncode = 'TWOJOB05') || '|' || "
-            "(SELECT coalesce(string_agg(xmin::text, ','), '') FROM bus_apportion WHERE expenseid = 'TWOFEE5') || '|' || "
-            "(SELECT coalesce(string_agg(xmin::text, ','), '') FROM bus_income WHERE balancecoid = 'TWOFK')"));
-    };
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB05'"),
+                                QStringLiteral("bus_apportion WHERE expenseid = 'TWOFEE5'"),
+                                QStringLiteral("bus_income WHERE balancecoid = 'TWOFK'")});
     return w;
 }
 
