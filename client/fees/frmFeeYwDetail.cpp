@@ -738,14 +738,17 @@ void frmFeeYwDetail::ShowFee()
 
 void frmFeeYwDetail::showStatisticsFlags()
 {
-    // A fee without a flags row keeps the boxes as they are (both ticked).
+    // A fee without a flags row shows the form's default: both ticked.
     auto *u = m_ui.get();
+    bool profit = true, receivable = true;
     if (auto rs = core::Db().query(QStringLiteral("SELECT blrtj, bystj FROM bus_expensectl WHERE expenseid = ?"),
                                    {objExpense.ExpenseID().trimmed()});
         rs && rs->recordCount() > 0) {
-        u->chkBLRTJ->setChecked(rs->at(0, 0).toInt() == 1);
-        u->ChkBYSTJ->setChecked(rs->at(0, 1).toInt() == 1);
+        profit = rs->at(0, 0).toInt() == 1;
+        receivable = rs->at(0, 1).toInt() == 1;
     }
+    u->chkBLRTJ->setChecked(profit);
+    u->ChkBYSTJ->setChecked(receivable);
     m_flagsShown = statisticsFlags();
 }
 
@@ -813,6 +816,9 @@ void frmFeeYwDetail::NewFee()
         e->setText(QStringLiteral("0"));
     m_filling = false;
     u->chkValidateFlag->setChecked(true);
+    // A new fee counts in the statistics unless the clerk says otherwise.
+    u->chkBLRTJ->setChecked(true);
+    u->ChkBYSTJ->setChecked(true);
     u->lblSh->setText(QStringLiteral("未审核"));
     // The finance dialog has no price lists: its quantity starts at zero.
     if (!finance)

@@ -500,6 +500,13 @@ private slots:
         QVERIFY(d->SaveFee());
         QCOMPARE(flags(), QStringLiteral("1/1"));
         QCOMPARE(rec.texts().count(QStringLiteral("保存成功！")), 2);
+        // Another fee shows its own flags; a new one starts ticked.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensectl (expenseid, blrtj, bystj) VALUES (?, 0, 0)"), {b}));
+        auto other = storedDialog(b, job);
+        QVERIFY(other);
+        QVERIFY(!other->ui()->chkBLRTJ->isChecked() && !other->ui()->ChkBYSTJ->isChecked());
+        other->NewFee();
+        QVERIFY(other->ui()->chkBLRTJ->isChecked() && other->ui()->ChkBYSTJ->isChecked());
     }
 
     void finishedJobRefusalNamesTheState_data()
