@@ -336,7 +336,7 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     // times slower). The whole of the to-date counts.
     const QString account = QStringLiteral("m.") + side + QStringLiteral("kmdm");
     if (rolledUp.subAccounts) {
-        def.selectList = QStringLiteral("WITH m AS MATERIALIZED (SELECT * FROM f_pzmx m "
+        def.selectList = QStringLiteral("WITH m AS MATERIALIZED (SELECT m.pzbh, m.zy, m.khmc, m.%2je, %1, m.bh FROM f_pzmx m "
                                         "WHERE ledger_first_level(%1) = ?::text AND m.%2je <> 0 AND m.zt = 0 "
                                         "AND (?::text = '' OR %1 >= ?::citext) AND (?::text = '' OR %1 <= ?::citext) "
                                         "AND (?::text = '' OR left(%1, length(?::text)) = ?::citext) "
