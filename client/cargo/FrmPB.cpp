@@ -762,7 +762,11 @@ void FrmPB::PreviewLoadPlan()
     if (key.trimmed().isEmpty())
         return;
     FrmConTainerNEW plan(this);
-    plan.STO = true;
+    // A user who may not save load plans sees the plan greyed; pressed
+    // anyway, the plan says why.
+    plan.STO = core::HasCmdRight(kConsolidationModule, QStringLiteral("N"));
+    if (!plan.STO)
+        plan.ReadOnlyReason = core::RefusalText();
     plan.XJobCode = m_gridConsolidation;
     plan.SCode = key;
     plan.IsNew = false;

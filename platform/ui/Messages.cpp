@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -181,6 +182,14 @@ int runModal(QDialog &dialog)
     if (modalHookRef())
         return modalHookRef()(dialog);
     return dialog.exec();
+}
+
+QColor chooseColour(const QColor &start, QWidget *parent)
+{
+    QColorDialog dialog(start, parent);
+    if (runModal(dialog) != QDialog::Accepted)
+        return QColor();
+    return dialog.selectedColor();
 }
 
 ModalHook setModalHook(ModalHook hook)

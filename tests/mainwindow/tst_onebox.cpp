@@ -140,12 +140,6 @@ bool closesWindow(const QString &caption)
 
 // Faults this test found that are not mended yet: "command prefix|what".
 const char *const kKnownFaults[] = {
-    "系统设置/操作状态设置|QColorDialog",
-    // The role editor's save builds the main window again; the run ends there.
-    "系统管理/用户与角色|the main window was closed",
-    // The small party, customer and port picker runs its own modal loop,
-    // in every window that opens it.
-    "|frmSearchSmall",
     // A bill number drawn again from a copied account set: the save's
     // refusal names the database, the output prints after a refused save.
     "费用管理/新建帐单/帐单管理/保存|数据库错误",
@@ -371,6 +365,9 @@ private slots:
             const QWidgetList before = QApplication::topLevelWidgets();
             {
                 test::MessageRecorder opening;
+                // Leaving the program (a window's 退出系统) is no refusal:
+                // the clerk stays, and the pass goes on in the main window.
+                opening.answerQuestion(QStringLiteral("是否退出系统？"), ui::Answer::No);
                 // A press may have built the menu again (the rights
                 // editor): the command is found again by its name.
                 QAction *command = main->findChild<QAction *>(ids[i]);
