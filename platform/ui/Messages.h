@@ -62,4 +62,8 @@ ModalHook setModalHook(ModalHook hook);
 // invalid colour when the dialog was closed without one.
 QColor chooseColour(const QColor &start, QWidget *parent);
 
+// The file dialog, run through runModal: the file chosen to save to, or an
+// existing one to open; empty when none was chosen.
+QString chooseFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter, bool save);
+
 } // namespace vt::ui

@@ -96,8 +96,8 @@ private slots:
         QFETCH(bool, feeRules);
         test::MessageRecorder rec;
         const QStringList shown = listed(caption, feeRules);
-        QCOMPARE(shown.size(), 4);
         QVERIFY2(rec.messages().isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(shown.size(), 4);
         if (kNotMoney.contains(caption)) {
             QVERIFY2(!grid::IsMoneyCaption(caption), qPrintable(caption));
             return;

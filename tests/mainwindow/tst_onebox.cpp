@@ -13,6 +13,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ProcessWait.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -153,6 +155,10 @@ class TstOneBox : public QObject {
 
     db::ConnectionParams m_base, m_copy;
     ui::ModalHook m_modalBefore;
+    ui::WorkingHook m_workingBefore;
+    // The dialogs work runs under, handed to the working routine: they show
+    // as the work goes and are no modal loop of their own.
+    QList<QPointer<QDialog>> m_working;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
     grid::ProgramFolderHook m_folderBefore;
@@ -285,6 +291,15 @@ private slots:
             d.hide();
             return int(QDialog::Rejected);
         });
+        m_workingBefore = ui::setWorkingHook([this](QDialog &d) {
+            m_working.removeAll(nullptr);
+            m_working << &d;
+            // As the routine does: a progress dialog shows itself once its
+            // work has run a while, any other at once.
+            auto *progress = qobject_cast<QProgressDialog *>(&d);
+            if (!progress || progress->minimumDuration() <= 0)
+                d.show();
+        });
         m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
         m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
         const QString none = m_noProgram.path();
@@ -299,6 +314,8 @@ private slots:
                 return;
             }
             if (QWidget *w = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(w); d && m_working.contains(d))
+                    return;
                 m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(w))
                     d->reject();
@@ -312,6 +329,7 @@ private slots:
     {
         m_modalGuard.stop();
         ui::setModalHook(m_modalBefore);
+        ui::setWorkingHook(m_workingBefore);
         grid::setSaveFileHook(m_saveBefore);
         grid::setOpenFileHook(m_openBefore);
         grid::setProgramFolderHook(m_folderBefore);
