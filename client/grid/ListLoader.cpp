@@ -52,7 +52,7 @@ bool IsMoneyCaption(const QString &caption)
     static const QRegularExpression quantity(
         QStringLiteral("数量|件数|重量|毛重|净重|体积|尺码|汇率|比例|率$|天数|票数|笔数|次数|箱量|箱数|序号"));
     static const QRegularExpression money(
-        QStringLiteral("金额|余额|单价|价格|运价|底价|售价|报价|佣金|费用|合计|小计|总计|利润|应收|应付|收入|支出|成本|"
+        QStringLiteral("金额|余额|单价|价格|运价|底价|售价|报价|佣金|费|合计|小计|总计|利润|应收|应付|收入|支出|成本|"
                        "借方|贷方|本币|外币|(?<![A-Za-z])(RMB|CNY|USD|HKD|EUR|JPY|GBP)(?![A-Za-z])"),
         QRegularExpression::CaseInsensitiveOption);
     const QString c = caption.trimmed();

@@ -80,12 +80,12 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("feeRules");
         auto rs = core::Db().query(QStringLiteral(
-            "SELECT DISTINCT btrim(cname::text) FROM sys_gridmode WHERE lower(btrim(datatype::text)) IN ('money', 'float')"
+            "SELECT DISTINCT btrim(cname::text) AS c FROM sys_gridmode WHERE lower(btrim(datatype::text)) IN ('money', 'float')"
             " AND btrim(cname::text) <> '' ORDER BY 1"));
         QVERIFY(rs);
         QVERIFY2(rs->recordCount() >= 10, "the layouts' number columns were not read");
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-            const QString caption = rs->text(0);
+            const QString caption = rs->text(QStringLiteral("c"));
             QTest::addRow("%s", qPrintable(caption)) << caption << false;
             QTest::addRow("%s with the fee rules", qPrintable(caption)) << caption << true;
         }
@@ -115,9 +115,9 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("money");
-        for (const char *c : {"金额", "应付金额", "单价", "余额", "佣金", "应收USD", "EUR", "RMB合计", "借方合计", "利润"})
+        for (const char *c : {"金额", "应付金额", "单价", "余额", "佣金", "应收USD", "EUR", "RMB合计", "借方合计", "利润", "运费"})
             QTest::addRow("%s", c) << QString::fromUtf8(c) << true;
-        for (const char *c : {"数量", "件数", "计费重量", "汇率", "体积", "票数", "应收票数", "利润率", "USDX"})
+        for (const char *c : {"数量", "件数", "计费重量", "汇率", "体积", "票数", "应收票数", "利润率", "费率", "USDX"})
             QTest::addRow("%s", c) << QString::fromUtf8(c) << false;
     }
     void captionsOfMoney()

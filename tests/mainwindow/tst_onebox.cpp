@@ -140,13 +140,9 @@ bool closesWindow(const QString &caption)
     return false;
 }
 
-// Faults this test found that are not mended yet: "command prefix|what".
-const char *const kKnownFaults[] = {
-    // A bill number drawn again from a copied account set: the save's
-    // refusal names the database, the output prints after a refused save.
-    "费用管理/新建帐单/帐单管理/保存|数据库错误",
-    "费用管理/新建帐单/帐单管理/帐单输出|2 boxes",
-};
+// Faults this test found that are not mended yet, "command prefix|what":
+// named on every run while listed. None is listed now.
+const QStringList kKnownFaults = {};
 
 } // namespace
 
@@ -425,8 +421,8 @@ private slots:
         // each is named on every run, and anything else fails it.
         QStringList unknown;
         for (const QString &w : std::as_const(m_wrong)) {
-            const bool known = std::any_of(std::begin(kKnownFaults), std::end(kKnownFaults), [&](const char *k) {
-                return w.startsWith(QString::fromUtf8(k).section(u'|', 0, 0)) && w.contains(QString::fromUtf8(k).section(u'|', 1));
+            const bool known = std::any_of(kKnownFaults.cbegin(), kKnownFaults.cend(), [&](const QString &k) {
+                return w.startsWith(k.section(u'|', 0, 0)) && w.contains(k.section(u'|', 1));
             });
             if (known)
                 qWarning("known fault: %s", qPrintable(w.left(300)));
