@@ -7191,7 +7191,9 @@ CREATE VIEW public.vw_expense AS
         END AS billno,
     ((COALESCE(w.hb, ''::public.citext))::text || (COALESCE(w.hc, ''::public.citext))::text) AS boatinf,
     public.vt_text_to_date((w.khrq)::text) AS saildate,
-    w.yjddrq AS arrivaldate
+    w.yjddrq AS arrivaldate,
+    e.bauditing,
+    e.bspecial
    FROM ((public.bus_expense e
      LEFT JOIN public.info_expensetype t ON ((t.expensetypeid OPERATOR(public.=) e.expensetypeid)))
      LEFT JOIN public.a_wtjh2 w ON ((w.ywlsh OPERATOR(public.=) e.consigncode)))
@@ -7240,9 +7242,8 @@ CREATE VIEW public.vw_debitexpense AS
     v.boatinf,
     v.saildate,
     v.arrivaldate
-   FROM (public.vw_expense v
-     JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) v.expenseid)))
-  WHERE ((e.bauditing = 1) AND (e.bspecial = 0) AND (v.invoicenumber OPERATOR(public.=) ''::public.citext));
+   FROM public.vw_expense v
+  WHERE ((v.bauditing = 1) AND (v.bspecial = 0) AND (v.invoicenumber OPERATOR(public.=) ''::public.citext));
 
 --
 -- Name: vw_dt_ywcktj; Type: VIEW; Schema: public; Owner: -
@@ -9454,6 +9455,12 @@ CREATE INDEX tb_sea_zxcz_vywgzh ON public.tb_sea_zxcz USING btree (vywgzh);
 --
 
 CREATE INDEX xtd_modellistdetail_xid ON public.xtd_modellistdetail USING btree (xid);
+
+--
+-- Name: bus_expense_invoice_blank; Type: STATISTICS; Schema: public; Owner: -
+--
+
+CREATE STATISTICS public.bus_expense_invoice_blank ON COALESCE(invoicenumber, ''::public.citext), btrim(COALESCE(invoicenumber, ''::public.citext)::text) FROM public.bus_expense;
 
 --
 -- Name: a_gzhfj a_gzhfj_number; Type: TRIGGER; Schema: public; Owner: -
