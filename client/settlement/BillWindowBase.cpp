@@ -300,13 +300,14 @@ bool BillWindowBase::refuseEmptyNew(const QString &word)
     return true;
 }
 
-void BillWindowBase::offerToSave(const std::function<void()> &save)
+bool BillWindowBase::offerToSave(const std::function<bool()> &save)
 {
     if (HasUnsavedChanges()
         && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kBillTip,
                            ui::Buttons::YesNo)
                == ui::Answer::Yes)
-        save();
+        return save();
+    return true;
 }
 
 void BillWindowBase::editTitle()

@@ -169,8 +169,9 @@ protected:
     // A new document with neither a party nor a fee line is no document:
     // refused (and said, naming word) before a number is drawn.
     bool refuseEmptyNew(const QString &word);
-    // Offers to save unsaved changes.
-    void offerToSave(const std::function<void()> &save);
+    // Offers to save unsaved changes; false when the clerk chose to save
+    // and the save failed (its message shown), so what follows stops.
+    bool offerToSave(const std::function<bool()> &save);
     // The title box or a line edited in the text editor.
     void editTitle();
     void editLine(QLineEdit *box);

@@ -783,7 +783,9 @@ void frmAccount::Print()
         BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
-    offerToSave([this] { Save(); });
+    // A refused save has said why: nothing is printed after it.
+    if (!offerToSave([this] { return Save() != AccountSaveResult::Failed; }))
+        return;
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("P")))
         return;
     const QString bill = u->txtAccountID->text().trimmed();

@@ -82,7 +82,7 @@ frmStatementAccount::~frmStatementAccount() = default;
 
 spread::SpreadGrid *frmStatementAccount::Grid1() const { return m_ui->Grid1; }
 
-void frmStatementAccount::askToSave() { offerToSave([this] { Save(); }); }
+bool frmStatementAccount::askToSave() { return offerToSave([this] { return Save(); }); }
 
 void frmStatementAccount::closeEvent(QCloseEvent *event)
 {
@@ -665,7 +665,9 @@ void frmStatementAccount::Print()
         BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
-    askToSave();
+    // A refused save has said why: nothing is printed after it.
+    if (!askToSave())
+        return;
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
     const QString statement = u->txtAccountID->text().trimmed();
