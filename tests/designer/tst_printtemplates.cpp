@@ -1517,8 +1517,10 @@ void TestPrintTemplates::voidableCategoriesOfferTheMark()
                 QVERIFY2(rows, qPrintable(code + QStringLiteral(": ") + why));
                 const int field = int(rows->fieldNames().indexOf(QStringLiteral("作废")));
                 if (field < 0) {
-                    wrong << QStringLiteral("%1: the category's query offers no 作废 (its templates %2 print it)")
-                                 .arg(code, QStringList(it.value().keys()).join(QStringLiteral(", ")));
+                    const QString missing = QStringLiteral("%1: the category's query offers no 作废 (its templates %2 print it)")
+                                                .arg(code, QStringList(it.value().keys()).join(QStringLiteral(", ")));
+                    if (!wrong.contains(missing))
+                        wrong << missing;
                     break;
                 }
                 int n = 0;
