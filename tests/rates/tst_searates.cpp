@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <functional>
+
 using namespace vt;
 using rates::frmseaYJSR;
 
@@ -79,6 +81,32 @@ void addRate(const QString &bh, const QString &carrier, const QString &port, con
                      "current_date + 365, ?, ?)"),
                  {bh, item, item, lane, lane, carrier, carrier + QStringLiteral("船公司"), type, yj1, port, portName, yj1,
                   bjxzz}));
+}
+
+// Three live rates over two ports and two carriers: MSK 20’GP and COSCO
+// 40’HQ to Rotterdam, COSCO 20’GP to Hamburg.
+void addPortRates()
+{
+    addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+            QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
+    addRate(QStringLiteral("S2"), QStringLiteral("COSCO"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+            QStringLiteral("40’HQ"), QStringLiteral("300"), QStringLiteral("40"));
+    addRate(QStringLiteral("S3"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
+            QStringLiteral("20’GP"), QStringLiteral("150"), QStringLiteral("20"));
+}
+
+// 生成 of the criteria window, with the sheet it opens handed to onSheet
+// while it is shown.
+bool generateWith(rates::FrmBJCX &maker, const std::function<void(rates::FrmBJDXS &)> &onSheet)
+{
+    const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+        if (auto *sheet = qobject_cast<rates::FrmBJDXS *>(&d))
+            onSheet(*sheet);
+        return 0;
+    });
+    const bool generated = maker.Generate();
+    ui::setModalHook(before);
+    return generated;
 }
 
 } // namespace
@@ -500,12 +528,7 @@ private slots:
     void sheetSavesOnConfirm()
     {
         test::MessageRecorder rec;
-        addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
-                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
-        addRate(QStringLiteral("S2"), QStringLiteral("COSCO"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
-                QStringLiteral("40’HQ"), QStringLiteral("300"), QStringLiteral("40"));
-        addRate(QStringLiteral("S3"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
-                QStringLiteral("20’GP"), QStringLiteral("150"), QStringLiteral("20"));
+        addPortRates();
         addRate(QStringLiteral("S4"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
                 QStringLiteral("45’HC"), QStringLiteral("500"), QStringLiteral("0"));
         addRate(QStringLiteral("S5"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
@@ -610,17 +633,11 @@ private slots:
         QCOMPARE(maker.CboXM->currentText(), QStringLiteral("空运费"));
         QCOMPARE(maker.criteria().itemCode, QStringLiteral("31"));
         QStringList shown;
-        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
-            auto *sheet = qobject_cast<rates::FrmBJDXS *>(&d);
-            if (!sheet)
-                return 0;
-            shown << sheet->droppedLines();
-            shown << QString::number(sheet->Sp1()->MaxRows());
-            sheet->Save();
-            return 0;
-        });
-        QVERIFY(maker.Generate());
-        ui::setModalHook(before);
+        QVERIFY(generateWith(maker, [&](rates::FrmBJDXS &sheet) {
+            shown << sheet.droppedLines();
+            shown << QString::number(sheet.Sp1()->MaxRows());
+            sheet.Save();
+        }));
         QCOMPARE(shown, (QStringList{QStringLiteral("S2"), QStringLiteral("1")}));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh::text || khqr::text FROM seae_bjd WHERE bjbh = ?"), {numbers[0]}),
                  QStringLiteral("11"));
@@ -733,12 +750,7 @@ private slots:
     void voidedLinesStayOutOfTheQuotation()
     {
         test::MessageRecorder rec;
-        addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
-                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
-        addRate(QStringLiteral("S2"), QStringLiteral("COSCO"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
-                QStringLiteral("40’HQ"), QStringLiteral("300"), QStringLiteral("40"));
-        addRate(QStringLiteral("S3"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
-                QStringLiteral("20’GP"), QStringLiteral("150"), QStringLiteral("20"));
+        addPortRates();
         rates::SeaQuoteCriteria c;
         QString why;
         rates::FrmBJDXS s;
@@ -799,16 +811,10 @@ private slots:
         maker.XBJBH = number;
         maker.Data_Load();
         QStringList dropped;
-        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
-            auto *sheet = qobject_cast<rates::FrmBJDXS *>(&d);
-            if (!sheet)
-                return 0;
-            dropped = sheet->droppedLines();
-            sheet->Save();
-            return 0;
-        });
-        QVERIFY(maker.Generate());
-        ui::setModalHook(before);
+        QVERIFY(generateWith(maker, [&](rates::FrmBJDXS &sheet) {
+            dropped = sheet.droppedLines();
+            sheet.Save();
+        }));
         QCOMPARE(dropped, QStringList{QStringLiteral("S2")});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {number}), 2);
     }
