@@ -38,11 +38,19 @@
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/settlement/WriteOffWindows.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/frmAccount.h"
+#include "client/settlement/frmStatementAccount.h"
+#include "client/invoices/frmInvoice.h"
+#include "client/invoices/InvoicePickers.h"
+#include "client/basedata/ActorBinders.h"
+#include "client/fees/frmFeeYw.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmYJSR.h"
 #include "client/ledger/FrmFZXMSZLB.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -56,6 +64,9 @@
 #include "ui_frmYJSR.h"
 #include "ui_FrmUserSet.h"
 #include "ui_frmInvoiceLy.h"
+#include "ui_frmAccount.h"
+#include "ui_frmStatementAccount.h"
+#include "ui_frmInvoice.h"
 #include "ui_frmKM.h"
 
 #include <QLineEdit>
@@ -917,11 +928,10 @@ WindowRow seaBillWindow()
         QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB02', 'MB-TWO2')"),
         QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, hb, khrq, js, mz, tydhwms, bjmm) VALUES ('TWOJOB02', "
                        "'WT-2', 'MB-TWO2', 'MB-TWO2', 'COSCO', '2026-12-01', '10', '100', 'GOODS', 'N/M')"),
-        // As the window stores a bill: live, with its issue date (a bill
-        // without one shows today's, which its first save stores).
-        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_hb, td_khrq, td_qfrq, td_js, td_mz, td_tdhwms, "
-                       "td_bjmm) VALUES ('TWOJOB02', 'MB-TWO2', 0, 0, 'COSCO', '2026-12-01', '2026-12-01', 10, 100, 'GOODS', "
-                       "'N/M')")});
+        // A live bill without an issue date: the window shows today's, which
+        // only a save that writes the bill stores.
+        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_hb, td_khrq, td_js, td_mz, td_tdhwms, "
+                       "td_bjmm) VALUES ('TWOJOB02', 'MB-TWO2', 0, 0, 'COSCO', '2026-12-01', 10, 100, 'GOODS', 'N/M')")});
     w.open = [] {
         auto editor = std::make_unique<bills::FrmGuideSea>();
         editor->JRLX = 1;
@@ -1032,6 +1042,385 @@ WindowRow reportItems()
     return w;
 }
 
+// ---- documents of fees: bills, statements, invoices
+
+// Every case of these rows gets a job, a party and fees of its own (X1,
+// X2 on the document, Y1 open beside it), so that no case meets another
+// case's document; the document is made through its own window.
+struct Papers {
+    int n = 0;
+    QString p;      // the case's prefix: its job, party and fee numbers
+    QString number; // the document as the fixture saved it (an invoice: its AID)
+};
+Papers &papers()
+{
+    static Papers p;
+    return p;
+}
+QString paperFee(const char *f) { return papers().p + QLatin1String(f); }
+
+bool addPaperFee(const char *f)
+{
+    fees::bus_expense fee = test::newFee(paperFee(f), papers().p, QStringLiteral("CNY"), QStringLiteral("100.00"));
+    fee.setBalanceUnitID(papers().p);
+    fee.setBalanceUnitName(QStringLiteral("两桌单位") + papers().p);
+    if (!fee.ObjToDb(fee))
+        return false;
+    return test::exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, validateflag = 1 WHERE expenseid = ?"),
+                      {paperFee(f)});
+}
+
+// A new case: its job, its party, fees X1 and X2.
+bool newPapers(const char *kind)
+{
+    Papers &s = papers();
+    s.p = QStringLiteral("TW%1%2").arg(QLatin1String(kind)).arg(++s.n);
+    s.number.clear();
+    return test::exec(QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, ename) SELECT '3101', '海运费', "
+                                     "'O/F' WHERE NOT EXISTS (SELECT 1 FROM info_expensetype WHERE expensetypeid = '3101')"))
+        && test::exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                      {s.p, s.p})
+        && test::exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, hb) VALUES (?, '2026-11-05', 'COSCO')"), {s.p})
+        && test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES (?, ?, ?, 1, 0)"),
+                      {s.p, QStringLiteral("两桌单位") + s.p, s.p})
+        && addPaperFee("X1") && addPaperFee("X2");
+}
+
+// Whether a fee has a live line on the case's document: 有 or 无.
+std::function<QString()> lineOf(const QString &table, const char *fee)
+{
+    return [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND expenseid = ? AND bdelflag = 0")
+                               .arg(table),
+                           {papers().number, paperFee(fee)})
+            ? QStringLiteral("有")
+            : QStringLiteral("无");
+    };
+}
+
+// Row versions of the case's rows: the document, its lines, its fees, its job.
+std::function<QString()> paperVersions(const QString &header, const QString &lines)
+{
+    return [=] {
+        QStringList v;
+        v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM %1 WHERE accountid = ?").arg(header),
+                              {papers().number})
+          << test::scalarText(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid, aid) "
+                                             "FROM %1 WHERE accountid = ?")
+                                  .arg(lines),
+                              {papers().number})
+          << test::scalarText(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid) "
+                                             "FROM bus_expense WHERE consigncode = ?"),
+                              {papers().p})
+          << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM a_gzzb WHERE ywlsh = ?"), {papers().p});
+        return v.join(u'|');
+    };
+}
+
+// A grid row of a fee taken off, or fees added, as the commands do.
+template <class W>
+void takeOff(W *w, const char *fee)
+{
+    const int row = gridRow(w->Grid1(), w->Grid1()->columnOfField(QStringLiteral("费用号")), paperFee(fee));
+    if (!row)
+        return;
+    w->Grid1()->setActiveCell(1, row);
+    w->RemoveFee();
+}
+template <class W>
+void addOn(W *w, const char *fee)
+{
+    w->STLExpenseID = QStringLiteral("'%1'").arg(paperFee(fee));
+    w->cmnGetExpenseInfo1();
+}
+
+// 帐单: the bill window on a bill the new-bill window saved, opened by
+// the hand-off its opener sets (the bill list, or the job's bills).
+enum class BillOpener { List, JobBills };
+DeskPtr billDesk(BillOpener opener)
+{
+    fees::editFeeAccount().mode = 2;
+    fees::editFeeAccount().context.AccountID = papers().number;
+    if (opener == BillOpener::JobBills)
+        fees::editFeeAccount().context.ConsignCode = papers().p;
+    auto editor = std::make_unique<settlement::frmAccount>();
+    editor->cmnInitBasic();
+    if (editor->ui()->txtAccountID->text() != papers().number || editor->Grid1()->MaxRows() != 2)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+bool billFixture()
+{
+    if (!newPapers("B"))
+        return false;
+    test::MessageRecorder rec;
+    // The new-bill window of the job and party (the menu's 新建帐单).
+    fees::editFeeAccount().mode = 1;
+    fees::editFeeAccount().context.BalanceUnitID = papers().p;
+    fees::editFeeAccount().context.BalanceUnitName = QStringLiteral("两桌单位") + papers().p;
+    fees::editFeeAccount().context.ConsignCode = papers().p;
+    settlement::frmAccount w;
+    w.cmnInitBasic();
+    if (w.Save() != settlement::AccountSaveResult::Saved)
+        return false;
+    papers().number = w.ui()->txtAccountID->text();
+    // Y1: an open fee of the party beside the bill.
+    return addPaperFee("Y1");
+}
+void billCommon(WindowRow &w)
+{
+    w.fixture = billFixture;
+    w.save = [](Desk &d) { d.as<settlement::frmAccount>()->ui()->cmdSave->click(); };
+    // 作废, as the bill lists void a bill.
+    w.remove = [] {
+        test::MessageRecorder rec;
+        return settlement::VoidAccount(papers().number);
+    };
+    // Live, or carrying desk A's typing: a void bill is not written to.
+    w.versions = paperVersions(QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
+}
+WindowRow billWindow(const QString &name, BillOpener opener)
+{
+    WindowRow w;
+    w.name = name;
+    billCommon(w);
+    w.open = [opener] { return billDesk(opener); };
+    const QString at = QStringLiteral("SELECT coalesce(%1, '') FROM bus_account WHERE accountid = ?");
+    const auto number = [] { return papers().number; };
+    w.one = {QStringLiteral("帐单备注"),
+             [](Desk &d, const QString &v) { d.as<settlement::frmAccount>()->ui()->txtAccountRemark->setText(v); },
+             [=] { return text(at.arg(QStringLiteral("accountremark")), {number()}); }, QStringLiteral("A的备注"),
+             QStringLiteral("B的备注")};
+    w.other = {QStringLiteral("承运公司"),
+               [](Desk &d, const QString &v) { d.as<settlement::frmAccount>()->ui()->txtYWBoatCo->setText(v); },
+               [=] { return text(at.arg(QStringLiteral("ywboatco")), {number()}); }, QStringLiteral("A船公司"),
+               QStringLiteral("B船公司")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ? AND (delflag = 0 "
+                                          "OR accountremark = 'A的备注')"),
+                           {papers().number});
+    };
+    return w;
+}
+// The bill's lines: a fee added (Y1) and a line taken off (X2); both
+// desks adding the same fee is the same line twice.
+WindowRow billLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("bill window lines");
+    billCommon(w);
+    w.open = [] { return billDesk(BillOpener::List); };
+    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOn(d.as<settlement::frmAccount>(), "Y1"); },
+             lineOf(QStringLiteral("bus_accountdetail"), "Y1"), QStringLiteral("有"), QStringLiteral("有")};
+    w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<settlement::frmAccount>(), "X2"); },
+               lineOf(QStringLiteral("bus_accountdetail"), "X2"), QStringLiteral("无"), QStringLiteral("无")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_account h WHERE accountid = ? AND (delflag = 0 OR "
+                                          "EXISTS (SELECT 1 FROM bus_accountdetail l WHERE l.accountid = h.accountid "
+                                          "AND l.bdelflag = 0))"),
+                           {papers().number});
+    };
+    return w;
+}
+
+// 对帐单: the statement window on a statement of the party's fees, opened
+// as the statement search opens it.
+DeskPtr statementDesk()
+{
+    auto editor = std::make_unique<settlement::frmStatementAccount>();
+    editor->FeeAccountMode = 2;
+    editor->STLAccountID = papers().number;
+    editor->cmnInitBasic();
+    if (editor->ui()->txtAccountID->text() != papers().number || editor->Grid1()->MaxRows() != 2)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+void statementCommon(WindowRow &w)
+{
+    w.fixture = [] {
+        if (!newPapers("S"))
+            return false;
+        test::MessageRecorder rec;
+        settlement::frmStatementAccount s;
+        s.FeeAccountMode = 1;
+        s.cmnInitBasic();
+        s.ui()->txtBalanceCoNO->setText(papers().p);
+        s.ui()->txtBalanceCo->setProperty(basedata::kBinderTagProperty, papers().p);
+        s.ui()->txtBalanceCo->setText(QStringLiteral("两桌单位") + papers().p);
+        s.cmnGetUnitFees(papers().p);
+        if (!s.Save())
+            return false;
+        papers().number = s.ui()->txtAccountID->text();
+        return addPaperFee("Y1");
+    };
+    w.open = statementDesk;
+    w.save = [](Desk &d) { d.as<settlement::frmStatementAccount>()->ui()->cmdSave->click(); };
+    // 作废, as the statement search voids one.
+    w.remove = [] {
+        settlement::bus_StatementAccount s;
+        return s.DeleteByID(papers().number);
+    };
+    w.versions = paperVersions(QStringLiteral("bus_statementaccount"), QStringLiteral("bus_statementaccountdetail"));
+}
+WindowRow statementWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("statement window");
+    statementCommon(w);
+    const QString at = QStringLiteral("SELECT coalesce(%1, '') FROM bus_statementaccount WHERE accountid = ?");
+    const auto number = [] { return papers().number; };
+    w.one = {QStringLiteral("对帐联系人"),
+             [](Desk &d, const QString &v) { d.as<settlement::frmStatementAccount>()->ui()->txtYWBoatCo->setText(v); },
+             [=] { return text(at.arg(QStringLiteral("ywboatco")), {number()}); }, QStringLiteral("A联系人"),
+             QStringLiteral("B联系人")};
+    w.other = {QStringLiteral("帐单备注"),
+               [](Desk &d, const QString &v) { d.as<settlement::frmStatementAccount>()->ui()->txtAccountRemark->setText(v); },
+               [=] { return text(at.arg(QStringLiteral("accountremark")), {number()}); }, QStringLiteral("A的备注"),
+               QStringLiteral("B的备注")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE accountid = ? AND (delflag = 0 "
+                                          "OR ywboatco = 'A联系人')"),
+                           {papers().number});
+    };
+    return w;
+}
+WindowRow statementLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("statement window lines");
+    statementCommon(w);
+    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOn(d.as<settlement::frmStatementAccount>(), "Y1"); },
+             lineOf(QStringLiteral("bus_statementaccountdetail"), "Y1"), QStringLiteral("有"), QStringLiteral("有")};
+    w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<settlement::frmStatementAccount>(), "X2"); },
+               lineOf(QStringLiteral("bus_statementaccountdetail"), "X2"), QStringLiteral("无"), QStringLiteral("无")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_statementaccount h WHERE accountid = ? AND (delflag = 0 "
+                                          "OR EXISTS (SELECT 1 FROM bus_statementaccountdetail l WHERE l.accountid = "
+                                          "h.accountid AND l.bdelflag = 0))"),
+                           {papers().number});
+    };
+    return w;
+}
+
+// 发票: the invoice window on an invoice it saved, opened as the invoice
+// list (and the job's invoices) open one.
+DeskPtr invoiceDesk()
+{
+    invoices::bus_Invoice header;
+    bool found = false;
+    if (!header.Load(papers().number, found) || !found)
+        return DeskPtr();
+    auto editor = std::make_unique<invoices::frmInvoice>();
+    editor->objInvoice = header;
+    editor->Load();
+    if (editor->rememberedAid() != papers().number || editor->ui()->grdExpense->MaxRows() != 2)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+// Row versions of the invoice's rows, its fees and its job.
+QString invoiceVersions()
+{
+    QStringList v;
+    for (const char *t : {"bus_invoice", "bus_invoiceexpesnecal", "bus_invoiceexpense"})
+        v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY xmin::text) FROM %1 WHERE aid::text = ?")
+                                  .arg(QLatin1String(t)),
+                              {papers().number});
+    v << test::scalarText(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid) "
+                                         "FROM bus_expense WHERE consigncode = ?"),
+                          {papers().p})
+      << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM a_gzzb WHERE ywlsh = ?"), {papers().p});
+    return v.join(u'|');
+}
+void invoiceCommon(WindowRow &w)
+{
+    w.fixture = [] {
+        if (!newPapers("I"))
+            return false;
+        test::MessageRecorder rec;
+        invoices::frmInvoice i;
+        i.STLExpenseID = {paperFee("X1"), paperFee("X2")};
+        i.Load();
+        i.ui()->txtInvoiceID->setText(papers().p);
+        if (!i.SaveInvoice())
+            return false;
+        papers().number = i.rememberedAid();
+        // As saved on an earlier day: its collection day is not today's.
+        return test::exec(QStringLiteral("UPDATE bus_invoice SET receivedate = receivedate - interval '3 days' "
+                                         "WHERE aid::text = ?"),
+                          {papers().number})
+            && addPaperFee("Y1");
+    };
+    w.open = invoiceDesk;
+    w.save = [](Desk &d) { d.as<invoices::frmInvoice>()->action(QStringLiteral("CmdOk"))->trigger(); };
+    // 作废.
+    w.remove = [] {
+        invoices::bus_Invoice voider;
+        return voider.DeleteByID(papers().number);
+    };
+    w.versions = invoiceVersions;
+}
+std::function<QString()> invoiceField(const char *column)
+{
+    return [column] {
+        return text(QStringLiteral("SELECT coalesce(%1, '') FROM bus_invoice WHERE aid::text = ?").arg(QLatin1String(column)),
+                    {papers().number});
+    };
+}
+WindowRow invoiceWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice window");
+    invoiceCommon(w);
+    w.one = {QStringLiteral("提运单号"),
+             [](Desk &d, const QString &v) { d.as<invoices::frmInvoice>()->ui()->txtSailNo->setText(v); },
+             invoiceField("sailno"), QStringLiteral("TD-A"), QStringLiteral("TD-B")};
+    w.other = {QStringLiteral("外运编号"),
+               [](Desk &d, const QString &v) { d.as<invoices::frmInvoice>()->ui()->txtTransNo->setText(v); },
+               invoiceField("transno"), QStringLiteral("WY-A"), QStringLiteral("WY-B")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid::text = ? AND (delflag = 0 "
+                                          "OR sailno = 'TD-A')"),
+                           {papers().number});
+    };
+    return w;
+}
+// The invoice's fee lines: a fee added through the window's fee picker.
+// Another field is a header box: a line taken off rewrites the printed
+// amount block, which is refused while another desk changed the lines.
+WindowRow invoiceLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice window lines");
+    invoiceCommon(w);
+    w.one = {QStringLiteral("Y1"),
+             [](Desk &d, const QString &) {
+                 test::ModalScope pick([](QDialog &dialog) {
+                     if (auto *p = qobject_cast<invoices::frmInvoiceExpenseSelect *>(&dialog))
+                         p->Confirm();
+                     return int(QDialog::Accepted);
+                 });
+                 d.as<invoices::frmInvoice>()->AddFees();
+             },
+             [] {
+                 return test::count(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid::text = ? AND "
+                                                   "expenseid = ? AND delflag = 0"),
+                                    {papers().number, paperFee("Y1")})
+                     ? QStringLiteral("有")
+                     : QStringLiteral("无");
+             },
+             QStringLiteral("有"), QStringLiteral("有")};
+    w.other = {QStringLiteral("外运编号"),
+               [](Desk &d, const QString &v) { d.as<invoices::frmInvoice>()->ui()->txtTransNo->setText(v); },
+               invoiceField("transno"), QStringLiteral("WY-A"), QStringLiteral("WY-B")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid::text = ? AND delflag = 0"),
+                           {papers().number})
+            + test::count(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid::text = ? AND delflag = 0"),
+                          {papers().number});
+    };
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -1041,7 +1430,12 @@ const std::vector<WindowRow> &windowRows()
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
                                                 invoiceRegister(), receiptEditor(), airRateEntry(),
-                                                reportItems()};
+                                                reportItems(),
+                                                billWindow(QStringLiteral("bill window"), BillOpener::List),
+                                                billWindow(QStringLiteral("bill window from the job's bills"),
+                                                           BillOpener::JobBills),
+                                                billLines(), statementWindow(), statementLines(),
+                                                invoiceWindow(), invoiceLines()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -1207,18 +1601,19 @@ const Entry kEntries[] = {
     {"menu:70020", "fee types", ""},
     {"menu:70040", "", "reads only: fee history"},
     {"menu:70050", "", "reads only: fee search fills the list"},
-    {"menu:70060", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
+    {"menu:70060", "invoice window;invoice window lines", ""},
     {"menu:70065", "", "reads only: invoice search fills the list"},
-    {"menu:70070", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
+    {"menu:70070", "", "=menu:70060"},
     {"menu:70075", "", "reads only: bill search fills the list"},
-    {"menu:70077", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the bill list)"},
-    {"menu:70078", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the job's bills)"},
-    {"menu:70080", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window)"},
+    {"menu:70077", "bill window;bill window lines", ""},
+    {"menu:70078", "bill window from the job's bills", ""},
+    // A new bill's window is the bill window once saved; every case's bill is made through it.
+    {"menu:70080", "", "=menu:70077"},
     {"menu:70085", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (combined fee grid)"},
     {"menu:70090", "invoice register", ""},
     {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
     {"menu:70101", "receipts", ""},
-    {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
+    {"menu:70110", "statement window;statement window lines", ""},
     {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
     {"menu:70150", "", "reads only: write-off records"},
     {"menu:90005", "numbering rule dialog", ""},
