@@ -38,6 +38,7 @@
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/settlement/WriteOffWindows.h"
+#include "client/settlement/AccountPickers.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
@@ -1117,7 +1118,7 @@ std::function<QString()> paperVersions(const QString &header, const QString &lin
     };
 }
 
-// A grid row of a fee taken off, or fees added, as the commands do.
+// 移出费用: a fee's grid row taken off.
 template <class W>
 void takeOff(W *w, const char *fee)
 {
@@ -1127,11 +1128,22 @@ void takeOff(W *w, const char *fee)
     w->Grid1()->setActiveCell(1, row);
     w->RemoveFee();
 }
+// 加入费用: the window's fee picker lists the party's open fee (Y1 alone),
+// which is ticked and taken.
 template <class W>
-void addOn(W *w, const char *fee)
+void addOpenFee(W *w)
 {
-    w->STLExpenseID = QStringLiteral("'%1'").arg(paperFee(fee));
-    w->cmnGetExpenseInfo1();
+    test::ModalScope pick([](QDialog &dialog) {
+        if (auto *p = qobject_cast<settlement::frmAccSelect1 *>(&dialog)) {
+            p->SelectAll();
+            p->Confirm();
+        } else if (auto *q = qobject_cast<invoices::frmInvoiceExpenseSelect *>(&dialog)) {
+            q->SelectAll();
+            q->Confirm();
+        }
+        return int(QDialog::Accepted);
+    });
+    w->AddFees();
 }
 
 // 帐单: the bill window on a bill the new-bill window saved, opened by
@@ -1176,7 +1188,6 @@ void billCommon(WindowRow &w)
         test::MessageRecorder rec;
         return settlement::VoidAccount(papers().number);
     };
-    // Live, or carrying desk A's typing: a void bill is not written to.
     w.versions = paperVersions(QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
 }
 WindowRow billWindow(const QString &name, BillOpener opener)
@@ -1195,6 +1206,7 @@ WindowRow billWindow(const QString &name, BillOpener opener)
                [](Desk &d, const QString &v) { d.as<settlement::frmAccount>()->ui()->txtYWBoatCo->setText(v); },
                [=] { return text(at.arg(QStringLiteral("ywboatco")), {number()}); }, QStringLiteral("A船公司"),
                QStringLiteral("B船公司")};
+    // Live, or carrying desk A's typing: a void bill is not written to.
     w.rowCount = [] {
         return test::count(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ? AND (delflag = 0 "
                                           "OR accountremark = 'A的备注')"),
@@ -1210,7 +1222,7 @@ WindowRow billLines()
     w.name = QStringLiteral("bill window lines");
     billCommon(w);
     w.open = [] { return billDesk(BillOpener::List); };
-    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOn(d.as<settlement::frmAccount>(), "Y1"); },
+    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOpenFee(d.as<settlement::frmAccount>()); },
              lineOf(QStringLiteral("bus_accountdetail"), "Y1"), QStringLiteral("有"), QStringLiteral("有")};
     w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<settlement::frmAccount>(), "X2"); },
                lineOf(QStringLiteral("bus_accountdetail"), "X2"), QStringLiteral("无"), QStringLiteral("无")};
@@ -1289,7 +1301,7 @@ WindowRow statementLines()
     WindowRow w;
     w.name = QStringLiteral("statement window lines");
     statementCommon(w);
-    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOn(d.as<settlement::frmStatementAccount>(), "Y1"); },
+    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOpenFee(d.as<settlement::frmStatementAccount>()); },
              lineOf(QStringLiteral("bus_statementaccountdetail"), "Y1"), QStringLiteral("有"), QStringLiteral("有")};
     w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<settlement::frmStatementAccount>(), "X2"); },
                lineOf(QStringLiteral("bus_statementaccountdetail"), "X2"), QStringLiteral("无"), QStringLiteral("无")};
@@ -1393,14 +1405,7 @@ WindowRow invoiceLines()
     w.name = QStringLiteral("invoice window lines");
     invoiceCommon(w);
     w.one = {QStringLiteral("Y1"),
-             [](Desk &d, const QString &) {
-                 test::ModalScope pick([](QDialog &dialog) {
-                     if (auto *p = qobject_cast<invoices::frmInvoiceExpenseSelect *>(&dialog))
-                         p->Confirm();
-                     return int(QDialog::Accepted);
-                 });
-                 d.as<invoices::frmInvoice>()->AddFees();
-             },
+             [](Desk &d, const QString &) { addOpenFee(d.as<invoices::frmInvoice>()); },
              [] {
                  return test::count(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid::text = ? AND "
                                                    "expenseid = ? AND delflag = 0"),
