@@ -1182,6 +1182,7 @@ bool billFixture()
 void billCommon(WindowRow &w)
 {
     w.fixture = billFixture;
+    w.open = [] { return billDesk(BillOpener::List); };
     w.save = [](Desk &d) { d.as<settlement::frmAccount>()->ui()->cmdSave->click(); };
     // 作废, as the bill lists void a bill.
     w.remove = [] {
@@ -1190,48 +1191,62 @@ void billCommon(WindowRow &w)
     };
     w.versions = paperVersions(QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
 }
+// A header box of a fee document, stored in column of table.
+Field documentBox(const QString &caption, const std::function<QLineEdit *(Desk &)> &box, const QString &table,
+                  const QString &column, const QString &byA, const QString &byB)
+{
+    return {caption, [box](Desk &d, const QString &v) { box(d)->setText(v); },
+            [=] {
+                return text(QStringLiteral("SELECT coalesce(%1, '') FROM %2 WHERE accountid = ?").arg(column, table),
+                            {papers().number});
+            },
+            byA, byB};
+}
+// The document live, or carrying desk A's typing: a void one is not
+// written to.
+std::function<int()> liveOrTyped(const QString &table, const QString &column, const QString &typed)
+{
+    return [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND (delflag = 0 OR %2 = ?)")
+                               .arg(table, column),
+                           {papers().number, typed});
+    };
+}
+// A document's lines: Y1 added through the window's fee picker, X2 taken
+// off; both desks adding Y1 is the same line twice.
+template <class W>
+WindowRow documentLines(const QString &name, void (*common)(WindowRow &), const QString &header, const QString &lines)
+{
+    WindowRow w;
+    w.name = name;
+    common(w);
+    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOpenFee(d.as<W>()); }, lineOf(lines, "Y1"),
+             QStringLiteral("有"), QStringLiteral("有")};
+    w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<W>(), "X2"); }, lineOf(lines, "X2"),
+               QStringLiteral("无"), QStringLiteral("无")};
+    // Live, or holding a live line again: a void document gets none back.
+    w.rowCount = [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM %1 h WHERE accountid = ? AND (delflag = 0 OR EXISTS "
+                                          "(SELECT 1 FROM %2 l WHERE l.accountid = h.accountid AND l.bdelflag = 0))")
+                               .arg(header, lines),
+                           {papers().number});
+    };
+    return w;
+}
+
 WindowRow billWindow(const QString &name, BillOpener opener)
 {
     WindowRow w;
     w.name = name;
     billCommon(w);
     w.open = [opener] { return billDesk(opener); };
-    const QString at = QStringLiteral("SELECT coalesce(%1, '') FROM bus_account WHERE accountid = ?");
-    const auto number = [] { return papers().number; };
-    w.one = {QStringLiteral("帐单备注"),
-             [](Desk &d, const QString &v) { d.as<settlement::frmAccount>()->ui()->txtAccountRemark->setText(v); },
-             [=] { return text(at.arg(QStringLiteral("accountremark")), {number()}); }, QStringLiteral("A的备注"),
-             QStringLiteral("B的备注")};
-    w.other = {QStringLiteral("承运公司"),
-               [](Desk &d, const QString &v) { d.as<settlement::frmAccount>()->ui()->txtYWBoatCo->setText(v); },
-               [=] { return text(at.arg(QStringLiteral("ywboatco")), {number()}); }, QStringLiteral("A船公司"),
-               QStringLiteral("B船公司")};
-    // Live, or carrying desk A's typing: a void bill is not written to.
-    w.rowCount = [] {
-        return test::count(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ? AND (delflag = 0 "
-                                          "OR accountremark = 'A的备注')"),
-                           {papers().number});
-    };
-    return w;
-}
-// The bill's lines: a fee added (Y1) and a line taken off (X2); both
-// desks adding the same fee is the same line twice.
-WindowRow billLines()
-{
-    WindowRow w;
-    w.name = QStringLiteral("bill window lines");
-    billCommon(w);
-    w.open = [] { return billDesk(BillOpener::List); };
-    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOpenFee(d.as<settlement::frmAccount>()); },
-             lineOf(QStringLiteral("bus_accountdetail"), "Y1"), QStringLiteral("有"), QStringLiteral("有")};
-    w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<settlement::frmAccount>(), "X2"); },
-               lineOf(QStringLiteral("bus_accountdetail"), "X2"), QStringLiteral("无"), QStringLiteral("无")};
-    w.rowCount = [] {
-        return test::count(QStringLiteral("SELECT count(*) FROM bus_account h WHERE accountid = ? AND (delflag = 0 OR "
-                                          "EXISTS (SELECT 1 FROM bus_accountdetail l WHERE l.accountid = h.accountid "
-                                          "AND l.bdelflag = 0))"),
-                           {papers().number});
-    };
+    const QString table = QStringLiteral("bus_account");
+    w.one = documentBox(QStringLiteral("帐单备注"),
+                        [](Desk &d) { return d.as<settlement::frmAccount>()->ui()->txtAccountRemark; }, table,
+                        QStringLiteral("accountremark"), QStringLiteral("A的备注"), QStringLiteral("B的备注"));
+    w.other = documentBox(QStringLiteral("承运公司"), [](Desk &d) { return d.as<settlement::frmAccount>()->ui()->txtYWBoatCo; },
+                          table, QStringLiteral("ywboatco"), QStringLiteral("A船公司"), QStringLiteral("B船公司"));
+    w.rowCount = liveOrTyped(table, QStringLiteral("accountremark"), QStringLiteral("A的备注"));
     return w;
 }
 
@@ -1279,39 +1294,27 @@ WindowRow statementWindow()
     WindowRow w;
     w.name = QStringLiteral("statement window");
     statementCommon(w);
-    const QString at = QStringLiteral("SELECT coalesce(%1, '') FROM bus_statementaccount WHERE accountid = ?");
-    const auto number = [] { return papers().number; };
-    w.one = {QStringLiteral("对帐联系人"),
-             [](Desk &d, const QString &v) { d.as<settlement::frmStatementAccount>()->ui()->txtYWBoatCo->setText(v); },
-             [=] { return text(at.arg(QStringLiteral("ywboatco")), {number()}); }, QStringLiteral("A联系人"),
-             QStringLiteral("B联系人")};
-    w.other = {QStringLiteral("帐单备注"),
-               [](Desk &d, const QString &v) { d.as<settlement::frmStatementAccount>()->ui()->txtAccountRemark->setText(v); },
-               [=] { return text(at.arg(QStringLiteral("accountremark")), {number()}); }, QStringLiteral("A的备注"),
-               QStringLiteral("B的备注")};
-    w.rowCount = [] {
-        return test::count(QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE accountid = ? AND (delflag = 0 "
-                                          "OR ywboatco = 'A联系人')"),
-                           {papers().number});
-    };
+    const QString table = QStringLiteral("bus_statementaccount");
+    w.one = documentBox(QStringLiteral("对帐联系人"),
+                        [](Desk &d) { return d.as<settlement::frmStatementAccount>()->ui()->txtYWBoatCo; }, table,
+                        QStringLiteral("ywboatco"), QStringLiteral("A联系人"), QStringLiteral("B联系人"));
+    w.other = documentBox(QStringLiteral("帐单备注"),
+                          [](Desk &d) { return d.as<settlement::frmStatementAccount>()->ui()->txtAccountRemark; }, table,
+                          QStringLiteral("accountremark"), QStringLiteral("A的备注"), QStringLiteral("B的备注"));
+    w.rowCount = liveOrTyped(table, QStringLiteral("ywboatco"), QStringLiteral("A联系人"));
     return w;
+}
+
+WindowRow billLines()
+{
+    return documentLines<settlement::frmAccount>(QStringLiteral("bill window lines"), billCommon,
+                                                 QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
 }
 WindowRow statementLines()
 {
-    WindowRow w;
-    w.name = QStringLiteral("statement window lines");
-    statementCommon(w);
-    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOpenFee(d.as<settlement::frmStatementAccount>()); },
-             lineOf(QStringLiteral("bus_statementaccountdetail"), "Y1"), QStringLiteral("有"), QStringLiteral("有")};
-    w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<settlement::frmStatementAccount>(), "X2"); },
-               lineOf(QStringLiteral("bus_statementaccountdetail"), "X2"), QStringLiteral("无"), QStringLiteral("无")};
-    w.rowCount = [] {
-        return test::count(QStringLiteral("SELECT count(*) FROM bus_statementaccount h WHERE accountid = ? AND (delflag = 0 "
-                                          "OR EXISTS (SELECT 1 FROM bus_statementaccountdetail l WHERE l.accountid = "
-                                          "h.accountid AND l.bdelflag = 0))"),
-                           {papers().number});
-    };
-    return w;
+    return documentLines<settlement::frmStatementAccount>(QStringLiteral("statement window lines"), statementCommon,
+                                                          QStringLiteral("bus_statementaccount"),
+                                                          QStringLiteral("bus_statementaccountdetail"));
 }
 
 // 发票: the invoice window on an invoice it saved, opened as the invoice
