@@ -10,6 +10,7 @@
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
 #include "tests/support/TestMain.h"
+#include "db/SchemaUpdater.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
@@ -26,6 +27,7 @@
 #include "client/admin/FrmUnitInf.h"
 #include "client/admin/frmAutoID.h"
 #include "client/admin/frmAutoIDPreview.h"
+#include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
@@ -1733,6 +1735,29 @@ bool isRefusal(const QString &t)
         || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"));
 }
 
+// Every row's version of the tables a fee document's or a bill of
+// lading's save may write, table by table.
+QString documentTablesVersions()
+{
+    QStringList v;
+    for (const char *t : {"bus_account", "bus_accountdetail", "bus_statementaccount", "bus_statementaccountdetail",
+                          "bus_invoice", "bus_invoiceexpense", "bus_invoiceexpesnecal", "bus_expense", "a_gzzb", "a_wtjh2",
+                          "a_qtxx", "a_tdfyxx", "a_mawb2hawb"})
+        v << QLatin1String(t) + u':'
+                 + test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY ctid) FROM %1").arg(QLatin1String(t)));
+    return v.join(u'\n');
+}
+// The tables whose versions differ between two snapshots.
+QStringList changedTables(const QString &before, const QString &after)
+{
+    const QStringList a = before.split(u'\n'), b = after.split(u'\n');
+    QStringList out;
+    for (int i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            out << a[i].section(u':', 0, 0);
+    return out;
+}
+
 } // namespace
 
 class TstWindowDesks : public QObject {
@@ -1898,6 +1923,88 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byB);
             QCOMPARE(w.other.stored(), other);
         }
+    }
+
+    // The demo account set's stored documents, each opened as its list
+    // opens it and saved untouched: no row of any table changes (a value the
+    // window shows in place of an empty stored one is no change of the
+    // clerk's). Bills, statements, invoices and notes, bills of lading.
+    void untouchedDemoDocuments()
+    {
+        QVERIFY(test::connectFreshDatabase(QStringLiteral("_demo")));
+        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
+        QVERIFY2(demo.ok, qPrintable(demo.error));
+        core::ResetRightsCache();
+        QStringList wrong;
+        int saved = 0;
+        const auto check = [&](const QString &what, const std::function<void()> &save) {
+            const QString before = documentTablesVersions();
+            test::MessageRecorder rec;
+            save();
+            ++saved;
+            const QStringList changed = changedTables(before, documentTablesVersions());
+            if (!changed.isEmpty() || rec.texts().join(u'|').contains(QStringLiteral("失败")))
+                wrong << what + QStringLiteral(": ") + changed.join(u',') + u' ' + rec.texts().join(u'|');
+        };
+        const auto each = [](const QString &sql) {
+            QStringList out;
+            auto rs = core::Db().query(sql);
+            for (int r = 0; rs && r < rs->recordCount(); ++r)
+                out << rs->at(r, 0).toString();
+            return out;
+        };
+        for (const QString &bill : each(QStringLiteral("SELECT accountid FROM bus_account WHERE delflag = 0 ORDER BY 1")))
+            check(QStringLiteral("bill ") + bill, [&] {
+                fees::editFeeAccount().mode = 2;
+                fees::editFeeAccount().context.AccountID = bill;
+                settlement::frmAccount w;
+                w.cmnInitBasic();
+                w.Save();
+            });
+        for (const QString &st : each(QStringLiteral("SELECT accountid FROM bus_statementaccount WHERE delflag = 0 ORDER BY 1")))
+            check(QStringLiteral("statement ") + st, [&] {
+                settlement::frmStatementAccount w;
+                w.FeeAccountMode = 2;
+                w.STLAccountID = st;
+                w.cmnInitBasic();
+                w.Save();
+            });
+        for (const QString &aid : each(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE delflag = 0 ORDER BY aid")))
+            check(QStringLiteral("invoice ") + aid, [&] {
+                invoices::bus_Invoice h;
+                bool found = false;
+                if (!h.Load(aid, found) || !found)
+                    return;
+                std::unique_ptr<invoices::frmInvoice> w = invoices::IsNoteHeader(h) ? std::make_unique<invoices::FrmYwInvoice>()
+                                                                                   : std::make_unique<invoices::frmInvoice>();
+                w->objInvoice = h;
+                w->Load();
+                w->SaveInvoice();
+            });
+        auto bl = core::Db().query(QStringLiteral("SELECT b.ywlsh, b.awbno, g.ywlx FROM a_tdfyxx b JOIN a_gzzb g ON g.ywlsh = "
+                                                  "b.ywlsh WHERE b.delflag = 0 ORDER BY b.ywlsh, b.awbno"));
+        QVERIFY(bl);
+        for (int r = 0; r < bl->recordCount(); ++r) {
+            const QString job = bl->at(r, 0).toString(), number = bl->at(r, 1).toString();
+            const bool sea = bl->at(r, 2).toString().startsWith(QStringLiteral("海运"));
+            check(QStringLiteral("bill of lading ") + job + u'/' + number, [&] {
+                std::unique_ptr<bills::BillWindow> w;
+                if (sea)
+                    w = std::make_unique<bills::FrmGuideSea>();
+                else
+                    w = std::make_unique<bills::FrmGuide>();
+                w->JRLX = 1;
+                w->XJobCode = job;
+                w->start();
+                if (w->numberText() != number) {
+                    bills::BillWindow::setControlText(w->control(QStringLiteral("cboHAWB")), number);
+                    w->ReloadShownBill();
+                }
+                w->runToolCommand(QStringLiteral("CmdOk"));
+            });
+        }
+        QVERIFY2(saved > 10, qPrintable(QString::number(saved)));
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
     }
 };
 
