@@ -2004,7 +2004,9 @@ private slots:
             });
         }
         QVERIFY2(saved > 10, qPrintable(QString::number(saved)));
-        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        for (const QString &w : wrong)
+            qWarning().noquote() << w;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 untouched saves wrote").arg(wrong.size()).arg(saved)));
     }
 };
 
