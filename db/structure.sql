@@ -1700,6 +1700,14 @@ CREATE FUNCTION public."isnull"(anycompatible, anycompatible) RETURNS anycompati
     AS $_$SELECT coalesce($1, $2)$_$;
 
 --
+-- Name: ledger_first_level(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.ledger_first_level(p_code public.citext) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    RETURN "left"((p_code)::text, 3);
+
+--
 -- Name: left(public.citext, integer); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1739,7 +1747,7 @@ CREATE FUNCTION public.p_kmhz(p_qsrq date, p_jzrq date, p_kmjb integer, p_qsdm t
            AND (coalesce(p_kmlb, '') = ''
                 OR EXISTS (SELECT 1 FROM f_km a WHERE a.kmdm = v.k AND a.kmlb = p_kmlb::citext))
     ), keyed AS (
-        SELECT CASE WHEN p_kmjb = 1 THEN left(l.k, 3) ELSE l.k::text END AS code,
+        SELECT CASE WHEN p_kmjb = 1 THEN ledger_first_level(l.k) ELSE l.k::text END AS code,
                CASE WHEN p_kmjb = 1 THEN '' ELSE l.pzbh::text END AS voucher,
                l.d, l.c
           FROM lines l
@@ -7191,7 +7199,9 @@ CREATE VIEW public.vw_expense AS
         END AS billno,
     ((COALESCE(w.hb, ''::public.citext))::text || (COALESCE(w.hc, ''::public.citext))::text) AS boatinf,
     public.vt_text_to_date((w.khrq)::text) AS saildate,
-    w.yjddrq AS arrivaldate
+    w.yjddrq AS arrivaldate,
+    e.bauditing,
+    e.bspecial
    FROM ((public.bus_expense e
      LEFT JOIN public.info_expensetype t ON ((t.expensetypeid OPERATOR(public.=) e.expensetypeid)))
      LEFT JOIN public.a_wtjh2 w ON ((w.ywlsh OPERATOR(public.=) e.consigncode)))
@@ -7240,9 +7250,8 @@ CREATE VIEW public.vw_debitexpense AS
     v.boatinf,
     v.saildate,
     v.arrivaldate
-   FROM (public.vw_expense v
-     JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) v.expenseid)))
-  WHERE ((e.bauditing = 1) AND (e.bspecial = 0) AND (v.invoicenumber OPERATOR(public.=) ''::public.citext));
+   FROM public.vw_expense v
+  WHERE ((v.bauditing = 1) AND (v.bspecial = 0) AND (v.invoicenumber OPERATOR(public.=) ''::public.citext));
 
 --
 -- Name: vw_dt_ywcktj; Type: VIEW; Schema: public; Owner: -
@@ -9246,10 +9255,22 @@ CREATE INDEX f_pz_kjq ON public.f_pz USING btree (kjq);
 CREATE INDEX f_pz_xgsj ON public.f_pz USING btree (xgsj);
 
 --
+-- Name: f_pzmx_df_first_level; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX f_pzmx_df_first_level ON public.f_pzmx USING btree (public.ledger_first_level(dfkmdm));
+
+--
 -- Name: f_pzmx_dfkmdm_pzbh; Type: INDEX; Schema: public; Owner: -
 --
 
 CREATE INDEX f_pzmx_dfkmdm_pzbh ON public.f_pzmx USING btree (dfkmdm, pzbh);
+
+--
+-- Name: f_pzmx_jf_first_level; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX f_pzmx_jf_first_level ON public.f_pzmx USING btree (public.ledger_first_level(jfkmdm));
 
 --
 -- Name: f_pzmx_jfkmdm_pzbh; Type: INDEX; Schema: public; Owner: -
@@ -9454,6 +9475,12 @@ CREATE INDEX tb_sea_zxcz_vywgzh ON public.tb_sea_zxcz USING btree (vywgzh);
 --
 
 CREATE INDEX xtd_modellistdetail_xid ON public.xtd_modellistdetail USING btree (xid);
+
+--
+-- Name: bus_expense_invoice_blank; Type: STATISTICS; Schema: public; Owner: -
+--
+
+CREATE STATISTICS public.bus_expense_invoice_blank ON COALESCE(invoicenumber, ''::public.citext), btrim(COALESCE(invoicenumber, ''::public.citext)::text) FROM public.bus_expense;
 
 --
 -- Name: a_gzhfj a_gzhfj_number; Type: TRIGGER; Schema: public; Owner: -

@@ -448,4 +448,12 @@ void ListLoader::applyStoredWidths(spread::SpreadGrid *grid) const
     }
 }
 
+QString OrderByCaseless(const QStringList &columns)
+{
+    QStringList keys;
+    for (const QString &c : columns)
+        keys << QStringLiteral("lower(%1::text)").arg(c);
+    return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+}
+
 } // namespace vt::grid

@@ -28,6 +28,13 @@ struct ListFilter {
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// " ORDER BY" over caseless text columns (citext), each by its lowered
+// text: the same order, since citext compares the lowered texts under the
+// same collation, but a column is lowered once per row instead of twice on
+// every comparison, which made sorting a long list most of its read. Only
+// for citext columns: a plain text column would lose its case order.
+QString OrderByCaseless(const QStringList &columns);
+
 struct ListJoin {
     QString table;  // joined only when the select list or a filter names "table."
     QString clause; // " LEFT JOIN ... ON ..."

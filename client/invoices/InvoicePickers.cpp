@@ -225,15 +225,16 @@ bool frmInvoiceExpenseSelect::Cmd_S_Click()
 
     grid::ListDefinition def;
     def.objectName = layoutName();
+    // One row per fee (the lists join the fee's type and job by their keys).
     def.selectList = m_kind != FeePickerKind::Creation
-                         ? QStringLiteral("SELECT DISTINCT 选择, 费用号, 工作号, 收支, 费用种类, 单价, 数量, 计费单位, 币种, 金额,"
+                         ? QStringLiteral("SELECT 选择, 费用号, 工作号, 收支, 费用种类, 单价, 数量, 计费单位, 币种, 金额,"
                                           " 结算单位, 委托号, SO编号, 提单号, 箱号, 帐单号, 备注")
                          : QStringLiteral("SELECT 选择, 费用号, 工作号, 收支, 费用种类, 单价, 数量, 计费单位, 币种, 金额,"
                                           " 结算单位, 委托号, SO编号, 提单号, 箱号, 帐单号, 发票号, 备注");
     def.from = m_kind == FeePickerKind::DebitNote ? QStringLiteral(" FROM vw_debitexpense") : QStringLiteral(" FROM vw_expense");
     // A note takes dollar fees only, whatever currency is chosen.
     def.fixed.sql = m_kind == FeePickerKind::DebitNote ? QStringLiteral(" WHERE 1 = 1 AND 币种 = 'USD'") : QStringLiteral(" WHERE 1 = 1");
-    def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("工作号"), QStringLiteral("费用号")});
     // Money in cents, as the fee lists show it.
     def.textRules = fees::feeTextRules();
     grid::ListRequest request;
@@ -355,7 +356,7 @@ bool frmInvoiceExpenseSelect1::cmd_s_Click()
     // Fees on no invoice, and never linked to one.
     def.fixed.sql = QStringLiteral(" WHERE btrim(invoicenumber) = ''"
                                    " AND expenseid NOT IN (SELECT expenseid FROM bus_invoiceexpense)");
-    def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("工作号"), QStringLiteral("费用号")});
     // Money in cents, as the fee lists show it.
     def.textRules = fees::feeTextRules();
     grid::ListRequest request;
@@ -403,7 +404,7 @@ void frmInvoiceExpenseSelect1::AddFees()
     def.selectList = kCreationSelect;
     def.from = QStringLiteral(" FROM vw_expense");
     def.fixed = {QStringLiteral(" WHERE expenseid IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), values};
-    def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("工作号"), QStringLiteral("费用号")});
     // Money in cents, as the fee lists show it.
     def.textRules = fees::feeTextRules();
     def.activateFirstRow = false;

@@ -442,7 +442,7 @@ bool FrmAccountSearch::Search()
     def.selectList = selectList();
     def.from = QStringLiteral(" FROM vw_account1");
     def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
-    def.orderBy = QStringLiteral(" ORDER BY accountid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     grid::ListRequest request;
     request.condition = searchCondition();
     grid::ListLoader loader(def);
@@ -517,7 +517,7 @@ bool frmAccSelect::Search()
     def.selectList = FrmAccountSearch::selectList();
     def.from = QStringLiteral(" FROM vw_account1");
     def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
-    def.orderBy = QStringLiteral(" ORDER BY accountid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     grid::ListRequest request;
     request.condition = searchCondition();
     const bool ok = grid::ListLoader(def).load(m_ui->Grid1, request);

@@ -89,6 +89,8 @@ bool connectionSafeToRepeat(const QString &sql)
 // reports and exports are cancelled by the user, not by the server). No
 // statement is compiled to machine code: a list over every bill is estimated
 // dear enough to trigger it, and the compiling took longer than the list.
+// Sorts and groupings of a list of tens of thousands of rows (every fee
+// on no invoice, every bill) stay in memory instead of spilling to disk.
 // The time zone is the account set's (schema::applyAccountSetSession, run
 // again on every link that replaces a lost one).
 QString sessionOptions()
@@ -97,7 +99,7 @@ QString sessionOptions()
                           "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
                           "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
                           "-c idle_in_transaction_session_timeout=0 -c client_min_messages=warning "
-                          "-c IntervalStyle=postgres -c standard_conforming_strings=on -c jit=off'");
+                          "-c IntervalStyle=postgres -c standard_conforming_strings=on -c jit=off -c work_mem=32MB'");
 }
 
 QString uniqueConnectionName()

@@ -662,6 +662,48 @@ private slots:
         QCOMPARE(resized.count(), 0);
     }
 
+    // Lists ordered by caseless keys sort them by their lowered text: the
+    // order must be the column's own, whatever the letters, digits, marks
+    // and scripts of the keys (each key unique without its case, as the
+    // lists' keys are).
+    void caselessOrderIsTheColumnsOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("bill numbers") << QStringList{QStringLiteral("ZDFB000010"), QStringLiteral("zdfb000002"),
+                                                     QStringLiteral("ZDFB00009"), QStringLiteral("ZDBX000001"),
+                                                     QStringLiteral("zd1"), QStringLiteral("ZD01")};
+        QTest::newRow("marks and blanks") << QStringList{QStringLiteral("ZD-01"), QStringLiteral("zd 01"),
+                                                         QStringLiteral("Zd_01"), QStringLiteral("zd.01"), QString(),
+                                                         QStringLiteral(" a"), QStringLiteral("A b"), QStringLiteral("ab")};
+        QTest::newRow("digits first") << QStringList{QStringLiteral("123"), QStringLiteral("0123"), QStringLiteral("-1"),
+                                                     QStringLiteral("1a"), QStringLiteral("1B"), QStringLiteral("Z9")};
+        QTest::newRow("other scripts") << QStringList{QStringLiteral("工作号12"), QStringLiteral("工作号2"),
+                                                      QStringLiteral("ÄBC"), QStringLiteral("abc"), QStringLiteral("Éd"),
+                                                      QStringLiteral("ed"), QStringLiteral("ß"), QStringLiteral("SS"),
+                                                      QStringLiteral("Ω1"), QStringLiteral("ω2"), QStringLiteral("İ")};
+    }
+    void caselessOrderIsTheColumnsOrder()
+    {
+        QFETCH(QStringList, keys);
+        QStringList rows;
+        QVariantList values;
+        for (const QString &k : keys) {
+            rows << QStringLiteral("(?::citext)");
+            values << k;
+        }
+        const QString from = QStringLiteral("SELECT k::text AS shown FROM (VALUES %1) AS t (k)").arg(rows.join(u','));
+        const auto read = [&](const QString &order) {
+            QStringList out;
+            auto rs = core::Db().query(from + order, values);
+            for (int r = 0; rs && r < rs->recordCount(); ++r)
+                out << rs->at(r, 0).toString();
+            return out;
+        };
+        const QStringList byColumn = read(QStringLiteral(" ORDER BY k"));
+        QCOMPARE(byColumn.size(), keys.size());
+        QCOMPARE(read(grid::OrderByCaseless({QStringLiteral("k")})), byColumn);
+    }
+
     // Every list the loader fills opens its columns wide enough for their
     // values, up to a limit, and never narrower than they were set up.
     void columnsFitTheirValues_data()

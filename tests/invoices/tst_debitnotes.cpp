@@ -8,8 +8,10 @@
 #include "client/core/AmountWords.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/invoices/DebitNoteWindows.h"
+#include "client/invoices/InvoicePickers.h"
 #include "client/invoices/frmInvoice.h"
 #include "client/invoices/frmInvoiceLy.h"
 #include "platform/spread/SpreadGrid.h"
@@ -17,6 +19,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmFeeYw.h"
+#include "ui_frmInvoiceExpenseSelect.h"
 #include "ui_frmInvoice.h"
 #include "ui_frmInvoiceLy.h"
 
@@ -311,6 +314,34 @@ private slots:
             feeWindow.findChild<QPushButton *>(QStringLiteral("cmdAddInvoice"))->click();
         }
         QCOMPARE(pickerParties, QStringList{QStringLiteral("C001")});
+    }
+
+    // The note's fee picker without a condition lists every live, audited,
+    // ordinary dollar fee on no invoice, each once, by job and fee number,
+    // and none of the fees that may not go onto a note.
+    void feePickerListsReadyDollarFeesOnce()
+    {
+        test::MessageRecorder rec;
+        invoices::frmInvoiceExpenseSelect picker(invoices::FeePickerKind::DebitNote);
+        picker.ui()->CmdDate->setText(QString());
+        QVERIFY(picker.Cmd_S_Click());
+        spread::SpreadGrid *g = picker.ui()->Grid1;
+        QStringList listed;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            listed << core::GetSpreadCellByField(g, r, QStringLiteral("费用号")).trimmed();
+        QStringList expected;
+        auto rs = core::Db().query(QStringLiteral(
+            "SELECT expenseid::text FROM bus_expense WHERE bdelflag = 0 AND bauditing = 1 AND bspecial = 0"
+            " AND coalesce(invoicenumber, '') = '' AND expensecurrid = 'USD' ORDER BY consigncode, expenseid"));
+        QVERIFY(rs);
+        for (int r = 0; r < rs->recordCount(); ++r)
+            expected << rs->at(r, 0).toString();
+        QCOMPARE(listed, expected);
+        QVERIFY(listed.contains(QStringLiteral("N1")) && listed.contains(QStringLiteral("N7")));
+        // Deleted, special, unaudited, on an invoice, not in dollars.
+        for (const char *never : {"N2", "N3", "N4", "N5", "N6", "N9", "N10"})
+            QVERIFY2(!listed.contains(QString::fromLatin1(never)), never);
+        QVERIFY(rec.texts().isEmpty());
     }
 
     void registerMarksCollectedByAid()
