@@ -505,7 +505,10 @@ bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetai
         return QStringLiteral("费用 ") + l.ExpenseID();
     };
     if (!core::SaveGridLines(added, removed, name, error)) {
-        failure = error.message;
+        QStringList fees;
+        for (const bus_StatementAccountDetail &l : added)
+            fees << l.ExpenseID();
+        failure = lineRefusal(error, fees, QStringLiteral("对帐单"));
         return false;
     }
     return true;
@@ -558,7 +561,7 @@ bool frmStatementAccount::writeStatementHeader(const QString &number, HeaderChec
         return false;
     }
     if (!m_account.ObjToDb(m_account, &loaded))
-        failure = m_account.lastError().message;
+        failure = headerRefusal(m_account);
     return failure.isEmpty();
 }
 
