@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
@@ -109,9 +108,7 @@ void FrmBack::optionChanged()
 void FrmBack::Command1_Click()
 {
     const QString filter = QStringLiteral("Document (*.backup)");
-    const QString name = ui->Option1->isChecked()
-                             ? QFileDialog::getSaveFileName(this, windowTitle(), ui->Text1->text(), filter)
-                             : QFileDialog::getOpenFileName(this, windowTitle(), ui->Text1->text(), filter);
+    const QString name = ui::chooseFile(this, windowTitle(), ui->Text1->text(), filter, ui->Option1->isChecked());
     if (name.isEmpty()) {
         backWarn(QStringLiteral("请选择有效的文件名称。"));
         return;

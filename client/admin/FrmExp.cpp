@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,8 +132,7 @@ bool FrmExp::isImport() const
 void FrmExp::Cmd_Click()
 {
     const QString filter = QStringLiteral("Document (*.db)");
-    const QString name = isImport() ? QFileDialog::getOpenFileName(this, windowTitle(), Text1->text(), filter)
-                                    : QFileDialog::getSaveFileName(this, windowTitle(), Text1->text(), filter);
+    const QString name = ui::chooseFile(this, windowTitle(), Text1->text(), filter, !isImport());
     if (name.isEmpty()) {
         expWarn(QStringLiteral("请选择有效的文件名称。"));
         return;

@@ -146,6 +146,9 @@ public:
     bool CheckBillKey();
     void FormToObj(jobs::BillRecord &record);
     bool SaveBill();
+    // A stored bill without an issue date shows today's: a save that writes
+    // the bill stores it, one that changes nothing else leaves it unset.
+    void withdrawProposedIssueDate(jobs::BillRecord &record, const jobs::BillRecord &loaded) const;
     bool SaveMasterBill();
     bool ClearBill();
     void ReloadShownBill();

@@ -429,6 +429,15 @@ void FrmConTainerNEW::DeleteLine()
     m_linesEdited = true;
 }
 
+QString FrmConTainerNEW::readOnlyText() const
+{
+    if (!ReadOnlyReason.isEmpty())
+        return ReadOnlyReason;
+    if (!core::HasCmdRight(kConsolidationModule, QStringLiteral("N")))
+        return core::RefusalText();
+    return QStringLiteral("装箱计划以只读方式打开，不能保存！");
+}
+
 bool FrmConTainerNEW::headerChanged()
 {
     // Line edits count too: closing must not drop them unasked.
@@ -444,7 +453,9 @@ void FrmConTainerNEW::done(int r)
             return;
         if (a == ui::Answer::Yes) {
             if (!ui->CmdOk->isEnabled()) {
-                ui::showMessage(core::kJobClosedOrNoRightText, ui::Icon::Warning, kPlanTip);
+                const QString why = readOnlyText();
+                if (!why.isEmpty())
+                    ui::showMessage(why, ui::Icon::Warning, kPlanTip);
                 return;
             }
             // A failed save keeps the window open with the edits.
@@ -456,6 +467,7 @@ void FrmConTainerNEW::done(int r)
     XJobCode.clear();
     IsNew = false;
     STO = false;
+    ReadOnlyReason.clear();
     QDialog::done(r);
 }
 

@@ -22,6 +22,9 @@ public:
     ~FrmConTainerNEW() override;
 
     bool STO = false;
+    // Why the opener gave STO false, as its rights check named it; empty:
+    // the window asks the rights routine itself when the reason is needed.
+    QString ReadOnlyReason;
     QString XJobCode;
     QString SCode;
     bool IsNew = false;
@@ -38,6 +41,9 @@ public:
     // False when nothing was saved (the message shown).
     bool SaveLoadPlan();
     void DeletePlan();
+    // The one reason the save is greyed, as the refusal says it; empty
+    // when a failed read has been reported already.
+    QString readOnlyText() const;
     void Print();
     void MoveNext();
     void MovePrevious();

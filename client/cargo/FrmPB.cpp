@@ -798,12 +798,20 @@ void FrmPB::PreviewLoadPlan()
     const int row = fpSpread2->ActiveRow();
     if (row < 1 || row > fpSpread2->MaxRows())
         return;
-    SaveContainerGrid(true);
+    // The grid's edits are saved first by a user who may; for one who may
+    // not, looking at the plan is no write to refuse.
+    const bool mayWrite = core::HasCmdRight(kConsolidationModule, QStringLiteral("N"));
+    const QString whyNot = mayWrite ? QString() : core::RefusalText();
+    if (mayWrite)
+        SaveContainerGrid(true);
     const QString key = fpSpread2->GetText(ColKey, qMin(row, fpSpread2->MaxRows()));
     if (key.trimmed().isEmpty())
         return;
     FrmConTainerNEW plan(this);
-    plan.STO = true;
+    // A user who may not save load plans sees the plan greyed; pressed
+    // anyway, the plan says why.
+    plan.STO = mayWrite;
+    plan.ReadOnlyReason = whyNot;
     plan.XJobCode = m_gridConsolidation;
     plan.SCode = key;
     plan.IsNew = false;

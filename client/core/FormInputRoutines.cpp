@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <functional>
+#include <vector>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -162,27 +163,35 @@ QString ControlCaption(const QWidget *control, const QString &fallback)
     const QWidget *parent = control ? control->parentWidget() : nullptr;
     if (!parent || !parent->layout())
         return fallback;
-    // The layout that holds the control, searched from the parent's.
-    const std::function<QLayout *(QLayout *)> holder = [&](QLayout *l) -> QLayout * {
-        if (l->indexOf(const_cast<QWidget *>(control)) >= 0)
-            return l;
-        for (int i = 0; i < l->count(); ++i)
-            if (QLayout *inner = l->itemAt(i)->layout())
-                if (QLayout *found = holder(inner))
-                    return found;
-        return nullptr;
+    // The control's place, innermost first: its layout and index, then the
+    // place of that layout in the one around it.
+    std::vector<std::pair<QLayout *, int>> path;
+    const std::function<bool(QLayout *)> find = [&](QLayout *l) {
+        for (int i = 0; i < l->count(); ++i) {
+            QLayoutItem *item = l->itemAt(i);
+            if (item->widget() == control || (item->layout() && find(item->layout()))) {
+                path.emplace_back(l, i);
+                return true;
+            }
+        }
+        return false;
     };
-    QLayout *layout = holder(parent->layout());
-    if (!layout)
+    if (!find(parent->layout()))
         return fallback;
-    const int at = layout->indexOf(const_cast<QWidget *>(control));
+    // The item just before it (the cell to its left in a grid); a control
+    // that opens a box of its own (a box and its … button) takes the
+    // box's place.
     QLayoutItem *before = nullptr;
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        int row = 0, col = 0, rowSpan = 0, colSpan = 0;
-        grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
-        before = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
-    } else if (at > 0) {
-        before = layout->itemAt(at - 1);
+    for (const auto &[layout, at] : path) {
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+            grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
+            before = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
+        } else if (at > 0) {
+            before = layout->itemAt(at - 1);
+        }
+        if (before)
+            break;
     }
     const auto *label = before ? qobject_cast<const QLabel *>(before->widget()) : nullptr;
     if (!label)

@@ -83,6 +83,29 @@ QString toCrLf(QString text)
 const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kMapperDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// What a control of the kind reads back for a stored value where showing it
+// loses something: a day without its time, line ends, digits beyond the
+// shown decimals, blanks around a code. A control that still reads so shows
+// the stored value untouched.
+QString shownFormOf(MapKind kind, const QString &stored, int decimals)
+{
+    switch (kind) {
+    case MapKind::Lines:
+        return toCrLf(stored);
+    case MapKind::Code:
+        return stored.trimmed();
+    case MapKind::Decimal:
+        return mapperDecimalText(stored, decimals);
+    case MapKind::Date:
+    case MapKind::DateTime: {
+        const auto parsed = stored.trimmed().isEmpty() ? std::nullopt : ParseDateText(stored.trimmed());
+        return parsed ? parsed->toString(kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat) : stored;
+    }
+    default:
+        return stored;
+    }
+}
+
 } // namespace
 
 bool IsUntouchedEmpty(const QWidget *w)
@@ -297,8 +320,10 @@ bool RecordMapper::writeBack(const Record *record, bool writeAll, Refusals refus
         if (!writeAll && v == m.clean)
             continue;
         // A column the record holds apart from this window (read-only boxes)
-        // is written only when it really changed.
-        if (writeAll && v == m.record->value(m.column))
+        // is written only when it really changed; a box that still shows
+        // the stored value as its kind shows it (a day of a stored time, a
+        // text with other line ends) keeps the stored value.
+        if (writeAll && (v == m.record->value(m.column) || v == shownFormOf(m.kind, m.record->value(m.column), m.decimals)))
             continue;
         if (!m.record->setValue(m.column, v)) {
             if (!m_errorControl)

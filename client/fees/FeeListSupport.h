@@ -45,14 +45,17 @@ inline void hideColumns(spread::SpreadGrid *grid, const QStringList &captions)
     }
 }
 
-// Amounts with two decimals, quantities and rates as plain numbers, days
+// Amounts with two decimals, prices with two at least, quantities and
+// rates as plain numbers, days
 // without their time: each column by its rule as the rows are read.
 inline QHash<QString, spread::TextRule> feeTextRules()
 {
     QHash<QString, spread::TextRule> rules;
     for (const char *c : {"金额", "佣金金额", "核销金额", "拖欠金额", "余额", "剩余金额", "原金额"})
         rules.insert(QString::fromUtf8(c), &spread::CentsText);
-    for (const char *c : {"数量", "单价", "汇率"})
+    // A price is money: its cents shown, more decimals only where it has them.
+    rules.insert(QStringLiteral("单价"), &spread::PriceText);
+    for (const char *c : {"数量", "汇率"})
         rules.insert(QString::fromUtf8(c), &spread::PlainNumberText);
     for (const char *c : {"录入时间", "制作时间"})
         rules.insert(QString::fromUtf8(c), &spread::DayText);

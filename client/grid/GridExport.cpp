@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,7 +57,7 @@ int gridExportThreshold = 2000;
 QString gridExportAskPath(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
 {
     const QString path = gridExportSaveHook() ? gridExportSaveHook()(parent, caption, suggested, filter)
-                                              : QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+                                              : ui::chooseFile(parent, caption, suggested, filter, true);
     // The system cuts a name at a control character and would write under
     // the cut name while the export reports otherwise.
     if (core::HasControlCharacter(path)) {

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <memory>
 #include <algorithm>
+#include <QRegularExpression>
 #include <array>
 #include <vector>
 
@@ -44,6 +45,19 @@ spread::CellType listCellTypeOf(const db::RowReader &reader, int field)
 }
 
 } // namespace
+
+bool IsMoneyCaption(const QString &caption)
+{
+    // Counts, weights, sizes and rates are no money even beside a price.
+    static const QRegularExpression quantity(
+        QStringLiteral("数量|件数|重量|毛重|净重|体积|尺码|汇率|比例|率$|天数|票数|笔数|次数|箱量|箱数|序号"));
+    static const QRegularExpression money(
+        QStringLiteral("金额|余额|单价|价格|运价|底价|售价|报价|佣金|费|合计|小计|总计|利润|应收|应付|收入|支出|成本|"
+                       "借方|贷方|本币|外币|(?<![A-Za-z])(RMB|CNY|USD|HKD|EUR|JPY|GBP)(?![A-Za-z])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString c = caption.trimmed();
+    return money.match(c).hasMatch() && !quantity.match(c).hasMatch();
+}
 
 void ReportListError(const QString &operation, const db::DbError &error, const QString &title)
 {
@@ -167,16 +181,20 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     }
     bool ok = false;
     const bool declared = !m_def.columns.empty();
-    // Each field's rule, found by the caption it shows under.
-    std::vector<spread::TextRule> rules;
-    if (!m_def.textRules.isEmpty()) {
-        rules.resize(size_t(reader.fieldCount()));
-        for (int f = 0; f < reader.fieldCount(); ++f)
-            rules[size_t(f)] = m_def.textRules.value(declared && size_t(f) < m_def.columns.size()
-                                                         ? m_def.columns[size_t(f)].caption
-                                                         : reader.fieldNames().at(f));
+    // Each field's rule, found by the caption it shows under: the list's
+    // own, else money shown with its cents.
+    std::vector<spread::TextRule> rules(size_t(reader.fieldCount()), nullptr);
+    bool anyRule = false;
+    for (int f = 0; f < reader.fieldCount(); ++f) {
+        const QString caption = declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption
+                                                                              : reader.fieldNames().at(f);
+        spread::TextRule rule = m_def.textRules.value(caption);
+        if (!rule && !m_def.textRules.contains(caption) && reader.isDecimal(f) && IsMoneyCaption(caption))
+            rule = &spread::PriceText;
+        rules[size_t(f)] = rule;
+        anyRule = anyRule || rule;
     }
-    const std::vector<spread::TextRule> *textRules = rules.empty() ? nullptr : &rules;
+    const std::vector<spread::TextRule> *textRules = anyRule ? &rules : nullptr;
     if (m_def.intoGridColumns) {
         std::vector<int> columnOfField = m_def.fieldColumns;
         columnOfField.resize(size_t(reader.fieldCount()));

@@ -142,6 +142,12 @@ private:
 // the loader fills gets it.
 void FitColumnsToValues(spread::SpreadGrid *grid);
 
+// Whether a column's caption names money (an amount, a price, a total, a
+// currency's column) and not a count, weight or rate: a list shows such a
+// number column with two decimals at least unless the list gives it a
+// rule of its own.
+bool IsMoneyCaption(const QString &caption);
+
 // Shows a list's failure: as a program error under a heading, or as a
 // warning with the program's title.
 void ReportListError(const QString &operation, const db::DbError &error, const QString &title = {});

@@ -791,9 +791,13 @@ bool checkBlock(DocumentSave &s)
     return true;
 }
 
-// The jobs of the receivable fees now on the document: "发票已开".
+// The jobs of the receivable fees now on the document: "发票已开". A save
+// that neither makes the document nor changes its fees leaves its jobs as
+// they stand.
 bool markJobs(DocumentSave &s)
 {
+    if (s.headerCopy && !s.headerCopy->AID().trimmed().isEmpty() && !s.feesChanged())
+        return true;
     auto jobsRs = Db().query(QStringLiteral("SELECT DISTINCT a.consigncode FROM bus_expense a"
                                             " JOIN bus_invoiceexpense b ON a.expenseid = b.expenseid"
                                             " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid::text = ?"

@@ -197,6 +197,11 @@ frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
     if (isDebitNote())
         connect(u->txtPayCoNo, &QLineEdit::textChanged, this, [this] { fillContact(); });
     connect(u->chkReceiveStatus, &QCheckBox::toggled, this, [this] { setCollectionLock(); });
+    // Ticked by the clerk on an invoice without a collection day: today, shown.
+    connect(u->chkReceiveStatus, &QCheckBox::clicked, this, [u](bool on) {
+        if (on && u->dtReceiveDate->date() == core::clsDTCtl::emptyMarker())
+            u->dtReceiveDate->setDate(core::GetToday());
+    });
     connect(u->txtHZCURR, &QComboBox::activated, this, [this](int) { ConvertCurrency(); });
     connect(u->cmdConvert, &QPushButton::clicked, this, [this] { ConvertCurrency(); });
     connect(u->cmdAutoSum, &QPushButton::clicked, this, [this] { AutoSum(); });
@@ -557,7 +562,10 @@ void frmInvoice::Load()
     m_listRow = grd ? grd->ActiveRow() : 0;
     setCollectionLock();
     applyRights();
-    if (!u->chkReceiveStatus->isChecked())
+    // A new invoice proposes today as its collection day, shown before the
+    // save stores it; a stored one shows the day it holds, so that a save
+    // that changes nothing writes nothing.
+    if (!objInvoice && !u->chkReceiveStatus->isChecked())
         u->dtReceiveDate->setDate(today);
     u->chkprintStatus->setEnabled(false);
     db::DbError error;

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QImageReader>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,8 +46,7 @@ QString askFileName(QWidget *parent, bool save, const QString &filter, const QSt
 {
     if (g_fileDialogHook)
         return g_fileDialogHook(parent, save, filter);
-    return save ? QFileDialog::getSaveFileName(parent, QString(), proposed, filter)
-                : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return ui::chooseFile(parent, QString(), save ? proposed : QString(), filter, save);
 }
 
 // The folder of the local copies ("TP.JPG" and the attachment preview).

@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -390,7 +389,7 @@ bool FrmListSet::eventFilter(QObject *watched, QEvent *event)
 void FrmListSet::chooseColour(QLabel *swatch, bool text)
 {
     const QColor start = spread::colorFromNumber(text ? m_textColor : m_backColor);
-    const QColor c = QColorDialog::getColor(start, this);
+    const QColor c = ui::chooseColour(start, this);
     if (!c.isValid())
         return;
     (text ? m_textColor : m_backColor) = lsColourNumber(c);

@@ -121,8 +121,10 @@ bool FrmBJDXS::Open()
         db::DbError error;
         if (!LoadSeaQuoteLines(XBJBH, m_loadedLines, error))
             ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
+        // A voided line was no part of the quotation: dropping it loses nothing.
         for (const seaclsE_BJMX &l : m_loadedLines)
-            stored << l.BH().trimmed();
+            if (!l.Voided())
+                stored << l.BH().trimmed();
     }
     ui->TxtBJBH->setText(XBJBH.trimmed());
     grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
@@ -161,14 +163,19 @@ bool FrmBJDXS::Open()
 
 void FrmBJDXS::showLines()
 {
+    // The quotation's lines as it prints: a voided one stays out.
+    std::vector<const seaclsE_BJMX *> shown;
+    for (const seaclsE_BJMX &l : m_lines)
+        if (!l.Voided())
+            shown.push_back(&l);
     spread::SpreadGrid *g = ui->Sp2;
     g->setMaxRows(0);
-    g->setMaxRows(int(m_lines.size()));
+    g->setMaxRows(int(shown.size()));
     std::vector<int> columns(size_t(g->MaxCols() + 1), -1);
     for (int c = 1; c <= g->MaxCols(); ++c)
         columns[size_t(c)] = seaclsE_BJMX::Table().indexOf(g->DataField(c));
-    for (int r = 0; r < int(m_lines.size()); ++r) {
-        const seaclsE_BJMX &l = m_lines[size_t(r)];
+    for (int r = 0; r < int(shown.size()); ++r) {
+        const seaclsE_BJMX &l = *shown[size_t(r)];
         for (int c = 1; c <= g->MaxCols(); ++c) {
             const int col = columns[size_t(c)];
             if (col < 0)

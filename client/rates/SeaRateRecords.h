@@ -285,6 +285,8 @@ public:
 
     // Inserts the line held; XGSJ becomes the server's time.
     bool NewSave();
+    // A voided line is no part of its quotation: neither shown nor printed.
+    bool Voided() const { return value(SCCol).trimmed().toInt() != 0; }
 };
 
 // The two price corrections of one container type.

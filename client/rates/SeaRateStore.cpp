@@ -471,7 +471,9 @@ SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> 
     for (seaclsE_BJMX &line : written) {
         line.dr = core::Record::ModeDefaults;
         line.setBJBH(number);
-        line.setValue(seaclsE_BJMX::SCCol, QStringLiteral("0"));
+        // A line stored voided stays so; every other line is live.
+        if (!line.Voided())
+            line.setValue(seaclsE_BJMX::SCCol, QStringLiteral("0"));
         if (!now.isEmpty())
             line.setValue(seaclsE_BJMX::XGSJCol, now);
         line.dr = core::Record::ModeNormal;
@@ -520,7 +522,7 @@ bool BuildSeaPriceSheet(const std::vector<seaclsE_BJMX> &lines, const QString &i
     const auto key = [](const Pair &p) { return std::tie(p.portName, p.portCode, p.carrierName, p.carrierCode); };
     std::vector<const seaclsE_BJMX *> chosen;
     for (const seaclsE_BJMX &l : lines)
-        if (l.LXDM().trimmed() == itemCode.trimmed())
+        if (l.LXDM().trimmed() == itemCode.trimmed() && !l.Voided())
             chosen.push_back(&l);
     std::sort(chosen.begin(), chosen.end(),
               [](const seaclsE_BJMX *a, const seaclsE_BJMX *b) { return a->BH().trimmed() < b->BH().trimmed(); });

@@ -136,7 +136,7 @@ struct SeaPriceSheetRow {
 };
 // The container type names of the sheet's three price columns.
 inline const QStringList kSheetTypes = {QStringLiteral("20’GP"), QStringLiteral("40’GP"), QStringLiteral("40’HQ")};
-// One row per port of discharge and carrier of the lines of the item, by
+// One row per port of discharge and carrier of the live lines of the item, by
 // port and then carrier; the price of a type is that of the first line (by
 // rate number) of the type, empty when there is none; the texts are those
 // of the pair's first line.

@@ -241,6 +241,36 @@ void BillWindowBase::reportMissing(const QString &text)
     ui::showMessage(text, ui::Icon::None, ui::programTitle());
 }
 
+QString BillWindowBase::headerRefusal(const core::Record &header) const
+{
+    const db::DbError &error = header.lastError();
+    if (error.code != core::kChangedElsewhere || header.changedElsewhere().isEmpty())
+        return error.message;
+    QStringList names;
+    for (const QString &caption : header.changedElsewhere()) {
+        QString name = caption;
+        for (const auto &c : header.table().columns)
+            if (c.caption == caption) {
+                if (const QWidget *box = m_mapper.controlOf(&header, c.name))
+                    name = core::ControlCaption(box, caption);
+                break;
+            }
+        if (!names.contains(name))
+            names << name;
+    }
+    return QStringLiteral("以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
+         + QStringLiteral("\n本次保存未写入，请重新载入后再修改。");
+}
+
+QString BillWindowBase::lineRefusal(const db::DbError &error, const QStringList &addedFees, const QString &document)
+{
+    if (error.code == core::kKeyExists)
+        for (const QString &fee : addedFees)
+            if (error.message.startsWith(QStringLiteral("费用 ") + fee + QStringLiteral("：")))
+                return QStringLiteral("费用 %1 已被其他用户加入本%2。\n本次保存未写入，请重新载入后再修改。").arg(fee, document);
+    return error.message;
+}
+
 bool BillWindowBase::writeHeader(core::Record &record)
 {
     record.bDirty = false;
@@ -300,13 +330,14 @@ bool BillWindowBase::refuseEmptyNew(const QString &word)
     return true;
 }
 
-void BillWindowBase::offerToSave(const std::function<void()> &save)
+bool BillWindowBase::offerToSave(const std::function<bool()> &save)
 {
     if (HasUnsavedChanges()
         && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kBillTip,
                            ui::Buttons::YesNo)
                == ui::Answer::Yes)
-        save();
+        return save();
+    return true;
 }
 
 void BillWindowBase::editTitle()

@@ -158,6 +158,13 @@ protected:
     void reportMissing(const QString &text);
     // The mapper's values into the record; false when a value was refused.
     bool writeHeader(core::Record &record);
+    // The header write's failure: another desk's change names the fields
+    // as this window labels them; anything else as the record says it.
+    QString headerRefusal(const core::Record &header) const;
+    // The line save's failure: a new line whose fee another desk put on the
+    // document since it was loaded is said so, naming the fee; anything
+    // else as the line save says it.
+    static QString lineRefusal(const db::DbError &error, const QStringList &addedFees, const QString &document);
     // The net of the settlement amounts: type and absolute amount.
     void showNetAmount();
     void removeActiveFee();
@@ -169,8 +176,9 @@ protected:
     // A new document with neither a party nor a fee line is no document:
     // refused (and said, naming word) before a number is drawn.
     bool refuseEmptyNew(const QString &word);
-    // Offers to save unsaved changes.
-    void offerToSave(const std::function<void()> &save);
+    // Offers to save unsaved changes; false when the clerk chose to save
+    // and the save failed (its message shown), so what follows stops.
+    bool offerToSave(const std::function<bool()> &save);
     // The title box or a line edited in the text editor.
     void editTitle();
     void editLine(QLineEdit *box);

@@ -567,7 +567,10 @@ bool frmAccount::writeLines(const QString &bill, const LineChanges &changes, QSt
         return QStringLiteral("费用 ") + l.ExpenseID();
     };
     if (!core::SaveGridLines(changes.added, changes.removed, name, error)) {
-        failure = error.message;
+        QStringList fees;
+        for (const Bus_AccountDetail &l : changes.added)
+            fees << l.ExpenseID();
+        failure = lineRefusal(error, fees, QStringLiteral("帐单"));
         return false;
     }
     // The bill number moves on the fees of the lines that came or went,
@@ -653,7 +656,7 @@ bool frmAccount::writeBillHeader(const QString &bill, HeaderCheck &stamps, QStri
         return false;
     }
     if (!m_account.ObjToDb(m_account, &loaded))
-        failure = m_account.lastError().message;
+        failure = headerRefusal(m_account);
     return failure.isEmpty();
 }
 
@@ -783,7 +786,9 @@ void frmAccount::Print()
         BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
-    offerToSave([this] { Save(); });
+    // A refused save has said why: nothing is printed after it.
+    if (!offerToSave([this] { return Save() != AccountSaveResult::Failed; }))
+        return;
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("P")))
         return;
     const QString bill = u->txtAccountID->text().trimmed();

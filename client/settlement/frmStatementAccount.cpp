@@ -82,7 +82,7 @@ frmStatementAccount::~frmStatementAccount() = default;
 
 spread::SpreadGrid *frmStatementAccount::Grid1() const { return m_ui->Grid1; }
 
-void frmStatementAccount::askToSave() { offerToSave([this] { Save(); }); }
+bool frmStatementAccount::askToSave() { return offerToSave([this] { return Save(); }); }
 
 void frmStatementAccount::closeEvent(QCloseEvent *event)
 {
@@ -505,7 +505,10 @@ bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetai
         return QStringLiteral("费用 ") + l.ExpenseID();
     };
     if (!core::SaveGridLines(added, removed, name, error)) {
-        failure = error.message;
+        QStringList fees;
+        for (const bus_StatementAccountDetail &l : added)
+            fees << l.ExpenseID();
+        failure = lineRefusal(error, fees, QStringLiteral("对帐单"));
         return false;
     }
     return true;
@@ -558,7 +561,7 @@ bool frmStatementAccount::writeStatementHeader(const QString &number, HeaderChec
         return false;
     }
     if (!m_account.ObjToDb(m_account, &loaded))
-        failure = m_account.lastError().message;
+        failure = headerRefusal(m_account);
     return failure.isEmpty();
 }
 
@@ -665,7 +668,9 @@ void frmStatementAccount::Print()
         BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
-    askToSave();
+    // A refused save has said why: nothing is printed after it.
+    if (!askToSave())
+        return;
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
     const QString statement = u->txtAccountID->text().trimmed();

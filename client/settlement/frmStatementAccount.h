@@ -86,7 +86,7 @@ private:
     void objToForm();
     bool formToObj();
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
-    void askToSave();
+    bool askToSave();
     // The save's steps: the lines the grid holds against the lines loaded
     // (a row without a fee refused by name); jobs, fees and the statement
     // locked in the one order; a new statement stored; the lines written by

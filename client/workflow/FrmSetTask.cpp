@@ -14,7 +14,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +107,7 @@ void FrmSetTask::setColorNumber(qint64 color)
 void FrmSetTask::ChooseColor()
 {
     const QColor start = qint32(m_color) < 0 ? QColor(Qt::white) : StateTextColor(m_color);
-    const QColor c = QColorDialog::getColor(start, this);
+    const QColor c = ui::chooseColour(start, this);
     if (!c.isValid())
         return;
     setColorNumber(qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16));

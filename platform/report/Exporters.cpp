@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tiffio.h>
 
 namespace vt::report {
@@ -227,7 +228,10 @@ int edgeIndex(const std::vector<double> &starts, double x)
 }
 
 // "1,234.50", "-3", "0.5" are numbers; "007" and "1,23" stay texts.
-bool numberCell(const QString &text, double *value, QString *format)
+// A printed number as the workbook's value and format: the decimals as
+// printed, thousands grouped when printed so or when its field's pattern
+// groups them (a small total of a grouped column is grouped too).
+bool numberCell(const QString &text, double *value, QString *format, bool grouped = false)
 {
     static const QRegularExpression re(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
     const QRegularExpressionMatch m = re.match(text);
@@ -245,7 +249,7 @@ bool numberCell(const QString &text, double *value, QString *format)
     if (!ok)
         return false;
     const int decimals = int(m.captured(4).size());
-    *format = (whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0"))
+    *format = (grouped || whole.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0"))
               + (decimals ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString());
     return true;
 }
@@ -299,14 +303,14 @@ bool dateCell(const QString &text, double *serial, QString *format)
 }
 
 bool writeTableCell(office::XlsxWriter &book, int sheet, int row, int col, const QString &text, bool bold,
-                    QString *error)
+                    QString *error, bool grouped = false)
 {
     office::CellFormat f;
     f.bold = bold;
     double value = 0;
     QString numberFormat;
     bool ok;
-    if (!bold && (numberCell(text, &value, &numberFormat) || dateCell(text, &value, &numberFormat))) {
+    if (!bold && (numberCell(text, &value, &numberFormat, grouped) || dateCell(text, &value, &numberFormat))) {
         f.numberFormat = numberFormat;
         ok = book.writeNumber(sheet, row, col, value, book.format(f));
     } else {
@@ -394,13 +398,15 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bo
     ++row;
     quint32 record = 0;
     std::map<int, QString> cells;
+    std::set<int> groupedCells; // cells holding a grouped field's number
     const auto flush = [&]() {
         for (const auto &[c, text] : cells) {
             widths[size_t(c)] = qMax(widths[size_t(c)], textColumns(text));
-            if (!writeTableCell(book, sheet, row, c, text, false, error))
+            if (!writeTableCell(book, sheet, row, c, text, false, error, groupedCells.count(c) > 0))
                 return false;
         }
         cells.clear();
+        groupedCells.clear();
         ++row;
         return true;
     };
@@ -414,6 +420,8 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bo
                 const QString text = doc.itemText(*it).trimmed();
                 if (!text.isEmpty())
                     cells[c] = cells[c].isEmpty() ? text : cells[c] + QLatin1Char(' ') + text;
+                if (it->flags & PageItem::GroupedNumber)
+                    groupedCells.insert(c);
             }
             if (!cells.empty() && !flush())
                 return false;
@@ -443,6 +451,8 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bo
             const int c = qMax(0, tableColumnOf(columns, it.rect));
             const QString text = doc.itemText(it).trimmed();
             cells[c] = cells[c].isEmpty() ? text : cells[c] + QLatin1Char(' ') + text;
+            if (it.flags & PageItem::GroupedNumber)
+                groupedCells.insert(c);
         }
         // A run ends with its page.
         if (!run.empty() && !flushRun())
@@ -704,7 +714,8 @@ bool writeXlsx(const Document &doc, const QString &path, QString *error)
             double value = 0;
             QString numberFormat;
             bool ok;
-            if (numberCell(cell.first, &value, &numberFormat) || dateCell(cell.first, &value, &numberFormat)) {
+            if (numberCell(cell.first, &value, &numberFormat, cell.second->flags & PageItem::GroupedNumber)
+                || dateCell(cell.first, &value, &numberFormat)) {
                 f.numberFormat = numberFormat;
                 ok = book.writeNumber(sheet, at.first, at.second, value, book.format(f));
             } else {

@@ -14,7 +14,9 @@ namespace vt::report {
 
 struct PageItem {
     enum Kind : quint8 { Text, Line, Box, Fill, Image };
-    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4, PageFooterBand = 8 };
+    // GroupedNumber: a field's number printed with a pattern that groups
+    // thousands ("#,##0.00"), so a small value exports grouped as well.
+    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4, PageFooterBand = 8, GroupedNumber = 16 };
     Kind kind = Text;
     quint8 reserved = 0;
     quint16 flags = 0;

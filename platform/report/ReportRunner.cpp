@@ -1,6 +1,7 @@
 #include "platform/report/ReportRunner.h"
 
 #include "platform/decimal/Decimal.h"
+#include "platform/decimal/NumberPattern.h"
 #include "platform/report/ValueFormat.h"
 
 #include <QFontMetricsF>
@@ -505,6 +506,9 @@ private:
                 if (pl.wrap)
                     it.flags |= PageItem::WordWrap;
                 it.text = pl.text;
+                if (c.kind == ControlKind::Field && c.converter.isEmpty() && c.format.contains(QLatin1Char(','))
+                    && isNumberPattern(c.format))
+                    it.flags |= PageItem::GroupedNumber;
                 if (it.text.contains(kPageCountMark))
                     it.flags |= PageItem::HasPageCount;
                 if (!it.text.isEmpty())

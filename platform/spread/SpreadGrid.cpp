@@ -1209,6 +1209,21 @@ QByteArrayView PlainNumberText(QByteArrayView text, QByteArray &scratch)
     return text.first(text.size() - p.fraction.size() + keep - (keep == 0 ? 1 : 0));
 }
 
+QByteArrayView PriceText(QByteArrayView text, QByteArray &scratch)
+{
+    const QByteArrayView plain = PlainNumberText(text, scratch);
+    NumberParts p;
+    if (!plainNumber(plain, &p) || p.fraction.size() >= 2)
+        return plain;
+    // Fewer than two decimals left: padded to cents.
+    if (plain.data() != scratch.constData())
+        scratch = QByteArray(plain.data(), plain.size());
+    if (p.fraction.isEmpty())
+        scratch.append('.');
+    scratch.append(QByteArray(2 - p.fraction.size(), '0'));
+    return scratch;
+}
+
 QByteArrayView DayText(QByteArrayView text, QByteArray &scratch)
 {
     if (text.size() <= 10)

@@ -28,6 +28,9 @@ using TextRule = QByteArrayView (*)(QByteArrayView text, QByteArray &scratch);
 // no number stays as it is.
 QByteArrayView CentsText(QByteArrayView text, QByteArray &scratch);
 QByteArrayView PlainNumberText(QByteArrayView text, QByteArray &scratch);
+// A price: two decimals at least, more only where the value has them
+// ("1100.4000" -> "1100.40", "0.1250" -> "0.125").
+QByteArrayView PriceText(QByteArrayView text, QByteArray &scratch);
 QByteArrayView DayText(QByteArrayView text, QByteArray &scratch);
 
 // Cell kinds, numbered as the layouts and callers know them.

@@ -4,7 +4,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QAbstractButton>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
@@ -181,6 +183,26 @@ int runModal(QDialog &dialog)
     if (modalHookRef())
         return modalHookRef()(dialog);
     return dialog.exec();
+}
+
+QColor chooseColour(const QColor &start, QWidget *parent)
+{
+    QColorDialog dialog(start, parent);
+    if (runModal(dialog) != QDialog::Accepted)
+        return QColor();
+    return dialog.selectedColor();
+}
+
+QString chooseFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter, bool save)
+{
+    QFileDialog dialog(parent, caption, start);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!filter.isEmpty())
+        dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    if (runModal(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 ModalHook setModalHook(ModalHook hook)

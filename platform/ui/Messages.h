@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QColor;
 class QDialog;
 class QWidget;
 
@@ -56,5 +57,13 @@ MessageSink setMessageSink(MessageSink sink);
 int runModal(QDialog &dialog);
 using ModalHook = std::function<int(QDialog &)>;
 ModalHook setModalHook(ModalHook hook);
+
+// The colour dialog, run through runModal: the colour chosen, or an
+// invalid colour when the dialog was closed without one.
+QColor chooseColour(const QColor &start, QWidget *parent);
+
+// The file dialog, run through runModal: the file chosen to save to, or an
+// existing one to open; empty when none was chosen.
+QString chooseFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter, bool save);
 
 } // namespace vt::ui

@@ -5,6 +5,7 @@
 #include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/BillOpeners.h"
@@ -219,6 +220,34 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT td_khrq FROM a_tdfyxx WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
         QCOMPARE(stored(QStringLiteral("SELECT khrq FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
         QCOMPARE(stored(QStringLiteral("SELECT hb FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("COSCO STAR"));
+    }
+
+    // A stored bill without an issue date shows today's: a save that
+    // changes nothing writes nothing; a save of another box stores the date
+    // it showed with it.
+    void issueDateShownThenStoredWithAWrite()
+    {
+        const QString job = QStringLiteral("QF-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MQF1"));
+        makeBill(job, QStringLiteral("MQF1"), 0);
+        const auto version = [&] { return stored(QStringLiteral("SELECT xmin::text FROM a_tdfyxx WHERE ywlsh = ?"), {job}); };
+        const auto issued = [&] { return stored(QStringLiteral("SELECT td_qfrq FROM a_tdfyxx WHERE ywlsh = ?"), {job}); };
+        QCOMPARE(issued(), QStringLiteral("<null>"));
+        auto w = openBills<FrmGuideSea>(job);
+        QCOMPARE(w->numberText(), QStringLiteral("MQF1"));
+        QCOMPARE(w->dateEdit(QStringLiteral("txtTD_QFRQ"))->date(), core::GetToday());
+        const QString before = version();
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(version(), before);
+        QCOMPARE(issued(), QStringLiteral("<null>"));
+        setText(*w, "txtTD_BJMM", QStringLiteral("MARKS 1-12"));
+        rec.clear();
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT td_bjmm FROM a_tdfyxx WHERE ywlsh = ?"), {job}), QStringLiteral("MARKS 1-12"));
+        QCOMPARE(core::ParseDate(issued()), core::GetToday());
     }
 
     void numberChoiceSetsType_data()

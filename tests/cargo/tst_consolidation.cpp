@@ -847,6 +847,49 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    // A user who may not save load plans sees the plan greyed from the
+    // consolidation window; asked to save on closing, the plan names the
+    // one reason (the missing right), in one box.
+    void loadPlanGreyedNamesItsReason()
+    {
+        const QString key = onePlanContainer();
+        QVERIFY(!key.isEmpty());
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NR', '无权限', '', 1)"
+                                    " ON CONFLICT DO NOTHING")));
+        FrmPB w;
+        chooseConsolidation(w, QStringLiteral("PB1"));
+        QCOMPARE(w.fpSpread2->MaxRows(), 1);
+        w.fpSpread2->setActiveCell(1, 1);
+        core::editLogin().userId = QStringLiteral("NR");
+        core::ResetRightsCache();
+        test::MessageRecorder outside;
+        QStringList said;
+        bool greyed = false, reason = false;
+        const auto hook = ui::setModalHook([&](QDialog &d) {
+            auto *plan = qobject_cast<FrmConTainerNEW *>(&d);
+            if (!plan)
+                return 0;
+            plan->show();
+            greyed = !plan->form()->CmdOk->isEnabled();
+            reason = plan->ReadOnlyReason == core::kNoRightText;
+            plan->form()->TxtJZXH->setText(QStringLiteral("TGHU0000001")); // an edit: closing asks to save
+            test::MessageRecorder rec;
+            plan->reject();
+            said = rec.texts();
+            plan->hide();
+            return 0;
+        });
+        w.PreviewLoadPlan();
+        ui::setModalHook(hook);
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::ResetRightsCache();
+        QVERIFY(greyed);
+        QVERIFY(reason);
+        // Looking at the plan is no write: nothing refused before it opened.
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.texts().join(u'|')));
+        QCOMPARE(said, (QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), core::kNoRightText}));
+    }
+
     void loadPlanWithoutNumberingRule()
     {
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);

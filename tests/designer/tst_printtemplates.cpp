@@ -13,12 +13,14 @@
 #include "db/SchemaUpdater.h"
 #include "designer/StampelState.h"
 #include "designer/arPreview.h"
+#include "designer/frmDYMBXZ_2.h"
 #include "designer/modBegin.h"
 #include "platform/decimal/Decimal.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/report/RowSource.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -484,6 +486,7 @@ private slots:
     void billsPrintWhatTheirWindowsHold();
     void everyLayoutAtLength_data();
     void everyLayoutAtLength();
+    void voidableCategoriesOfferTheMark();
 
 private:
     QMap<QString, Decimal> storedFees(const QString &key);
@@ -1184,7 +1187,22 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
                 {"ystk", named(QStringLiteral("CY-CY"))}, {"yftk", named(QStringLiteral("PREPAID"))},
                 {"bzh", named(QStringLiteral("含THC"))}, {"bz", "USD"},
                 {"bj", longNames && i == 0 ? trillion : repeated ? QStringLiteral("1850") : QStringLiteral("%1.50").arg(1000 + i)}});
+            // A voided line beside every fourth, to the same port: no part
+            // of the quotation, so neither its carrier nor a second copy of
+            // the port may print.
+            if (i % 4 == 0) {
+                const QString voided = tagOf(QStringLiteral("V") + prefix, i);
+                QJsonObject line = lines.last().toObject();
+                line.insert("bh", QStringLiteral("N%1V").arg(i + 1, 4, 10, QLatin1Char('0')));
+                line.insert("sc", 1);
+                line.insert("cgsmc", named(voided + QStringLiteral(" CANCELLED")));
+                line.insert("bj", "9999.99");
+                lines.append(line);
+                d.absent << voided;
+            }
         }
+        if (len.lines > 0)
+            d.absent << QStringLiteral("9,999.99");
         if (!copyRows(QStringLiteral("seae_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")},
                       {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))}}}, e)
             || !copyRows(QStringLiteral("seae_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")}, lines, e))
@@ -1437,6 +1455,90 @@ void TestPrintTemplates::everyLayoutAtLength()
     }
     wrong.removeAll(QString());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 40).join(u'\n') + QStringLiteral("\nin:\n") + p.text.left(6000)));
+}
+
+// Every print category whose shipped templates mark a voided document
+// offers the mark in its own query, so that a template started from the
+// category marks it too. The categories are those of the table whose
+// templates (in the category's folder, or its starting template) print
+// 作废; each is run for a live and a voided document of every kind its
+// templates print, made as for the length test.
+void TestPrintTemplates::voidableCategoriesOfferTheMark()
+{
+    QMap<QString, QString> queries;
+    QMap<QString, QMap<QString, int>> kinds; // category → template → kind of document (-1: none known)
+    auto rs = m_db.query(QStringLiteral("SELECT lxdm, lxmc, sqlyj FROM b_dyfl WHERE sc = 0 AND isend = 1 ORDER BY lxdm, id"));
+    QVERIFY(rs);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString code = rs->value(0).toString().trimmed();
+        if (queries.contains(code))
+            continue;
+        queries.insert(code, rs->value(2).toString());
+        QString folder, why;
+        QVERIFY2(designer::BuildCategoryFolder(code, rs->value(1).toString(), &folder, &why), qPrintable(why));
+        for (const QString &f : shippedLayouts()) {
+            const bool own = f == QStringLiteral("Templet/%1.rpx").arg(code)
+                             || (f.startsWith(folder) && !f.mid(folder.size()).contains(u'/'));
+            if (!own)
+                continue;
+            report::Layout l;
+            QVERIFY2(report::loadLayoutFile(QDir(printRoot()).filePath(f), &l, &why), qPrintable(why));
+            bool marks = false;
+            for (const report::Section *sec : l.sections())
+                for (const report::Control &c : sec->controls)
+                    marks = marks || (c.kind == report::ControlKind::Field && c.dataField == QStringLiteral("作废"));
+            if (marks)
+                kinds[code].insert(f, kindOfLayout().contains(f) ? int(kindOfLayout().value(f)) : -1);
+        }
+    }
+    // Bills, statements, invoices and notes, and the three quotations.
+    QVERIFY2(kinds.size() >= 6, qPrintable(QStringList(kinds.keys()).join(u' ')));
+
+    const Length live{"live", Variant::Lines, 3}, voided{"voided", Variant::Voided, 3};
+    int index = 60;
+    QStringList wrong;
+    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+        const QString &code = it.key();
+        QSet<int> done;
+        for (auto t = it.value().begin(); t != it.value().end(); ++t) {
+            if (t.value() < 0) {
+                wrong << QStringLiteral("%1: %2 prints a document this test cannot make").arg(code, t.key());
+                continue;
+            }
+            if (done.contains(t.value()))
+                continue;
+            done.insert(t.value());
+            for (const Length *len : {&live, &voided}) {
+                const MadeDoc d = makeDoc(Kind(t.value()), *len, index++);
+                QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+                QString why;
+                auto rows = report::QueryRowSource::open(core::Db(), queries.value(code),
+                                                         report::requestParameters(d.keys, core::login().userName), &why);
+                QVERIFY2(rows, qPrintable(code + QStringLiteral(": ") + why));
+                const int field = int(rows->fieldNames().indexOf(QStringLiteral("作废")));
+                if (field < 0) {
+                    const QString missing = QStringLiteral("%1: the category's query offers no 作废 (its templates %2 print it)")
+                                                .arg(code, QStringList(it.value().keys()).join(QStringLiteral(", ")));
+                    if (!wrong.contains(missing))
+                        wrong << missing;
+                    break;
+                }
+                int n = 0;
+                QStringList marks;
+                while (rows->next()) {
+                    ++n;
+                    marks << rows->value(field).toString();
+                }
+                const bool all = n > 0 && marks.filter(QStringLiteral("作废")).size() == n;
+                const bool none = n > 0 && marks.join(QString()).trimmed().isEmpty();
+                if (len == &voided ? !all : !none)
+                    wrong << QStringLiteral("%1, %2 document %3 (%4): 作废 reads [%5] on %6 rows")
+                                 .arg(code, QString::fromUtf8(len->name), d.keys, t.key(), marks.join(u'|'))
+                                 .arg(n);
+            }
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 VT_TEST_MAIN(TestPrintTemplates)

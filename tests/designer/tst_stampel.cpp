@@ -1459,7 +1459,7 @@ void TestStampel::everyCategoryPrints_data()
     QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
     QTest::newRow("35 settlement bill") << "35" << "ZD26120001,ME26110003" << QStringList{"ZD26120001", "ME26110003"};
     QTest::newRow("40 statement") << "40" << "DZ26120001" << QStringList{"DZ26120001", "FYME26110009"};
-    QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38"};
+    QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1,518.38"};
     QTest::newRow("1003 air quotation") << "1003" << "BJ25010001" << QStringList{"BJ25010001", "感谢贵司一直以来的支持"};
     QTest::newRow("1005 quotation cross-tab") << "1005" << "BJ25010001" << QStringList{"BJ25010001", "空运报价横表"};
 }
@@ -1517,8 +1517,8 @@ void TestStampel::invoiceToPdf()
     const QString text = pdfText(pdf);
     QStringList missing;
     for (const QString &v : {QStringLiteral("FP2611-0001"), payer, QStringLiteral("燃油附加费"), QStringLiteral("文件费"),
-                             QStringLiteral("171.00"), QStringLiteral("300.00"), QStringLiteral("1218.38"),
-                             QStringLiteral("1518.38"), QStringLiteral("壹仟伍佰壹拾捌圆叁角捌分")})
+                             QStringLiteral("171.00"), QStringLiteral("300.00"), QStringLiteral("1,218.38"),
+                             QStringLiteral("1,518.38"), QStringLiteral("壹仟伍佰壹拾捌圆叁角捌分")})
         if (!text.contains(v))
             missing << v;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));
@@ -1546,8 +1546,8 @@ void TestStampel::debitNoteToPdf()
     const QString text = pdfText(pdf);
     QStringList missing;
     for (const QString &v : {QStringLiteral("DEBIT NOTE"), QStringLiteral("DN2611-0001"), payer, QStringLiteral("FUEL SURCHARGE"),
-                             QStringLiteral("OCEAN FREIGHT"), QStringLiteral("171.00"), QStringLiteral("2360.00"),
-                             QStringLiteral("2531.00"), QStringLiteral("TWO THOUSAND FIVE HUNDRED THIRTY ONE")})
+                             QStringLiteral("OCEAN FREIGHT"), QStringLiteral("171.00"), QStringLiteral("2,360.00"),
+                             QStringLiteral("2,531.00"), QStringLiteral("TWO THOUSAND FIVE HUNDRED THIRTY ONE")})
         if (!text.contains(v))
             missing << v;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));

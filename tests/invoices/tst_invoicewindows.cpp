@@ -592,6 +592,42 @@ private slots:
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'\n')));
     }
 
+    // A stored invoice not yet collected shows the collection day it holds
+    // (none: empty), and its untouched save writes nothing; the clerk's
+    // tick of 已领用 proposes today, which the save then stores.
+    void collectionDayAsStored()
+    {
+        QVERIFY(test::invoiceFee(QStringLiteral("LY-1"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("10.00"),
+                                 QStringLiteral("1")));
+        test::MessageRecorder rec;
+        QString aid;
+        {
+            auto made = newInvoice({QStringLiteral("LY-1")});
+            made->ui()->txtInvoiceID->setText(QStringLiteral("LY-INV"));
+            QVERIFY(made->SaveInvoice());
+            aid = made->rememberedAid();
+        }
+        // A row of an older day that holds no collection day.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_invoice SET receivedate = NULL WHERE aid = ?::bigint"), {aid}));
+        bus_Invoice h;
+        bool found = false;
+        QVERIFY(h.Load(aid, found) && found);
+        frmInvoice w;
+        w.objInvoice = h;
+        w.Load();
+        QCOMPARE(w.ui()->dtReceiveDate->date(), core::clsDTCtl::emptyMarker());
+        const auto version = [&] { return feeValue(QStringLiteral("SELECT xmin::text FROM bus_invoice WHERE aid = ?::bigint"), {aid}); };
+        const QString before = version();
+        QVERIFY(w.SaveInvoice());
+        QCOMPARE(version(), before);
+        w.ui()->chkReceiveStatus->click();
+        QCOMPARE(w.ui()->dtReceiveDate->date(), core::GetToday());
+        QVERIFY(w.SaveInvoice());
+        QCOMPARE(feeValue(QStringLiteral("SELECT receivestatus || '|' || receivedate::date FROM bus_invoice WHERE aid = ?::bigint"),
+                          {aid}),
+                 QStringLiteral("1|") + core::GetToday().toString(Qt::ISODate));
+    }
+
     // 财务电话 is the company's finance phone, never the job's reference.
     void financePhoneIsTheCompanys()
     {

@@ -13,6 +13,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ProcessWait.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -138,19 +140,9 @@ bool closesWindow(const QString &caption)
     return false;
 }
 
-// Faults this test found that are not mended yet: "command prefix|what".
-const char *const kKnownFaults[] = {
-    "系统设置/操作状态设置|QColorDialog",
-    // The role editor's save builds the main window again; the run ends there.
-    "系统管理/用户与角色|the main window was closed",
-    // The small party, customer and port picker runs its own modal loop,
-    // in every window that opens it.
-    "|frmSearchSmall",
-    // A bill number drawn again from a copied account set: the save's
-    // refusal names the database, the output prints after a refused save.
-    "费用管理/新建帐单/帐单管理/保存|数据库错误",
-    "费用管理/新建帐单/帐单管理/帐单输出|2 boxes",
-};
+// Faults this test found that are not mended yet, "command prefix|what":
+// named on every run while listed. None is listed now.
+const QStringList kKnownFaults = {};
 
 } // namespace
 
@@ -159,6 +151,10 @@ class TstOneBox : public QObject {
 
     db::ConnectionParams m_base, m_copy;
     ui::ModalHook m_modalBefore;
+    ui::WorkingHook m_workingBefore;
+    // The dialogs work runs under, handed to the working routine: they show
+    // as the work goes and are no modal loop of their own.
+    QList<QPointer<QDialog>> m_working;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
     grid::ProgramFolderHook m_folderBefore;
@@ -291,6 +287,15 @@ private slots:
             d.hide();
             return int(QDialog::Rejected);
         });
+        m_workingBefore = ui::setWorkingHook([this](QDialog &d) {
+            m_working.removeAll(nullptr);
+            m_working << &d;
+            // As the routine does: a progress dialog shows itself once its
+            // work has run a while, any other at once.
+            auto *progress = qobject_cast<QProgressDialog *>(&d);
+            if (!progress || progress->minimumDuration() <= 0)
+                d.show();
+        });
         m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
         m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
         const QString none = m_noProgram.path();
@@ -305,6 +310,8 @@ private slots:
                 return;
             }
             if (QWidget *w = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(w); d && m_working.contains(d))
+                    return;
                 m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(w))
                     d->reject();
@@ -318,6 +325,7 @@ private slots:
     {
         m_modalGuard.stop();
         ui::setModalHook(m_modalBefore);
+        ui::setWorkingHook(m_workingBefore);
         grid::setSaveFileHook(m_saveBefore);
         grid::setOpenFileHook(m_openBefore);
         grid::setProgramFolderHook(m_folderBefore);
@@ -371,6 +379,9 @@ private slots:
             const QWidgetList before = QApplication::topLevelWidgets();
             {
                 test::MessageRecorder opening;
+                // Leaving the program (a window's 退出系统) is no refusal:
+                // the clerk stays, and the pass goes on in the main window.
+                opening.answerQuestion(QStringLiteral("是否退出系统？"), ui::Answer::No);
                 // A press may have built the menu again (the rights
                 // editor): the command is found again by its name.
                 QAction *command = main->findChild<QAction *>(ids[i]);
@@ -410,8 +421,8 @@ private slots:
         // each is named on every run, and anything else fails it.
         QStringList unknown;
         for (const QString &w : std::as_const(m_wrong)) {
-            const bool known = std::any_of(std::begin(kKnownFaults), std::end(kKnownFaults), [&](const char *k) {
-                return w.startsWith(QString::fromUtf8(k).section(u'|', 0, 0)) && w.contains(QString::fromUtf8(k).section(u'|', 1));
+            const bool known = std::any_of(kKnownFaults.cbegin(), kKnownFaults.cend(), [&](const QString &k) {
+                return w.startsWith(k.section(u'|', 0, 0)) && w.contains(k.section(u'|', 1));
             });
             if (known)
                 qWarning("known fault: %s", qPrintable(w.left(300)));

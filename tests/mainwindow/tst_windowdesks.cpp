@@ -10,6 +10,7 @@
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
 #include "tests/support/TestMain.h"
+#include "db/SchemaUpdater.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmPort.h"
@@ -28,6 +29,7 @@
 #include "client/admin/FrmUnitInf.h"
 #include "client/admin/frmAutoID.h"
 #include "client/admin/frmAutoIDPreview.h"
+#include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
@@ -43,6 +45,14 @@
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/settlement/WriteOffWindows.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/frmAccount.h"
+#include "client/settlement/frmStatementAccount.h"
+#include "client/invoices/frmInvoice.h"
+#include "client/invoices/InvoicePickers.h"
+#include "client/basedata/ActorBinders.h"
+#include "client/fees/frmFeeYw.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmYJSR.h"
 #include "client/rates/FrmBJDXS.h"
@@ -51,6 +61,7 @@
 #include "client/ledger/FrmFZXMSZLB.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -67,6 +78,9 @@
 #include "ui_frmPZ.h"
 #include "ui_FrmUserSet.h"
 #include "ui_frmInvoiceLy.h"
+#include "ui_frmAccount.h"
+#include "ui_frmStatementAccount.h"
+#include "ui_frmInvoice.h"
 #include "ui_frmKM.h"
 
 #include <QComboBox>
@@ -942,11 +956,10 @@ WindowRow seaBillWindow()
         QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB02', 'MB-TWO2')"),
         QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, hb, khrq, js, mz, tydhwms, bjmm) VALUES ('TWOJOB02', "
                        "'WT-2', 'MB-TWO2', 'MB-TWO2', 'COSCO', '2026-12-01', '10', '100', 'GOODS', 'N/M')"),
-        // As the window stores a bill: live, with its issue date (a bill
-        // without one shows today's, which its first save stores).
-        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_hb, td_khrq, td_qfrq, td_js, td_mz, td_tdhwms, "
-                       "td_bjmm) VALUES ('TWOJOB02', 'MB-TWO2', 0, 0, 'COSCO', '2026-12-01', '2026-12-01', 10, 100, 'GOODS', "
-                       "'N/M')")});
+        // A live bill without an issue date: the window shows today's, which
+        // only a save that writes the bill stores.
+        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_hb, td_khrq, td_js, td_mz, td_tdhwms, "
+                       "td_bjmm) VALUES ('TWOJOB02', 'MB-TWO2', 0, 0, 'COSCO', '2026-12-01', 10, 100, 'GOODS', 'N/M')")});
     w.open = [] {
         auto editor = std::make_unique<bills::FrmGuideSea>();
         editor->JRLX = 1;
@@ -1412,6 +1425,392 @@ WindowRow voucherLines()
     return w;
 }
 
+// ---- documents of fees: bills, statements, invoices
+
+// Every case of these rows gets a job, a party and fees of its own (X1,
+// X2 on the document, Y1 open beside it), so that no case meets another
+// case's document; the document is made through its own window.
+struct Papers {
+    int n = 0;
+    QString p;      // the case's prefix: its job, party and fee numbers
+    QString number; // the document as the fixture saved it (an invoice: its AID)
+};
+Papers &papers()
+{
+    static Papers p;
+    return p;
+}
+QString paperFee(const char *f) { return papers().p + QLatin1String(f); }
+
+bool addPaperFee(const char *f)
+{
+    fees::bus_expense fee = test::newFee(paperFee(f), papers().p, QStringLiteral("CNY"), QStringLiteral("100.00"));
+    fee.setBalanceUnitID(papers().p);
+    fee.setBalanceUnitName(QStringLiteral("两桌单位") + papers().p);
+    if (!fee.ObjToDb(fee))
+        return false;
+    return test::exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, validateflag = 1 WHERE expenseid = ?"),
+                      {paperFee(f)});
+}
+
+// A new case: its job, its party, fees X1 and X2.
+bool newPapers(const char *kind)
+{
+    Papers &s = papers();
+    s.p = QStringLiteral("TW%1%2").arg(QLatin1String(kind)).arg(++s.n);
+    s.number.clear();
+    return test::exec(QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, ename) SELECT '3101', '海运费', "
+                                     "'O/F' WHERE NOT EXISTS (SELECT 1 FROM info_expensetype WHERE expensetypeid = '3101')"))
+        && test::exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                      {s.p, s.p})
+        && test::exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, hb) VALUES (?, '2026-11-05', 'COSCO')"), {s.p})
+        && test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES (?, ?, ?, 1, 0)"),
+                      {s.p, QStringLiteral("两桌单位") + s.p, s.p})
+        && addPaperFee("X1") && addPaperFee("X2");
+}
+
+// Whether a fee has a live line on the case's document: 有 or 无.
+std::function<QString()> lineOf(const QString &table, const char *fee)
+{
+    return [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND expenseid = ? AND bdelflag = 0")
+                               .arg(table),
+                           {papers().number, paperFee(fee)})
+            ? QStringLiteral("有")
+            : QStringLiteral("无");
+    };
+}
+
+// Row versions of the case's rows: the document, its lines, its fees, its job.
+std::function<QString()> paperVersions(const QString &header, const QString &lines)
+{
+    return [=] {
+        QStringList v;
+        v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM %1 WHERE accountid = ?").arg(header),
+                              {papers().number})
+          << test::scalarText(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid, aid) "
+                                             "FROM %1 WHERE accountid = ?")
+                                  .arg(lines),
+                              {papers().number})
+          << test::scalarText(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid) "
+                                             "FROM bus_expense WHERE consigncode = ?"),
+                              {papers().p})
+          << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM a_gzzb WHERE ywlsh = ?"), {papers().p});
+        return v.join(u'|');
+    };
+}
+
+// 移出费用: a fee's grid row taken off.
+template <class W>
+void takeOff(W *w, const char *fee)
+{
+    const int row = gridRow(w->Grid1(), w->Grid1()->columnOfField(QStringLiteral("费用号")), paperFee(fee));
+    if (!row)
+        return;
+    w->Grid1()->setActiveCell(1, row);
+    w->RemoveFee();
+}
+// 加入费用: the window's fee picker lists the party's open fee (Y1 alone),
+// which is ticked and taken.
+template <class W>
+void addOpenFee(W *w)
+{
+    test::ModalScope pick([](QDialog &dialog) {
+        if (auto *p = qobject_cast<settlement::frmAccSelect1 *>(&dialog)) {
+            p->SelectAll();
+            p->Confirm();
+        } else if (auto *q = qobject_cast<invoices::frmInvoiceExpenseSelect *>(&dialog)) {
+            q->SelectAll();
+            q->Confirm();
+        }
+        return int(QDialog::Accepted);
+    });
+    w->AddFees();
+}
+
+// 帐单: the bill window on a bill the new-bill window saved, opened by
+// the hand-off its opener sets (the bill list, or the job's bills).
+enum class BillOpener { List, JobBills };
+DeskPtr billDesk(BillOpener opener)
+{
+    fees::editFeeAccount().mode = 2;
+    fees::editFeeAccount().context.AccountID = papers().number;
+    if (opener == BillOpener::JobBills)
+        fees::editFeeAccount().context.ConsignCode = papers().p;
+    auto editor = std::make_unique<settlement::frmAccount>();
+    editor->cmnInitBasic();
+    if (editor->ui()->txtAccountID->text() != papers().number || editor->Grid1()->MaxRows() != 2)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+bool billFixture()
+{
+    if (!newPapers("B"))
+        return false;
+    test::MessageRecorder rec;
+    // The new-bill window of the job and party (the menu's 新建帐单).
+    fees::editFeeAccount().mode = 1;
+    fees::editFeeAccount().context.BalanceUnitID = papers().p;
+    fees::editFeeAccount().context.BalanceUnitName = QStringLiteral("两桌单位") + papers().p;
+    fees::editFeeAccount().context.ConsignCode = papers().p;
+    settlement::frmAccount w;
+    w.cmnInitBasic();
+    if (w.Save() != settlement::AccountSaveResult::Saved)
+        return false;
+    papers().number = w.ui()->txtAccountID->text();
+    // Y1: an open fee of the party beside the bill.
+    return addPaperFee("Y1");
+}
+void billCommon(WindowRow &w)
+{
+    w.fixture = billFixture;
+    w.open = [] { return billDesk(BillOpener::List); };
+    w.save = [](Desk &d) { d.as<settlement::frmAccount>()->ui()->cmdSave->click(); };
+    // 作废, as the bill lists void a bill.
+    w.remove = [] {
+        test::MessageRecorder rec;
+        return settlement::VoidAccount(papers().number);
+    };
+    w.versions = paperVersions(QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
+}
+// A header box of a fee document, stored in column of table.
+Field documentBox(const QString &caption, const std::function<QLineEdit *(Desk &)> &box, const QString &table,
+                  const QString &column, const QString &byA, const QString &byB)
+{
+    return {caption, [box](Desk &d, const QString &v) { box(d)->setText(v); },
+            [=] {
+                return text(QStringLiteral("SELECT coalesce(%1, '') FROM %2 WHERE accountid = ?").arg(column, table),
+                            {papers().number});
+            },
+            byA, byB};
+}
+// The document live, or carrying desk A's typing: a void one is not
+// written to.
+std::function<int()> liveOrTyped(const QString &table, const QString &column, const QString &typed)
+{
+    return [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND (delflag = 0 OR %2 = ?)")
+                               .arg(table, column),
+                           {papers().number, typed});
+    };
+}
+// A document's lines: Y1 added through the window's fee picker, X2 taken
+// off; both desks adding Y1 is the same line twice.
+template <class W>
+WindowRow documentLines(const QString &name, void (*common)(WindowRow &), const QString &header, const QString &lines)
+{
+    WindowRow w;
+    w.name = name;
+    common(w);
+    w.one = {QStringLiteral("Y1"), [](Desk &d, const QString &) { addOpenFee(d.as<W>()); }, lineOf(lines, "Y1"),
+             QStringLiteral("有"), QStringLiteral("有")};
+    w.other = {QStringLiteral("X2"), [](Desk &d, const QString &) { takeOff(d.as<W>(), "X2"); }, lineOf(lines, "X2"),
+               QStringLiteral("无"), QStringLiteral("无")};
+    // Live, or holding a live line again: a void document gets none back.
+    w.rowCount = [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM %1 h WHERE accountid = ? AND (delflag = 0 OR EXISTS "
+                                          "(SELECT 1 FROM %2 l WHERE l.accountid = h.accountid AND l.bdelflag = 0))")
+                               .arg(header, lines),
+                           {papers().number});
+    };
+    return w;
+}
+
+WindowRow billWindow(const QString &name, BillOpener opener)
+{
+    WindowRow w;
+    w.name = name;
+    billCommon(w);
+    w.open = [opener] { return billDesk(opener); };
+    const QString table = QStringLiteral("bus_account");
+    w.one = documentBox(QStringLiteral("帐单备注"),
+                        [](Desk &d) { return d.as<settlement::frmAccount>()->ui()->txtAccountRemark; }, table,
+                        QStringLiteral("accountremark"), QStringLiteral("A的备注"), QStringLiteral("B的备注"));
+    w.other = documentBox(QStringLiteral("承运公司"), [](Desk &d) { return d.as<settlement::frmAccount>()->ui()->txtYWBoatCo; },
+                          table, QStringLiteral("ywboatco"), QStringLiteral("A船公司"), QStringLiteral("B船公司"));
+    w.rowCount = liveOrTyped(table, QStringLiteral("accountremark"), QStringLiteral("A的备注"));
+    return w;
+}
+
+// 对帐单: the statement window on a statement of the party's fees, opened
+// as the statement search opens it.
+DeskPtr statementDesk()
+{
+    auto editor = std::make_unique<settlement::frmStatementAccount>();
+    editor->FeeAccountMode = 2;
+    editor->STLAccountID = papers().number;
+    editor->cmnInitBasic();
+    if (editor->ui()->txtAccountID->text() != papers().number || editor->Grid1()->MaxRows() != 2)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+void statementCommon(WindowRow &w)
+{
+    w.fixture = [] {
+        if (!newPapers("S"))
+            return false;
+        test::MessageRecorder rec;
+        settlement::frmStatementAccount s;
+        s.FeeAccountMode = 1;
+        s.cmnInitBasic();
+        s.ui()->txtBalanceCoNO->setText(papers().p);
+        s.ui()->txtBalanceCo->setProperty(basedata::kBinderTagProperty, papers().p);
+        s.ui()->txtBalanceCo->setText(QStringLiteral("两桌单位") + papers().p);
+        s.cmnGetUnitFees(papers().p);
+        if (!s.Save())
+            return false;
+        papers().number = s.ui()->txtAccountID->text();
+        return addPaperFee("Y1");
+    };
+    w.open = statementDesk;
+    w.save = [](Desk &d) { d.as<settlement::frmStatementAccount>()->ui()->cmdSave->click(); };
+    // 作废, as the statement search voids one.
+    w.remove = [] {
+        settlement::bus_StatementAccount s;
+        return s.DeleteByID(papers().number);
+    };
+    w.versions = paperVersions(QStringLiteral("bus_statementaccount"), QStringLiteral("bus_statementaccountdetail"));
+}
+WindowRow statementWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("statement window");
+    statementCommon(w);
+    const QString table = QStringLiteral("bus_statementaccount");
+    w.one = documentBox(QStringLiteral("对帐联系人"),
+                        [](Desk &d) { return d.as<settlement::frmStatementAccount>()->ui()->txtYWBoatCo; }, table,
+                        QStringLiteral("ywboatco"), QStringLiteral("A联系人"), QStringLiteral("B联系人"));
+    w.other = documentBox(QStringLiteral("帐单备注"),
+                          [](Desk &d) { return d.as<settlement::frmStatementAccount>()->ui()->txtAccountRemark; }, table,
+                          QStringLiteral("accountremark"), QStringLiteral("A的备注"), QStringLiteral("B的备注"));
+    w.rowCount = liveOrTyped(table, QStringLiteral("ywboatco"), QStringLiteral("A联系人"));
+    return w;
+}
+
+WindowRow billLines()
+{
+    return documentLines<settlement::frmAccount>(QStringLiteral("bill window lines"), billCommon,
+                                                 QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
+}
+WindowRow statementLines()
+{
+    return documentLines<settlement::frmStatementAccount>(QStringLiteral("statement window lines"), statementCommon,
+                                                          QStringLiteral("bus_statementaccount"),
+                                                          QStringLiteral("bus_statementaccountdetail"));
+}
+
+// 发票: the invoice window on an invoice it saved, opened as the invoice
+// list (and the job's invoices) open one.
+DeskPtr invoiceDesk()
+{
+    invoices::bus_Invoice header;
+    bool found = false;
+    if (!header.Load(papers().number, found) || !found)
+        return DeskPtr();
+    auto editor = std::make_unique<invoices::frmInvoice>();
+    editor->objInvoice = header;
+    editor->Load();
+    if (editor->rememberedAid() != papers().number || editor->ui()->grdExpense->MaxRows() != 2)
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+// Row versions of the invoice's rows, its fees and its job.
+QString invoiceVersions()
+{
+    QStringList v;
+    for (const char *t : {"bus_invoice", "bus_invoiceexpesnecal", "bus_invoiceexpense"})
+        v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY xmin::text) FROM %1 WHERE aid::text = ?")
+                                  .arg(QLatin1String(t)),
+                              {papers().number});
+    v << test::scalarText(QStringLiteral("SELECT string_agg(expenseid || ':' || xmin::text, ',' ORDER BY expenseid) "
+                                         "FROM bus_expense WHERE consigncode = ?"),
+                          {papers().p})
+      << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',') FROM a_gzzb WHERE ywlsh = ?"), {papers().p});
+    return v.join(u'|');
+}
+void invoiceCommon(WindowRow &w)
+{
+    w.fixture = [] {
+        if (!newPapers("I"))
+            return false;
+        test::MessageRecorder rec;
+        invoices::frmInvoice i;
+        i.STLExpenseID = {paperFee("X1"), paperFee("X2")};
+        i.Load();
+        i.ui()->txtInvoiceID->setText(papers().p);
+        if (!i.SaveInvoice())
+            return false;
+        papers().number = i.rememberedAid();
+        // As saved on an earlier day: its collection day is not today's.
+        return test::exec(QStringLiteral("UPDATE bus_invoice SET receivedate = receivedate - interval '3 days' "
+                                         "WHERE aid::text = ?"),
+                          {papers().number})
+            && addPaperFee("Y1");
+    };
+    w.open = invoiceDesk;
+    w.save = [](Desk &d) { d.as<invoices::frmInvoice>()->action(QStringLiteral("CmdOk"))->trigger(); };
+    // 作废.
+    w.remove = [] {
+        invoices::bus_Invoice voider;
+        return voider.DeleteByID(papers().number);
+    };
+    w.versions = invoiceVersions;
+}
+std::function<QString()> invoiceField(const char *column)
+{
+    return [column] {
+        return text(QStringLiteral("SELECT coalesce(%1, '') FROM bus_invoice WHERE aid::text = ?").arg(QLatin1String(column)),
+                    {papers().number});
+    };
+}
+WindowRow invoiceWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice window");
+    invoiceCommon(w);
+    w.one = {QStringLiteral("提运单号"),
+             [](Desk &d, const QString &v) { d.as<invoices::frmInvoice>()->ui()->txtSailNo->setText(v); },
+             invoiceField("sailno"), QStringLiteral("TD-A"), QStringLiteral("TD-B")};
+    w.other = {QStringLiteral("外运编号"),
+               [](Desk &d, const QString &v) { d.as<invoices::frmInvoice>()->ui()->txtTransNo->setText(v); },
+               invoiceField("transno"), QStringLiteral("WY-A"), QStringLiteral("WY-B")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid::text = ? AND (delflag = 0 "
+                                          "OR sailno = 'TD-A')"),
+                           {papers().number});
+    };
+    return w;
+}
+// The invoice's fee lines: a fee added through the window's fee picker.
+// Another field is a header box: a line taken off rewrites the printed
+// amount block, which is refused while another desk changed the lines.
+WindowRow invoiceLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice window lines");
+    invoiceCommon(w);
+    w.one = {QStringLiteral("Y1"),
+             [](Desk &d, const QString &) { addOpenFee(d.as<invoices::frmInvoice>()); },
+             [] {
+                 return test::count(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid::text = ? AND "
+                                                   "expenseid = ? AND delflag = 0"),
+                                    {papers().number, paperFee("Y1")})
+                     ? QStringLiteral("有")
+                     : QStringLiteral("无");
+             },
+             QStringLiteral("有"), QStringLiteral("有")};
+    w.other = {QStringLiteral("外运编号"),
+               [](Desk &d, const QString &v) { d.as<invoices::frmInvoice>()->ui()->txtTransNo->setText(v); },
+               invoiceField("transno"), QStringLiteral("WY-A"), QStringLiteral("WY-B")};
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid::text = ? AND delflag = 0"),
+                           {papers().number})
+            + test::count(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid::text = ? AND delflag = 0"),
+                          {papers().number});
+    };
+    return w;
+}
+
 // 客户资料: one customer with a bank account and a contact; 作废 voids it.
 WindowRow customerWindow()
 {
@@ -1643,6 +2042,11 @@ const std::vector<WindowRow> &windowRows()
                                                 reportItems(), consolidationWindow(), consolidationContainers(),
                                                 airQuotation(), airQuotationLines(), seaQuotation(),
                                                 voucherWindow(), voucherLines(),
+                                                billWindow(QStringLiteral("bill window"), BillOpener::List),
+                                                billWindow(QStringLiteral("bill window from the job's bills"),
+                                                           BillOpener::JobBills),
+                                                billLines(), statementWindow(), statementLines(),
+                                                invoiceWindow(), invoiceLines(),
                                                 customerWindow(), combinedFeeGrid(), financeFeeWindow(), writeOffWorkbench()};
     return rows;
 }
@@ -1868,19 +2272,20 @@ const Entry kEntries[] = {
     {"menu:70020", "fee types", ""},
     {"menu:70040", "", "reads only: fee history"},
     {"menu:70050", "", "reads only: fee search fills the list"},
-    {"menu:70060", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
+    {"menu:70060", "invoice window;invoice window lines", ""},
     {"menu:70065", "", "reads only: invoice search fills the list"},
-    {"menu:70070", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (invoice window)"},
+    {"menu:70070", "", "=menu:70060"},
     {"menu:70075", "", "reads only: bill search fills the list"},
-    {"menu:70077", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the bill list)"},
-    {"menu:70078", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the job's bills)"},
-    {"menu:70080", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window)"},
+    {"menu:70077", "bill window;bill window lines", ""},
+    {"menu:70078", "bill window from the job's bills", ""},
+    // A new bill's window is the bill window once saved; every case's bill is made through it.
+    {"menu:70080", "", "=menu:70077"},
     {"menu:70085", "combined fee grid", ""},
     {"menu:70090", "invoice register", ""},
     {"menu:70100", "write-off workbench", "untouched: 执行核销 on the fees as loaded pays the balance the window proposes; "
                                             "a run is always a new receipt and new lines, never a rewrite of a stored row"},
     {"menu:70101", "receipts", ""},
-    {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
+    {"menu:70110", "statement window;statement window lines", ""},
     {"menu:70140", "consolidation;consolidation containers", ""},
     {"menu:70150", "", "reads only: write-off records"},
     {"menu:90005", "numbering rule dialog", ""},
@@ -2007,6 +2412,29 @@ bool isRefusal(const QString &t)
 {
     return t.contains(QStringLiteral("其他用户")) || t.contains(QStringLiteral("已不存在"))
         || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"));
+}
+
+// Every row's version of the tables a fee document's or a bill of
+// lading's save may write, table by table.
+QString documentTablesVersions()
+{
+    QStringList v;
+    for (const char *t : {"bus_account", "bus_accountdetail", "bus_statementaccount", "bus_statementaccountdetail",
+                          "bus_invoice", "bus_invoiceexpense", "bus_invoiceexpesnecal", "bus_expense", "a_gzzb", "a_wtjh2",
+                          "a_qtxx", "a_tdfyxx", "a_mawb2hawb"})
+        v << QLatin1String(t) + u':'
+                 + test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY ctid) FROM %1").arg(QLatin1String(t)));
+    return v.join(u'\n');
+}
+// The tables whose versions differ between two snapshots.
+QStringList changedTables(const QString &before, const QString &after)
+{
+    const QStringList a = before.split(u'\n'), b = after.split(u'\n');
+    QStringList out;
+    for (int i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            out << a[i].section(u':', 0, 0);
+    return out;
 }
 
 } // namespace
@@ -2180,6 +2608,90 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byB);
             QCOMPARE(w.other.stored(), other);
         }
+    }
+
+    // The demo account set's stored documents, each opened as its list
+    // opens it and saved untouched: no row of any table changes (a value the
+    // window shows in place of an empty stored one is no change of the
+    // clerk's). Bills, statements, invoices and notes, bills of lading.
+    void untouchedDemoDocuments()
+    {
+        QVERIFY(test::connectFreshDatabase(QStringLiteral("_demo")));
+        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
+        QVERIFY2(demo.ok, qPrintable(demo.error));
+        core::ResetRightsCache();
+        QStringList wrong;
+        int saved = 0;
+        const auto check = [&](const QString &what, const std::function<void()> &save) {
+            const QString before = documentTablesVersions();
+            test::MessageRecorder rec;
+            save();
+            ++saved;
+            const QStringList changed = changedTables(before, documentTablesVersions());
+            if (!changed.isEmpty() || rec.texts().join(u'|').contains(QStringLiteral("失败")))
+                wrong << what + QStringLiteral(": ") + changed.join(u',') + u' ' + rec.texts().join(u'|');
+        };
+        const auto each = [](const QString &sql) {
+            QStringList out;
+            auto rs = core::Db().query(sql);
+            for (int r = 0; rs && r < rs->recordCount(); ++r)
+                out << rs->at(r, 0).toString();
+            return out;
+        };
+        for (const QString &bill : each(QStringLiteral("SELECT accountid FROM bus_account WHERE delflag = 0 ORDER BY 1")))
+            check(QStringLiteral("bill ") + bill, [&] {
+                fees::editFeeAccount().mode = 2;
+                fees::editFeeAccount().context.AccountID = bill;
+                settlement::frmAccount w;
+                w.cmnInitBasic();
+                w.Save();
+            });
+        for (const QString &st : each(QStringLiteral("SELECT accountid FROM bus_statementaccount WHERE delflag = 0 ORDER BY 1")))
+            check(QStringLiteral("statement ") + st, [&] {
+                settlement::frmStatementAccount w;
+                w.FeeAccountMode = 2;
+                w.STLAccountID = st;
+                w.cmnInitBasic();
+                w.Save();
+            });
+        for (const QString &aid : each(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE delflag = 0 ORDER BY aid")))
+            check(QStringLiteral("invoice ") + aid, [&] {
+                invoices::bus_Invoice h;
+                bool found = false;
+                if (!h.Load(aid, found) || !found)
+                    return;
+                std::unique_ptr<invoices::frmInvoice> w = invoices::IsNoteHeader(h) ? std::make_unique<invoices::FrmYwInvoice>()
+                                                                                   : std::make_unique<invoices::frmInvoice>();
+                w->objInvoice = h;
+                w->Load();
+                w->SaveInvoice();
+            });
+        auto bl = core::Db().query(QStringLiteral("SELECT b.ywlsh, b.awbno, g.ywlx FROM a_tdfyxx b JOIN a_gzzb g ON g.ywlsh = "
+                                                  "b.ywlsh WHERE b.delflag = 0 ORDER BY b.ywlsh, b.awbno"));
+        QVERIFY(bl);
+        for (int r = 0; r < bl->recordCount(); ++r) {
+            const QString job = bl->at(r, 0).toString(), number = bl->at(r, 1).toString();
+            const bool sea = bl->at(r, 2).toString().startsWith(QStringLiteral("海运"));
+            check(QStringLiteral("bill of lading ") + job + u'/' + number, [&] {
+                std::unique_ptr<bills::BillWindow> w;
+                if (sea)
+                    w = std::make_unique<bills::FrmGuideSea>();
+                else
+                    w = std::make_unique<bills::FrmGuide>();
+                w->JRLX = 1;
+                w->XJobCode = job;
+                w->start();
+                if (w->numberText() != number) {
+                    bills::BillWindow::setControlText(w->control(QStringLiteral("cboHAWB")), number);
+                    w->ReloadShownBill();
+                }
+                w->runToolCommand(QStringLiteral("CmdOk"));
+            });
+        }
+        QVERIFY2(saved > 10, qPrintable(QString::number(saved)));
+        for (const QString &w : wrong)
+            qWarning().noquote() << w;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 untouched saves wrote").arg(wrong.size()).arg(saved)));
     }
 };
 

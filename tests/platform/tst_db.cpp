@@ -126,6 +126,12 @@ private slots:
                                      << "上期未结帐，本期不能结帐.";
         QTest::newRow("column missing") << "SELECT nosuchcolumn FROM e_parent" << "42703"
                                         << "字段“nosuchcolumn”不存在，请检查列表或查询的设置。";
+        QTest::newRow("number for an unnamed place")
+            << "DO $$ BEGIN RAISE EXCEPTION '编号不能写入 %.%', 'bus_x', 'idx' USING ERRCODE = '42501'; END $$" << "42501"
+            << "编号不能写入 bus_x.idx：没有登记该编号的写入位置。本次操作未完成，请在“编码规则”中检查该类编号的设置后再操作。";
+        QTest::newRow("number drawn again")
+            << "DO $$ BEGIN RAISE EXCEPTION '编号 % 已被使用', 'ZD001' USING ERRCODE = '23505'; END $$" << "23505"
+            << "编号 ZD001 已被使用：该类编号的编码规则没有流水号，每次给出同一个编号。本次操作未完成，请在“编码规则”中修改后再操作。";
         QTest::newRow("unexpected") << "SELECT 1 FROM nosuchtable" << "42P01" << "数据库错误\n";
     }
     void serverErrorsReadAsChinese()

@@ -22,6 +22,7 @@
 #include "client/rates/frmseaYJSR.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmBJDXS.h"
 #include "ui_frmseaYJSR.h"
@@ -33,6 +34,8 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QtTest>
+
+#include <functional>
 
 using namespace vt;
 using rates::frmseaYJSR;
@@ -78,6 +81,32 @@ void addRate(const QString &bh, const QString &carrier, const QString &port, con
                      "current_date + 365, ?, ?)"),
                  {bh, item, item, lane, lane, carrier, carrier + QStringLiteral("船公司"), type, yj1, port, portName, yj1,
                   bjxzz}));
+}
+
+// Three live rates over two ports and two carriers: MSK 20’GP and COSCO
+// 40’HQ to Rotterdam, COSCO 20’GP to Hamburg.
+void addPortRates()
+{
+    addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+            QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
+    addRate(QStringLiteral("S2"), QStringLiteral("COSCO"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+            QStringLiteral("40’HQ"), QStringLiteral("300"), QStringLiteral("40"));
+    addRate(QStringLiteral("S3"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
+            QStringLiteral("20’GP"), QStringLiteral("150"), QStringLiteral("20"));
+}
+
+// 生成 of the criteria window, with the sheet it opens handed to onSheet
+// while it is shown.
+bool generateWith(rates::FrmBJCX &maker, const std::function<void(rates::FrmBJDXS &)> &onSheet)
+{
+    const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+        if (auto *sheet = qobject_cast<rates::FrmBJDXS *>(&d))
+            onSheet(*sheet);
+        return 0;
+    });
+    const bool generated = maker.Generate();
+    ui::setModalHook(before);
+    return generated;
 }
 
 } // namespace
@@ -499,12 +528,7 @@ private slots:
     void sheetSavesOnConfirm()
     {
         test::MessageRecorder rec;
-        addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
-                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
-        addRate(QStringLiteral("S2"), QStringLiteral("COSCO"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
-                QStringLiteral("40’HQ"), QStringLiteral("300"), QStringLiteral("40"));
-        addRate(QStringLiteral("S3"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
-                QStringLiteral("20’GP"), QStringLiteral("150"), QStringLiteral("20"));
+        addPortRates();
         addRate(QStringLiteral("S4"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
                 QStringLiteral("45’HC"), QStringLiteral("500"), QStringLiteral("0"));
         addRate(QStringLiteral("S5"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
@@ -609,17 +633,11 @@ private slots:
         QCOMPARE(maker.CboXM->currentText(), QStringLiteral("空运费"));
         QCOMPARE(maker.criteria().itemCode, QStringLiteral("31"));
         QStringList shown;
-        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
-            auto *sheet = qobject_cast<rates::FrmBJDXS *>(&d);
-            if (!sheet)
-                return 0;
-            shown << sheet->droppedLines();
-            shown << QString::number(sheet->Sp1()->MaxRows());
-            sheet->Save();
-            return 0;
-        });
-        QVERIFY(maker.Generate());
-        ui::setModalHook(before);
+        QVERIFY(generateWith(maker, [&](rates::FrmBJDXS &sheet) {
+            shown << sheet.droppedLines();
+            shown << QString::number(sheet.Sp1()->MaxRows());
+            sheet.Save();
+        }));
         QCOMPARE(shown, (QStringList{QStringLiteral("S2"), QStringLiteral("1")}));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh::text || khqr::text FROM seae_bjd WHERE bjbh = ?"), {numbers[0]}),
                  QStringLiteral("11"));
@@ -742,6 +760,82 @@ private slots:
         QVERIFY2(rec.texts().size() == 1 && rec.lastText().endsWith(QStringLiteral("保存失败！")),
                  qPrintable(rec.texts().join(u'|')));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjd")), 0);
+    }
+
+    // A voided line is no part of its quotation: the sheet shows it on
+    // neither tab, a save leaves it voided, a remake does not report it as
+    // a lost line, and the print leaves it out: what the sheet shows is what
+    // prints.
+    void voidedLinesStayOutOfTheQuotation()
+    {
+        test::MessageRecorder rec;
+        addPortRates();
+        rates::SeaQuoteCriteria c;
+        QString why;
+        rates::FrmBJDXS s;
+        QVERIFY(rates::BuildSeaQuoteFilter(c, s.SeachString, why));
+        s.FYXM = QStringLiteral("0096");
+        QVERIFY(s.Open());
+        QVERIFY(s.Save());
+        const QString number = s.XBJBH;
+        // Lines voided outside the window: one beside the live lines of
+        // its port and carrier, one alone on its port.
+        QVERIFY(exec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, xhgmc, bj, sc) "
+                                    "VALUES (?, 'S8', '0096', '海运费', 'COSCO', 'COSCO船公司', '20’GP', 'NLRTM', '鹿特丹', 999, 1), "
+                                    "(?, 'S9', '0096', '海运费', 'EMC', '作废船公司', '40’GP', 'USNYC', '纽约', 888, 1)"),
+                     {number, number}));
+        QVERIFY(s.Save());
+        QCOMPARE(int(s.lines().size()), 5);
+        const auto shown = [&] {
+            QStringList out;
+            for (int r = 1; r <= s.Sp2()->MaxRows(); ++r)
+                out << s.Sp2()->GetText(s.Sp2()->columnOfField(QStringLiteral("BH")), r);
+            return out;
+        };
+        QCOMPARE(shown(), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
+        QCOMPARE(s.Sp1()->MaxRows(), 3);
+        for (int r = 1; r <= 3; ++r)
+            QVERIFY(s.Sp1()->GetText(1, r) != QStringLiteral("作废船公司") && s.Sp1()->GetText(5, r) != QStringLiteral("999.00"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 1"), {number}), 2);
+
+        // Printed: the lines the sheet shows, each once, none voided.
+        for (const QString &layout : {QStringLiteral("海运/海运报价单/海运报价单.rpx"), QStringLiteral("Templet/2040.rpx")}) {
+            const QString text = test::printedText(core::Db(), layout, number);
+            QVERIFY2(!text.startsWith(QStringLiteral("print failed")), qPrintable(text));
+            QCOMPARE(text.count(QStringLiteral("COSCO船公司")), 2);
+            QCOMPARE(text.count(QStringLiteral("MSK船公司")), 1);
+            for (const QString &gone : {QStringLiteral("作废船公司"), QStringLiteral("纽约"), QStringLiteral("999.00"),
+                                        QStringLiteral("888.00")})
+                QVERIFY2(!text.contains(gone), qPrintable(gone + QStringLiteral(" in:\n") + text));
+        }
+        // The category's own query reads the lines the layout prints.
+        auto rows = core::Db().query(QStringLiteral("SELECT sqlyj FROM b_dyfl WHERE lxdm = '2040'"));
+        QVERIFY(rows && rows->recordCount() == 1);
+        auto printed = report::QueryRowSource::open(core::Db(), rows->at(0, 0).toString(),
+                                                    report::requestParameters(number, QStringLiteral("系统管理员")), &why);
+        QVERIFY2(printed, qPrintable(why));
+        const int carrier = int(printed->fieldNames().indexOf(QStringLiteral("船公司名称")));
+        QStringList carriers;
+        while (printed->next())
+            carriers << printed->value(carrier).toString();
+        printed.reset();
+        carriers.sort();
+        QCOMPARE(carriers, (QStringList{QStringLiteral("COSCO船公司"), QStringLiteral("COSCO船公司"), QStringLiteral("MSK船公司")}));
+
+        // A remake after S2 expired reports S2, never the voided lines, and
+        // its save leaves them out of the quotation.
+        QVERIFY(exec(QStringLiteral("UPDATE seae_dj SET sxrq1 = current_date - 1 WHERE bh = 'S2'")));
+        rates::FrmBJCX maker;
+        maker.IsNew = false;
+        maker.XBJBH = number;
+        maker.Data_Load();
+        QStringList dropped;
+        QVERIFY(generateWith(maker, [&](rates::FrmBJDXS &sheet) {
+            dropped = sheet.droppedLines();
+            sheet.Save();
+        }));
+        QCOMPARE(dropped, QStringList{QStringLiteral("S2")});
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {number}), 2);
     }
 
     // One Alt letter per command in the quotation lists: no two buttons

@@ -151,6 +151,8 @@ private slots:
     void missingFolder_data();
     void missingFolder();
     void textGrid();
+    void groupedMoneyStaysGrouped_data();
+    void groupedMoneyStaysGrouped();
 
 private:
     std::shared_ptr<report::Document> m_doc;
@@ -314,6 +316,62 @@ void TestReportExport::textGrid()
     text(20, 0, QStringLiteral("X"));
     text(0, 9, QStringLiteral("third"));
     QCOMPARE(report::documentAsText(doc), QStringLiteral("中文 ABC  X\n\nthird"));
+}
+
+void TestReportExport::groupedMoneyStaysGrouped_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("a list") << true;
+    QTest::newRow("a free page") << false;
+}
+
+// Amounts printed by a grouped pattern go to the workbook grouped, a small
+// one (no separator printed) and the total as well as the large ones: the
+// EUR row reads as the USD row does.
+void TestReportExport::groupedMoneyStaysGrouped()
+{
+    QFETCH(bool, list);
+    using report::ControlKind;
+    report::Layout l;
+    l.name = QStringLiteral("金额");
+    l.source = QStringLiteral("select 1");
+    l.pageHeader.height = 8;
+    l.pageHeader.controls.push_back(test::textControl(ControlKind::Label, QStringLiteral("HC"), 0, 0, 30, 6, QStringLiteral("币种")));
+    l.pageHeader.controls.push_back(test::textControl(ControlKind::Label, QStringLiteral("HA"), 40, 0, 40, 6, QStringLiteral("金额")));
+    l.detail.height = 8;
+    l.detail.controls.push_back(test::textControl(ControlKind::Field, QStringLiteral("Curr"), 0, 0, 30, 6, QStringLiteral("币种")));
+    report::Control amount = test::textControl(ControlKind::Field, QStringLiteral("Amount"), 40, list ? 0 : 1, 40, 6,
+                                               QStringLiteral("金额"));
+    amount.format = QStringLiteral("#,##0.00");
+    l.detail.controls.push_back(amount);
+    report::Control total = amount;
+    total.name = QStringLiteral("Total");
+    total.summary = report::SummaryKind::Sum;
+    l.reportFooter.height = 8;
+    l.reportFooter.controls.push_back(total);
+    report::MemoryRowSource source({QStringLiteral("币种"), QStringLiteral("金额")},
+                                   {{QStringLiteral("USD"), QStringLiteral("1250.55")},
+                                    {QStringLiteral("EUR"), QStringLiteral("980.5")},
+                                    {QStringLiteral("CNY"), QStringLiteral("-12.3")}});
+    const report::RunResult r = report::runReport(l, source);
+    QVERIFY(r.ok());
+    QCOMPARE(r.document->tabular, list);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("金额.xlsx"));
+    report::ExportError error;
+    QVERIFY2(report::exportDocument(*r.document, report::ExportFormat::Excel, path, &error), qPrintable(error.description));
+    QList<office::XlsxSheet> sheets;
+    QString why;
+    QVERIFY2(office::readXlsx(path, sheets, &why), qPrintable(why));
+    QStringList numbers;
+    for (auto it = sheets[0].cells.cbegin(); it != sheets[0].cells.cend(); ++it)
+        if (!it->isText) {
+            numbers << it->text;
+            QVERIFY2(it->numberFormat == QLatin1String("#,##0.00"), qPrintable(it->text + QStringLiteral(": ") + it->numberFormat));
+        }
+    numbers.sort();
+    QCOMPARE(numbers, (QStringList{QStringLiteral("-12.3"), QStringLiteral("1250.55"), QStringLiteral("2218.75"),
+                                   QStringLiteral("980.5")}));
 }
 
 VT_TEST_MAIN(TestReportExport)

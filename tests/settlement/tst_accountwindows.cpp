@@ -562,6 +562,30 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_account WHERE accountid = ?"), {bill}), QString());
     }
 
+    // Output after a save offered and refused: the refusal is the press's
+    // one box and nothing goes to the print program.
+    void printAfterRefusedSave()
+    {
+        // No print program there: had the output gone on, it would say so.
+        QTemporaryDir dir;
+        const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
+        auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
+
+        const QString bill = savedBill(QStringLiteral("C001"));
+        QVERIFY(!bill.isEmpty());
+        auto w = openBill(bill);
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_account ADD CONSTRAINT no_bang CHECK (accountremark <> 'BANG')")));
+        auto drop = qScopeGuard([] { feeExec(QStringLiteral("ALTER TABLE bus_account DROP CONSTRAINT no_bang")); });
+        w->ui()->txtAccountRemark->setText(QStringLiteral("BANG"));
+        test::MessageRecorder rec;
+        w->Print();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages().first().text, QStringLiteral("有部分数据修改后未保存，是否保存?"));
+        QVERIFY2(rec.lastText().endsWith(QStringLiteral("保存失败")), qPrintable(rec.lastText()));
+        QVERIFY(!rec.lastText().contains(QStringLiteral("数据库错误")));
+        QCOMPARE(w->ui()->txtAccountRemark->text(), QStringLiteral("BANG"));
+    }
+
     // The fee picker: what it never lists, its filters, its ticks and what
     // it hands back.
     void feePickerLists_data()

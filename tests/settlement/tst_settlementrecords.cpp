@@ -629,7 +629,9 @@ private slots:
         QCOMPARE(grid.MaxRows(), 1);
         QCOMPARE(grid.MaxCols(), kExpenseGridColumns);
         QCOMPARE(grid.GetText(3, 1), QStringLiteral("F3"));
-        QCOMPARE(grid.GetText(15, 1), fee->ExpenseSum());
+        // The amount with its cents, as every list shows money.
+        QCOMPARE(grid.GetText(15, 1), QStringLiteral("300.00"));
+        QCOMPARE(fee->ExpenseSum(), QStringLiteral("300.0000"));
         QCOMPARE(grid.GetText(19, 1), fee->OperateDate());
         QCOMPARE(grid.GetText(9, 1), QStringLiteral("海运费"));
         QCOMPARE(grid.GetText(25, 1), QStringLiteral("应付"));

@@ -11,6 +11,7 @@
 #include "client/fees/FeeRecords.h"
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/WriteOffWindows.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -938,7 +939,15 @@ private slots:
         QStringList shown;
         for (int c = 1; c <= h.Grid1->MaxCols(); ++c)
             shown << h.Grid1->GetText(c, 1);
-        QCOMPARE(shown, expected);
+        // Money shows with its cents, as every list shows it ("100.00").
+        QStringList withCents = expected;
+        for (int c = 1; c <= h.Grid1->MaxCols() && c <= withCents.size(); ++c)
+            if (grid::IsMoneyCaption(h.Grid1->GetText(c, 0))) {
+                QByteArray scratch;
+                const QByteArray text = withCents[c - 1].toUtf8();
+                withCents[c - 1] = QString::fromUtf8(spread::PriceText(text, scratch));
+            }
+        QCOMPARE(shown, withCents);
     }
 
     // Another party's receipt picked in the run's dialog: the question names

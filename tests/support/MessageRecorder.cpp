@@ -8,6 +8,8 @@ MessageRecorder::MessageRecorder()
     ui::newPress();
     m_previous = ui::setMessageSink([this](const ui::Message &m) {
         m_messages << m;
+        if (m.buttons != ui::Buttons::Ok && m_standing.contains(m.text))
+            return m_standing.value(m.text);
         if (!m_answers.isEmpty())
             return m_answers.dequeue();
         switch (m.buttons) {

@@ -3,6 +3,7 @@
 // from a queue, in place of the modal message box.
 #include "platform/ui/Messages.h"
 
+#include <QHash>
 #include <QList>
 #include <QQueue>
 
@@ -17,6 +18,8 @@ public:
     // question is answered with the first button (Yes / Ok), or with No
     // where the question makes No its default.
     void queueAnswer(ui::Answer a) { m_answers.enqueue(a); }
+    // A standing answer for every question of this text, before the queue.
+    void answerQuestion(const QString &text, ui::Answer a) { m_standing.insert(text, a); }
 
     const QList<ui::Message> &messages() const { return m_messages; }
     int count() const { return int(m_messages.size()); }
@@ -33,6 +36,7 @@ public:
 private:
     QList<ui::Message> m_messages;
     QQueue<ui::Answer> m_answers;
+    QHash<QString, ui::Answer> m_standing;
     ui::MessageSink m_previous;
 };
 
