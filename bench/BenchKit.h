@@ -30,9 +30,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 #include <sys/resource.h>
 #include <utility>
+
+// Bare runs plan with the program's settings.
+static_assert(std::string_view(vtbench::kBarePlannerOptions) == std::string_view(vt::db::kPlannerOptions));
 
 namespace vtbench {
 
