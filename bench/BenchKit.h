@@ -15,6 +15,7 @@
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PlannerOptions.h"
 #include "platform/db/RowReader.h"
 
 #include <QApplication>

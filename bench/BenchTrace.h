@@ -414,7 +414,8 @@ private:
 };
 
 // The libpq connection string of the bench's server settings.
-// The program's planner settings (vt::db::kPlannerOptions, checked in
+// The program's planner settings (vt::db::kPlannerOptions in
+// platform/db/PlannerOptions.h, checked in
 // BenchKit.h): a bare run plans as the program's session does.
 inline constexpr char kBarePlannerOptions[] = "-c jit=off -c work_mem=32MB";
 

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/PlannerOptions.h"
 #include "platform/db/PqApi.h"
 #include "platform/db/RowReader.h"
 #include "platform/db/ServerErrorText.h"

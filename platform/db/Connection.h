@@ -18,11 +18,6 @@ struct pg_result;
 
 namespace vt::db {
 
-// The planner settings of the program's sessions, given at start-up (see
-// sessionOptions in Connection.cpp); the benches' bare connections take the
-// same, so that both sides of a comparison plan alike.
-inline constexpr char kPlannerOptions[] = "-c jit=off -c work_mem=32MB";
-
 // The four values of an account set: where the server is, which database,
 // which login. A server is a host name or a socket folder, optionally
 // followed by ":port".
