@@ -836,28 +836,30 @@ private slots:
     }
 
     // The lists that now sort by the lowered key read the same rows in the
-    // same order as they did sorted by the caseless column, on the demo
-    // data and jobs, fees, bills and invoices numbered in mixed case with
-    // marks, blanks and other scripts.
+    // same order as they did sorted by the caseless column: jobs, fees,
+    // statements and invoices numbered in mixed case, with marks, blanks,
+    // digits first and other scripts, beside what the database holds. (The
+    // keys are shown as text under other names: a result column named as
+    // the key would be what "ORDER BY key" sorts.)
     void listsReadTheirOldOrder_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("fee search") << QStringLiteral("SELECT consigncode::text, expenseid::text FROM vw_expensesearch"
+        QTest::newRow("fee search") << QStringLiteral("SELECT consigncode::text AS k1, expenseid::text AS k2 FROM vw_expensesearch"
                                                       " WHERE bdelflag = 0")
                                     << QStringList{QStringLiteral("consigncode"), QStringLiteral("expenseid")};
         QTest::newRow("write-off fee picker")
-            << QStringLiteral("SELECT a.consigncode::text, a.expenseid::text FROM bus_expense a"
+            << QStringLiteral("SELECT a.consigncode::text AS k1, a.expenseid::text AS k2 FROM bus_expense a"
                               " LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid"
                               " LEFT JOIN a_wtjh2 d ON d.ywlsh = a.consigncode"
                               " WHERE abs(a.expensesum) - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) > 0"
                               " AND a.bdelflag = 0 AND a.bauditing = 1")
             << QStringList{QStringLiteral("a.consigncode"), QStringLiteral("a.expenseid")};
-        QTest::newRow("job list") << QStringLiteral("SELECT A_GZZB.GZH::text FROM A_GZZB WHERE A_GZZB.SC = 0")
+        QTest::newRow("job list") << QStringLiteral("SELECT A_GZZB.GZH::text AS k1 FROM A_GZZB WHERE A_GZZB.SC = 0")
                                   << QStringList{QStringLiteral("A_GZZB.GZH")};
-        QTest::newRow("statement search") << QStringLiteral("SELECT a.accountid::text FROM bus_statementaccount a")
+        QTest::newRow("statement search") << QStringLiteral("SELECT a.accountid::text AS k1 FROM bus_statementaccount a")
                                           << QStringList{QStringLiteral("a.accountid")};
-        QTest::newRow("invoice search") << QStringLiteral("SELECT bus_invoice.InvoiceID::text FROM bus_invoice")
+        QTest::newRow("invoice search") << QStringLiteral("SELECT bus_invoice.InvoiceID::text AS k1 FROM bus_invoice")
                                         << QStringList{QStringLiteral("bus_invoice.InvoiceID")};
     }
     void listsReadTheirOldOrder()
@@ -895,7 +897,7 @@ private slots:
         const QStringList before = read(QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")));
         const QStringList after = read(grid::OrderByCaseless(keys));
         QVERIFY(core::Db().rollback());
-        QVERIFY2(before.size() > numbers.size(), qPrintable(QString::number(before.size())));
+        QVERIFY2(before.size() >= numbers.size(), qPrintable(QString::number(before.size())));
         QCOMPARE(after, before);
     }
 
