@@ -40,6 +40,9 @@ struct ListCase {
     // Further plain statements the reference runs after it, where the
     // window reads more than its list (their rows are not compared).
     QList<std::pair<QString, QVariantList>> alsoRead = {};
+    // Every round also run with the local files an earlier process made
+    // (bench/BenchRounds.h).
+    bool localFilesToo = false;
 };
 
 // A statement's answer as text: captions and rows.
@@ -217,7 +220,7 @@ inline int listCasesMain(int argc, char **argv, const std::vector<ListCase> &cas
                 std::fprintf(stderr, "no case %s\n", argv[1]);
                 return 2;
             }
-            return runRounds(argc, argv, 3);
+            return runRounds(argc, argv, 3, find(argv[1])->localFilesToo);
         }
         int failed = 0;
         for (const ListCase &c : cases) {
@@ -225,7 +228,7 @@ inline int listCasesMain(int argc, char **argv, const std::vector<ListCase> &cas
             std::fflush(stdout);
             char *one[] = {argv[0], const_cast<char *>(c.key), nullptr};
             int n = 2;
-            failed += runRounds(n, one, 3) != 0;
+            failed += runRounds(n, one, 3, c.localFilesToo) != 0;
         }
         return failed == 0 ? 0 : 5;
     }

@@ -4,7 +4,7 @@
 // in the process against a plain Qt + libpq list window's first
 // (bench/BenchListCase.h). Each with no condition but the window's own, on
 // the rows bench/generate_office.sql loads.
-//   bench_lists [creation|arrears|debitnote|invoices|jobnotes|statements|receipts|vouchers|customers]
+//   bench_lists [creation|arrears|debitnote|invoices|jobnotes|statements|receipts|vouchers|customers|ledger]
 // The customer list is a user's without right B (VT_BENCH_USER, default
 // CAOZUO), who sees the customers that are no client's and his own clients.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
@@ -14,6 +14,7 @@
 #include "client/invoices/DebitNoteWindows.h"
 #include "client/invoices/InvoiceLists.h"
 #include "client/invoices/InvoicePickers.h"
+#include "client/ledger/frmHZ.h"
 #include "client/ledger/frmPZLB.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmStatementAccount.h"
@@ -23,6 +24,7 @@
 #include "ui_frmStatementAccountSearch.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +206,30 @@ std::vector<vtbench::ListCase> cases()
                        "                     OR k.khbm IN (SELECT s.khbm FROM d_sqkh s WHERE s.yhdm = ?))"
                        " ORDER BY k.khbm LIMIT 100000"),
                    {vtbench::env("VT_BENCH_USER", "CAOZUO")}});
+    // The ledger detail of a first-level row of the summary (its sub-
+    // accounts rolled up) over every voucher: the debit lines listed (the
+    // larger side here), the credit lines read too. The plain statement
+    // picks the lines by the first three characters of their code.
+    const auto detailOf = [](const char *side) {
+        return QStringLiteral("SELECT m.pzbh AS 凭证编号, m.zy AS 凭证摘要, m.khmc AS %1单位名称, m.%2je AS %1金额,"
+                              " m.%2kmdm AS 科目代码 FROM f_pzmx m JOIN f_pz z ON z.pzbh = m.pzbh"
+                              " WHERE left(m.%2kmdm::text, 3) = ? AND m.%2je <> 0 AND m.zt = 0 AND z.zt = 0"
+                              " AND z.cjsj >= ?::date AND z.cjsj < ?::date ORDER BY z.cjsj, m.pzbh, m.%2kmdm, m.bh")
+            .arg(QString::fromUtf8(side[0] == 'j' ? "借方" : "贷方"), QLatin1String(side));
+    };
+    const QVariantList detailValues{QStringLiteral("220"), QStringLiteral("2000-01-01"), QStringLiteral("2100-01-01")};
+    out.push_back({"ledger", "ledger detail of a first-level account (220), every voucher",
+                   [](SpreadGrid *&grid, std::function<void()> &search) {
+                       vt::ledger::RolledUpLines scope;
+                       scope.subAccounts = true;
+                       scope.codeTo = QStringLiteral("ZZZZZZZ"); // the summary's bound with no to-code typed
+                       auto w = std::make_shared<vt::ledger::FrmPZMX>(QStringLiteral("220"), QDate(2000, 1, 1),
+                                                                      QDate(2099, 12, 31), nullptr, scope);
+                       grid = w->sp1();
+                       search = [p = w.get()] { p->Data_Load(); };
+                       return w;
+                   },
+                   detailOf("jf"), detailValues, {{detailOf("df"), detailValues}}});
     return out;
 }
 

@@ -8,11 +8,15 @@
 //    order and read, and one query over the new lines for the rules a line
 //    must keep.
 // Then the removal of those lines (the sums following) against
-//  - the DELETE and one UPDATE setting the job's fees' sums to 0 (it knows
-//    the fees are the job's and that none keeps a line);
-//  - the removal as any removal must go set-based: the fees found through
-//    the lines and locked in number order, each one's sum set from the
-//    lines it still has, the lines deleted, the receipt's sum set.
+//  - the removal as any removal must go set-based (its goal): the fees
+//    found through the lines and locked in number order, each one's sum set
+//    from the lines it still has, the lines deleted, the receipt's sum set;
+//  - the DELETE and one UPDATE setting the job's fees' sums to 0, printed
+//    as a floor only: it knows the fees are the job's and that none keeps
+//    a line of another receipt, and it locks them in whatever order the
+//    UPDATE meets them, so it is no removal the program could make (a fee
+//    written off by two receipts would lose the other's amount, and two
+//    desks removing lines of the same fees could deadlock).
 // Each side starts on tables vacuumed and written out outside its clock (a
 // run leaves a dead version of every fee behind). Rounds in fresh processes, the three
 // sides taking turns (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES the line
@@ -297,10 +301,10 @@ int main(int argc, char **argv)
         const QByteArray n = QByteArray::number(fees);
         vtbench::report(("write-off run, " + n + " lines").constData(), m.ours, m.reference, 1.5);
         vtbench::report(("  the same against the run's checks set-based, " + n).constData(), m.ours, m.second, 1.5);
-        vtbench::report(("remove the lines, " + n).constData(),
-                        removal[0], removal[1], 1.2);
-        vtbench::report(("  the same against fees found via lines, locked, " + n).constData(),
+        vtbench::report(("remove the lines (fees found via lines, locked, sums from the lines kept), " + n).constData(),
                         removal[0], removal[2], 1.2);
+        vtbench::report(("  floor: the bare DELETE and the job's sums set to 0, " + n).constData(), removal[0],
+                        removal[1]);
     }
     return 0;
 }

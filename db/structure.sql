@@ -1700,6 +1700,14 @@ CREATE FUNCTION public."isnull"(anycompatible, anycompatible) RETURNS anycompati
     AS $_$SELECT coalesce($1, $2)$_$;
 
 --
+-- Name: ledger_first_level(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.ledger_first_level(p_code public.citext) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    RETURN "left"((p_code)::text, 3);
+
+--
 -- Name: left(public.citext, integer); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1739,7 +1747,7 @@ CREATE FUNCTION public.p_kmhz(p_qsrq date, p_jzrq date, p_kmjb integer, p_qsdm t
            AND (coalesce(p_kmlb, '') = ''
                 OR EXISTS (SELECT 1 FROM f_km a WHERE a.kmdm = v.k AND a.kmlb = p_kmlb::citext))
     ), keyed AS (
-        SELECT CASE WHEN p_kmjb = 1 THEN left(l.k, 3) ELSE l.k::text END AS code,
+        SELECT CASE WHEN p_kmjb = 1 THEN ledger_first_level(l.k) ELSE l.k::text END AS code,
                CASE WHEN p_kmjb = 1 THEN '' ELSE l.pzbh::text END AS voucher,
                l.d, l.c
           FROM lines l
@@ -9289,10 +9297,22 @@ CREATE INDEX f_pz_lower_pzbh ON public.f_pz USING btree (lower((pzbh)::text));
 CREATE INDEX f_pz_xgsj ON public.f_pz USING btree (xgsj);
 
 --
+-- Name: f_pzmx_df_first_level; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX f_pzmx_df_first_level ON public.f_pzmx USING btree (public.ledger_first_level(dfkmdm));
+
+--
 -- Name: f_pzmx_dfkmdm_pzbh; Type: INDEX; Schema: public; Owner: -
 --
 
 CREATE INDEX f_pzmx_dfkmdm_pzbh ON public.f_pzmx USING btree (dfkmdm, pzbh);
+
+--
+-- Name: f_pzmx_jf_first_level; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX f_pzmx_jf_first_level ON public.f_pzmx USING btree (public.ledger_first_level(jfkmdm));
 
 --
 -- Name: f_pzmx_jfkmdm_pzbh; Type: INDEX; Schema: public; Owner: -

@@ -32,6 +32,16 @@ void FeeGridWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+FeeSeen FeeGridWindow::seenOnRow(spread::SpreadGrid *g, int row) const
+{
+    FeeSeen seen;
+    seen.amount = rowValue(g, row, QStringLiteral("金额"));
+    seen.currency = rowValue(g, row, QStringLiteral("币种"));
+    seen.partyName = rowValue(g, row, QStringLiteral("结算单位"));
+    seen.audited = rowValue(g, row, QStringLiteral("财务审核"));
+    return seen;
+}
+
 QString FeeGridWindow::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
 {
     if (row < 1 || row > g->MaxRows())

@@ -20,6 +20,7 @@ namespace vt::fees {
 
 class bus_expense;
 class frmFeeYwTj;
+struct FeeSeen;
 
 class FeeGridWindow : public QDialog, public FeeListHost {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     frmFeeYwTj *profitWindow() const;
     // Whether a scoped right covers a fee entered by owner.
     static bool ownerInScope(core::RightScope scope, const QString &owner);
+    // What the row shows of its fee: an audit or a delete acts on that or
+    // refuses.
+    FeeSeen seenOnRow(spread::SpreadGrid *g, int row) const;
 
 protected:
     void showEvent(QShowEvent *event) override;

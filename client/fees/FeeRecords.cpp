@@ -220,6 +220,10 @@ bool bus_expense::writeFee(bus_expense &obj, const bus_expense *previous)
         if (!Record::ObjToDb(obj, previous))
             return false;
         logStep(feeNo, ChangeWord::New, ChangeWord::New, false);
+    } else if (existing->at(0, 0).toString() != QLatin1String("1") && obj.WritesNothing(previous)) {
+        // Saved as loaded: no change to log, no row to touch (one deleted
+        // meanwhile is still refused below).
+        return true;
     } else {
         db::DbError e;
         if (!LogFeeChange(feeNo, QStringLiteral("原值"), ChangeWord::Modify, &e)) {
@@ -487,9 +491,11 @@ bool bus_expense::DeleteByID(const QString &feeNo)
     });
 }
 
-bool bus_expense::DeleteWithWriteOffs(const QString &feeNo)
+bool bus_expense::DeleteWithWriteOffs(const QString &feeNo, const FeeSeen *seen)
 {
     return inWrite([&] {
+        if (seen && !lockAsSeen(feeNo, *seen))
+            return false;
         if (!DeleteByID(feeNo))
             return false;
         // Every line of a deleted fee is cancelled, so what it has written off
@@ -502,9 +508,36 @@ bool bus_expense::DeleteWithWriteOffs(const QString &feeNo)
     });
 }
 
-bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo)
+FeeSeen bus_expense::asSeen() const
+{
+    FeeSeen seen;
+    seen.amount = ExpenseSum();
+    seen.currency = ExpenseCurrID();
+    seen.partyCode = BalanceUnitID();
+    seen.partyName = BalanceUnitName();
+    seen.audited = bAuditing();
+    return seen;
+}
+
+bool bus_expense::lockAsSeen(const QString &feeNo, const FeeSeen &seen)
+{
+    if (!lockLiveFee(feeNo, QString(), QStringLiteral("费用 %1 已被其他用户删除。")))
+        return false;
+    // Read again now that the row is held.
+    const QStringList changes = ChangesSinceSeen(feeNo, seen);
+    if (lastError().isError())
+        return false;
+    if (!changes.isEmpty())
+        return refuse(QStringLiteral("费用 %1 已被其他用户修改（%2），本次未删除，请刷新后再删除！")
+                          .arg(feeNo, changes.join(QStringLiteral("，"))));
+    return true;
+}
+
+bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo, const FeeSeen *seen)
 {
     return inWrite([&] {
+        if (seen && !lockAsSeen(feeNo, *seen))
+            return false;
         Bus_ExpenseChgRate rates;
         if (!rates.DeleteByID(feeNo) && rates.lastError().isError()) {
             setError(rates.lastError().code, rates.lastError().message);

@@ -196,12 +196,16 @@ public:
     bool ChkWhetherCanCancelValidate(const QString &feeNo) const;
     // The delete of the fee windows: the soft delete, the fee's write-off
     // lines cancelled and its written-off sum recomputed, in one
-    // transaction; nothing of it stays when a step fails.
-    bool DeleteWithWriteOffs(const QString &feeNo);
+    // transaction; nothing of it stays when a step fails. With what the
+    // window showed (seen), the fee is held first and a fee another desk
+    // deleted or changed since is refused, naming what changed.
+    bool DeleteWithWriteOffs(const QString &feeNo, const FeeSeen *seen = nullptr);
 
     // The finance delete: the fee's rate rows, the fee and its write-offs
     // in one transaction (DeleteWithWriteOffs with the rate rows).
-    bool DeleteWithRatesAndWriteOffs(const QString &feeNo);
+    bool DeleteWithRatesAndWriteOffs(const QString &feeNo, const FeeSeen *seen = nullptr);
+    // This fee's money, party and audit as a window showing it saw them.
+    FeeSeen asSeen() const;
     // Audits, in one transaction, those of the fees of one job that are
     // still live and unaudited, each logged "审核"; audited gets the
     // numbers written (the others are passed over). Given what the screen
@@ -256,6 +260,9 @@ private:
     // its job; nullopt, refused, for a missing fee or a deleted one
     // (deletedText, %1 the fee).
     std::optional<db::Recordset> lockLiveFee(const QString &feeNo, const QString &columns, const QString &deletedText);
+    // The live fee held, still as the window showed it; refused (said why)
+    // when another desk deleted or changed it.
+    bool lockAsSeen(const QString &feeNo, const FeeSeen &seen);
     bool logStep(const QString &feeNo, const QString &remark, const QString &word, bool withTypeName = true);
     bool setCurrencyColumns(const QString &feeNo);
     bool refuse(const QString &reason) const;

@@ -272,16 +272,6 @@ void frmFee::GridClick(int direction, int col, int row)
 
 // ---------------------------------------------------------------- audit
 
-FeeSeen frmFee::seenOnRow(spread::SpreadGrid *g, int row) const
-{
-    FeeSeen seen;
-    seen.amount = rowValue(g, row, QStringLiteral("金额"));
-    seen.currency = rowValue(g, row, QStringLiteral("币种"));
-    seen.partyName = rowValue(g, row, QStringLiteral("结算单位"));
-    seen.audited = rowValue(g, row, QStringLiteral("财务审核"));
-    return seen;
-}
-
 bool frmFee::AuditFeeRow(int direction, int row)
 {
     spread::SpreadGrid *g = gridOf(direction);
@@ -504,9 +494,10 @@ void frmFee::DeleteSelectedFee(int direction)
                         kFinTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
-    // Checked again with the fee locked; rate rows, fee and write-offs go
-    // together or not at all.
-    if (!stored.DeleteWithRatesAndWriteOffs(feeNo)) {
+    // Checked again with the fee locked, against what the row shows; rate
+    // rows, fee and write-offs go together or not at all.
+    const FeeSeen seen = seenOnRow(g, row);
+    if (!stored.DeleteWithRatesAndWriteOffs(feeNo, &seen)) {
         const QString reason = stored.lastError().message;
         ui::showMessage(reason.isEmpty() ? QStringLiteral("已经审核，不能删除") : reason, ui::Icon::Warning, kFinTitle);
         return;

@@ -62,8 +62,6 @@ public:
     void ApplyRowRights(int direction, int row) override;
     void GridClick(int direction, int col, int row) override;
 
-    // What the row shows of its fee: the audit acts on that or refuses.
-    FeeSeen seenOnRow(spread::SpreadGrid *g, int row) const;
     // Audits one row: false (without a message) for a row passed over.
     bool AuditFeeRow(int direction, int row);
     void AuditOne(int direction);

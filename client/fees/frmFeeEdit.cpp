@@ -641,9 +641,12 @@ void frmFeeEdit::DeleteGridRow(int direction)
         return;
     }
     // The same guarded delete as the finance window's: audited or billed
-    // fees stay, rate rows and write-offs go with the fee.
+    // fees stay, rate rows and write-offs go with the fee; the fee as this
+    // list loaded it, or refused.
     bus_expense &stored = found[0];
-    if (!stored.ChkWhetherCanDel(stored) || !stored.DeleteWithRatesAndWriteOffs(feeNo)) {
+    const bus_expense *was = loadedFee(direction, feeNo);
+    const FeeSeen seen = was ? was->asSeen() : stored.asSeen();
+    if (!stored.ChkWhetherCanDel(stored) || !stored.DeleteWithRatesAndWriteOffs(feeNo, &seen)) {
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }

@@ -313,9 +313,10 @@ void frmFeeYw::DeleteFeeRow(int direction)
     if (ui::showMessage(QStringLiteral("是否确认删除？"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
-    // The delete checks again with the fee locked, in the one transaction
-    // that also cancels the fee's write-offs.
-    if (!stored.DeleteWithWriteOffs(feeNo)) {
+    // The delete checks again with the fee locked, against what the row
+    // shows, in the one transaction that also cancels the fee's write-offs.
+    const FeeSeen seen = seenOnRow(gridOf(direction), row);
+    if (!stored.DeleteWithWriteOffs(feeNo, &seen)) {
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFeeYwTitle);
         return;
     }

@@ -725,6 +725,7 @@ void frmFeeYwDetail::ShowFee()
     FeeToFormExtras();
     m_mapper.markClean();
     m_old = objExpense;
+    showStatisticsFlags();
     m_ui->txtValidator->setText(core::login().userName);
     bus_expense probe;
     FeeUse use;
@@ -733,6 +734,27 @@ void frmFeeYwDetail::ShowFee()
     setSaveEnabled(editable);
     m_ui->txtCredit->clear();
     ApplyBalanceType();
+}
+
+void frmFeeYwDetail::showStatisticsFlags()
+{
+    // A fee without a flags row shows the form's default: both ticked.
+    auto *u = m_ui.get();
+    bool profit = true, receivable = true;
+    if (auto rs = core::Db().query(QStringLiteral("SELECT blrtj, bystj FROM bus_expensectl WHERE expenseid = ?"),
+                                   {objExpense.ExpenseID().trimmed()});
+        rs && rs->recordCount() > 0) {
+        profit = rs->at(0, 0).toInt() == 1;
+        receivable = rs->at(0, 1).toInt() == 1;
+    }
+    u->chkBLRTJ->setChecked(profit);
+    u->ChkBYSTJ->setChecked(receivable);
+    m_flagsShown = statisticsFlags();
+}
+
+QString frmFeeYwDetail::statisticsFlags() const
+{
+    return QString::number(int(m_ui->chkBLRTJ->isChecked())) + QString::number(int(m_ui->ChkBYSTJ->isChecked()));
 }
 
 void frmFeeYwDetail::setSaveEnabled(bool on)
@@ -794,6 +816,9 @@ void frmFeeYwDetail::NewFee()
         e->setText(QStringLiteral("0"));
     m_filling = false;
     u->chkValidateFlag->setChecked(true);
+    // A new fee counts in the statistics unless the clerk says otherwise.
+    u->chkBLRTJ->setChecked(true);
+    u->ChkBYSTJ->setChecked(true);
     u->lblSh->setText(QStringLiteral("未审核"));
     // The finance dialog has no price lists: its quantity starts at zero.
     if (!finance)
@@ -1058,15 +1083,22 @@ bool frmFeeYwDetail::fillFeeFromForm(bool confirm, bus_expense &saved)
 bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warnings)
 {
     auto *u = m_ui.get();
+    // A stored fee saved as loaded writes nothing: its rates stay those
+    // taken when it last changed, its flags those it shows.
+    const bool stored = EditStatus == 2;
+    const bool feeChanged = !stored || !saved.WritesNothing(&m_old);
+    const bool flagsChanged = !stored || statisticsFlags() != m_flagsShown;
     bool ok = false;
     {
         db::Transaction tx(core::Db());
         if (tx.started()) {
-            ok = saved.ObjToDb(saved, EditStatus == 2 ? &m_old : nullptr);
-            if (ok) {
+            ok = saved.ObjToDb(saved, stored ? &m_old : nullptr);
+            if (ok && feeChanged) {
                 db::DbError e;
                 if (!AutoExchgRate(saved.ExpenseID(), core::GetToday(), &e))
                     warnings.rate = e.message;
+            }
+            if (ok && flagsChanged) {
                 // The statistics flags, under a savepoint of their own.
                 db::Transaction flags(core::Db());
                 bus_expensectl ctl;
@@ -1076,8 +1108,8 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
                 ctl.setbystj(u->ChkBYSTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
                 if (!flags.started() || !ctl.ObjToDb(ctl) || !flags.commit())
                     warnings.flags = ctl.lastError().isError() ? ctl.lastError().message : core::Db().lastError().message;
-                ok = tx.commit();
             }
+            ok = ok && tx.commit();
         }
     }
     if (ok)
@@ -1099,6 +1131,8 @@ void frmFeeYwDetail::tellFeeSaved(const bus_expense &saved, const SaveWarnings &
         ui::showMessage(warnings.flags, ui::Icon::Critical, kDetailTitle);
     objExpense = saved;
     m_old = saved;
+    if (warnings.flags.isEmpty())
+        m_flagsShown = statisticsFlags();
     m_mapper.markClean();
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, kDetailTitle);
     if (FeeListHost *h = host())

@@ -133,6 +133,9 @@ private:
     // The columns the mapper does not carry; false at a refused value.
     bool FormToFeeExtras();
     void FeeToFormExtras();
+    // The statistics flags of a stored fee into their boxes; what the boxes show.
+    void showStatisticsFlags();
+    QString statisticsFlags() const;
     void setSaveEnabled(bool on);
     void setCaption();
     void warn(const QString &text);
@@ -140,6 +143,8 @@ private:
     std::unique_ptr<Ui::frmFeeYwDetail> m_ui;
     core::RecordMapper m_mapper;
     bus_expense m_old;
+    // The statistics flags as shown with the stored fee ("1"/"0" each).
+    QString m_flagsShown;
     bus_expense m_beforeSave; // the fee before a save filled it
     QString m_salesNo;
     QString m_currency; // the currency last taken, whose rate txtRate shows

@@ -1,5 +1,6 @@
 #include "client/grid/PrintHandoff.h"
 
+#include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
 #include "platform/localstore/TemplatePathFile.h"
 #include "platform/ui/Messages.h"
@@ -108,6 +109,37 @@ bool RunPrintDesigner(const QString &category, const QString &keys)
         return false;
     }
     return true;
+}
+
+PrintGate CheckStoredBeforePrint(const ShownDocument &doc)
+{
+    const QString key = doc.key.trimmed();
+    if (key.isEmpty()) {
+        ui::showMessage(doc.shownVoided ? QStringLiteral("该%1已经作废，不能打印！").arg(doc.word)
+                                        : QStringLiteral("该%1还没保存,请先保存").arg(doc.word),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return PrintGate::Refused;
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT coalesce(%1::text, '0') AS mark FROM %2 WHERE %3::text = ?")
+                                   .arg(doc.voidColumn, doc.table, doc.keyColumn),
+                               {key});
+    if (!rs) {
+        core::ShowError(core::Db().lastError(), ui::Icon::Warning);
+        return PrintGate::Refused;
+    }
+    const bool gone = rs->eof();
+    const bool voided = gone || rs->text(QStringLiteral("mark")).trimmed() != QLatin1String("0");
+    if (!voided)
+        return PrintGate::Print;
+    if (!doc.shownVoided) {
+        ui::showMessage(QStringLiteral("该%1已被其他用户作废，本次未打印！").arg(doc.word), ui::Icon::Warning, QStringLiteral("提示"));
+        return PrintGate::VoidedElsewhere;
+    }
+    if (gone) {
+        ui::showMessage(QStringLiteral("该%1已经作废，不能打印！").arg(doc.word), ui::Icon::Warning, QStringLiteral("提示"));
+        return PrintGate::Refused;
+    }
+    return PrintGate::Print;
 }
 
 bool GetSharedPrintFolder(QString *error)

@@ -40,6 +40,28 @@ QString DesignerRequestLine(const QString &category, const QString &keys);
 // system's text (critical icon, "系统提示") and returns false.
 bool RunPrintDesigner(const QString &category, const QString &keys);
 
+// A stored document a window prints, as the window shows it: the window's
+// word for it, where it is stored and its void mark (names from the code,
+// never from data), and whether the window shows it voided.
+struct ShownDocument {
+    QString word;
+    QString table, keyColumn, voidColumn;
+    QString key;
+    bool shownVoided = false;
+};
+
+enum class PrintGate {
+    Print,           // hand the print on
+    VoidedElsewhere, // voided since the window showed it: said, nothing printed
+    Refused,         // nothing to print, or the state could not be read: said
+};
+
+// The document as stored now, read when its window prints it. Voided (or
+// gone) since the window showed it live: one box in the window's words,
+// nothing printed, and the window shows it voided from then on. Shown
+// voided and still stored: printed as stored (its layout marks it 作废).
+PrintGate CheckStoredBeforePrint(const ShownDocument &doc);
+
 // Sets the template root from the template-path file and, for the shared
 // kind, from B_DYWJCFLJ. False with a reason when a table cannot be read;
 // the root keeps its previous value then.

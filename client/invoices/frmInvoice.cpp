@@ -1100,7 +1100,14 @@ bool frmInvoice::CmdPrint()
 {
     if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("P")))
         return false;
-    return HandInvoicePrint(kInvoicePrintCategory, m_aid);
+    // A voided invoice or note is gone: voided elsewhere, nothing is left to print.
+    switch (grid::CheckStoredBeforePrint({documentWord(), QStringLiteral("bus_invoice"), QStringLiteral("aid"),
+                                          QStringLiteral("delflag"), m_aid, m_ui->chkbCancel->isChecked()})) {
+    case grid::PrintGate::Print: return HandInvoicePrint(kInvoicePrintCategory, m_aid);
+    case grid::PrintGate::VoidedElsewhere: m_ui->chkbCancel->setChecked(true); return false;
+    case grid::PrintGate::Refused: return false;
+    }
+    return false;
 }
 
 } // namespace vt::invoices

@@ -327,30 +327,40 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     def.selectList = QStringLiteral("SELECT m.pzbh AS \"凭证编号\", m.zy AS \"凭证摘要\", m.khmc AS \"%1\", m.%2je AS \"%3\"")
                          .arg(debit ? QStringLiteral("借方单位名称") : QStringLiteral("贷方单位名称"), side,
                               debit ? QStringLiteral("借方金额") : QStringLiteral("贷方金额"));
-    // Exactly this account, or every account the summary's row rolled up;
-    // the whole of the to-date counts.
+    // Exactly this account, or every account the summary's row rolled up
+    // (the lines whose first level, as the summary groups them, is the
+    // row's, found through the first level's index). The account's lines
+    // are read apart before their vouchers are joined, so that the
+    // statement, once the server holds it prepared, keeps being planned for
+    // its values: a plan for any dates would start from the vouchers of a
+    // range it cannot see, several times slower. The whole of the to-date
+    // counts.
     const QString account = QStringLiteral("m.") + side + QStringLiteral("kmdm");
+    QString lines;
+    QVariantList values;
     if (rolledUp.subAccounts) {
+        lines = QStringLiteral("ledger_first_level(%1) = ?::text AND m.%2je <> 0 AND m.zt = 0 "
+                               "AND (?::text = '' OR %1 >= ?::citext) AND (?::text = '' OR %1 <= ?::citext) "
+                               "AND (?::text = '' OR left(%1, length(?::text)) = ?::citext) "
+                               "AND (?::text = '' OR EXISTS (SELECT 1 FROM f_km a WHERE a.kmdm = %1 "
+                               "AND a.kmlb = ?::citext))")
+                    .arg(account, side);
+        values = {SKMDM,
+                  rolledUp.codeFrom, rolledUp.codeFrom, rolledUp.codeTo, rolledUp.codeTo,
+                  rolledUp.account, rolledUp.account, rolledUp.account,
+                  rolledUp.category, rolledUp.category};
         def.selectList += QStringLiteral(", %1 AS \"科目代码\"").arg(account);
-        def.from = QStringLiteral(" FROM f_pzmx m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
-                                  "WHERE left(%1, length(?::text)) = ?::citext AND m.%2je <> 0 AND m.zt = 0 AND z.zt = 0 "
-                                  "AND z.cjsj >= ?::date AND z.cjsj < ?::date "
-                                  "AND (?::text = '' OR %1 >= ?::citext) AND (?::text = '' OR %1 <= ?::citext) "
-                                  "AND (?::text = '' OR left(%1, length(?::text)) = ?::citext) "
-                                  "AND (?::text = '' OR EXISTS (SELECT 1 FROM f_km a WHERE a.kmdm = %1 "
-                                  "AND a.kmlb = ?::citext))")
-                       .arg(account, side);
-        def.fixed.values = {SKMDM, SKMDM, dateFrom, dateTo.addDays(1),
-                            rolledUp.codeFrom, rolledUp.codeFrom, rolledUp.codeTo, rolledUp.codeTo,
-                            rolledUp.account, rolledUp.account, rolledUp.account,
-                            rolledUp.category, rolledUp.category};
     } else {
-        def.from = QStringLiteral(" FROM f_pzmx m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
-                                  "WHERE %1 = ? AND m.zt = 0 AND z.zt = 0 AND z.cjsj >= ?::date "
-                                  "AND z.cjsj < ?::date")
-                       .arg(account);
-        def.fixed.values = {SKMDM, dateFrom, dateTo.addDays(1)};
+        lines = QStringLiteral("%1 = ? AND m.zt = 0").arg(account);
+        values = {SKMDM};
     }
+    def.selectList = QStringLiteral("WITH m AS MATERIALIZED (SELECT m.pzbh, m.zy, m.khmc, m.%2je, %1, m.bh "
+                                    "FROM f_pzmx m WHERE ")
+                         .arg(account, side)
+                     + lines + QStringLiteral(") ") + def.selectList;
+    def.from = QStringLiteral(" FROM m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
+                              "WHERE z.zt = 0 AND z.cjsj >= ?::date AND z.cjsj < ?::date");
+    def.fixed.values = values + QVariantList{dateFrom, dateTo.addDays(1)};
     def.orderBy = rolledUp.subAccounts ? QStringLiteral(" ORDER BY z.cjsj, lower(m.pzbh::text), %1, m.bh").arg(account)
                                        : QStringLiteral(" ORDER BY z.cjsj, lower(m.pzbh::text), m.bh");
     def.errorTitle = ui::kDefaultTitle;

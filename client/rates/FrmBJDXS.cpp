@@ -103,6 +103,7 @@ bool FrmBJDXS::Open()
     ui->TxtJSY->clear();
     m_dropped.clear();
     m_saved = false;
+    m_voidSeen = false;
     QStringList stored;
     m_loadedHead.reset();
     m_loadedLines.clear();
@@ -299,7 +300,15 @@ bool FrmBJDXS::Print()
         ui::showMessage(QStringLiteral("请先保存报价单！"), ui::Icon::Warning, ui::kDefaultTitle);
         return false;
     }
-    return grid::RunPrintDesigner(kSeaQuotePrint, ui->TxtBJBH->text().trimmed());
+    const QString number = ui->TxtBJBH->text().trimmed();
+    const bool shownVoided = m_voidSeen || (m_loadedHead && m_loadedHead->SC().trimmed() == QLatin1String("1"));
+    switch (grid::CheckStoredBeforePrint(
+        {QStringLiteral("报价单"), QStringLiteral("seae_bjd"), QStringLiteral("bjbh"), QStringLiteral("sc"), number, shownVoided})) {
+    case grid::PrintGate::Print: return grid::RunPrintDesigner(kSeaQuotePrint, number);
+    case grid::PrintGate::VoidedElsewhere: m_voidSeen = true; return false;
+    case grid::PrintGate::Refused: return false;
+    }
+    return false;
 }
 
 bool FrmBJDXS::hasUnsavedChanges() const { return isDirty() && ui->Cmd1->isEnabled(); }

@@ -79,6 +79,8 @@ private:
     QStringList m_dropped;
     QString m_clean;
     bool m_saved = false;
+    // Another desk voided the quotation since it was loaded (said at a print).
+    bool m_voidSeen = false;
 };
 
 } // namespace vt::rates

@@ -188,7 +188,16 @@ bool FRMBJXM::ChooseItems()
     return BuildCrossTab();
 }
 
-bool FRMBJXM::Print() { return grid::RunPrintDesigner(QStringLiteral("1005"), MBJBH.trimmed()); }
+bool FRMBJXM::Print()
+{
+    switch (grid::CheckStoredBeforePrint(
+        {QStringLiteral("报价单"), QStringLiteral("e_bjd"), QStringLiteral("bjbh"), QStringLiteral("sc"), MBJBH, shownVoided})) {
+    case grid::PrintGate::Print: return grid::RunPrintDesigner(QStringLiteral("1005"), MBJBH.trimmed());
+    case grid::PrintGate::VoidedElsewhere: shownVoided = true; return false;
+    case grid::PrintGate::Refused: return false;
+    }
+    return false;
+}
 
 bool FRMBJXM::ExportList() { return grid::ExportSpreadToExcel(Sp1); }
 

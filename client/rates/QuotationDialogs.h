@@ -44,6 +44,8 @@ class FRMBJXM : public QDialog {
 public:
     explicit FRMBJXM(QWidget *parent = nullptr);
     QString MBJBH;
+    // The quotation as the editor that opened this shows it.
+    bool shownVoided = false;
 
     // "生成横表(&G)": builds and shows; false when refused or failed.
     bool BuildCrossTab();

@@ -449,7 +449,16 @@ bool frmBJD::Print()
 {
     if (number().isEmpty())
         return false;
-    return grid::RunPrintDesigner(QStringLiteral("1003"), number());
+    switch (grid::CheckStoredBeforePrint({QStringLiteral("报价单"), QStringLiteral("e_bjd"), QStringLiteral("bjbh"),
+                                          QStringLiteral("sc"), number(), ui->ChkSC->isChecked()})) {
+    case grid::PrintGate::Print: return grid::RunPrintDesigner(QStringLiteral("1003"), number());
+    case grid::PrintGate::VoidedElsewhere:
+        ui->ChkSC->setChecked(true);
+        m_record.setValue(clsE_BJD::SCCol, QStringLiteral("1"));
+        return false;
+    case grid::PrintGate::Refused: return false;
+    }
+    return false;
 }
 
 bool frmBJD::flagCommand(QuotationFlag flag)
@@ -500,6 +509,7 @@ bool frmBJD::OpenCrossTab()
         return false;
     FRMBJXM w(this);
     w.MBJBH = number();
+    w.shownVoided = ui->ChkSC->isChecked();
     w.BuildCrossTab();
     ui::runModal(w);
     return true;

@@ -31,7 +31,7 @@ namespace {
 const QString kListLayout = QStringLiteral("frmBJLB");
 
 const QString kListSelect = QStringLiteral(
-    "SELECT bjbh AS \"报价编号\", khmc AS \"客户名称\", khqr AS \"客户确认\", sh AS \"审核\", "
+    "SELECT bjbh AS \"报价编号\", khmc AS \"客户名称\", khqr AS \"客户确认\", sh AS \"审核\", sc AS \"作废\", "
     "consigncode AS \"关联工作号\", qtfy AS \"其它费用\", bz AS \"备注\", cjry AS \"创建人员\", "
     "to_char(cjsj, 'YYYY-MM-DD HH24:MI:SS') AS \"创建时间\"");
 
@@ -296,7 +296,7 @@ bool frmBJLB::LoadQuotationList(const grid::ListFilter &condition)
     if (!loader.load(g, request))
         return false;
     g->SetText(0, 0, QStringLiteral("序号"));
-    for (const char *flag : {"客户确认", "审核"}) {
+    for (const char *flag : {"客户确认", "审核", "作废"}) {
         const int c = g->columnOfField(QString::fromUtf8(flag));
         if (c > 0)
             g->setColCellType(c, spread::CellType::CheckBox);
@@ -424,7 +424,18 @@ bool frmBJLB::PrintRow()
     const QString n = activeNumber();
     if (n.isEmpty())
         return false;
-    return grid::RunPrintDesigner(QStringLiteral("1003"), n);
+    spread::SpreadGrid *g = ui->g1;
+    const int row = g->ActiveRow();
+    const bool shownVoided = core::GetSpreadCellByField(g, row, QStringLiteral("作废")).trimmed() == QLatin1String("1");
+    switch (grid::CheckStoredBeforePrint(
+        {QStringLiteral("报价单"), QStringLiteral("e_bjd"), QStringLiteral("bjbh"), QStringLiteral("sc"), n, shownVoided})) {
+    case grid::PrintGate::Print: return grid::RunPrintDesigner(QStringLiteral("1003"), n);
+    case grid::PrintGate::VoidedElsewhere:
+        core::SetSpreadCellByField(g, row, QStringLiteral("作废"), QStringLiteral("1"));
+        return false;
+    case grid::PrintGate::Refused: return false;
+    }
+    return false;
 }
 
 bool frmBJLB::LinkRow()

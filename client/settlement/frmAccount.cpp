@@ -787,8 +787,15 @@ void frmAccount::Print()
     offerToSave([this] { Save(); });
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("P")))
         return;
-    grid::RunPrintDesigner(kAccountPrintCategory,
-                           u->txtAccountID->text().trimmed() + QLatin1Char(',') + u->txtYWConsignCode->text().trimmed());
+    const QString bill = u->txtAccountID->text().trimmed();
+    switch (grid::CheckStoredBeforePrint({QStringLiteral("帐单"), QStringLiteral("bus_account"), QStringLiteral("accountid"),
+                                          QStringLiteral("delflag"), bill, u->Label13->text() == kBillVoid})) {
+    case grid::PrintGate::Print:
+        grid::RunPrintDesigner(kAccountPrintCategory, bill + QLatin1Char(',') + u->txtYWConsignCode->text().trimmed());
+        return;
+    case grid::PrintGate::VoidedElsewhere: u->Label13->setText(kBillVoid); return;
+    case grid::PrintGate::Refused: return;
+    }
 }
 
 void frmAccount::LayoutSettings()

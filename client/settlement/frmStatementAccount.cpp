@@ -668,7 +668,14 @@ void frmStatementAccount::Print()
     askToSave();
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
-    grid::RunPrintDesigner(kStatementPrintCategory, u->txtAccountID->text().trimmed());
+    const QString statement = u->txtAccountID->text().trimmed();
+    switch (grid::CheckStoredBeforePrint({QStringLiteral("对帐单"), QStringLiteral("bus_statementaccount"),
+                                          QStringLiteral("accountid"), QStringLiteral("delflag"), statement,
+                                          u->Label13->text() == kBillVoid})) {
+    case grid::PrintGate::Print: grid::RunPrintDesigner(kStatementPrintCategory, statement); return;
+    case grid::PrintGate::VoidedElsewhere: u->Label13->setText(kBillVoid); return;
+    case grid::PrintGate::Refused: return;
+    }
 }
 
 void frmStatementAccount::EditText(int which)

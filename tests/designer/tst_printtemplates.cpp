@@ -228,7 +228,10 @@ const Length kLengths[] = {
 };
 
 // The documents a layout prints, each made at length by its own fixture.
-enum class Kind { Invoice, Note, Bill, Statement, SeaJob, AirJob, SeaBill, AirBill, ShipCard, Manifest, Statistics, Demo };
+enum class Kind {
+    Invoice, Note, Bill, Statement, SeaJob, AirJob, SeaBill, AirBill, ShipCard, Manifest, Statistics,
+    AirQuote, SeaQuote, FileList, Demo
+};
 
 // Which document each shipped layout prints; a layout missing here fails
 // the test under its own name.
@@ -258,14 +261,13 @@ const QMap<QString, Kind> &kindOfLayout()
         {QStringLiteral("Templet/1050.rpx"), Kind::AirBill},
         {QStringLiteral("空运/舱单/舱单.rpx"), Kind::Manifest},
         {QStringLiteral("Templet/1055.rpx"), Kind::Manifest},
-        // Quotations and the document list print their demo documents.
-        {QStringLiteral("空运/报价单/报价单.rpx"), Kind::Demo},
-        {QStringLiteral("空运/报价横表/报价横表.rpx"), Kind::Demo},
-        {QStringLiteral("海运/海运报价单/海运报价单.rpx"), Kind::Demo},
-        {QStringLiteral("Templet/1003.rpx"), Kind::Demo},
-        {QStringLiteral("Templet/1005.rpx"), Kind::Demo},
-        {QStringLiteral("Templet/2040.rpx"), Kind::Demo},
-        {QStringLiteral("单证/业务文件清单/业务文件清单.rpx"), Kind::Demo},
+        {QStringLiteral("空运/报价单/报价单.rpx"), Kind::AirQuote},
+        {QStringLiteral("空运/报价横表/报价横表.rpx"), Kind::AirQuote},
+        {QStringLiteral("海运/海运报价单/海运报价单.rpx"), Kind::SeaQuote},
+        {QStringLiteral("Templet/1003.rpx"), Kind::AirQuote},
+        {QStringLiteral("Templet/1005.rpx"), Kind::AirQuote},
+        {QStringLiteral("Templet/2040.rpx"), Kind::SeaQuote},
+        {QStringLiteral("单证/业务文件清单/业务文件清单.rpx"), Kind::FileList},
     };
     return kinds;
 }
@@ -284,6 +286,11 @@ bool lengthApplies(Kind kind, Variant v)
     case Kind::ShipCard: return v == Variant::Lines || v == Variant::LongTexts;
     case Kind::Manifest: return v == Variant::Lines || v == Variant::LongTexts;
     case Kind::Statistics: return v == Variant::Lines;
+    // A quotation's price lines; it is voided as a whole.
+    case Kind::AirQuote:
+    case Kind::SeaQuote: return v != Variant::Demo && v != Variant::LongTexts;
+    // A list of the documents ticked: nothing on it is voided.
+    case Kind::FileList: return v == Variant::Lines || v == Variant::LongNames || v == Variant::Repeated;
     case Kind::Demo: return v == Variant::Demo;
     }
     return false;
@@ -303,6 +310,8 @@ QString faultShown(const QString &file, Variant v, int lines)
         return QStringLiteral("same fee name and currency matched by fee number");
     if (v == Variant::Voided && (file.startsWith(QStringLiteral("帐单/")) || file.startsWith(QStringLiteral("对帐单/"))))
         return QStringLiteral("a voided document marked 作废");
+    if (v == Variant::Voided && file.contains(QStringLiteral("报价")))
+        return QStringLiteral("a voided quotation marked 作废");
     if (file == QStringLiteral("空运/业务帐单/业务帐单.rpx") && v == Variant::Lines && lines > 1)
         return QStringLiteral("half-cent fees totalled by the cents rule");
     if (file.contains(QStringLiteral("汇总表/客户业务量利润统计表")))
@@ -311,6 +320,8 @@ QString faultShown(const QString &file, Variant v, int lines)
         return QStringLiteral("boxes that cut text");
     if (v == Variant::LongTexts && (file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))))
         return QStringLiteral("a long goods text on its pages, party boxes whole");
+    if (v == Variant::LongNames && file.contains(QStringLiteral("业务文件清单")))
+        return QStringLiteral("long names not cut at the column");
     if (v == Variant::LongNames)
         return QStringLiteral("long names and 1e12 amounts not cut at the column");
     if ((invoice || note) && v == Variant::Lines && lines == 1)
@@ -320,6 +331,21 @@ QString faultShown(const QString &file, Variant v, int lines)
     if ((file.contains(QStringLiteral("提单")) || file.contains(QStringLiteral("舱单"))) && v == Variant::Lines && lines > 1)
         return QStringLiteral("the package unit the job holds");
     return {};
+}
+
+// A length in the words of the document it makes long.
+QString lengthName(Kind kind, const Length &len)
+{
+    const bool quotation = kind == Kind::AirQuote || kind == Kind::SeaQuote;
+    if (len.variant == Variant::LongNames && quotation)
+        return QStringLiteral("80-character names, a price of a trillion");
+    if (len.variant == Variant::LongNames && kind == Kind::FileList)
+        return QStringLiteral("80-character names");
+    if (len.variant == Variant::Repeated && quotation)
+        return QStringLiteral("%1 lines of one carrier at one price").arg(len.lines);
+    if (len.variant == Variant::Repeated && kind == Kind::FileList)
+        return QStringLiteral("%1 documents of one job").arg(len.lines);
+    return QString::fromUtf8(len.name);
 }
 
 // A document made at length: the keys its window sends, the texts each
@@ -924,6 +950,21 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
     }
     const QString goods = linesText(QStringLiteral("G") + prefix, 60, QStringLiteral("CARTONS OF COTTON GARMENTS"));
     const auto party = [&](const QString &p) { return linesText(p + prefix, 8, QStringLiteral("PARTY ADDRESS LINE")); };
+    // Quotations and document lists: names as long as their windows take, or the same on every line.
+    const bool longNames = len.variant == Variant::LongNames, repeated = len.variant == Variant::Repeated;
+    const auto named = [&](const QString &t) {
+        return longNames ? (t + QStringLiteral(" INTERNATIONAL FREIGHT SHIPPING AND LOGISTICS COMPANY LIMITED OF THE PORT OF SHANGHAI"))
+                               .left(80)
+                         : t;
+    };
+    // A quotation's price lines: a tagged destination each, a price of a trillion among the long names.
+    const QString trillion = QStringLiteral("1000000000000");
+    const auto quotationMade = [&](const QString &number) {
+        d.keys = number;
+        d.once = tagged(QStringLiteral("P") + prefix, len.lines);
+        if (longNames)
+            d.present << QStringLiteral("1,000,000,000,000.00");
+    };
     QString *e = &d.error;
     switch (kind) {
     case Kind::Invoice:
@@ -1101,8 +1142,83 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
             return d;
         break;
     }
+    case Kind::AirQuote: {
+        // Price lines over rates of their own; repeated: one carrier at one
+        // set of prices, so the cross-tab gathers them on one row.
+        const QString number = QStringLiteral("BJT%1").arg(index);
+        QJsonArray rates, lines;
+        for (int i = 0; i < len.lines; ++i) {
+            const QString bh = QStringLiteral("DJT%1N%2").arg(index).arg(i + 1, 4, 10, QLatin1Char('0'));
+            const QString carrier = repeated ? QStringLiteral("CA") : QStringLiteral("C%1").arg(i % 7);
+            rates.append(QJsonObject{{"bh", bh}, {"yx", 1}, {"lxmc", named(QStringLiteral("普货"))},
+                                     {"zygmc", named(QStringLiteral("SHANGHAI"))}, {"cgsdm", carrier},
+                                     {"cgsmc", named(QStringLiteral("CARRIER ") + carrier)},
+                                     {"xhgdm", QStringLiteral("Z%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
+                                     {"xhgmc", named(tagOf(QStringLiteral("P") + prefix, i) + QStringLiteral(" HAMBURG"))}});
+            // Prices of each line its own, or as wide as money gets on the first.
+            const QString price = longNames && i == 0 ? trillion
+                                  : repeated          ? QStringLiteral("30.5")
+                                                      : QStringLiteral("%1.25").arg(30 + i);
+            QJsonObject line{{"bjbh", number}, {"bh", bh}, {"cmbb", "CNY"}};
+            for (const char *c : {"cm", "cn", "c0", "c100", "c300", "c500", "c1000"})
+                line.insert(QLatin1String(c), price);
+            lines.append(line);
+        }
+        if (!copyRows(QStringLiteral("e_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")},
+                      {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))}}}, e)
+            || !copyRows(QStringLiteral("e_dj"), QStringLiteral("bh = ?"), {QStringLiteral("DJ25010001")}, rates, e)
+            || !copyRows(QStringLiteral("e_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")}, lines, e))
+            return d;
+        quotationMade(number);
+        break;
+    }
+    case Kind::SeaQuote: {
+        const QString number = QStringLiteral("BJST%1").arg(index);
+        QJsonArray lines;
+        for (int i = 0; i < len.lines; ++i) {
+            const QString carrier = repeated ? QStringLiteral("COSCO") : QStringLiteral("LINE%1").arg(i % 7);
+            lines.append(QJsonObject{
+                {"bjbh", number}, {"bh", QStringLiteral("N%1").arg(i + 1, 4, 10, QLatin1Char('0'))}, {"sc", 0},
+                {"xhgmc", named(tagOf(QStringLiteral("P") + prefix, i) + QStringLiteral(" ROTTERDAM"))},
+                {"cgsmc", named(carrier)}, {"hxmc", named(QStringLiteral("欧洲线"))}, {"xxmc", named(QStringLiteral("40HQ"))},
+                {"ystk", named(QStringLiteral("CY-CY"))}, {"yftk", named(QStringLiteral("PREPAID"))},
+                {"bzh", named(QStringLiteral("含THC"))}, {"bz", "USD"},
+                {"bj", longNames && i == 0 ? trillion : repeated ? QStringLiteral("1850") : QStringLiteral("%1.50").arg(1000 + i)}});
+        }
+        if (!copyRows(QStringLiteral("seae_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")},
+                      {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))}}}, e)
+            || !copyRows(QStringLiteral("seae_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")}, lines, e))
+            return d;
+        quotationMade(number);
+        break;
+    }
+    case Kind::FileList: {
+        // The documents ticked in the file window: their numbers travel as the key.
+        QJsonArray files;
+        QStringList codes;
+        for (int i = 0; i < len.lines; ++i) {
+            const QString code = tagOf(QStringLiteral("W") + prefix, i);
+            codes << code;
+            files.append(QJsonObject{{"code", code},
+                                     {"jobcode", repeated ? QStringLiteral("ME26110002") : QStringLiteral("ME%1").arg(i % 9)},
+                                     {"ssgs", named(QStringLiteral("本公司"))}, {"wtdwmc", named(QStringLiteral("委托单位"))},
+                                     {"jsf", named(QStringLiteral("接收方"))}, {"cardtypename", named(QStringLiteral("报关单"))},
+                                     {"fileno", named(QStringLiteral("NO%1").arg(i))}, {"hb", named(QStringLiteral("CA921"))}});
+        }
+        if (!copyRows(QStringLiteral("bus_filemanager"), QStringLiteral("code = ?"), {QStringLiteral("WJ26110001")}, files, e))
+            return d;
+        d.keys = codes.join(u';');
+        d.once = codes;
+        d.present << QStringLiteral("共 %1 份文件").arg(len.lines);
+        break;
+    }
     case Kind::Demo: break;
     }
+    if (d.voided && (kind == Kind::AirQuote || kind == Kind::SeaQuote)
+        && !m_db.execute(QStringLiteral("UPDATE %1 SET sc = 1 WHERE bjbh = ?")
+                             .arg(kind == Kind::AirQuote ? QStringLiteral("e_bjd") : QStringLiteral("seae_bjd")),
+                         {d.keys}))
+        d.error = m_db.lastError().message;
     return d;
 }
 
@@ -1188,7 +1304,7 @@ void TestPrintTemplates::everyLayoutAtLength_data()
             if ((kind == Kind::SeaBill || kind == Kind::AirBill || kind == Kind::ShipCard) && len.lines > 60)
                 continue;
             const QString fault = faultShown(f, len.variant, len.lines);
-            QTest::newRow(qPrintable(f + QStringLiteral(" × ") + QString::fromUtf8(len.name)
+            QTest::newRow(qPrintable(f + QStringLiteral(" × ") + lengthName(kind, len)
                                      + (fault.isEmpty() ? QString() : QStringLiteral(" (") + fault + u')')))
                 << f << int(kind) << i;
         }

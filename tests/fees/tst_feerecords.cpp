@@ -83,20 +83,18 @@ private slots:
         fee.Construct(copy);
         QVERIFY(feeExec(QStringLiteral("DELETE FROM t_fee_updates")));
         QVERIFY2(fee.ObjToDb(fee, &copy), qPrintable(fee.lastError().message));
-        // Only the per-currency statement updated the table.
+        // Saved as loaded: the table is not touched and nothing is logged.
         auto rs = core::Db().query(QStringLiteral("SELECT q FROM t_fee_updates"));
         QVERIFY(rs);
-        QCOMPARE(rs->recordCount(), 1);
-        QVERIFY2(rs->at(0, 0).toString().contains(QStringLiteral("rmb = CASE")), qPrintable(rs->at(0, 0).toString()));
-        QCOMPARE(logOf(QStringLiteral("R1")), (QStringList{QStringLiteral("新建/新建"), QStringLiteral("原值/修改"),
-                                                           QStringLiteral("新值/修改")}));
+        QCOMPARE(rs->recordCount(), 0);
+        QCOMPARE(logOf(QStringLiteral("R1")), QStringList{QStringLiteral("新建/新建")});
 
         // A changed amount: one UPDATE of that column, old and new values logged.
         fee.dr = core::Record::ModeNormal;
         QVERIFY(fee.setExpenseSum(QStringLiteral("250.50")));
         QVERIFY(fee.ObjToDb(fee, &copy));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expensesum::text, ',' ORDER BY aid) FROM "
-                                         "bus_expensechghistory WHERE expenseid = 'R1' AND aid > (SELECT min(aid) + 2 "
+                                         "bus_expensechghistory WHERE expenseid = 'R1' AND aid > (SELECT min(aid) "
                                          "FROM bus_expensechghistory WHERE expenseid = 'R1')")),
                  QStringLiteral("100.0000,250.5000"));
         QCOMPARE(feeValue(QStringLiteral("SELECT usd FROM bus_expense WHERE expenseid = 'R1'")), QStringLiteral("250.5000"));

@@ -476,6 +476,39 @@ private slots:
 
     // On a finished job the finance windows refuse every write command
     // naming the job's state, not a right the user holds.
+    // The dialog shows a fee's statistics flags as stored and writes them
+    // only when the clerk changes a box: a save of another box keeps them.
+    void statisticsFlagsShownAndKept()
+    {
+        QString a, b;
+        const QString job = newJob(a, b);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensectl (expenseid, blrtj, bystj) VALUES (?, 0, 1)"), {a}));
+        const auto flags = [&] {
+            return feeValue(QStringLiteral("SELECT blrtj || '/' || bystj FROM bus_expensectl WHERE expenseid = ?"), {a});
+        };
+        auto d = storedDialog(a, job);
+        QVERIFY(d);
+        QVERIFY(!d->ui()->chkBLRTJ->isChecked());
+        QVERIFY(d->ui()->ChkBYSTJ->isChecked());
+        test::MessageRecorder rec;
+        d->ui()->txtInvoiceRemark->setText(QStringLiteral("另开发票"));
+        QVERIFY(d->SaveFee());
+        QCOMPARE(flags(), QStringLiteral("0/1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoiceremark FROM bus_expense WHERE expenseid = ?"), {a}),
+                 QStringLiteral("另开发票"));
+        d->ui()->chkBLRTJ->setChecked(true);
+        QVERIFY(d->SaveFee());
+        QCOMPARE(flags(), QStringLiteral("1/1"));
+        QCOMPARE(rec.texts().count(QStringLiteral("保存成功！")), 2);
+        // Another fee shows its own flags; a new one starts ticked.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensectl (expenseid, blrtj, bystj) VALUES (?, 0, 0)"), {b}));
+        auto other = storedDialog(b, job);
+        QVERIFY(other);
+        QVERIFY(!other->ui()->chkBLRTJ->isChecked() && !other->ui()->ChkBYSTJ->isChecked());
+        other->NewFee();
+        QVERIFY(other->ui()->chkBLRTJ->isChecked() && other->ui()->ChkBYSTJ->isChecked());
+    }
+
     void finishedJobRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("command");

@@ -6,6 +6,7 @@
 #include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/frmHZ.h"
+#include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/ledger/LedgerTestSupport.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <tuple>
 
 using namespace vt;
 using ledger::F_JZMX;
@@ -352,6 +354,113 @@ private slots:
         QTRY_VERIFY(!w.searchPending());
         QVERIFY(ledgerExec(QStringLiteral("ALTER TABLE f_jzmx_away RENAME TO f_jzmx")));
         QCOMPARE(rec.count(), 1);
+    }
+
+    // A first-level row opens exactly the lines it sums, whatever its code
+    // holds: % and _ are characters like any other, a code in another
+    // letter case is another row, a shorter code is not a prefix of longer
+    // ones. Each row's lines are those whose code begins with the row's
+    // code as written, and their totals are the row's. Its own year, last:
+    // the accounts would change the tests above.
+    void firstLevelLinesExactly_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char *code : {"9_1", "9%1", "901", "911", "A1B", "a1b", "QQ", "QQ1"})
+            QTest::newRow(code) << QString::fromUtf8(code);
+    }
+    void firstLevelLinesExactly()
+    {
+        QFETCH(QString, code);
+        // Account, debit, credit of each line of one voucher.
+        struct Line {
+            const char *account;
+            int debit, credit;
+        };
+        static const Line lines[] = {{"9_1", 1, 0},        {"9_10001", 2, 0}, {"9010001", 4, 0},  {"9%10001", 8, 0},
+                                     {"9110001", 16, 0},   {"9%1", 32, 0},    {"A1B0002", 64, 0}, {"a1b0001", 128, 0},
+                                     {"QQ", 256, 0},       {"QQ10001", 512, 0}, {"901", 0, 1000},  {"9_10001", 0, 23}};
+        static bool made = false;
+        if (!made) {
+            F_KJQ year;
+            db::Transaction tx(core::Db());
+            QVERIFY(tx.started());
+            QVERIFY(year.CreateYear(2031));
+            QVERIFY(ledgerExec(QStringLiteral(
+                "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('9_1', '', '下划线', '资产类', 0), "
+                "('9_10001', '', '下划线一', '资产类', 0), ('901', '', '九零一', '资产类', 0), "
+                "('9010001', '', '九零一一', '资产类', 0), ('9%1', '', '百分号', '资产类', 0), "
+                "('9%10001', '', '百分号一', '资产类', 0), ('911', '', '九一一', '资产类', 0), "
+                "('9110001', '', '九一一一', '资产类', 0), ('A1B', '', '字母', '资产类', 0), "
+                "('A1B0002', '', '字母二', '资产类', 0), ('a1b0001', '', '小写字母一', '资产类', 0), "
+                "('QQ', '', '两位', '资产类', 0), ('QQ10001', '', '两位下级', '资产类', 0)")));
+            QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, zt, jfhj, dfhj) "
+                                              "VALUES ('W1', '2031-03-04', '203103', 0, 1023, 1023)")));
+            for (const Line &l : lines)
+                QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
+                                                  "VALUES ('W1', '例', coalesce(?::citext, ''), ?, coalesce(?::citext, ''), ?, 0)"),
+                                   {l.debit ? QString::fromUtf8(l.account) : QString(), l.debit,
+                                    l.credit ? QString::fromUtf8(l.account) : QString(), l.credit}));
+            QVERIFY(tx.commit());
+            made = true;
+        }
+        // What the row must show: the lines whose code begins with it, as
+        // written.
+        QStringList debit, credit;
+        int debitTotal = 0, creditTotal = 0;
+        for (const Line &l : lines) {
+            const QString account = QString::fromUtf8(l.account);
+            if (account.left(3) != code)
+                continue;
+            if (l.debit) {
+                debit << account + QLatin1Char(' ') + QString::number(l.debit);
+                debitTotal += l.debit;
+            } else {
+                credit << account + QLatin1Char(' ') + QString::number(l.credit);
+                creditTotal += l.credit;
+            }
+        }
+        QVERIFY2(!debit.isEmpty() || !credit.isEmpty(), "every code of the table has lines");
+
+        ledger::frmHZ w;
+        auto *f = w.form();
+        f->dtpQS->setDate(QDate(2031, 3, 1));
+        f->dtpJZ->setDate(QDate(2031, 3, 31));
+        f->chkKMJB->setChecked(true);
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A"))));
+        int row = 0;
+        for (int r = 1; r <= w.GRID1()->MaxRows() && !row; ++r)
+            if (w.GRID1()->GetText(1, r) == code)
+                row = r;
+        QVERIFY2(row, qPrintable(gridRows(w.GRID1()).join(u'\n')));
+        const auto figure = [](const QString &text) { return Decimal::parse(text).value_or(Decimal()); };
+        QCOMPARE(figure(w.GRID1()->GetText(3, row)), Decimal(debitTotal));
+        QCOMPARE(figure(w.GRID1()->GetText(4, row)), Decimal(creditTotal));
+        // The detail's lines (account and amount) and its totals.
+        QStringList shownDebit, shownCredit;
+        QString debitShownTotal, creditShownTotal;
+        ui::ModalHook previous = ui::setModalHook([&](QDialog &d) {
+            if (auto *detail = qobject_cast<ledger::FrmPZMX *>(&d)) {
+                for (auto [grid, shown, total] : {std::tuple{detail->sp1(), &shownDebit, &debitShownTotal},
+                                                  std::tuple{detail->sp2(), &shownCredit, &creditShownTotal}}) {
+                    for (int r = 1; r < grid->MaxRows(); ++r)
+                        *shown << grid->GetText(5, r) + QLatin1Char(' ')
+                                      + figure(grid->GetText(4, r)).toString(0);
+                    *total = grid->GetText(4, grid->MaxRows());
+                }
+            }
+            return int(QDialog::Rejected);
+        });
+        const bool opened = w.OpenLines(row);
+        ui::setModalHook(previous);
+        QVERIFY(opened);
+        shownDebit.sort();
+        shownCredit.sort();
+        debit.sort();
+        credit.sort();
+        QCOMPARE(shownDebit, debit);
+        QCOMPARE(shownCredit, credit);
+        QCOMPARE(figure(debitShownTotal), Decimal(debitTotal));
+        QCOMPARE(figure(creditShownTotal), Decimal(creditTotal));
     }
 };
 

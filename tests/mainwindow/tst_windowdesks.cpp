@@ -10,12 +10,14 @@
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
 #include "tests/support/TestMain.h"
+#include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/BaseDataFrame.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/FrmGZHSM.h"
@@ -30,6 +32,9 @@
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmPB.h"
 #include "client/fees/FeeTypeWindows.h"
+#include "client/fees/frmFeeEdit.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/fees/frmFeeYwDetail.h"
 #include "client/invoices/frmInvoiceLy.h"
 #include "client/billparts/FrmTdModeSelect1.h"
 #include "client/ledger/frmKM.h"
@@ -58,12 +63,14 @@
 #include "ui_frmInvoiceLy.h"
 #include "ui_frmKM.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -132,6 +139,17 @@ std::function<QString()> tableVersions(const QString &table, const QString &key)
     return [=] {
         return test::scalarText(QStringLiteral("SELECT string_agg(%2::text || ':' || xmin::text, ',' ORDER BY %2) FROM %1")
                                     .arg(table, key));
+    };
+}
+// Row versions of the rows of each "table WHERE condition", '|' between:
+// a row written or added shows.
+std::function<QString()> versionsWhere(const QStringList &places)
+{
+    return [=] {
+        QStringList v;
+        for (const QString &p : places)
+            v << test::scalarText(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY xmin::text) FROM ") + p);
+        return v.join(u'|');
     };
 }
 std::function<int()> rowsWhere(const QString &table, const QString &condition, const QVariantList &params)
@@ -1032,6 +1050,225 @@ WindowRow reportItems()
     return w;
 }
 
+// 客户资料: one customer with a bank account and a contact; 作废 voids it.
+WindowRow customerWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("customer window");
+    QStringList wipe;
+    for (const char *t : {"d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_sqkh", "d_khzb"})
+        wipe << QStringLiteral("DELETE FROM %1 WHERE khbm = 'TWOKH'").arg(QLatin1String(t));
+    wipe << QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'TWOKH'");
+    w.fixture = run(wipe + QStringList{
+        QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, dhhm, sh, sc, chkwtdw) "
+                       "VALUES ('TWOKH', '两桌客户', 'TWO DESK CO', '021-0', 0, 0, 1)"),
+        QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('TWOKH', 1, 'ACC-0')"),
+        QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm) VALUES ('TWOKH', 1, '原联系人')")});
+    w.open = [] {
+        auto editor = std::make_unique<basedata::FrmActor>();
+        editor->SKHBM = QStringLiteral("TWOKH");
+        editor->IsNew = false;
+        editor->start();
+        auto *name = editor->findChild<QLineEdit *>(QStringLiteral("txtZWQC"));
+        if (!name || name->text() != u"两桌客户")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM d_khzb WHERE khbm = 'TWOKH'");
+    w.one = {QStringLiteral("英文全称"), [](Desk &d, const QString &v) { typeInto(d, "txtYWQC", v); },
+             storedAt(at.arg(QStringLiteral("ywqc")), {}), QStringLiteral("CO BY A"), QStringLiteral("CO BY B")};
+    w.other = {QStringLiteral("电话号码"), [](Desk &d, const QString &v) { typeInto(d, "txtDHHM", v); },
+               storedAt(at.arg(QStringLiteral("dhhm")), {}), QStringLiteral("021-A"), QStringLiteral("021-B")};
+    w.save = [](Desk &d) { d.as<basedata::FrmActor>()->SaveCustomer(); };
+    // 作废 flags the customer.
+    w.remove = run({QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = 'TWOKH'")});
+    w.rowCount = rowsWhere(QStringLiteral("d_khzb"), QStringLiteral("khbm = 'TWOKH' AND sc = 0"), {});
+    // The customer and every row of it the save may write.
+    QStringList places;
+    for (const char *t : {"d_khzb", "d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_sqkh"})
+        places << QStringLiteral("%1 WHERE khbm = 'TWOKH'").arg(QLatin1String(t));
+    w.versions = versionsWhere(places << QStringLiteral("inf_corelation WHERE actorid = 'TWOKH'"));
+    return w;
+}
+
+// A job with one receivable of 300.00 of its client, typed by ADMIN and
+// not yet audited: the fee windows' row.
+QStringList feeJobFixture(const QString &job, const QString &fee)
+{
+    QStringList s;
+    for (const char *t : {"bus_expensechghistory", "bus_expensechgrate", "bus_expensectl"})
+        s << QStringLiteral("DELETE FROM %1 WHERE expenseid = '%2'").arg(QLatin1String(t), fee);
+    s << QStringLiteral("DELETE FROM bus_expense WHERE consigncode = '%1'").arg(job);
+    for (const char *t : {"a_wtjh2", "a_gzzb"})
+        s << QStringLiteral("DELETE FROM %1 WHERE ywlsh = '%2'").arg(QLatin1String(t), job);
+    s << QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw) SELECT 'TWOFK', '两桌付款方', "
+                        "'TWO PAYER', '两桌付', 1, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'TWOFK')")
+      << QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT 'CNY' WHERE NOT EXISTS "
+                        "(SELECT 1 FROM inf_currencykind WHERE curid = 'CNY')")
+      << QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, ename, bdelflag) SELECT '96', '两桌运费', "
+                        "'TWO FREIGHT', 0 WHERE NOT EXISTS (SELECT 1 FROM info_expensetype WHERE expensetypeid = '96')")
+      << QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, lrry, sc) VALUES ('%1', '%1', '海运出口', '新建', "
+                        "'ADMIN', 0)").arg(job)
+      << QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, wtdwdm, wtdwmc) VALUES ('%1', '2026-12-01', 'TWOFK', "
+                        "'两桌付款方')").arg(job)
+      << QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, balancetype, "
+                        "expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum, "
+                        "commisionproportion, commision, rate, occurdate, operatedate, operator, invoiceremark, "
+                        "expenseremark, bauditing, bck, bspecial, bdelflag, binorout, apportionamount, validateflag) "
+                        "VALUES ('%2', '%1', 'TWOFK', '两桌付款方', 'PREPAID', '96', '两桌运费', 'CNY', 'CTNR', 1, 300, "
+                        "300, 0, 0, 1, '2026-12-01', '2026-12-01', 'ADMIN', '原要求', '原备注', 0, 1, 0, 0, 0, 0, 0)")
+             .arg(job, fee);
+    return s;
+}
+
+// 费用录入 (合并): the job's receivables typed in the grid.
+WindowRow combinedFeeGrid()
+{
+    WindowRow w;
+    w.name = QStringLiteral("combined fee grid");
+    w.fixture = run(feeJobFixture(QStringLiteral("TWOJOB03"), QStringLiteral("TWOFEE3")));
+    w.open = [] {
+        auto editor = std::make_unique<fees::frmFeeEdit>();
+        editor->strYWLSH = QStringLiteral("TWOJOB03");
+        editor->startCombined();
+        if (gridRow(editor->Grid1(), editor->Grid1()->columnOfField(QStringLiteral("费用单号")), QStringLiteral("TWOFEE3")) < 1)
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto cell = [](const char *field) {
+        return [field](Desk &d, const QString &v) {
+            auto *e = d.as<fees::frmFeeEdit>();
+            spread::SpreadGrid *g = e->Grid1();
+            const int row = gridRow(g, g->columnOfField(QStringLiteral("费用单号")), QStringLiteral("TWOFEE3"));
+            core::SetSpreadCellByField(g, row, QString::fromUtf8(field), v);
+            e->RecalcRow(0, row);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_expense WHERE expenseid = 'TWOFEE3'");
+    w.one = {QStringLiteral("数量"), cell("数量"), storedAt(at.arg(QStringLiteral("trim_scale(amount)::text")), {}),
+             QStringLiteral("3"), QStringLiteral("2")};
+    w.other = {QStringLiteral("发生日期"), cell("发生日期"), storedAt(at.arg(QStringLiteral("occurdate::date::text")), {}),
+               QStringLiteral("2026-12-03"), QStringLiteral("2026-12-02")};
+    w.save = [](Desk &d) { d.as<fees::frmFeeEdit>()->SaveGrid(0); };
+    // 删除 flags the fee.
+    w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE3'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE3' AND bdelflag = 0"), {});
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB03'"),
+                                QStringLiteral("bus_expensechghistory WHERE expenseid = 'TWOFEE3'")});
+    return w;
+}
+
+// 费用管理 (财务): the fee list of the job and the fee dialog it opens on
+// the fee.
+WindowRow financeFeeWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("finance fee window");
+    w.fixture = run(feeJobFixture(QStringLiteral("TWOJOB04"), QStringLiteral("TWOFEE4")));
+    const auto open = [] {
+        auto list = std::make_unique<fees::frmFee>();
+        list->strYWLSH = QStringLiteral("TWOJOB04");
+        list->bCK = true;
+        list->start();
+        spread::SpreadGrid *g = list->Grid1();
+        const int row = gridRow(g, g->columnOfField(QStringLiteral("费用单号")), QStringLiteral("TWOFEE4"));
+        if (row < 1)
+            return DeskPtr();
+        // What 修改 opens on the row: the dialog on the fee as stored now.
+        fees::bus_expense::Collection found;
+        fees::FeeFilter filter;
+        filter.feeNumber = QStringLiteral("TWOFEE4");
+        if (!fees::bus_expense().Getbus_expense(found, filter) || found.count() != 1)
+            return DeskPtr();
+        auto editor = std::make_unique<fees::frmFeeYwDetail>(list.get());
+        editor->finance = true;
+        editor->frm1 = list.get();
+        editor->strYWLSH = QStringLiteral("TWOJOB04");
+        editor->EditStatus = 2;
+        editor->bGetOrSet = 0;
+        editor->bCK = true;
+        editor->objExpense = found[0];
+        editor->start();
+        return deskOf(std::move(list), std::move(editor));
+    };
+    w.open = open;
+    // As the window stores a fee it saved (its 保存 confirms it and takes
+    // the day's rates).
+    w.fixture = [make = w.fixture, open] {
+        if (!make())
+            return false;
+        test::MessageRecorder rec;
+        DeskPtr d = open();
+        return d && d->as<fees::frmFeeYwDetail>()->SaveFee();
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM bus_expense WHERE expenseid = 'TWOFEE4'");
+    w.one = {QStringLiteral("发票要求"), [](Desk &d, const QString &v) { typeInto(d, "txtInvoiceRemark", v); },
+             storedAt(at.arg(QStringLiteral("invoiceremark")), {}), QStringLiteral("A的要求"), QStringLiteral("B的要求")};
+    w.other = {QStringLiteral("发生日期"),
+               [](Desk &d, const QString &v) {
+                   d.editor->findChild<QDateEdit *>(QStringLiteral("txtOccurDate"))->setDate(QDate::fromString(v, Qt::ISODate));
+               },
+               storedAt(at.arg(QStringLiteral("occurdate::date::text")), {}), QStringLiteral("2026-12-03"),
+               QStringLiteral("2026-12-02")};
+    w.save = [](Desk &d) { d.as<fees::frmFeeYwDetail>()->SaveFee(); };
+    // 删除 flags the fee.
+    w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE4'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE4' AND bdelflag = 0"), {});
+    // The fee, its rates, flags and change log.
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB04'"),
+                                QStringLiteral("bus_expensechgrate WHERE expenseid = 'TWOFEE4'"),
+                                QStringLiteral("bus_expensectl WHERE expenseid = 'TWOFEE4'"),
+                                QStringLiteral("bus_expensechghistory WHERE expenseid = 'TWOFEE4'")});
+    return w;
+}
+
+// 费用核销: the workbench on the party's receivable, paid in CNY. A run
+// adds a receipt and its lines and changes no field; what the desks share
+// is the fee's balance: each line a desk runs stands while the balance takes
+// it, and a stale run for more is refused naming the balance.
+WindowRow writeOffWorkbench()
+{
+    WindowRow w;
+    w.name = QStringLiteral("write-off workbench");
+    w.fixture = run(QStringList{QStringLiteral("DELETE FROM bus_apportion WHERE expenseid = 'TWOFEE5'"),
+                                QStringLiteral("DELETE FROM bus_income WHERE balancecoid = 'TWOFK'")}
+                    + feeJobFixture(QStringLiteral("TWOJOB05"), QStringLiteral("TWOFEE5"))
+                    + QStringList{QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'TWOFEE5'")});
+    w.open = [] {
+        auto editor = std::make_unique<settlement::frmExpenseAmortize>();
+        editor->setFilterKind(1);
+        editor->txtBalanceCoID->setText(QStringLiteral("TWOFK"));
+        editor->txtBalanceCo->setText(QStringLiteral("两桌付款方"));
+        editor->cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        if (!editor->loadFees(QStringLiteral("'TWOFEE5'")) || editor->Grid1->MaxRows() != 1)
+            return DeskPtr();
+        // The receipt dialog's 确认 as the clerk presses it.
+        editor->showReceiptPicker = [](settlement::frmIncome &) {};
+        editor->showReceiptDialog = [](settlement::frmExpenseAmortizeIncome &d) { d.Confirm(); };
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto paid = [](Desk &d, const QString &v) {
+        auto *e = d.as<settlement::frmExpenseAmortize>();
+        core::SetSpreadCellByField(e->Grid1, 1, QStringLiteral("实际金额"), v);
+    };
+    // The lines of the fee in the order they were run.
+    const QString line = QStringLiteral("SELECT trim_scale(expenseappamount)::text FROM bus_apportion "
+                                        "WHERE expenseid = 'TWOFEE5' AND delflag = 0 ORDER BY aid OFFSET %1 LIMIT 1");
+    w.one = {QStringLiteral("余额"), paid, storedAt(line.arg(0), {}), QStringLiteral("300"), QStringLiteral("200")};
+    w.other = {QStringLiteral("实际金额"), paid, storedAt(line.arg(1), {}), QStringLiteral("50"), QStringLiteral("60")};
+    w.save = [](Desk &d) { d.as<settlement::frmExpenseAmortize>()->Run(); };
+    // 删除 in a fee window flags the fee.
+    w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE5'")});
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT (SELECT count(*) FROM bus_expense WHERE expenseid = 'TWOFEE5' AND bdelflag = 0) "
+                                          "+ (SELECT count(*) FROM bus_apportion WHERE expenseid = 'TWOFEE5')"));
+    };
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB05'"),
+                                QStringLiteral("bus_apportion WHERE expenseid = 'TWOFEE5'"),
+                                QStringLiteral("bus_income WHERE balancecoid = 'TWOFK'")});
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -1041,7 +1278,8 @@ const std::vector<WindowRow> &windowRows()
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
                                                 invoiceRegister(), receiptEditor(), airRateEntry(),
-                                                reportItems()};
+                                                reportItems(),
+                                                customerWindow(), combinedFeeGrid(), financeFeeWindow(), writeOffWorkbench()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -1176,6 +1414,43 @@ std::vector<DeleteRow> deleteRows()
         d.rowCount = rowsWhere(QStringLiteral("bus_pb"), QStringLiteral("mawbno = 'PBTWO'"), {});
         rows.push_back(d);
     }
+    // The fee windows' 删除 on the fee row of their job.
+    const auto feeDelete = [&](const QString &name, const std::function<DeskPtr()> &open,
+                               const std::function<void(Desk &)> &del) {
+        DeleteRow d;
+        d.name = name;
+        d.fixture = run(feeJobFixture(QStringLiteral("TWOJOB06"), QStringLiteral("TWOFEE6")));
+        d.open = open;
+        d.change = run({QStringLiteral("UPDATE bus_expense SET expensesum = 999, unitprice = 999 WHERE expenseid = 'TWOFEE6'")});
+        d.changed = QStringLiteral("金额");
+        d.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE6'")});
+        d.del = del;
+        d.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE6' AND bdelflag = 0"), {});
+        rows.push_back(d);
+    };
+    const auto onFee = [](spread::SpreadGrid *g) {
+        const int row = gridRow(g, g->columnOfField(QStringLiteral("费用单号")), QStringLiteral("TWOFEE6"));
+        g->setActiveCell(1, row);
+        return row > 0;
+    };
+    feeDelete(QStringLiteral("finance fee window"), [onFee] {
+        auto w = std::make_unique<fees::frmFee>();
+        w->strYWLSH = QStringLiteral("TWOJOB06");
+        w->start();
+        return onFee(w->Grid1()) ? deskOf(std::unique_ptr<QWidget>(), std::move(w)) : DeskPtr();
+    }, [](Desk &k) { k.as<fees::frmFee>()->DeleteSelectedFee(0); });
+    feeDelete(QStringLiteral("combined fee grid"), [onFee] {
+        auto w = std::make_unique<fees::frmFeeEdit>();
+        w->strYWLSH = QStringLiteral("TWOJOB06");
+        w->startCombined();
+        return onFee(w->Grid1()) ? deskOf(std::unique_ptr<QWidget>(), std::move(w)) : DeskPtr();
+    }, [](Desk &k) { k.as<fees::frmFeeEdit>()->DeleteGridRow(0); });
+    feeDelete(QStringLiteral("job fee window"), [onFee] {
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("TWOJOB06");
+        auto w = std::make_unique<fees::frmFeeYw>();
+        w->start();
+        return onFee(w->Grid1()) ? deskOf(std::unique_ptr<QWidget>(), std::move(w)) : DeskPtr();
+    }, [](Desk &k) { k.as<fees::frmFeeYw>()->DeleteFeeRow(0); });
     return rows;
 }
 
@@ -1186,11 +1461,13 @@ std::vector<DeleteRow> deleteRows()
 struct Entry {
     const char *key;
     const char *rows; // row names, ';' between
-    const char *why;  // when rows is empty; "=<key>": as that entry (the same window)
+    // When rows is empty; "=<key>": as that entry (the same window). With
+    // rows: "<case>: why" for a case of them that cannot apply.
+    const char *why;
 };
 const Entry kEntries[] = {
     {"menu:109", "", "修改密码: the signed-in user's own password, replaced whole by its owner alone"},
-    {"menu:20005", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (customer window)"},
+    {"menu:20005", "customer window", ""},
     {"menu:20010", "complaints", ""},
     {"menu:40010", "", "标准代码: a grid saving cell by cell (BoundGrid), each cell against its loaded row"},
     {"menu:40025", "country editor", ""},
@@ -1214,9 +1491,10 @@ const Entry kEntries[] = {
     {"menu:70077", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the bill list)"},
     {"menu:70078", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window from the job's bills)"},
     {"menu:70080", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (bill window)"},
-    {"menu:70085", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (combined fee grid)"},
+    {"menu:70085", "combined fee grid", ""},
     {"menu:70090", "invoice register", ""},
-    {"menu:70100", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (write-off workbench)"},
+    {"menu:70100", "write-off workbench", "untouched: 执行核销 on the fees as loaded pays the balance the window proposes; "
+                                            "a run is always a new receipt and new lines, never a rewrite of a stored row"},
     {"menu:70101", "receipts", ""},
     {"menu:70110", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (statement window)"},
     {"menu:70140", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (consolidation)"},
@@ -1271,7 +1549,7 @@ const Entry kEntries[] = {
     {"tree:K0201", "", "=menu:110020"},
     {"tree:K0202", "", "=menu:110025"},
     {"tree:K0203", "", "=menu:110030"},
-    {"list:00070005#0", "", "pending: saves; its two-desk cases are in its own window's tests, not yet in this table (finance fee window)"},
+    {"list:00070005#0", "finance fee window", ""},
     {"list:00070010#0", "", "=menu:70077"},
     {"list:00070010#100", "", "=menu:70080"},
     {"list:00070010#121", "", "=menu:70075"},
@@ -1289,6 +1567,20 @@ const Entry kEntries[] = {
 };
 
 QString entryKeyText(const QString &kind, const QString &key) { return kind + u':' + key; }
+
+const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"};
+
+// Why a case cannot apply to a row, as its entry says; empty when it applies.
+QString caseLeftOut(const QString &row, const QString &kind)
+{
+    for (const Entry &e : kEntries) {
+        const QString why = QString::fromUtf8(e.why);
+        if (QString::fromUtf8(e.rows).split(u';', Qt::SkipEmptyParts).contains(row)
+            && why.startsWith(kind + QStringLiteral(": ")))
+            return why;
+    }
+    return QString();
+}
 
 // Every entry the main window registers.
 QStringList registeredEntries()
@@ -1381,6 +1673,10 @@ private slots:
             const QStringList rows = QString::fromUtf8(rowText).split(u';', Qt::SkipEmptyParts);
             if (rows.isEmpty() && why.isEmpty())
                 wrong << QStringLiteral("no row and no reason: ") + key;
+            if (!rows.isEmpty() && !why.isEmpty() && !why.startsWith(u'=')
+                && std::none_of(std::begin(kCases), std::end(kCases),
+                                [&](const char *c) { return why.startsWith(QLatin1String(c) + QStringLiteral(": ")); }))
+                wrong << QStringLiteral("a reason beside rows names no case: ") + key;
             for (const QString &r : rows) {
                 if (!windowRow(r.trimmed()))
                     wrong << QStringLiteral("no such row: ") + r + QStringLiteral(" (") + key + u')';
@@ -1438,8 +1734,10 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("kind");
         for (const WindowRow &w : windowRows())
-            for (const char *kind : {"both stand", "same field", "deleted", "untouched"}) {
+            for (const char *kind : kCases) {
                 if (!w.addsOnly.isEmpty() && (qstrcmp(kind, "both stand") == 0 || qstrcmp(kind, "same field") == 0))
+                    continue;
+                if (!caseLeftOut(w.name, QString::fromLatin1(kind)).isEmpty())
                     continue;
                 QTest::newRow(qPrintable(w.name + QStringLiteral(": ") + QString::fromLatin1(kind)))
                     << w.name << QString::fromLatin1(kind);
