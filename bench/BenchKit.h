@@ -15,6 +15,7 @@
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PlannerOptions.h"
 #include "platform/db/RowReader.h"
 
 #include <QApplication>
@@ -30,9 +31,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 #include <sys/resource.h>
 #include <utility>
+
+// Bare runs plan with the program's settings.
+static_assert(std::string_view(vtbench::kBarePlannerOptions) == std::string_view(vt::db::kPlannerOptions));
 
 namespace vtbench {
 

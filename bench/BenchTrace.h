@@ -414,6 +414,11 @@ private:
 };
 
 // The libpq connection string of the bench's server settings.
+// The program's planner settings (vt::db::kPlannerOptions in
+// platform/db/PlannerOptions.h, checked in
+// BenchKit.h): a bare run plans as the program's session does.
+inline constexpr char kBarePlannerOptions[] = "-c jit=off -c work_mem=32MB";
+
 inline QByteArray bareConnInfo(const QString &host, const QString &port, const QString &user, const QString &database)
 {
     const auto quote = [](const QString &v) {
@@ -421,8 +426,8 @@ inline QByteArray bareConnInfo(const QString &host, const QString &port, const Q
         t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
         return QLatin1Char('\'') + t + QLatin1Char('\'');
     };
-    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-        .arg(quote(host), quote(port), quote(user), quote(database))
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 options='%5'")
+        .arg(quote(host), quote(port), quote(user), quote(database), QLatin1String(kBarePlannerOptions))
         .toUtf8();
 }
 

@@ -62,7 +62,7 @@ std::vector<vtbench::ListCase> cases()
                  " coalesce(s.cleared, 0) AS 核销, round(coalesce(s.writtenoff, 0), 2) AS 核销金额, a.operatorid AS 制作人,"
                  " a.operatordate AS 制作时间, a.ywboatline AS 船名航次, a.ywloadport AS 装运港, a.ywdistport AS 卸货港"
                  " FROM bus_account a LEFT JOIN sums s ON s.accountid = a.accountid"
-                 " WHERE a.delflag = 0 ORDER BY a.accountid"),
+                 " WHERE a.delflag = 0 ORDER BY lower(a.accountid::text)"),
          {}});
     out.push_back(
         {"jobbills", "a job's bills (FB000001)",
@@ -85,7 +85,7 @@ std::vector<vtbench::ListCase> cases()
              "                         THEN 1 ELSE 0 END AS cleared"
              "               FROM bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid"
              "              WHERE d.accountid = a.accountid AND d.bdelflag = 0) s ON true"
-             " WHERE a.consigncode = ? ORDER BY a.accountid"),
+             " WHERE a.consigncode = ? ORDER BY lower(a.accountid::text)"),
          {QStringLiteral("FB000001")}});
     out.push_back(
         {"feepicker", "bill fee picker, all audited fees",

@@ -27,7 +27,7 @@ const char *const kPlainFees =
     " e.occurdate AS 发生日期, e.operator AS 录入人, e.operatedate AS 录入时间, e.validator AS 审核人,"
     " e.validatedate AS 审核时间, e.expenseremark AS 备注"
     " FROM bus_expense e LEFT JOIN info_expensetype t ON t.expensetypeid = e.expensetypeid"
-    " WHERE e.bdelflag = 0 AND e.consigncode >= ? AND e.consigncode <= ? ORDER BY e.consigncode, e.expenseid";
+    " WHERE e.bdelflag = 0 AND e.consigncode >= ? AND e.consigncode <= ? ORDER BY lower(e.consigncode::text), lower(e.expenseid::text)";
 
 vtbench::ListCase feeRange(const char *key, const char *title, int jobs)
 {

@@ -59,7 +59,7 @@ std::vector<vtbench::ListCase> cases()
                    QString::fromUtf8(kPickerFee)
                        + QStringLiteral("AND btrim(e.invoicenumber) = ''"
                                         " AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense x WHERE x.expenseid = e.expenseid)"
-                                        " ORDER BY e.consigncode, e.expenseid"),
+                                        " ORDER BY lower(e.consigncode::text), lower(e.expenseid::text)"),
                    {}});
     out.push_back({"arrears", "arrears by party (receivable)",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -97,7 +97,7 @@ std::vector<vtbench::ListCase> cases()
                    },
                    QString::fromUtf8(kPickerFee)
                        + QStringLiteral("AND e.bauditing = 1 AND e.bspecial = 0 AND coalesce(e.invoicenumber, '') = ''"
-                                        " AND e.expensecurrid = 'USD' ORDER BY e.consigncode, e.expenseid"),
+                                        " AND e.expensecurrid = 'USD' ORDER BY lower(e.consigncode::text), lower(e.expenseid::text)"),
                    {}});
     out.push_back({"invoices", "invoice search, no condition",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -114,7 +114,7 @@ std::vector<vtbench::ListCase> cases()
                        " i.sailno AS 提运单号, i.boatinf AS 船名航次, i.saildate AS 开航日期, i.startportno AS 起运港,"
                        " i.discportno AS 中转港, i.distportno AS 目的港, i.bankno AS 银行帐号, i.bankcono AS 开户行,"
                        " i.gsno AS 工商登记号, i.accountphone AS 财务电话, i.operator AS 制单, i.delflag AS 作废标志, i.aid"
-                       " FROM bus_invoice i JOIN bus_invoiceexpesnecal c ON c.aid = i.aid ORDER BY i.invoiceid"),
+                       " FROM bus_invoice i JOIN bus_invoiceexpesnecal c ON c.aid = i.aid ORDER BY lower(i.invoiceid::text)"),
                    {}});
     out.push_back({"jobnotes", "a job's debit notes (FB000002)",
                    [](SpreadGrid *&grid, std::function<void()> &search) {
@@ -146,7 +146,7 @@ std::vector<vtbench::ListCase> cases()
                                   " a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头,"
                                   " a.operatordate AS 开单日期, a.accountcurr AS 币种, a.accountamount AS 金额,"
                                   " a.ywcontainernum AS 收款帐号 FROM bus_statementaccount a WHERE a.delflag = 0"
-                                  " ORDER BY a.accountid"),
+                                  " ORDER BY lower(a.accountid::text)"),
                    {}});
     out.push_back({"receipts", "receipt list, live receipts",
                    [](SpreadGrid *&grid, std::function<void()> &search) {

@@ -8745,6 +8745,12 @@ CREATE INDEX a_gzzb_list ON public.a_gzzb USING btree (ywlx, sc, gzhztmc, gzh);
 CREATE INDEX a_gzzb_sc_gzh ON public.a_gzzb USING btree (sc, gzh);
 
 --
+-- Name: a_gzzb_sc_lower_gzh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX a_gzzb_sc_lower_gzh ON public.a_gzzb USING btree (sc, lower((gzh)::text));
+
+--
 -- Name: a_hqgk_khbm; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9141,6 +9147,18 @@ CREATE UNIQUE INDEX d_khtdxx_khbm_xh_key ON public.d_khtdxx USING btree (khbm, x
 CREATE INDEX d_khtscl_khbm ON public.d_khtscl USING btree (khbm);
 
 --
+-- Name: d_khtscl_lower_tscode; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX d_khtscl_lower_tscode ON public.d_khtscl USING btree (lower((tscode)::text));
+
+--
+-- Name: d_khzb_lower_khbm; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX d_khzb_lower_khbm ON public.d_khzb USING btree (lower((khbm)::text));
+
+--
 -- Name: d_khzb_ywqc; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9171,6 +9189,12 @@ CREATE INDEX e_bjd_cjsj ON public.e_bjd USING btree (cjsj);
 CREATE INDEX e_bjd_consigncode ON public.e_bjd USING btree (consigncode);
 
 --
+-- Name: e_bjd_lower_bjbh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX e_bjd_lower_bjbh ON public.e_bjd USING btree (lower((bjbh)::text));
+
+--
 -- Name: e_bjd_state; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9193,6 +9217,12 @@ CREATE INDEX e_bjmx_bh ON public.e_bjmx USING btree (bh);
 --
 
 CREATE INDEX e_dj_cgsdm ON public.e_dj USING btree (cgsdm);
+
+--
+-- Name: e_dj_lower_bh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX e_dj_lower_bh ON public.e_dj USING btree (lower((bh)::text));
 
 --
 -- Name: e_dj_valid; Type: INDEX; Schema: public; Owner: -
@@ -9237,6 +9267,12 @@ CREATE INDEX f_jzczxx_live ON public.f_jzczxx USING btree (id) WHERE (yx = 1);
 CREATE INDEX f_jzmx_stale_dqrq ON public.f_jzmx_stale USING btree (dqrq);
 
 --
+-- Name: f_km_lower_kmdm; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX f_km_lower_kmdm ON public.f_km USING btree (lower((kmdm)::text));
+
+--
 -- Name: f_pz_cjsj; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9247,6 +9283,12 @@ CREATE INDEX f_pz_cjsj ON public.f_pz USING btree (cjsj);
 --
 
 CREATE INDEX f_pz_kjq ON public.f_pz USING btree (kjq);
+
+--
+-- Name: f_pz_lower_pzbh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX f_pz_lower_pzbh ON public.f_pz USING btree (lower((pzbh)::text));
 
 --
 -- Name: f_pz_xgsj; Type: INDEX; Schema: public; Owner: -
@@ -9375,6 +9417,12 @@ CREATE INDEX inf_user_depid ON public.inf_user USING btree (depid);
 CREATE INDEX info_expensetype_code ON public.info_expensetype USING btree (expensetypecode);
 
 --
+-- Name: seae_bjd_lower_bjbh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX seae_bjd_lower_bjbh ON public.seae_bjd USING btree (lower((bjbh)::text));
+
+--
 -- Name: seae_bjd_xgsj; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9397,6 +9445,12 @@ CREATE INDEX seae_dj_cgsdm ON public.seae_dj USING btree (cgsdm);
 --
 
 CREATE INDEX seae_dj_hxdm ON public.seae_dj USING btree (hxdm);
+
+--
+-- Name: seae_dj_lower_bh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX seae_dj_lower_bh ON public.seae_dj USING btree (lower((bh)::text));
 
 --
 -- Name: seae_dj_lxdm; Type: INDEX; Schema: public; Owner: -

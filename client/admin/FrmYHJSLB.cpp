@@ -174,7 +174,7 @@ void FrmYHJSLB::SearchData1()
     def.fixed = {QStringLiteral(" WHERE u.nullity = 1 AND left(u.depid, 2) IN "
                                 "(SELECT left(c.depid, 2) FROM inf_user c WHERE c.userid = ?)"),
                  {core::login().userId}};
-    def.orderBy = QStringLiteral(" ORDER BY u.userid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("u.userid")});
     def.intoGridColumns = true;
     def.activateFirstRow = false;
     def.errorTitle = QStringLiteral("系统提示");

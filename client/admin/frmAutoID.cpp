@@ -177,7 +177,7 @@ bool frmAutoID::FormLoad()
         tvwOrg->clear();
         if (core::IsConnected())
             rs = core::Db().query(QStringLiteral("SELECT idtype, iddesc, maxnum FROM inf_autoid WHERE sysflag = 0 "
-                                                 "ORDER BY iddesc"));
+                                                 "ORDER BY lower(iddesc::text)"));
     }
     auto *root = new QTreeWidgetItem(tvwOrg);
     root->setText(0, QStringLiteral("系统自动编码"));
@@ -229,7 +229,7 @@ void frmAutoID::ListRules(const QString &idType)
         " AS idmode, a.idcounter, CASE a.nullity WHEN 0 THEN '有效' ELSE '无效' END AS nullity"
         " FROM inf_autoiddetail a INNER JOIN inf_autoid b ON a.idtype = b.idtype WHERE b.sysflag = 0) t");
     def.fixed.sql = QStringLiteral(" WHERE true");
-    def.orderBy = QStringLiteral(" ORDER BY t.idtype, t.idid");
+    def.orderBy = QStringLiteral(" ORDER BY lower(t.idtype::text), t.idid");
     grid::ListRequest request;
     if (!idType.isEmpty())
         request.condition = {QStringLiteral(" AND t.idtype = ?"), {idType}};

@@ -184,7 +184,7 @@ void FrmActor::setupControls()
     const auto codes = [](const QString &type) {
         QStringList items{QString()};
         if (auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE yx = 1 "
-                                                      "AND codetype = ? ORDER BY appendvalue"),
+                                                      "AND codetype = ? ORDER BY lower(appendvalue::text)"),
                                        {type})) {
             for (rs->moveFirst(); !rs->eof(); rs->moveNext())
                 items << rs->text(QStringLiteral("codevalue"));
@@ -197,7 +197,7 @@ void FrmActor::setupControls()
     ui->CboFKRQLX->addItems(terms);
     // The credit currencies offer the currencies on file.
     QStringList currencies{QString()};
-    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid"))) {
+    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY lower(curid::text)"))) {
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             currencies << rs->text(QStringLiteral("curid"));
     }
@@ -331,7 +331,7 @@ void FrmActor::start()
     // The grant grid lists every live user, ticked for none.
     fillDetailGrid(ui->Sp7,
                    QStringLiteral("SELECT u.userid, u.cname, FALSE FROM inf_user u WHERE u.nullity = 1 "
-                                  "ORDER BY u.depid, u.userid"),
+                                  "ORDER BY lower(u.depid::text), lower(u.userid::text)"),
                    {}, {2, 3, 1});
     if (IsNew)
         NewCustomer();
@@ -445,7 +445,7 @@ void FrmActor::loadGrants(const QString &code)
     fillDetailGrid(ui->Sp7,
                    QStringLiteral("SELECT u.userid, u.cname, EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = ? "
                                   "AND s.yhdm = trim(u.userid)) FROM inf_user u WHERE u.nullity = 1 "
-                                  "ORDER BY u.depid, u.userid"),
+                                  "ORDER BY lower(u.depid::text), lower(u.userid::text)"),
                    {code}, {2, 3, 1});
     // Only the grants of the users listed are this window's to change: a
     // grant of a user no longer live stays as it is.
@@ -519,18 +519,18 @@ void FrmActor::loadPartners(const QString &code)
 
 void FrmActor::LoadRouteAreas()
 {
-    fillDetailGrid(ui->Sp5, QStringLiteral("SELECT hqmc, hqmc FROM a_hqmc WHERE khbm = ? ORDER BY hqmc"),
+    fillDetailGrid(ui->Sp5, QStringLiteral("SELECT hqmc, hqmc FROM a_hqmc WHERE khbm = ? ORDER BY lower(hqmc::text)"),
                    {ui->TxtKHBM->text()}, {1, 2});
 }
 
 void FrmActor::LoadRoutePorts(const QString &area)
 {
     if (area.isEmpty())
-        fillDetailGrid(ui->Sp6, QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE khbm = ? ORDER BY hq, gkdm"),
+        fillDetailGrid(ui->Sp6, QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE khbm = ? ORDER BY lower(hq::text), lower(gkdm::text)"),
                        {ui->TxtKHBM->text()}, {1, 2});
     else
         fillDetailGrid(ui->Sp6,
-                       QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE hq = ? AND khbm = ? ORDER BY hq, gkdm"),
+                       QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE hq = ? AND khbm = ? ORDER BY lower(hq::text), lower(gkdm::text)"),
                        {area, ui->TxtKHBM->text()}, {1, 2});
 }
 

@@ -176,7 +176,7 @@ grid::ListDefinition FrmKHLL::listDefinition(int limit) const
         def.columns = complaintColumns();
         def.from = QStringLiteral(" FROM d_khtscl INNER JOIN d_khzb ON d_khzb.khbm = d_khtscl.khbm");
         def.fixed.sql = QStringLiteral(" WHERE TRUE");
-        def.orderBy = QStringLiteral(" ORDER BY d_khtscl.tscode");
+        def.orderBy = grid::OrderByCaseless({QStringLiteral("d_khtscl.tscode")});
     } else {
         def.columns = customerColumns();
         def.from = QStringLiteral(" FROM d_khzb");
@@ -187,7 +187,7 @@ grid::ListDefinition FrmKHLL::listDefinition(int limit) const
             def.fixed.sql = QStringLiteral(" WHERE customer_visible_if(chkwtdw, khbm IN (SELECT customer_granted(?)))");
             def.fixed.values << core::login().userId;
         }
-        def.orderBy = QStringLiteral(" ORDER BY khbm");
+        def.orderBy = grid::OrderByCaseless({QStringLiteral("khbm")});
     }
     def.rowLimit = limit;
     def.activateFirstRow = false;

@@ -196,7 +196,7 @@ grid::ListDefinition CandidateList()
     // NOT EXISTS: a member row can never empty the list.
     def.fixed.sql = QStringLiteral(" WHERE b.ywlx = '海运出口' AND a.lcl = 1"
                                    " AND NOT EXISTS (SELECT 1 FROM bus_pb p WHERE p.opercode = a.ywlsh)");
-    def.orderBy = QStringLiteral(" ORDER BY a.ywlsh DESC");
+    def.orderBy = QStringLiteral(" ORDER BY lower(a.ywlsh::text) DESC");
     def.errorTitle = QStringLiteral("提示信息");
     return def;
 }
@@ -249,7 +249,7 @@ bool LoadJobDetails(const QString &job, JobDetails &d, QString *error)
 std::optional<db::Recordset> LoadContainers(const QString &number, QString *error)
 {
     auto &db = core::Db();
-    auto rs = db.query(QStringLiteral("SELECT * FROM c_hyczxjzxmx WHERE jobcode = ? ORDER BY jzxxh"), {number.trimmed()});
+    auto rs = db.query(QStringLiteral("SELECT * FROM c_hyczxjzxmx WHERE jobcode = ? ORDER BY lower(jzxxh::text)"), {number.trimmed()});
     if (!rs && error)
         *error = db.lastError().message;
     return rs;
@@ -258,7 +258,7 @@ std::optional<db::Recordset> LoadContainers(const QString &number, QString *erro
 QStringList ContainerTypeNames(QString *error)
 {
     auto &db = core::Db();
-    auto rs = db.query(QStringLiteral("SELECT cname FROM inf_container ORDER BY cid"));
+    auto rs = db.query(QStringLiteral("SELECT cname FROM inf_container ORDER BY lower(cid::text)"));
     QStringList out;
     if (!rs) {
         if (error)
@@ -292,7 +292,7 @@ std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
 {
     auto &db = core::Db();
     auto rs = db.query(QStringLiteral("SELECT mawbno, opercode, mbl FROM bus_pb WHERE operinfo = 'P'"
-                                      " ORDER BY mawbno, opercode = '' DESC, aid"));
+                                      " ORDER BY lower(mawbno::text), opercode = '' DESC, aid"));
     if (!rs) {
         if (error)
             *error = db.lastError().message;
@@ -472,7 +472,7 @@ ConsolidationResult DeleteConsolidation(const QString &number, const QStringList
     // The consolidation first: a save of its containers waits for the delete.
     // It goes only as the window showed it: gone already, or with members
     // another desk added or removed, nothing is deleted.
-    auto stored = db.query(QStringLiteral("SELECT opercode FROM bus_pb WHERE mawbno = ? ORDER BY opercode FOR UPDATE"), {n});
+    auto stored = db.query(QStringLiteral("SELECT opercode FROM bus_pb WHERE mawbno = ? ORDER BY lower(opercode::text) FOR UPDATE"), {n});
     if (!stored)
         return dbFailed(QStringLiteral("删除出错"));
     if (stored->recordCount() == 0)
@@ -512,7 +512,7 @@ std::optional<MemberTotals> LoadMemberTotals(const QString &number, QString *err
 {
     auto &db = core::Db();
     auto rs = db.query(QStringLiteral("SELECT a.ywlsh, a.js, a.mz, a.tj FROM a_wtjh2 a"
-                                      " JOIN bus_pb b ON a.ywlsh = b.opercode WHERE b.mawbno = ? ORDER BY a.ywlsh"),
+                                      " JOIN bus_pb b ON a.ywlsh = b.opercode WHERE b.mawbno = ? ORDER BY lower(a.ywlsh::text)"),
                        {number.trimmed()});
     if (!rs) {
         if (error)
@@ -814,7 +814,7 @@ std::optional<std::vector<CargoLine>> LoadCargoLines(const QString &key, QString
 QStringList StandardCodeValues(const QString &codeType)
 {
     auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE yx = 1 AND codetype = ?"
-                                              " ORDER BY appendvalue, codeid"),
+                                              " ORDER BY lower(appendvalue::text), codeid"),
                                {codeType});
     QStringList out;
     if (rs)

@@ -83,7 +83,7 @@ void FrmExpenseHistory::fillCombos()
     u->cboExpenseCurrID->addItem(QString());
     if (!core::IsConnected())
         return;
-    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid")))
+    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY lower(curid::text)")))
         for (int r = 0; r < rs->recordCount(); ++r)
             u->cboExpenseCurrID->addItem(rs->at(r, 0).toString());
     else
@@ -175,7 +175,7 @@ bool FrmExpenseHistory::Cmd_S_Click()
     def.from = QStringLiteral(" FROM vw_expensehistory");
     def.fixed.sql = QStringLiteral(" WHERE true");
     // The identity orders the steps of one save.
-    def.orderBy = QStringLiteral(" ORDER BY changedate, operatetype, expenseid, aid");
+    def.orderBy = QStringLiteral(" ORDER BY changedate, lower(operatetype::text), lower(expenseid::text), aid");
     grid::ListRequest request;
     request.condition = f.filter();
     grid::ListLoader loader(def);

@@ -74,7 +74,7 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
     def.selectList = selectWithNeeded(g, kInvSelLayout, kInvSelColumns, &added);
     def.from = st.from;
     def.fixed = {st.where + QStringLiteral(" AND bauditing = 1 AND coalesce(bspecial, 1) = 0"), st.values};
-    def.orderBy = QStringLiteral(" ORDER BY expenseid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("expenseid")});
     def.textRules = feeTextRules();
     grid::ListLoader loader(def);
     if (!loader.load(g, {})) {

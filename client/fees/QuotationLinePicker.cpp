@@ -82,7 +82,7 @@ QuotationLinePicker::QuotationLinePicker(const QString &why, const QString &bjbh
     def.fixed.sql = QStringLiteral(" WHERE l.ky = 1 AND l.bjbh = ? AND l.bh IN (") + marks.join(u',') + u')';
     if (marks.isEmpty())
         def.fixed.sql = QStringLiteral(" WHERE false AND l.bjbh = ?");
-    def.orderBy = QStringLiteral(" ORDER BY l.bh");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("l.bh")});
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader(def).load(m_grid, {});
     resize(960, 320);

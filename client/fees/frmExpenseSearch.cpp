@@ -71,7 +71,7 @@ frmExpenseSearch::frmExpenseSearch(QWidget *parent) : QDialog(parent), m_ui(std:
 
     u->cboExpenseCurrID->addItem(QString());
     if (core::IsConnected()) {
-        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid")))
+        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY lower(curid::text)")))
             for (int r = 0; r < rs->recordCount(); ++r)
                 u->cboExpenseCurrID->addItem(rs->at(r, 0).toString());
         else
@@ -113,7 +113,7 @@ bool frmExpenseSearch::cmd_s_Click()
     def.objectName = kSearchLayout;
     def.from = QStringLiteral(" FROM vw_expensesearch");
     def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");
-    def.orderBy = QStringLiteral(" ORDER BY consigncode, expenseid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("consigncode"), QStringLiteral("expenseid")});
     def.errorOperation = QString();
     grid::ListRequest request;
     const FeeListFilter conditions = FeeConditionsOf(u);

@@ -145,7 +145,7 @@ void frmFee::start()
     auto *u = m_ui.get();
     u->cboCurrency->clear();
     u->cboCurrency->addItem(QString());
-    if (auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT curid FROM inf_currencykind ORDER BY curid")))
+    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind GROUP BY curid ORDER BY lower(curid::text)")))
         for (int r = 0; r < rs->recordCount(); ++r)
             u->cboCurrency->addItem(rs->at(r, 0).toString().trimmed());
     else
@@ -222,7 +222,7 @@ bool frmFee::CmdLoad_Bus_Expense(const QString &job, const QString &direction, s
     const QString select = isCombined() ? selectWithNeeded(g, kFinLayouts[d], kCombinedFeeColumns, &added)
                                         : selectWithNeeded(g, kFinLayouts[d], kFinanceFeeColumns, &added);
     // The combined window types into every column it reads.
-    return loadList(g, jobFeeList(job, d, kFinLayouts[d], select, QStringLiteral(" ORDER BY expenseid")),
+    return loadList(g, jobFeeList(job, d, kFinLayouts[d], select, grid::OrderByCaseless({QStringLiteral("expenseid")})),
                     isCombined() ? QStringList() : added);
 }
 

@@ -215,7 +215,7 @@ bool frmFeeYw::CmdLoad_Bus_Expense(const QString &job, const QString &direction,
     const int d = direction == QLatin1String("1") ? 1 : 0;
     QStringList added;
     const QString select = selectWithNeeded(g, kFeeYwLayouts[d], kFeeColumns, &added);
-    return loadList(g, jobFeeList(job, d, kFeeYwLayouts[d], select, QStringLiteral(" ORDER BY operatedate, expenseid")),
+    return loadList(g, jobFeeList(job, d, kFeeYwLayouts[d], select, QStringLiteral(" ORDER BY operatedate, lower(expenseid::text)")),
                     added);
 }
 
@@ -229,7 +229,7 @@ void frmFeeYw::CmdS_Click()
     def.selectList = selectWithNeeded(m_ui->grdAccount, kAccountLayout, kAccountColumns, &added);
     def.from = QStringLiteral(" FROM vw_feeyw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_ui->txtConsignCode->text().trimmed()}};
-    def.orderBy = QStringLiteral(" ORDER BY accountid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     loadList(m_ui->grdAccount, def, added);
 }
 

@@ -238,14 +238,14 @@ void frmFeeYwDetail::FeeDialogSetup()
     u->cboBalanceType->clear();
     u->cboBalanceType->addItems({QStringLiteral("PREPAID"), QStringLiteral("COLLECT")});
     if (core::IsConnected()) {
-        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid")))
+        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY lower(curid::text)")))
             for (int r = 0; r < rs->recordCount(); ++r)
                 u->cboExpenseCurrID->addItem(rs->at(r, 0).toString().trimmed());
         else
             ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
         if (auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail"
                                                       " WHERE codetype = 'FeeUnit' AND yx = 1"
-                                                      " ORDER BY appendvalue, codeid")))
+                                                      " ORDER BY lower(appendvalue::text), codeid")))
             for (int r = 0; r < rs->recordCount(); ++r)
                 u->cboMeasureUnitID->addItem(rs->at(r, 0).toString().trimmed());
     }
@@ -365,7 +365,7 @@ void frmFeeYwDetail::FillFeeTypeList()
                    {QStringLiteral("expensetypeid"), headers[3]}};
     def.from = QStringLiteral(" FROM info_expensetype");
     def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");
-    def.orderBy = QStringLiteral(" ORDER BY expensetypecode");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("expensetypecode")});
     def.intoGridColumns = true;
     def.fieldColumns = {1, 2, 3, 4};
     def.activateFirstRow = false;

@@ -34,7 +34,7 @@ bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
                               " LEFT JOIN inf_busmanager s ON s.code = l.ywmcdm AND s.busid = l.ywlx AND s.yx = 1"
                               " LEFT JOIN inf_busmanager r ON r.code = l.czjgdm AND r.busid = l.ywlx AND r.yx = 1");
     def.fixed = {QStringLiteral(" WHERE l.ywdh = ?"), {jobNumber}};
-    def.orderBy = QStringLiteral(" ORDER BY b.sorder, l.code");
+    def.orderBy = QStringLiteral(" ORDER BY b.sorder, lower(l.code::text)");
     def.intoGridColumns = true;
     def.fieldColumns = {1, 2, 3, 4, 5, 6, 7, 0};
     def.activateFirstRow = false;

@@ -46,7 +46,7 @@ frmInvoiceQuery::frmInvoiceQuery(spread::SpreadGrid *target, QWidget *parent)
     u->cboReciveStatus->addItems({QString(), QStringLiteral("已领用"), QStringLiteral("未领用")});
     u->cboInvoiceCurrTypeName->addItem(QString());
     if (core::IsConnected())
-        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY curid")))
+        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY lower(curid::text)")))
             for (int r = 0; r < rs->recordCount(); ++r)
                 u->cboInvoiceCurrTypeName->addItem(rs->at(r, 0).toString());
     m_pay = new basedata::clsActorOperatorNew(this);
@@ -96,7 +96,7 @@ void frmInvoiceQuery::buildQuery(grid::ListDefinition &def, grid::ListRequest &r
     def.from = QStringLiteral(
         " FROM bus_invoice INNER JOIN bus_InvoiceExpesneCal ON bus_InvoiceExpesneCal.aid = bus_invoice.aid");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
-    def.orderBy = QStringLiteral(" ORDER BY bus_invoice.InvoiceID");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("bus_invoice.InvoiceID")});
     grid::ListFilter &c = request.condition;
     auto like = [&c](const char *col, const QString &text) {
         if (text.trimmed().isEmpty())

@@ -34,7 +34,7 @@ const QString kFeeNo = QStringLiteral("费用号");
 void fillCurrencies(QComboBox *box)
 {
     box->addItem(QString());
-    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY curid")))
+    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY lower(curid::text)")))
         for (int r = 0; r < rs->recordCount(); ++r)
             box->addItem(rs->at(r, 0).toString());
     box->setCurrentIndex(0);

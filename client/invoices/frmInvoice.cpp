@@ -349,7 +349,7 @@ void frmInvoice::appendFees(const QStringList &ids)
     }
     def.from = QStringLiteral(" FROM vw_invoiceexpensesearch");
     def.fixed = {QStringLiteral(" WHERE expenseid IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), params};
-    def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("工作号"), QStringLiteral("费用号")});
     def.intoGridColumns = true;
     def.fieldColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     def.appendRows = true;
@@ -360,7 +360,7 @@ void frmInvoice::appendFees(const QStringList &ids)
 void frmInvoice::fillFeesOfAid(const QString &aid)
 {
     m_ui->grdExpense->setMaxRows(0);
-    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号 FROM vw_invoiceexpense WHERE aid::text = ? ORDER BY 工作号, 费用号"),
+    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号 FROM vw_invoiceexpense WHERE aid::text = ? ORDER BY lower(工作号::text), lower(费用号::text)"),
                                   {aid});
     if (!rs)
         return;
@@ -463,7 +463,7 @@ void frmInvoice::Load()
         m_receiveBinder = new basedata::clsActorOperatorNew(this);
         m_receiveBinder->strType = grid::frmSearchSmall::SettlementUnit;
         m_receiveBinder->bind(u->txtReciveCoNo, u->txtReciveCo, u->Command7);
-        auto rs = Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY curid"));
+        auto rs = Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY lower(curid::text)"));
         if (rs) {
             for (int r = 0; r < rs->recordCount(); ++r) {
                 u->txtHZCURR->addItem(rs->at(r, 0).toString());
@@ -508,7 +508,7 @@ void frmInvoice::Load()
         }
         const QVariant hint = Db().scalar(QStringLiteral("SELECT invoiceremark FROM bus_expense WHERE bdelflag = 0"
                                                          " AND invoiceremark <> '' AND expenseid IN (")
-                                              + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY expenseid LIMIT 1"),
+                                              + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY lower(expenseid::text) LIMIT 1"),
                                           params);
         const QString h = hint.toString().trimmed();
         u->lblmemo->setText(QStringLiteral("费用提示：") + (h.isEmpty() ? QStringLiteral("无") : h));

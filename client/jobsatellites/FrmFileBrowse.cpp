@@ -156,7 +156,7 @@ void FrmFileBrowse::LoadForm()
     m_loaded = true;
     grid::SetupSpreadColumns(QStringLiteral("00060005"), fpSpread1, 0, true, true);
     auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail "
-                                              "WHERE yx = 1 AND codetype = 'Cardtype' ORDER BY appendvalue, codeid"));
+                                              "WHERE yx = 1 AND codetype = 'Cardtype' ORDER BY lower(appendvalue::text), codeid"));
     if (rs)
         for (; !rs->eof(); rs->moveNext())
             Combo3->addItem(rs->text(QStringLiteral("codevalue")).trimmed());
@@ -223,7 +223,7 @@ bool FrmFileBrowse::RunDocumentQuery(const Filter &filter)
     def.selectList = QString::fromUtf8(kBrowseColumns);
     def.from = QStringLiteral(" FROM bus_filemanager f INNER JOIN a_gzzb g ON g.ywlsh = f.jobcode");
     def.fixed.sql = QStringLiteral(" WHERE f.yx = 1");
-    def.orderBy = QStringLiteral(" ORDER BY f.jobcode, f.code");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("f.jobcode"), QStringLiteral("f.code")});
     def.intoGridColumns = true;
     def.activateFirstRow = false;
     grid::ListLoader loader(def);
@@ -248,7 +248,7 @@ void FrmFileBrowse::MarkUnreturnableRows()
     auto &db = core::Db();
     for (int row = 1; row <= fpSpread1->MaxRows(); ++row) {
         auto rs = db.query(QStringLiteral("SELECT bauditing, expensecurrid, expensesum, apportionamount, balanceunitname "
-                                          "FROM bus_expense WHERE binorout = 0 AND bdelflag = 0 AND consigncode = ? ORDER BY expenseid"),
+                                          "FROM bus_expense WHERE binorout = 0 AND bdelflag = 0 AND consigncode = ? ORDER BY lower(expenseid::text)"),
                            {cell(QStringLiteral("工作号"), row)});
         if (!rs) {
             ui::showMessage(db.lastError().message, ui::Icon::Warning, kBrowseTitle);

@@ -235,7 +235,7 @@ void FrmFileManager::LoadForm()
     m_loaded = true;
     CboCardTypeName->clear();
     auto rs = core::Db().query(QStringLiteral("SELECT codeid, codevalue FROM inf_standardcodedetail "
-                                              "WHERE yx = 1 AND codetype = 'Cardtype' ORDER BY appendvalue, codeid"));
+                                              "WHERE yx = 1 AND codetype = 'Cardtype' ORDER BY lower(appendvalue::text), codeid"));
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
     } else {
@@ -306,7 +306,7 @@ bool FrmFileManager::FillsPREAD()
         "to_char(backdate, 'YYYY-MM-DD HH24:MI:SS') AS 退还日期, backf AS 退还方, backbz AS 退还备注");
     def.from = QStringLiteral(" FROM bus_filemanager");
     def.fixed = {QStringLiteral(" WHERE jobcode = ?"), {TxtGZH->text().trimmed()}};
-    def.orderBy = QStringLiteral(" ORDER BY cardtype, code");
+    def.orderBy = QStringLiteral(" ORDER BY cardtype, lower(code::text)");
     def.intoGridColumns = true;
     def.activateFirstRow = false;
     def.errorTitle = kDocTitle;

@@ -138,7 +138,7 @@ bool FrmGZHSM::FillsPREAD()
     def.fixed = {QStringLiteral(" WHERE jobcode = ? AND stype NOT IN "
                                 "('DCDYLY', 'CCDYLY', 'LYDYLY', 'BJDYLY', 'BGDYLY', 'TDDYLY')"),
                  {SJobCode.trimmed()}};
-    def.orderBy = QStringLiteral(" ORDER BY stype, operterdate");
+    def.orderBy = QStringLiteral(" ORDER BY lower(stype::text), operterdate");
     def.intoGridColumns = true;
     def.fieldColumns = {1, 2, 3, 4, 5, 6};
     def.activateFirstRow = false;

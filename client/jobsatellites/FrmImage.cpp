@@ -323,7 +323,7 @@ void FrmImage::LoadForm()
     m_loaded = true;
     m_types.clear();
     auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail "
-                                              "WHERE yx = 1 AND codetype = 'CardType' ORDER BY appendvalue, codeid"));
+                                              "WHERE yx = 1 AND codetype = 'CardType' ORDER BY lower(appendvalue::text), codeid"));
     if (rs)
         for (; !rs->eof(); rs->moveNext())
             m_types << rs->text(QStringLiteral("codevalue")).trimmed();

@@ -438,7 +438,7 @@ void FrmFZXMSZLB::showPicker(int row, int col, const QString &text)
     QString prefix = db::likeContains(typed);
     prefix.remove(0, 1); // begins with the typed text
     def.fixed.values = {prefix, db::likeContains(typed)};
-    def.orderBy = QStringLiteral(" ORDER BY kmdm");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("kmdm")});
     def.rowLimit = 200;
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader loader(def);

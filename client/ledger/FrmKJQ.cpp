@@ -163,7 +163,7 @@ bool FrmKJQ::FillPeriods()
                                     "czry AS \"操作人员\", czsj AS \"操作时间\"");
     def.from = QStringLiteral(" FROM f_kjq WHERE 1 = 1");
     def.fixed = {QStringLiteral(" AND left(kjq, 4) = ?"), {m_years->currentText()}};
-    def.orderBy = QStringLiteral(" ORDER BY kjq");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("kjq")});
     grid::ListLoader loader(def);
     if (!loader.load(m_grid, {}))
         return false;

@@ -150,7 +150,7 @@ bool FrmKMHZB::showDetail()
     def.from = QStringLiteral(" FROM f_jzmx j INNER JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = ?");
     def.fixed.values << period;
     def.searchColumns = {QStringLiteral("j.kmdm"), QStringLiteral("k.kmmc")};
-    def.orderBy = QStringLiteral(" ORDER BY j.kmdm");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("j.kmdm")});
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader loader(def);
     const bool ok = loader.load(m_grid, {QString(), m_search->text(), {}});

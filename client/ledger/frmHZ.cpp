@@ -120,8 +120,8 @@ bool frmHZ::buildTree()
     root->setData(0, Qt::UserRole, QStringLiteral("A"));
     if (!core::IsConnected())
         return false;
-    auto categories = core::Db().query(QStringLiteral("SELECT lbmc FROM f_kmlb ORDER BY lbdm"));
-    auto accounts = core::Db().query(QStringLiteral("SELECT kmdm, kmmc, kmlb FROM f_km ORDER BY kmdm"));
+    auto categories = core::Db().query(QStringLiteral("SELECT lbmc FROM f_kmlb ORDER BY lower(lbdm::text)"));
+    auto accounts = core::Db().query(QStringLiteral("SELECT kmdm, kmmc, kmlb FROM f_km ORDER BY lower(kmdm::text)"));
     if (!categories || !accounts) {
         hzError(core::Db().lastError().message);
         return false;
@@ -361,8 +361,8 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     def.from = QStringLiteral(" FROM m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
                               "WHERE z.zt = 0 AND z.cjsj >= ?::date AND z.cjsj < ?::date");
     def.fixed.values = values + QVariantList{dateFrom, dateTo.addDays(1)};
-    def.orderBy = rolledUp.subAccounts ? QStringLiteral(" ORDER BY z.cjsj, m.pzbh, %1, m.bh").arg(account)
-                                       : QStringLiteral(" ORDER BY z.cjsj, m.pzbh, m.bh");
+    def.orderBy = rolledUp.subAccounts ? QStringLiteral(" ORDER BY z.cjsj, lower(m.pzbh::text), %1, m.bh").arg(account)
+                                       : QStringLiteral(" ORDER BY z.cjsj, lower(m.pzbh::text), m.bh");
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader loader(def);
     const bool ok = loader.load(grid, {});

@@ -153,8 +153,8 @@ void frmKMLB::BuildTree()
     auto *root = new QTreeWidgetItem(m_tvw, {QStringLiteral("科目")});
     if (!core::IsConnected())
         return;
-    auto categories = core::Db().query(QStringLiteral("SELECT lbmc FROM f_kmlb ORDER BY lbdm"));
-    auto accounts = core::Db().query(QStringLiteral("SELECT kmdm, kmmc, kmlb FROM f_km WHERE length(kmdm) = 3 ORDER BY kmdm"));
+    auto categories = core::Db().query(QStringLiteral("SELECT lbmc FROM f_kmlb ORDER BY lower(lbdm::text)"));
+    auto accounts = core::Db().query(QStringLiteral("SELECT kmdm, kmmc, kmlb FROM f_km WHERE length(kmdm) = 3 ORDER BY lower(kmdm::text)"));
     if (!categories || !accounts) {
         kmlbError(core::Db().lastError().message);
         return;
@@ -198,7 +198,7 @@ bool frmKMLB::Data_Load()
     def.selectList = QStringLiteral("SELECT kmdm AS \"科目代码\", kmmc AS \"科目名称\", zjm AS \"助记码\", "
                                     "kmlb AS \"科目类别\", csz AS \"初始值\", bz AS \"备注\"");
     def.from = QStringLiteral(" FROM f_km WHERE 1 = 1");
-    def.orderBy = QStringLiteral(" ORDER BY kmdm");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("kmdm")});
     def.searchColumns = {QStringLiteral("kmdm"), QStringLiteral("kmmc"), QStringLiteral("zjm")};
     def.errorOperation = QString();
     grid::ListRequest request;

@@ -47,7 +47,7 @@ grid::ListDefinition pzlbHeaderList(const QString &select, const grid::ListFilte
     def.fixed = condition;
     if (limit == 0)
         def.fixed.sql += QStringLiteral(" AND false");
-    def.orderBy = QStringLiteral(" ORDER BY pzbh DESC");
+    def.orderBy = QStringLiteral(" ORDER BY lower(pzbh::text) DESC");
     def.rowLimit = limit;
     return def;
 }
@@ -64,10 +64,10 @@ grid::ListDefinition pzlbLineList(const grid::ListFilter &condition, int limit)
     def.from = QStringLiteral(" FROM f_pzmx m WHERE 1 = 1");
     def.fixed.sql = QStringLiteral(" AND m.pzbh IN (SELECT pzbh FROM f_pz WHERE 1 = 1") + condition.sql
                     + (limit == 0 ? QStringLiteral(" AND false") : QString())
-                    + QStringLiteral(" ORDER BY pzbh DESC LIMIT ?)");
+                    + QStringLiteral(" ORDER BY lower(pzbh::text) DESC LIMIT ?)");
     def.fixed.values = condition.values;
     def.fixed.values << limit;
-    def.orderBy = QStringLiteral(" ORDER BY m.pzbh DESC, m.bh");
+    def.orderBy = QStringLiteral(" ORDER BY lower(m.pzbh::text) DESC, m.bh");
     return def;
 }
 
@@ -425,7 +425,7 @@ void frmPZLB::showPick(const QString &text)
     def.selectList = QStringLiteral("SELECT kmdm AS \"科目代码\", kmmc AS \"科目名称\"");
     def.from = QStringLiteral(" FROM f_km WHERE 1 = 1");
     def.searchColumns = {QStringLiteral("kmdm"), QStringLiteral("kmmc"), QStringLiteral("zjm")};
-    def.orderBy = QStringLiteral(" ORDER BY kmdm");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("kmdm")});
     m_pick->setMaxCols(0);
     grid::ListLoader loader(def);
     grid::ListRequest request;

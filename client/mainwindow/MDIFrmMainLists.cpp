@@ -192,7 +192,7 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
             request.condition.sql += QStringLiteral(" AND A_GZZB.YWLX = ?");
             request.condition.values << m_businessType;
         }
-        def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+        def.orderBy = grid::OrderByCaseless({QStringLiteral("A_GZZB.GZH")});
         // The job's cargo figures are kept as typed text.
         def.numberFields = {QStringLiteral("A_WTJH2.JS"), QStringLiteral("A_WTJH2.MZ"), QStringLiteral("A_WTJH2.TJ")};
     }
@@ -406,7 +406,7 @@ bool MDIFrmMain::CommmfnGridReload()
             return false;
         }
     }
-    def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("A_GZZB.GZH")});
     def.errorOperation = QStringLiteral("表格加载失败!");
     grid::ListRequest request;
     if (m_comboState->currentText() != kMainAllStates)

@@ -91,7 +91,7 @@ bool FrmSQJXZ::CmdFind()
     def.fixed.sql = QStringLiteral(" WHERE yx = 1");
     if (*limit == 0)
         def.fixed.sql += QStringLiteral(" AND false");
-    def.orderBy = QStringLiteral(" ORDER BY bh");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("bh")});
     def.rowLimit = *limit;
     ui->lblCount->setText(QStringLiteral("0"));
     grid::ListLoader loader(def);

@@ -50,7 +50,7 @@ grid::ListDefinition PortAreaList(int tickCol, int nameCol, int descCol)
                      {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};
     areas.from = QStringLiteral(" FROM inf_standardcodedetail");
     areas.fixed = {QStringLiteral(" WHERE yx = 1 AND codetype = 'PortPace'"), {}};
-    areas.orderBy = QStringLiteral(" ORDER BY codevalue");
+    areas.orderBy = grid::OrderByCaseless({QStringLiteral("codevalue")});
     areas.intoGridColumns = true;
     areas.fieldColumns = {tickCol, nameCol, descCol};
     areas.activateFirstRow = false;

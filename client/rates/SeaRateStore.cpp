@@ -309,7 +309,7 @@ grid::ListDefinition SeaRateListDefinition(int limit, bool onlyValid, bool notEx
         def.fixed.sql += QStringLiteral(" AND sxrq1 >= localtimestamp");
     if (onlyValid)
         def.fixed.sql += QStringLiteral(" AND sxrq <= localtimestamp AND sxrq1 >= localtimestamp");
-    def.orderBy = QStringLiteral(" ORDER BY bh");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("bh")});
     def.rowLimit = limit;
     return def;
 }
@@ -348,7 +348,7 @@ bool LoadSeaQuoteCriteria(const QString &number, SeaQuoteCriteria &c, db::DbErro
         return true;
     };
     QStringList item;
-    if (!column(QStringLiteral("SELECT lxmc FROM seae_bjmx WHERE bjbh = ? ORDER BY bh LIMIT 1"), item)
+    if (!column(QStringLiteral("SELECT lxmc FROM seae_bjmx WHERE bjbh = ? ORDER BY lower(bh::text) LIMIT 1"), item)
         || !column(QStringLiteral("SELECT DISTINCT cgsdm FROM seae_bjmx WHERE bjbh = ? ORDER BY 1"), c.carriers)
         || !column(QStringLiteral("SELECT DISTINCT xhgdm FROM seae_bjmx WHERE bjbh = ? ORDER BY 1"), c.ports)
         || !column(QStringLiteral("SELECT DISTINCT xxmc FROM seae_bjmx WHERE bjbh = ? ORDER BY 1"), c.types)
@@ -380,7 +380,7 @@ bool LoadSeaRateLines(const RateCondition &filter, std::vector<seaclsE_BJMX> &li
         "to_char(xgsj, 'YYYY-MM-DD HH24:MI:SS') AS xgsj, xgrxm, yj1, mlxzz, NULL::numeric AS bjbl, bjxzz, "
         "yj1 + bjxzz AS bj, xyh, cls, 0 AS sc FROM seae_dj "
         "WHERE sc = 0 AND sxrq <= localtimestamp AND sxrq1 >= localtimestamp");
-    auto rs = core::Db().query(sql + filter.text + QStringLiteral(" ORDER BY bh"), filter.params);
+    auto rs = core::Db().query(sql + filter.text + grid::OrderByCaseless({QStringLiteral("bh")}), filter.params);
     if (!rs) {
         error = core::Db().lastError();
         return false;
@@ -583,7 +583,7 @@ bool BuildSeaPriceSheet(const std::vector<seaclsE_BJMX> &lines, const QString &i
 bool LoadSeaQuoteLines(const QString &number, std::vector<seaclsE_BJMX> &lines, db::DbError &error)
 {
     lines.clear();
-    auto rs = core::Db().query(QStringLiteral("SELECT * FROM seae_bjmx WHERE bjbh = ? ORDER BY bh"), {number.trimmed()});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM seae_bjmx WHERE bjbh = ? ORDER BY lower(bh::text)"), {number.trimmed()});
     if (!rs) {
         error = core::Db().lastError();
         return false;
@@ -637,7 +637,7 @@ grid::ListDefinition SeaQuoteListDefinition(int limit)
     def.objectName = QStringLiteral("frmseaBJLB");
     def.from = QStringLiteral(" FROM seae_bjd");
     def.fixed.sql = QStringLiteral(" WHERE sc = 0");
-    def.orderBy = QStringLiteral(" ORDER BY bjbh");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("bjbh")});
     def.rowLimit = limit;
     return def;
 }

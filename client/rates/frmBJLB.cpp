@@ -287,7 +287,7 @@ bool frmBJLB::LoadQuotationList(const grid::ListFilter &condition)
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     if (limit == 0)
         def.fixed.sql += QStringLiteral(" AND false");
-    def.orderBy = QStringLiteral(" ORDER BY bjbh DESC");
+    def.orderBy = QStringLiteral(" ORDER BY lower(bjbh::text) DESC");
     def.rowLimit = limit;
     def.errorTitle = QStringLiteral("提示");
     grid::ListLoader loader(def);

@@ -152,7 +152,7 @@ bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
                                    " AND EXISTS (SELECT 1 FROM A_FWXX f WHERE f.YWLSH = A_WTJH2.YWLSH)");
     def.fixed.values << QStringLiteral("空运出口");
     def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
-    def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("A_GZZB.GZH")});
     grid::ListRequest request;
     if (!leaveOutState && ComboState->currentText() != kAllStates)
         request.state = ComboState->currentText().trimmed();

@@ -99,7 +99,7 @@ bool frmJGBL::Data_Load()
                      {QStringLiteral("trim_scale(b.xqjzz)::text"), QStringLiteral("授权价修正值")}};
     sales.from = QStringLiteral(" FROM inf_standardcodedetail a LEFT JOIN e_sqjlr b ON a.codevalue = b.xsydj");
     sales.fixed = {QStringLiteral(" WHERE a.codetype = 'SaleGrade'"), {}};
-    sales.orderBy = QStringLiteral(" ORDER BY a.appendvalue, a.codevalue");
+    sales.orderBy = grid::OrderByCaseless({QStringLiteral("a.appendvalue"), QStringLiteral("a.codevalue")});
     sales.intoGridColumns = true;
     sales.fieldColumns = {ColGrade, ColRatio, ColCorrection};
     sales.activateFirstRow = false;

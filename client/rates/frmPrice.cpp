@@ -62,7 +62,7 @@ grid::ListDefinition RateListDefinition(int limit)
     def.selectList = kPriceSelect;
     def.from = QStringLiteral(" FROM e_dj");
     def.fixed.sql = QStringLiteral(" WHERE yx = 1");
-    def.orderBy = QStringLiteral(" ORDER BY bh");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("bh")});
     def.rowLimit = limit;
     return def;
 }
@@ -222,7 +222,7 @@ bool frmPrice::cmdSearch()
         def.columns.push_back({QString::fromLatin1(col.name).toLower(), QString::fromUtf8(col.caption)});
     def.from = QStringLiteral(" FROM e_dj");
     def.fixed.sql = QStringLiteral(" WHERE yx = 1");
-    def.orderBy = QStringLiteral(" ORDER BY bh");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("bh")});
     def.rowLimit = limit;
     grid::ListRequest request;
     request.condition = {c.text, c.params};

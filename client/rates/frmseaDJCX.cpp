@@ -59,7 +59,7 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
     cboXX->addItem(QString(), QString());
     if (core::IsConnected()) {
         auto rs = core::Db().query(QStringLiteral("SELECT cname, cid FROM inf_container WHERE delflag = 0 "
-                                                  "ORDER BY cy DESC, cid"));
+                                                  "ORDER BY cy DESC, lower(cid::text)"));
         if (rs)
             for (int r = 0; r < rs->recordCount(); ++r)
                 cboXX->addItem(rs->at(r, 0).toString(), rs->at(r, 1).toString().trimmed());

@@ -181,7 +181,7 @@ void frmseaYJSR::fillLists()
                                              "WHERE codetype = 'TranItem' ORDER BY codeid"));
     seaFillCombo(ui->cboYFTK, QStringLiteral("SELECT coalesce(codevalue, '') FROM inf_standardcodedetail "
                                              "WHERE codetype = 'TransExpenseItem' ORDER BY codeid"));
-    seaFillCombo(ui->cboBZ, QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY curid"));
+    seaFillCombo(ui->cboBZ, QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY lower(curid::text)"));
     ui->cboBZ->setCurrentText(QStringLiteral("USD"));
     ui->cboYSTK->setCurrentText(QStringLiteral("CY-CY"));
     if (core::IsConnected()) {
@@ -269,7 +269,7 @@ void frmseaYJSR::fillDefaultTypes()
                      {QStringLiteral("'0'"), QStringLiteral("授权价")}};
     types.from = QStringLiteral(" FROM inf_container");
     types.fixed = {QStringLiteral(" WHERE delflag = 0 AND cy = 1"), {}};
-    types.orderBy = QStringLiteral(" ORDER BY cy DESC, cid");
+    types.orderBy = QStringLiteral(" ORDER BY cy DESC, lower(cid::text)");
     types.intoGridColumns = true;
     types.fieldColumns = {TypeCode, TypeName, TypeRate, TypeCorrection, TypePrice};
     types.activateFirstRow = false;
@@ -511,7 +511,7 @@ void frmseaYJSR::carrierOrLaneChanged(bool carrier)
     ports.from = QStringLiteral(" FROM inf_shipcorplaneport s JOIN inf_port p ON p.portid = s.portid");
     ports.fixed = {QStringLiteral(" WHERE s.lineid = ? AND s.actorid = ?"),
                    {ui->txtHXDM->text().trimmed(), ui->txtCGSDM->text().trimmed()}};
-    ports.orderBy = QStringLiteral(" ORDER BY s.portid");
+    ports.orderBy = grid::OrderByCaseless({QStringLiteral("s.portid")});
     ports.intoGridColumns = true;
     ports.fieldColumns = {PortTick, PortCode, PortName};
     ports.activateFirstRow = false;
@@ -569,7 +569,7 @@ void frmseaYJSR::showTypeMenu(const QPoint &pos)
     remove->setEnabled(row >= 1 && row <= ui->sp2->MaxRows());
     if (core::IsConnected()) {
         auto rs = core::Db().query(
-            QStringLiteral("SELECT cid, cname FROM inf_container WHERE delflag = 0 ORDER BY cy DESC, cid"));
+            QStringLiteral("SELECT cid, cname FROM inf_container WHERE delflag = 0 ORDER BY cy DESC, lower(cid::text)"));
         if (rs)
             for (int r = 0; r < rs->recordCount(); ++r) {
                 QAction *a = menu.addAction(rs->at(r, 1).toString());

@@ -286,13 +286,13 @@ void frmAccountConsign::Load()
     const QString job = fees::feeAccount().context.ConsignCode.trimmed();
     if (job.isEmpty())
         return;
-    QString sql = QStringLiteral("SELECT DISTINCT a.balanceunitid, b.cname FROM bus_expense a "
+    QString sql = QStringLiteral("SELECT a.balanceunitid, b.cname FROM bus_expense a "
                                  "LEFT JOIN vw_actor1 b ON a.balanceunitid = b.actorid "
                                  "WHERE a.consigncode = ? AND coalesce(a.accountid, '') = '' AND a.bdelflag = 0 "
                                  "AND a.bspecial = 0");
     if (core::finance().requireConfirmedFee == 1)
         sql += QStringLiteral(" AND a.validateflag = 1");
-    sql += QStringLiteral(" ORDER BY b.cname, a.balanceunitid");
+    sql += QStringLiteral(" GROUP BY a.balanceunitid, b.cname ORDER BY lower(b.cname::text), lower(a.balanceunitid::text)");
     auto rs = core::Db().query(sql, {job});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
@@ -687,7 +687,7 @@ bool frmConsignAcc::Refresh()
                                     "round(金额, 2) AS 金额, round(已销金额, 2) AS 已销金额, 核销");
     def.from = QStringLiteral(" FROM vw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_job}};
-    def.orderBy = QStringLiteral(" ORDER BY 帐单号");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("帐单号")});
     return grid::ListLoader(def).load(Grid1, grid::ListRequest{});
 }
 

@@ -95,7 +95,7 @@ grid::ListDefinition ExpenseGridList()
                               " LEFT JOIN info_expensetype t ON t.expensetypeid = a.expensetypeid"
                               " LEFT JOIN inf_user u ON u.userid = a.operator");
     def.fixed.sql = QStringLiteral(" WHERE true");
-    def.orderBy = QStringLiteral(" ORDER BY a.expensetypeid, a.expenseid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("a.expensetypeid"), QStringLiteral("a.expenseid")});
     def.intoGridColumns = true;
     for (int c = 1; c <= kExpenseGridColumns; ++c)
         def.fieldColumns.push_back(c);
@@ -260,7 +260,7 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
         def.columns.push_back({QString::fromUtf8(headings[c - 1]), QString::fromUtf8(headings[c - 1])});
     def.from = QStringLiteral(" FROM vw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {jobNumber}};
-    def.orderBy = QStringLiteral(" ORDER BY 帐单号");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("帐单号")});
     def.intoGridColumns = true;
     def.fieldColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     def.activateFirstRow = false;
@@ -455,7 +455,7 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
         "c.yjddrq AS 到港日期, a.expensecurrid, c.yftk AS 运费条款, c.hkgsmc AS 航空公司, c.tydhwms AS 中文品名, "
         "c.wtbh AS 委托编号, left(coalesce(g.ywlx, ''), 2) = '海运' AS sea FROM bus_expense a "
         "LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode LEFT JOIN a_gzzb g ON g.ywlsh = a.consigncode "
-        "WHERE a.expenseid IN (%1) ORDER BY a.expenseid LIMIT 1").arg(marks.join(QLatin1Char(','))),
+        "WHERE a.expenseid IN (%1) ORDER BY lower(a.expenseid::text) LIMIT 1").arg(marks.join(QLatin1Char(','))),
         params);
     if (!rs) {
         showGridError(Db().lastError().message);

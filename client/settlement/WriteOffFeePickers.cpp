@@ -222,7 +222,7 @@ bool frmExpenseAmortizeSearch::Search()
                               " LEFT JOIN a_wtjh2 d ON d.ywlsh = a.consigncode");
     def.fixed.sql = QStringLiteral(" WHERE abs(a.expensesum) - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) > 0"
                                    " AND a.bdelflag = 0 AND a.bauditing = 1");
-    def.orderBy = QStringLiteral(" ORDER BY a.consigncode, a.expenseid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("a.consigncode"), QStringLiteral("a.expenseid")});
     grid::ListRequest request;
     request.condition = f;
     grid::ListLoader loader(def);
@@ -351,9 +351,9 @@ bool frmExpenseAmortizeCo::Refresh()
     // One rate per currency, valid today including its last day, read once
     // for the list rather than once per fee.
     def.from = QStringLiteral(" FROM bus_expense e LEFT JOIN vw_actor1 v ON e.balanceunitid = v.actorid"
-                              " LEFT JOIN (SELECT DISTINCT ON (r.ycur) r.ycur, r.rate FROM vw_exchgrate r"
+                              " LEFT JOIN (SELECT DISTINCT ON (lower(r.ycur::text)) r.ycur, r.rate FROM vw_exchgrate r"
                               " WHERE r.scur = 'CNY' AND current_date BETWEEN r.inuredate::date AND r.lapsedate::date"
-                              " ORDER BY r.ycur, r.inuredate DESC) t ON t.ycur = e.expensecurrid");
+                              " ORDER BY lower(r.ycur::text), r.inuredate DESC) t ON t.ycur = e.expensecurrid");
     def.fixed.sql = QStringLiteral(" WHERE e.bdelflag = 0 AND e.expensesum > coalesce(e.apportionamount, 0)"
                                    " AND e.bspecial = 0 AND e.bauditing = 1");
     def.orderBy = QStringLiteral(" GROUP BY v.cname, v.ename, e.balanceunitid ORDER BY 1");

@@ -292,7 +292,7 @@ bool frmExpenseAmortize::loadFees(const QString &feeList)
                        "a.expensesum - coalesce(a.apportionamount, 0) AS prev "
                        "FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid "
                        "LEFT JOIN vw_ywapportion d ON d.ywlsh = a.consigncode "
-                       "WHERE a.expenseid IN (%1) ORDER BY a.consigncode, a.expenseid")
+                       "WHERE a.expenseid IN (%1) ORDER BY lower(a.consigncode::text), lower(a.expenseid::text)")
             .arg(marks.join(u',')),
         params);
     if (!rs) {

@@ -201,7 +201,7 @@ bool frmAccount::loadFees(const QString &condition, const QVariantList &values, 
     QString from = QStringLiteral(" FROM vw_accountfee a");
     if (condition.contains(QLatin1String("g.")))
         from += QStringLiteral(" JOIN bus_accountdetail g ON g.expenseid = a.expenseid");
-    return loadFeeRows(from, QStringLiteral(" ORDER BY a.expenseid"), condition, values, append);
+    return loadFeeRows(from, grid::OrderByCaseless({QStringLiteral("a.expenseid")}), condition, values, append);
 }
 
 bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
@@ -270,15 +270,16 @@ void frmAccount::cmnGetExpenseInfo1()
 
 void frmAccount::cmnGetContact(const QString &party)
 {
-    showContacts(QStringLiteral("SELECT DISTINCT 联系人, 电话 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"), party,
+    showContacts(QStringLiteral("SELECT 联系人, 电话 FROM vw_contact WHERE actorid = ? "
+                                "GROUP BY 联系人, 电话 ORDER BY lower(联系人::text)"), party,
                  BillTag(m_ui->txtBalanceCo), true);
 }
 
 void frmAccount::cmnGetContactLink(const QString &party, const QString &name)
 {
     auto *u = m_ui.get();
-    auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT 联系人, tel, mobilephonenumber FROM vw_actorcontact "
-                                              "WHERE actorid = ? AND 联系人 = ? ORDER BY tel"),
+    auto rs = core::Db().query(QStringLiteral("SELECT 联系人, tel, mobilephonenumber FROM vw_actorcontact WHERE actorid = ? "
+                                              "AND 联系人 = ? GROUP BY 联系人, tel, mobilephonenumber ORDER BY lower(tel::text)"),
                                {party, name});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
@@ -368,7 +369,7 @@ void frmAccount::objToForm()
     auto *u = m_ui.get();
     m_loading = true;
     fillPartyLists(m_account.BalanceCoNo(),
-                   QStringLiteral("SELECT DISTINCT 联系人 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"),
+                   QStringLiteral("SELECT 联系人 FROM vw_contact WHERE actorid = ? GROUP BY 联系人 ORDER BY lower(联系人::text)"),
                    QStringLiteral("联系人"));
     m_mapper.fillControls();
     SetBillTag(u->txtYWLoadPort, m_account.YWLoadPortID());

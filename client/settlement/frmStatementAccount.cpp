@@ -185,7 +185,7 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccount(const QString &accountId)
 
 bool frmStatementAccount::loadFees(const QString &condition, const QVariantList &values, bool append)
 {
-    return loadFeeRows(QStringLiteral(" FROM vw_statementfee a"), QStringLiteral(" ORDER BY a.gzh, a.expenseid"), condition,
+    return loadFeeRows(QStringLiteral(" FROM vw_statementfee a"), grid::OrderByCaseless({QStringLiteral("a.gzh"), QStringLiteral("a.expenseid")}), condition,
                        values, append);
 }
 
@@ -784,7 +784,7 @@ bool frmStatementAccountSearch::Search()
                                     "a.ywcontainernum AS 收款帐号");
     def.from = QStringLiteral(" FROM bus_statementaccount a");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
-    def.orderBy = QStringLiteral(" ORDER BY a.accountid");
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("a.accountid")});
     grid::ListRequest request;
     request.condition = {sql, values};
     grid::ListLoader loader(def);

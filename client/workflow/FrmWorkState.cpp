@@ -196,7 +196,7 @@ void FrmWorkState::LoadStateGrids()
                    {QStringLiteral("to_char(h.gxsj, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]}};
     def.from = QStringLiteral(" FROM a_kygzhztgxjl h JOIN inf_businessflow f ON f.busid = h.ywdm");
     def.fixed = {QStringLiteral(" WHERE h.gzh = ?"), {TaskID}};
-    def.orderBy = QStringLiteral(" ORDER BY h.ywdm, h.gxsj, h.id");
+    def.orderBy = QStringLiteral(" ORDER BY lower(h.ywdm::text), h.gxsj, h.id");
     def.intoGridColumns = true;
     def.fieldColumns = {1, 2, 3, 4, 5};
     def.activateFirstRow = false;

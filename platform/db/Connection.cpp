@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/PlannerOptions.h"
 #include "platform/db/PqApi.h"
 #include "platform/db/RowReader.h"
 #include "platform/db/ServerErrorText.h"
@@ -99,7 +100,8 @@ QString sessionOptions()
                           "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
                           "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
                           "-c idle_in_transaction_session_timeout=0 -c client_min_messages=warning "
-                          "-c IntervalStyle=postgres -c standard_conforming_strings=on -c jit=off -c work_mem=32MB'");
+                          "-c IntervalStyle=postgres -c standard_conforming_strings=on ")
+           + QLatin1String(kPlannerOptions) + u'\'';
 }
 
 QString uniqueConnectionName()

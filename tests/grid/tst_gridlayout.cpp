@@ -8,6 +8,10 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -76,6 +80,75 @@ struct ListWindow : QWidget {
 };
 
 } // namespace
+
+// The tables' and views' columns: relation -> column -> type (all lower case).
+using CatalogueColumns = QHash<QString, QHash<QString, QString>>;
+
+CatalogueColumns catalogueColumns()
+{
+    CatalogueColumns out;
+    auto rs = core::Db().query(QStringLiteral(
+        "SELECT lower(c.relname), lower(a.attname), format_type(a.atttypid, NULL) FROM pg_attribute a"
+        " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE n.nspname = 'public' AND a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'm')"));
+    for (int r = 0; rs && r < rs->recordCount(); ++r)
+        out[rs->at(r, 0).toString()].insert(rs->at(r, 1).toString(), rs->at(r, 2).toString());
+    return out;
+}
+
+// The keys of the "ORDER BY" clauses in a source text that sort by a
+// caseless (citext) column as it is, as "line: key". A key's type is that
+// of its column in the tables and views the text names; a name that is
+// caseless in one of them and of another type in another counts too (its
+// type is not plain from the text). Keys that are expressions, output
+// positions or names no relation has are left alone.
+QStringList caselessSortKeys(const QString &text, const CatalogueColumns &catalogue, int *clauses = nullptr)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    static const QRegularExpression clause(QStringLiteral("ORDER BY ((?:[^\"\\\\\n]|\\\\.)*)\""));
+    static const QRegularExpression plainKey(
+        QStringLiteral("^\\s*([\\w.\\\\\"]+)\\s*($|\\)|(ASC|DESC|NULLS|LIMIT|OFFSET|FOR)\\b)"),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words.insert(it.next().captured().toLower());
+    QStringList named;
+    for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it)
+        if (words.contains(it.key()))
+            named << it.key();
+    QStringList found;
+    for (auto it = clause.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (clauses)
+            ++*clauses;
+        const int line = int(text.left(m.capturedStart()).count(u'\n')) + 1;
+        // The keys: split at the commas outside parentheses.
+        QStringList keys(QString{});
+        int depth = 0;
+        for (const QChar ch : m.captured(1)) {
+            depth += ch == u'(' ? 1 : ch == u')' ? -1 : 0;
+            if (ch == u',' && depth == 0)
+                keys << QString();
+            else
+                keys.last() += ch;
+        }
+        for (const QString &key : std::as_const(keys)) {
+            const QRegularExpressionMatch k = plainKey.match(key);
+            if (!k.hasMatch())
+                continue;
+            QString name = k.captured(1).section(u'.', -1);
+            name.remove(u'\\').remove(u'"');
+            name = name.toLower();
+            QSet<QString> types;
+            for (const QString &relation : std::as_const(named))
+                if (const auto c = catalogue.value(relation).constFind(name); c != catalogue.value(relation).cend())
+                    types.insert(*c);
+            if (types.contains(QStringLiteral("citext")))
+                found << QStringLiteral("%1: %2").arg(line).arg(key.trimmed());
+        }
+    }
+    return found;
+}
 
 class TstGridLayout : public QObject {
     Q_OBJECT
@@ -702,6 +775,130 @@ private slots:
         const QStringList byColumn = read(QStringLiteral(" ORDER BY k"));
         QCOMPARE(byColumn.size(), keys.size());
         QCOMPARE(read(grid::OrderByCaseless({QStringLiteral("k")})), byColumn);
+    }
+
+    // The scan below finds a caseless key sorted as it is, under an alias,
+    // quoted, descending or after another key, and leaves the lowered key,
+    // a key of another type and an output position alone.
+    void caselessSortKeysFound_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("found");
+        const QString from = QStringLiteral("def.from = QStringLiteral(\" FROM bus_expense a\");\n");
+        QTest::newRow("plain") << from + "def.orderBy = QStringLiteral(\" ORDER BY expenseid\");"
+                               << QStringList{QStringLiteral("2: expenseid")};
+        QTest::newRow("alias, descending, second") << from + "q(\"SELECT 1 FROM bus_expense ORDER BY a.aid, a.consigncode DESC LIMIT 1\");"
+                                                   << QStringList{QStringLiteral("2: a.consigncode DESC LIMIT 1")};
+        QTest::newRow("quoted") << from + "def.orderBy = QStringLiteral(\" ORDER BY \\\"expenseid\\\"\");"
+                                << QStringList{QStringLiteral("2: \\\"expenseid\\\"")};
+        QTest::newRow("lowered, other type, position, expression")
+            << from + "def.orderBy = QStringLiteral(\" ORDER BY lower(expenseid::text), aid, 1, consigncode = '' DESC\");"
+            << QStringList{};
+        QTest::newRow("relation not named") << QStringLiteral("q(\"SELECT 1 FROM x ORDER BY expenseid\");") << QStringList{};
+    }
+    void caselessSortKeysFound()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, found);
+        QCOMPARE(caselessSortKeys(source, catalogueColumns()), found);
+    }
+
+    // No statement of a file that declares or loads a list sorts by a
+    // caseless column as it is: such a sort lowers both texts on every
+    // comparison, which made sorting most of a long list's read; the lowered
+    // text (OrderByCaseless) gives the same order. Every source file of the
+    // program is read, so a list added later is looked at too.
+    void noListSortsCaselessKeysAsTheyAre()
+    {
+        const QDir root(qEnvironmentVariable("VT_SOURCE_DIR"));
+        QVERIFY2(root.exists(QStringLiteral("client")), "VT_SOURCE_DIR is not set");
+        const CatalogueColumns catalogue = catalogueColumns();
+        QVERIFY(catalogue.value(QStringLiteral("bus_expense")).value(QStringLiteral("expenseid")) == u"citext");
+        static const QRegularExpression listFile(QStringLiteral("ListDefinition|ListLoader|loadFeeRows|jobFeeList"));
+        QStringList found;
+        int files = 0, clauses = 0;
+        for (const char *dir : {"client", "designer", "settingslibs"}) {
+            QDirIterator it(root.filePath(QString::fromLatin1(dir)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(f.readAll());
+                if (!listFile.match(text).hasMatch())
+                    continue;
+                ++files;
+                for (const QString &key : caselessSortKeys(text, catalogue, &clauses))
+                    found << root.relativeFilePath(f.fileName()) + u':' + key;
+            }
+        }
+        QVERIFY2(files > 50 && clauses > 100, qPrintable(QStringLiteral("%1 files, %2 clauses").arg(files).arg(clauses)));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // The lists that now sort by the lowered key read the same rows in the
+    // same order as they did sorted by the caseless column: jobs, fees,
+    // statements and invoices numbered in mixed case, with marks, blanks,
+    // digits first and other scripts, beside what the database holds. (The
+    // keys are shown as text under other names: a result column named as
+    // the key would be what "ORDER BY key" sorts.)
+    void listsReadTheirOldOrder_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("fee search") << QStringLiteral("SELECT consigncode::text AS k1, expenseid::text AS k2 FROM vw_expensesearch"
+                                                      " WHERE bdelflag = 0")
+                                    << QStringList{QStringLiteral("consigncode"), QStringLiteral("expenseid")};
+        QTest::newRow("write-off fee picker")
+            << QStringLiteral("SELECT a.consigncode::text AS k1, a.expenseid::text AS k2 FROM bus_expense a"
+                              " LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid"
+                              " LEFT JOIN a_wtjh2 d ON d.ywlsh = a.consigncode"
+                              " WHERE abs(a.expensesum) - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) > 0"
+                              " AND a.bdelflag = 0 AND a.bauditing = 1")
+            << QStringList{QStringLiteral("a.consigncode"), QStringLiteral("a.expenseid")};
+        QTest::newRow("job list") << QStringLiteral("SELECT A_GZZB.GZH::text AS k1 FROM A_GZZB WHERE A_GZZB.SC = 0")
+                                  << QStringList{QStringLiteral("A_GZZB.GZH")};
+        QTest::newRow("statement search") << QStringLiteral("SELECT a.accountid::text AS k1 FROM bus_statementaccount a")
+                                          << QStringList{QStringLiteral("a.accountid")};
+        QTest::newRow("invoice search") << QStringLiteral("SELECT bus_invoice.InvoiceID::text AS k1 FROM bus_invoice")
+                                        << QStringList{QStringLiteral("bus_invoice.InvoiceID")};
+    }
+    void listsReadTheirOldOrder()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, keys);
+        const QStringList numbers{QStringLiteral("mixA-01"), QStringLiteral("MIXA_02"), QStringLiteral("Mixa.03"),
+                                  QStringLiteral("mixa 04"), QStringLiteral("MIXa05"), QStringLiteral("mixA5"),
+                                  QStringLiteral("工作号Mix1"), QStringLiteral("ÄMIX"), QStringLiteral("amix"),
+                                  QStringLiteral("-MIX"), QStringLiteral("0mix"), QStringLiteral("zMIX")};
+        QVERIFY(core::Db().begin());
+        for (const QString &n : numbers) {
+            QVERIFY(core::Db().execute(
+                QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES (?, ?, '海运出口', 0)"), {n, n}));
+            for (const QString &fee : {n + QStringLiteral("-f1"), n.toUpper() + QStringLiteral("_F2")})
+                QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag,"
+                                                          " bauditing, expensesum) VALUES (?, ?, 0, 1, 10)"),
+                                           {fee, n}));
+            QVERIFY(core::Db().execute(
+                QStringLiteral("INSERT INTO bus_statementaccount (accountid, delflag) VALUES (?, 0)"), {n}));
+            QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES (?, 0)"),
+                                       {n}));
+        }
+        const auto read = [&](const QString &order) {
+            QStringList out;
+            auto rs = core::Db().query(statement + order);
+            for (int r = 0; rs && r < rs->recordCount(); ++r) {
+                QStringList row;
+                for (int c = 0; c < rs->fieldCount(); ++c)
+                    row << rs->at(r, c).toString();
+                out << row.join(u'|');
+            }
+            return out;
+        };
+        const QStringList before = read(QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")));
+        const QStringList after = read(grid::OrderByCaseless(keys));
+        QVERIFY(core::Db().rollback());
+        QVERIFY2(before.size() >= numbers.size(), qPrintable(QString::number(before.size())));
+        QCOMPARE(after, before);
     }
 
     // Every list the loader fills opens its columns wide enough for their
