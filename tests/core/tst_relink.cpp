@@ -52,7 +52,7 @@ bool pgCtl(const QStringList &args, QString *why)
         command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QFileInfo(dir).owner(), QStringLiteral("--")} + command;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(command.takeFirst(), command);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(330000) || p.exitCode() != 0) {
         *why = QString::fromLocal8Bit(p.readAll()) + p.errorString();
         return false;
     }
@@ -85,7 +85,7 @@ class TstRelink : public QObject {
         }
         QString why;
         admin.close();
-        QVERIFY2(pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-l"),
+        QVERIFY2(pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("300"), QStringLiteral("-l"),
                         qEnvironmentVariable("VT_TEST_PGHOST") + QStringLiteral("/server.log"), QStringLiteral("restart")},
                        &why),
                  qPrintable(why));
