@@ -1215,12 +1215,18 @@ QByteArrayView PriceText(QByteArrayView text, QByteArray &scratch)
     NumberParts p;
     if (!plainNumber(plain, &p) || p.fraction.size() >= 2)
         return plain;
-    // Fewer than two decimals left: padded to cents.
-    if (plain.data() != scratch.constData())
-        scratch = QByteArray(plain.data(), plain.size());
+    // Fewer than two decimals left: padded to cents. A stored "300.0000"
+    // already holds them: cut, nothing copied (a long list has many).
+    const qsizetype padded = plain.size() + (p.fraction.isEmpty() ? 1 : 0) + 2 - p.fraction.size();
+    if (plain.data() == text.data() && text.size() >= padded)
+        return text.first(padded);
+    if (plain.data() != scratch.constData()) {
+        scratch.resize(0);
+        scratch.append(plain.data(), plain.size());
+    }
     if (p.fraction.isEmpty())
         scratch.append('.');
-    scratch.append(QByteArray(2 - p.fraction.size(), '0'));
+    scratch.append(2 - p.fraction.size(), '0');
     return scratch;
 }
 

@@ -312,38 +312,53 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cents");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("four decimals") << "100.0000" << "100.00" << "100";
-        QTest::newRow("rounds down") << "12.3449" << "12.34" << "12.3449";
-        QTest::newRow("half away from zero") << "12.3450" << "12.35" << "12.345";
-        QTest::newRow("negative half") << "-12.3450" << "-12.35" << "-12.345";
-        QTest::newRow("carries through nines") << "99.9950" << "100.00" << "99.995";
-        QTest::newRow("two decimals") << "7.50" << "7.50" << "7.5";
-        QTest::newRow("one decimal") << "7.5" << "7.50" << "7.5";
-        QTest::newRow("whole") << "300" << "300.00" << "300";
-        QTest::newRow("nought") << "0.0000" << "0.00" << "0";
-        QTest::newRow("negative nought after rounding") << "-0.0040" << "" << "-0.004";
-        QTest::newRow("point without decimals") << "5." << "" << "";
-        QTest::newRow("leading zero") << "007.1" << "" << "";
-        QTest::newRow("spaces") << " 8.125 " << "" << "";
-        QTest::newRow("plus sign") << "+3.20" << "" << "";
-        QTest::newRow("thousands") << "1,234.5" << "" << "";
-        QTest::newRow("no number") << "现付" << "现付" << "现付";
+        QTest::addColumn<QString>("price");
+        QTest::newRow("four decimals") << "100.0000" << "100.00" << "100" << "100.00";
+        QTest::newRow("rounds down") << "12.3449" << "12.34" << "12.3449" << "12.3449";
+        QTest::newRow("half away from zero") << "12.3450" << "12.35" << "12.345" << "12.345";
+        QTest::newRow("negative half") << "-12.3450" << "-12.35" << "-12.345" << "-12.345";
+        QTest::newRow("carries through nines") << "99.9950" << "100.00" << "99.995" << "99.995";
+        QTest::newRow("two decimals") << "7.50" << "7.50" << "7.5" << "7.50";
+        QTest::newRow("one decimal") << "7.5" << "7.50" << "7.5" << "7.50";
+        QTest::newRow("whole") << "300" << "300.00" << "300" << "300.00";
+        QTest::newRow("nought") << "0.0000" << "0.00" << "0" << "0.00";
+        QTest::newRow("negative nought after rounding") << "-0.0040" << "" << "-0.004" << "";
+        QTest::newRow("point without decimals") << "5." << "" << "" << "";
+        QTest::newRow("leading zero") << "007.1" << "" << "" << "";
+        QTest::newRow("spaces") << " 8.125 " << "" << "" << "";
+        QTest::newRow("plus sign") << "+3.20" << "" << "" << "";
+        QTest::newRow("thousands") << "1,234.5" << "" << "" << "";
+        QTest::newRow("no number") << "现付" << "现付" << "现付" << "现付";
     }
     void textRules()
     {
         QFETCH(QString, text);
         QFETCH(QString, cents);
         QFETCH(QString, plain);
+        QFETCH(QString, price);
         // "" in the table: as Decimal writes it.
         const auto d = Decimal::parse(text.trimmed());
         if (cents.isEmpty())
             cents = d ? d->toString(2, RoundingMode::HalfAwayFromZero) : text;
         if (plain.isEmpty())
             plain = d ? d->normalized().toString() : text;
+        if (price.isEmpty() && !d) {
+            price = text;
+        } else if (price.isEmpty()) {
+            price = plain;
+            const qsizetype point = price.indexOf(u'.');
+            const qsizetype decimals = point < 0 ? 0 : price.size() - point - 1;
+            if (point < 0)
+                price += u'.';
+            price += QString(std::max<qsizetype>(0, 2 - decimals), u'0');
+        }
         const QByteArray utf8 = text.toUtf8();
         QByteArray scratch;
         QCOMPARE(QString::fromUtf8(spread::CentsText(utf8, scratch)), cents);
         QCOMPARE(QString::fromUtf8(spread::PlainNumberText(utf8, scratch)), plain);
+        // The scratch of an earlier cell reused, as a list's load does.
+        scratch = QByteArrayLiteral("999999.999999");
+        QCOMPARE(QString::fromUtf8(spread::PriceText(utf8, scratch)), price);
         if (d) {
             QCOMPARE(cents, d->toString(2, RoundingMode::HalfAwayFromZero));
             QCOMPARE(plain, d->normalized().toString());
