@@ -1,5 +1,7 @@
 #include "client/core/FormInputRoutines.h"
 
+#include <QRegularExpression>
+
 #include "platform/spread/SpreadGrid.h"
 
 #include <QCheckBox>
@@ -199,6 +201,9 @@ QString ControlCaption(const QWidget *control, const QString &fallback)
     QString text = label->text().trimmed().remove(u'&');
     while (text.endsWith(u':') || text.endsWith(u'：'))
         text.chop(1);
+    // Blanks between Chinese characters ("单    价") only align the label.
+    static const QRegularExpression padding(QStringLiteral("(?<=[^\\x00-\\x7F])\\s+(?=[^\\x00-\\x7F])"));
+    text.remove(padding);
     return text.isEmpty() ? fallback : text.trimmed();
 }
 

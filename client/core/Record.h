@@ -405,6 +405,13 @@ protected:
     // update that finds no row under the key fails (kDeletedElsewhere).
     bool updateObject(Record &obj, const Record *objOld = nullptr);
     void setError(const QString &code, const QString &message) const { m_lastError = {code, message}; }
+    // A refusal carried over from the record that met it, with the columns
+    // another desk changed (kChangedElsewhere).
+    void keepRefusalOf(const Record &from)
+    {
+        m_lastError = from.m_lastError;
+        m_changedElsewhere = from.m_changedElsewhere;
+    }
     void clearError() const { m_lastError = {}; }
     // Keeps the connection's last error as this record's and answers false.
     bool failWithDbError() const;

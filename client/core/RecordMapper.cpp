@@ -390,6 +390,27 @@ QWidget *RecordMapper::controlOf(const Record *record, const QString &column) co
     return nullptr;
 }
 
+QString RecordMapper::refusalText(const Record &refused, const Record *shown) const
+{
+    const db::DbError &error = refused.lastError();
+    if (error.code != kChangedElsewhere || refused.changedElsewhere().isEmpty())
+        return error.message;
+    QStringList names;
+    for (const QString &caption : refused.changedElsewhere()) {
+        QString name = caption;
+        for (const auto &c : refused.table().columns)
+            if (c.caption == caption) {
+                if (const QWidget *box = controlOf(shown ? shown : &refused, c.name))
+                    name = ControlCaption(box, caption);
+                break;
+            }
+        if (!names.contains(name))
+            names << name;
+    }
+    return QStringLiteral("以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
+         + QStringLiteral("\n本次保存未写入，请重新载入后再修改。");
+}
+
 bool RecordMapper::markError(const Record *record, const QString &column)
 {
     QWidget *w = controlOf(record, column);

@@ -91,6 +91,11 @@ public:
     QList<QWidget *> dirtyControls() const;
 
     QWidget *controlOf(const Record *record, const QString &column) const;
+    // A refused save's text: another desk's change names the fields as this
+    // window's boxes label them (the boxes of `shown`, the record the boxes
+    // are bound to, when the save wrote a copy of it); anything else as the
+    // record says it.
+    QString refusalText(const Record &refused, const Record *shown = nullptr) const;
     // The control of the last refused value; nullptr when none.
     QWidget *errorControl() const { return m_errorControl; }
     // Marks and focuses the control of a column, for a refusal found by the

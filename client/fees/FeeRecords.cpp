@@ -285,11 +285,14 @@ bool bus_expense::ObjToDb(bus_expense &obj, const bus_expense *previous)
         db::DbError err = lastError().isError() ? lastError() : Db().lastError();
         if (!err.isError())
             err = obj.lastError();
+        // The columns another desk changed outlive the copy put back.
+        const bus_expense refused(lastError().isError() || &obj == this ? *this : obj);
         obj = keep;
+        keepRefusalOf(refused);
         setError(err.code, err.message);
     }
     if (&obj != this) {
-        obj.setError(lastError().code, lastError().message);
+        obj.keepRefusalOf(*this);
         obj.m_warning = m_warning;
     }
     return ok;

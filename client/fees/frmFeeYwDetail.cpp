@@ -1116,7 +1116,8 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
         return true;
     // Every edit stays in the boxes and the fee as it was before.
     objExpense = m_beforeSave;
-    const QString reason = saved.lastError().isError() ? saved.lastError().message : core::Db().lastError().message;
+    const QString reason =
+        saved.lastError().isError() ? m_mapper.refusalText(saved, &objExpense) : core::Db().lastError().message;
     warn(QStringLiteral("保存失败！") + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
     return false;
 }

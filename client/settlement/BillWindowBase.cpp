@@ -243,23 +243,7 @@ void BillWindowBase::reportMissing(const QString &text)
 
 QString BillWindowBase::headerRefusal(const core::Record &header) const
 {
-    const db::DbError &error = header.lastError();
-    if (error.code != core::kChangedElsewhere || header.changedElsewhere().isEmpty())
-        return error.message;
-    QStringList names;
-    for (const QString &caption : header.changedElsewhere()) {
-        QString name = caption;
-        for (const auto &c : header.table().columns)
-            if (c.caption == caption) {
-                if (const QWidget *box = m_mapper.controlOf(&header, c.name))
-                    name = core::ControlCaption(box, caption);
-                break;
-            }
-        if (!names.contains(name))
-            names << name;
-    }
-    return QStringLiteral("以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
-         + QStringLiteral("\n本次保存未写入，请重新载入后再修改。");
+    return m_mapper.refusalText(header);
 }
 
 QString BillWindowBase::lineRefusal(const db::DbError &error, const QStringList &addedFees, const QString &document)

@@ -1963,14 +1963,16 @@ WindowRow financeFeeWindow()
         return d && d->as<fees::frmFeeYwDetail>()->SaveFee();
     };
     const QString at = QStringLiteral("SELECT %1 FROM bus_expense WHERE expenseid = 'TWOFEE4'");
-    w.one = {QStringLiteral("发票要求"), [](Desk &d, const QString &v) { typeInto(d, "txtInvoiceRemark", v); },
-             storedAt(at.arg(QStringLiteral("invoiceremark")), {}), QStringLiteral("A的要求"), QStringLiteral("B的要求")};
-    w.other = {QStringLiteral("发生日期"),
-               [](Desk &d, const QString &v) {
-                   d.editor->findChild<QDateEdit *>(QStringLiteral("txtOccurDate"))->setDate(QDate::fromString(v, Qt::ISODate));
-               },
-               storedAt(at.arg(QStringLiteral("occurdate::date::text")), {}), QStringLiteral("2026-12-03"),
-               QStringLiteral("2026-12-02")};
+    // The date box first: its label differs from the column's stored
+    // caption (发生时间), and a refusal names it as the window does.
+    w.one = {QStringLiteral("发生日期"),
+             [](Desk &d, const QString &v) {
+                 d.editor->findChild<QDateEdit *>(QStringLiteral("txtOccurDate"))->setDate(QDate::fromString(v, Qt::ISODate));
+             },
+             storedAt(at.arg(QStringLiteral("occurdate::date::text")), {}), QStringLiteral("2026-12-03"),
+             QStringLiteral("2026-12-02")};
+    w.other = {QStringLiteral("发票要求"), [](Desk &d, const QString &v) { typeInto(d, "txtInvoiceRemark", v); },
+               storedAt(at.arg(QStringLiteral("invoiceremark")), {}), QStringLiteral("A的要求"), QStringLiteral("B的要求")};
     w.save = [](Desk &d) { d.as<fees::frmFeeYwDetail>()->SaveFee(); };
     // 删除 flags the fee.
     w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE4'")});
