@@ -372,15 +372,9 @@ bool BillWindow::CopyBillIntoJob()
         core::ShowRecordError(write, ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
-    QStringList names;
-    for (const QString &caption : write.changedElsewhere()) {
-        QString name = caption;
-        for (const auto &c : write.table().columns)
-            if (c.caption == caption && boxOf.contains(c.name))
-                name = core::ControlCaption(m_mapper.controlOf(&objTDFYXX, boxOf.value(c.name)), caption);
-        if (!names.contains(name))
-            names << name;
-    }
+    const QStringList names = core::ChangedFieldLabels(write, [&](const QString &column) -> const QWidget * {
+        return boxOf.contains(column) ? m_mapper.controlOf(&objTDFYXX, boxOf.value(column)) : nullptr;
+    });
     ui::showMessage(QStringLiteral("工作号中以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
                         + QStringLiteral("\n本次保存未写入（提单和工作号都未改变），请重新载入后再修改。"),
                     ui::Icon::Warning, QStringLiteral("提示"));

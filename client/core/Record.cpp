@@ -508,18 +508,20 @@ QString RowLockKey(const QString &table, const QString &key)
 
 bool Record::WritesNothing(const Record *objOld) const
 {
-    if (m_allColumns || m_def->keys.empty() || (objOld && objOld->m_def != m_def))
-        return false;
-    const std::vector<QString> *loaded = loadedCopy(*this, objOld);
-    return loaded && !changesAny(*this, *loaded);
+    return unchangedFrom(objOld, true);
 }
 
 bool Record::WritesOnlyStamps(const Record *objOld) const
 {
+    return unchangedFrom(objOld, false);
+}
+
+bool Record::unchangedFrom(const Record *objOld, bool stampsCount) const
+{
     if (m_allColumns || m_def->keys.empty() || (objOld && objOld->m_def != m_def))
         return false;
     const std::vector<QString> *loaded = loadedCopy(*this, objOld);
-    return loaded && !changesAny(*this, *loaded, false);
+    return loaded && !changesAny(*this, *loaded, stampsCount);
 }
 
 const std::vector<QString> *Record::loadedCopy(const Record &obj, const Record *objOld, bool *ownSaveNewer)

@@ -434,6 +434,8 @@ private:
     bool loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow);
     // Whether an update of obj against the loaded values writes any column.
     bool changesAny(const Record &obj, const std::vector<QString> &loaded, bool stampsCount = true) const;
+    // WritesNothing (stamps counted) and WritesOnlyStamps.
+    bool unchangedFrom(const Record *objOld, bool stampsCount) const;
     // The values obj is saved against: objOld's, unless obj was saved since
     // objOld was taken (then obj's own save, ownSaveNewer set), else obj's
     // own values as loaded or saved; null when there are none.

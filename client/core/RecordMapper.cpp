@@ -395,20 +395,28 @@ QString RecordMapper::refusalText(const Record &refused, const Record *shown) co
     const db::DbError &error = refused.lastError();
     if (error.code != kChangedElsewhere || refused.changedElsewhere().isEmpty())
         return error.message;
+    const QStringList names = ChangedFieldLabels(
+        refused, [&](const QString &column) { return controlOf(shown ? shown : &refused, column); });
+    return QStringLiteral("以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
+         + QStringLiteral("\n本次保存未写入，请重新载入后再修改。");
+}
+
+QStringList ChangedFieldLabels(const Record &refused, const std::function<const QWidget *(const QString &column)> &boxOf)
+{
     QStringList names;
     for (const QString &caption : refused.changedElsewhere()) {
         QString name = caption;
         for (const auto &c : refused.table().columns)
             if (c.caption == caption) {
-                if (const QWidget *box = controlOf(shown ? shown : &refused, c.name))
+                if (const QWidget *box = boxOf(c.name)) {
                     name = ControlCaption(box, caption);
-                break;
+                    break;
+                }
             }
         if (!names.contains(name))
             names << name;
     }
-    return QStringLiteral("以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
-         + QStringLiteral("\n本次保存未写入，请重新载入后再修改。");
+    return names;
 }
 
 bool RecordMapper::markError(const Record *record, const QString &column)

@@ -130,4 +130,9 @@ private:
 // text is the dearest step of a window's fill.
 bool IsUntouchedEmpty(const QWidget *w);
 
+// The fields another desk changed (refused.changedElsewhere()), each named
+// once by the label of the box boxOf gives for the first column under its
+// caption that the window shows, else by the caption.
+QStringList ChangedFieldLabels(const Record &refused, const std::function<const QWidget *(const QString &column)> &boxOf);
+
 } // namespace vt::core

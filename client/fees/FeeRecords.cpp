@@ -286,7 +286,8 @@ bool bus_expense::ObjToDb(bus_expense &obj, const bus_expense *previous)
         if (!err.isError())
             err = obj.lastError();
         // The columns another desk changed outlive the copy put back.
-        const bus_expense refused(lastError().isError() || &obj == this ? *this : obj);
+        // (The record layer keeps them on the record that ran the write.)
+        const bus_expense refused(*this);
         obj = keep;
         keepRefusalOf(refused);
         setError(err.code, err.message);

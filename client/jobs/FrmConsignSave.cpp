@@ -406,21 +406,10 @@ QString FrmConsign::changedElsewhereText(const core::Record &part) const
         {QStringLiteral("TD_TJ"), QStringLiteral("TJ")},         {QStringLiteral("TD_TDHWMS"), QStringLiteral("TYDHWMS")},
         {QStringLiteral("TD_BJMM"), QStringLiteral("BJMM")}};
     const bool bill = &part == &m_billConflict;
-    QStringList names;
-    for (const QString &caption : part.changedElsewhere()) {
-        QString name = caption;
-        for (const auto &c : part.table().columns) {
-            if (c.caption != caption)
-                continue;
-            const core::Record *shown = &part == &m_changeBillConflict ? &m_changeBill : &part;
-            const QWidget *box = bill ? m_mapper.controlOf(&objWTJH2, billToJob.value(c.name))
-                                      : m_mapper.controlOf(shown, c.name);
-            name = core::ControlCaption(box, caption);
-            break;
-        }
-        if (!names.contains(name))
-            names << name;
-    }
+    const core::Record *shown = &part == &m_changeBillConflict ? &m_changeBill : &part;
+    const QStringList names = core::ChangedFieldLabels(part, [&](const QString &column) {
+        return bill ? m_mapper.controlOf(&objWTJH2, billToJob.value(column)) : m_mapper.controlOf(shown, column);
+    });
     const QString where = bill ? QStringLiteral("提单中以下内容已被其他用户修改：") : QStringLiteral("以下内容已被其他用户修改：");
     return where + names.join(QStringLiteral("、")) + QStringLiteral("\n本次保存未写入（工作号和提单都未改变），请重新载入后再修改。");
 }

@@ -241,11 +241,6 @@ void BillWindowBase::reportMissing(const QString &text)
     ui::showMessage(text, ui::Icon::None, ui::programTitle());
 }
 
-QString BillWindowBase::headerRefusal(const core::Record &header) const
-{
-    return m_mapper.refusalText(header);
-}
-
 QString BillWindowBase::lineRefusal(const db::DbError &error, const QStringList &addedFees, const QString &document)
 {
     if (error.code == core::kKeyExists)

@@ -158,9 +158,6 @@ protected:
     void reportMissing(const QString &text);
     // The mapper's values into the record; false when a value was refused.
     bool writeHeader(core::Record &record);
-    // The header write's failure: another desk's change names the fields
-    // as this window labels them; anything else as the record says it.
-    QString headerRefusal(const core::Record &header) const;
     // The line save's failure: a new line whose fee another desk put on the
     // document since it was loaded is said so, naming the fee; anything
     // else as the line save says it.

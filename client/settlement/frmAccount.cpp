@@ -657,7 +657,7 @@ bool frmAccount::writeBillHeader(const QString &bill, HeaderCheck &stamps, QStri
         return false;
     }
     if (!m_account.ObjToDb(m_account, &loaded))
-        failure = headerRefusal(m_account);
+        failure = m_mapper.refusalText(m_account);
     return failure.isEmpty();
 }
 

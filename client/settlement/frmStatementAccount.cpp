@@ -561,7 +561,7 @@ bool frmStatementAccount::writeStatementHeader(const QString &number, HeaderChec
         return false;
     }
     if (!m_account.ObjToDb(m_account, &loaded))
-        failure = headerRefusal(m_account);
+        failure = m_mapper.refusalText(m_account);
     return failure.isEmpty();
 }
 

@@ -71,31 +71,26 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
         if (!line.isEmpty())
             return line;
     }
-    // A number drawn from a numbering rule another desk deleted: what is
-    // missing and where it is set up again.
-    if (sqlstate == QLatin1String("P0002")) {
-        static const QRegularExpression rule(QStringLiteral("没有可用的编码规则：(\\S*)"));
-        const QRegularExpressionMatch m = rule.match(serverText);
-        if (m.hasMatch())
-            return QStringLiteral("没有可用的编码规则：%1。本次操作未完成，请在“编码规则”中设置该类编号的当前使用规则后再操作。")
-                .arg(m.captured(1));
-    }
-    // A number drawn for a place its rule does not name, or a rule without
-    // a counter that gives a number in use again: the rule is to mend.
-    if (sqlstate == QLatin1String("42501")) {
-        static const QRegularExpression place(QStringLiteral("编号不能写入 (\\S*)"));
-        const QRegularExpressionMatch m = place.match(serverText);
-        if (m.hasMatch())
-            return QStringLiteral("编号不能写入 %1：没有登记该编号的写入位置。本次操作未完成，请在“编码规则”中检查该类编号的设置后再操作。")
-                .arg(m.captured(1));
-    }
-    if (sqlstate == QLatin1String("23505")) {
-        static const QRegularExpression taken(QStringLiteral("编号 (\\S+) 已被使用"));
-        const QRegularExpressionMatch m = taken.match(serverText);
-        if (m.hasMatch())
-            return QStringLiteral("编号 %1 已被使用：该类编号的编码规则没有流水号，每次给出同一个编号。本次操作未完成，请在“编码规则”中修改后再操作。")
-                .arg(m.captured(1));
-    }
+    // A number draw refused by its rule: a rule another desk deleted, a
+    // place the rule does not name, a rule without a counter that gives a
+    // number in use again. What is wrong and where the rule is mended.
+    struct DrawRefusal {
+        QLatin1String state;
+        QRegularExpression server;
+        QString text;
+    };
+    static const DrawRefusal draws[] = {
+        {QLatin1String("P0002"), QRegularExpression(QStringLiteral("没有可用的编码规则：(\\S*)")),
+         QStringLiteral("没有可用的编码规则：%1。本次操作未完成，请在“编码规则”中设置该类编号的当前使用规则后再操作。")},
+        {QLatin1String("42501"), QRegularExpression(QStringLiteral("编号不能写入 (\\S*)")),
+         QStringLiteral("编号不能写入 %1：没有登记该编号的写入位置。本次操作未完成，请在“编码规则”中检查该类编号的设置后再操作。")},
+        {QLatin1String("23505"), QRegularExpression(QStringLiteral("编号 (\\S+) 已被使用")),
+         QStringLiteral("编号 %1 已被使用：该类编号的编码规则没有流水号，每次给出同一个编号。本次操作未完成，请在“编码规则”中修改后再操作。")},
+    };
+    for (const DrawRefusal &d : draws)
+        if (sqlstate == d.state)
+            if (const QRegularExpressionMatch m = d.server.match(serverText); m.hasMatch())
+                return d.text.arg(m.captured(1));
     const QString value = serverErrorKeyValue(serverText);
     if (sqlstate == QLatin1String("23505")) {
         // Codes are the primary keys of the base tables.
