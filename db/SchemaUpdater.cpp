@@ -521,8 +521,16 @@ bool applyAccountSetSession(db::Connection &c, QString *error)
     const auto apply = [](db::Connection &link, QString *why) {
         if (link.scalar(QStringLiteral("SELECT set_config('TimeZone', timezone, false) FROM vt_account_set_session")).isValid())
             return true;
-        if (why)
-            *why = link.lastError().isError() ? link.lastError().message : QStringLiteral("帐套没有记录时区");
+        if (!why)
+            return false;
+        *why = link.lastError().isError() ? link.lastError().message : QStringLiteral("帐套没有记录时区");
+        // A zone the server does not take, recorded before zones were checked.
+        if (link.lastError().code == QLatin1String("22023")) {
+            const QVariant refusal = link.scalar(QStringLiteral(
+                "SELECT vt_time_zone_refusal(timezone) FROM vt_account_set_session"));
+            if (!refusal.toString().isEmpty())
+                *why = QStringLiteral("帐套记录的时区无效，请管理员用 vantorra-setup --time-zone 改正：") + refusal.toString();
+        }
         return false;
     };
     if (!apply(c, error))

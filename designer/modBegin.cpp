@@ -10,6 +10,7 @@
 #include "designer/frmDYMBXZ.h"
 #include "designer/frmDYMBXZ_2.h"
 #include "platform/auth/PasswordHash.h"
+#include "platform/db/ServerErrorText.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/localstore/ServerLinkFile.h"
@@ -368,7 +369,9 @@ bool OpenServerConnection()
     params.server = link->server;
     params.database = link->database;
     // A request names the account set it was made in: the print reads that
-    // database, whatever the link file names.
+    // database with the login this desk recorded for it (each account set has
+    // a working login of its own), whatever the link file names.
+    QString setName;
     if (!designer::state().requestAccountSet.isEmpty()) {
         const auto sets = localstore::AccountSetFile(core::login().accountSetFile).readAll(&why);
         if (!sets)
@@ -378,6 +381,11 @@ bool OpenServerConnection()
             if (s.name.compare(designer::state().requestAccountSet, Qt::CaseInsensitive) == 0) {
                 params.server = s.server;
                 params.database = s.database;
+                if (!s.login.isEmpty()) {
+                    params.login = s.login;
+                    params.password = s.password;
+                }
+                setName = s.name;
                 found = true;
                 break;
             }
@@ -388,8 +396,13 @@ bool OpenServerConnection()
     const bool opened = connection->open(params);
     const QString error = connection->lastError().message;
     core::editLogin().connection = std::move(connection);
-    if (!opened)
-        return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
+    if (!opened) {
+        const QString where = setName.isEmpty() ? QStringLiteral("无法连接数据库 %1（登录名 %2）").arg(params.database, params.login)
+                                                : QStringLiteral("无法连接帐套“%1”的数据库 %2（登录名 %3）")
+                                                      .arg(setName, params.database, params.login);
+        return fail(where + (error.isEmpty() ? QString()
+                                             : QStringLiteral("：\n") + db::SignInRefusalText(params.login, params.database, error)));
+    }
     // The print's dates are the account set's, as the desks'.
     if (!schema::applyAccountSetSession(core::Db(), &why)) {
         core::editLogin().connection.reset();

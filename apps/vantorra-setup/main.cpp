@@ -150,7 +150,32 @@ void warnRoleDefaults(db::Connection &c, const QString &role)
           << role << " [IN DATABASE ...] RESET ALL (as a superuser or a login with CREATEROLE)." << Qt::endl;
 }
 
-bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::ConnectionParams &working = {})
+// Records the account set's time zone when one is named, and says the zone
+// the desks will read with its offset from UTC, sign as people write it.
+bool recordTimeZone(db::Connection &c, const QString &zone)
+{
+    if (!zone.isNull()) {
+        const QVariant refusal = c.scalar(QStringLiteral("SELECT vt_time_zone_refusal(?)"), {zone});
+        if (!refusal.isValid())
+            return fail(c.lastError().message);
+        if (!refusal.toString().isEmpty())
+            return fail(QStringLiteral("--time-zone: ") + refusal.toString());
+        if (!c.execute(QStringLiteral("UPDATE vt_account_set_session SET timezone = ?"), {zone}))
+            return fail(c.lastError().message);
+    }
+    const auto rs = c.query(QStringLiteral(
+        "SELECT s.timezone, to_char(now() AT TIME ZONE s.timezone - now() AT TIME ZONE 'UTC', 'HH24:MI'), "
+        "now() AT TIME ZONE s.timezone < now() AT TIME ZONE 'UTC' FROM vt_account_set_session s"));
+    if (!rs || rs->eof())
+        return fail(c.lastError().message);
+    const QString offset = rs->value(1).toString().remove(QLatin1Char('-'));
+    err() << "time zone of the account set: " << rs->value(0).toString() << " (UTC"
+          << (rs->value(2).toBool() ? "-" : "+") << offset << ")" << Qt::endl;
+    return true;
+}
+
+bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::ConnectionParams &working = {},
+                    const QString &timeZone = QString())
 {
     db::Connection c;
     if (!c.open(target))
@@ -159,6 +184,8 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
     if (!r.ok)
         return fail(r.error);
     err() << "schema " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+    if (!recordTimeZone(c, timeZone))
+        return false;
     if (demo) {
         r = schema::update(c, schema::Stream::Demo);
         if (!r.ok)
@@ -287,6 +314,38 @@ bool writeWorkstationFiles(const QString &setName, const db::ConnectionParams &t
     return true;
 }
 
+// Another desk of an account set that already stands: the working login the
+// administrator hands to the desk is all it needs. The database is checked
+// (it admits the login and its structure is this program's) and left as it
+// is; only the desk's files are written.
+bool recordOnly(const QString &setName, const db::ConnectionParams &working)
+{
+    if (working.login.isEmpty())
+        return fail(QStringLiteral("--record-only needs --working-login (the owner's password stays with the administrator)"));
+    db::Connection c;
+    if (!c.open(working))
+        return fail(QStringLiteral("the working login %1 cannot sign in to %2: %3")
+                        .arg(working.login, working.database, c.lastError().message));
+    const schema::VersionCheck v = schema::checkVersion(c);
+    switch (v.state) {
+    case schema::VersionState::Current:
+        break;
+    case schema::VersionState::Behind:
+        return fail(QStringLiteral("the database's structure is %1, this program's %2: run the setup with the owner's "
+                                   "login once (on any desk) first")
+                        .arg(v.database)
+                        .arg(v.program));
+    case schema::VersionState::Ahead:
+        return fail(QStringLiteral("the database (%1) is newer than this program (%2): install the newer program")
+                        .arg(v.database)
+                        .arg(v.program));
+    case schema::VersionState::Unreadable:
+        return fail(QStringLiteral("the database is not an account set of this program: ") + v.error);
+    }
+    c.close();
+    return writeWorkstationFiles(setName, working, working);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -325,8 +384,16 @@ int main(int argc, char **argv)
     const QCommandLineOption templateBackup(QStringLiteral("template-backup"),
                                             QStringLiteral("Write the backup a new account set is created from."),
                                             QStringLiteral("file"));
+    const QCommandLineOption timeZone(QStringLiteral("time-zone"),
+                                      QStringLiteral("The account set's time zone, a zone name such as Asia/Shanghai "
+                                                     "(the desks' today and the day of every rate)."),
+                                      QStringLiteral("zone"));
+    const QCommandLineOption recordOnlyOption(
+        QStringLiteral("record-only"),
+        QStringLiteral("With --account-set and --working-login: record an account set that already stands on this "
+                       "workstation, signing in with the working login only (no owner login, no change to the database)."));
     p.addOptions({server, database, login, passwordEnv, workingLogin, workingPasswordEnv, ownerSignsIn, demo, accountSet, copyFrom,
-                  recreate, testTemplate, templateBackup});
+                  recreate, timeZone, recordOnlyOption, testTemplate, templateBackup});
     p.process(app);
 
     db::ConnectionParams target;
@@ -354,6 +421,14 @@ int main(int argc, char **argv)
 
     db::ConnectionParams working = target;
     working.login = p.value(workingLogin);
+    if (p.isSet(recordOnlyOption)) {
+        if (!p.isSet(accountSet))
+            return fail(QStringLiteral("--record-only needs --account-set")) ? 0 : 2;
+        working.password = p.isSet(workingPasswordEnv)
+                               ? qEnvironmentVariable(p.value(workingPasswordEnv).toUtf8().constData())
+                               : QString();
+        return recordOnly(p.value(accountSet), working) ? 0 : 1;
+    }
     // An account set gets a working login of its own unless one is named,
     // so the desks of one set cannot sign in to another's database.
     if (working.login.isEmpty() && p.isSet(accountSet) && !p.isSet(ownerSignsIn))
@@ -379,7 +454,7 @@ int main(int argc, char **argv)
         if (created && dropDatabase(target))
             err() << "database " << target.database << " removed again" << Qt::endl;
     });
-    if (!updateDatabase(target, p.isSet(demo), working))
+    if (!updateDatabase(target, p.isSet(demo), working, p.isSet(timeZone) ? p.value(timeZone) : QString()))
         return 1;
     // The office signs in with the working login when there is one.
     if (p.isSet(accountSet) && !writeWorkstationFiles(p.value(accountSet), target, working.login.isEmpty() ? target : working))

@@ -162,6 +162,14 @@ QString PgToolRunner::toolFailureText(const QString &lines)
         return QStringLiteral("无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。");
     if (has({"No space left on device", "could not extend file", "disk full"}))
         return QStringLiteral("磁盘空间不足，操作未完成。请清理磁盘后重试。");
+    // A file the tool could not write names its folder: its "permission
+    // denied" is the file system's, not the database login's.
+    static const QRegularExpression fileError(
+        QStringLiteral(R"(could not (?:open|write to|write|close|create) (?:output |compression )?file \"([^"]+)\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = fileError.match(lines); m.hasMatch())
+        return QStringLiteral("无法写入备份文件，请确认文件夹存在且可写、磁盘空间足够：")
+               + QDir::toNativeSeparators(QFileInfo(m.captured(1)).absolutePath());
     if (has({"permission denied", "must be owner"}))
         return QStringLiteral("数据库登录没有执行该操作的权限，操作未完成。");
     if (has({"valid archive", "too short", "magic string", "unexpected end of file", "could not read", "end of file",

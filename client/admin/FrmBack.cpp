@@ -5,6 +5,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/Session.h"
+#include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Working.h"
 #include "ui_FrmBack.h"
@@ -186,6 +187,35 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
     return true;
 }
 
+// A backup of an older program version is brought up to this program's
+// structure at once, with the login of the restore, so that the desks can
+// sign in to it again; what cannot be done is said, never left unsaid.
+QString FrmBack::structureNote(const QString &database)
+{
+    db::ConnectionParams p = actionParams();
+    p.database = database;
+    db::Connection c;
+    if (!c.open(p))
+        return QStringLiteral("无法检查数据库结构：") + c.lastError().message;
+    const schema::VersionCheck v = schema::checkVersion(c);
+    switch (v.state) {
+    case schema::VersionState::Current:
+        return {};
+    case schema::VersionState::Ahead:
+        return schema::newerDatabaseText(v.database, v.program);
+    case schema::VersionState::Unreadable:
+        return QStringLiteral("无法读取数据库结构版本：") + v.error;
+    case schema::VersionState::Behind:
+        break;
+    }
+    const schema::UpdateResult r = schema::update(c);
+    if (r.permissionDenied)
+        return schema::needsAdministratorText(v.database, v.program);
+    if (!r.ok)
+        return QStringLiteral("数据库结构升级失败：") + r.error;
+    return QStringLiteral("备份来自较早的版本，数据库结构已从 %1 升级到 %2。").arg(v.database).arg(v.program);
+}
+
 std::optional<db::ConnectionParams> FrmBack::loginForAction(bool create)
 {
     const db::ConnectionParams boxes = boxValues();
@@ -307,8 +337,11 @@ void FrmBack::runRestore(const QString &path)
     if (ownDatabase)
         core::Db().close();
     const bool restored = fRestoreDatabase_a(path, p.database, true);
-    if (restored)
-        ui::showMessage(QStringLiteral("数据库恢复成功！"), ui::Icon::Information, ui::programTitle());
+    if (restored) {
+        const QString note = structureNote(p.database);
+        ui::showMessage(note.isEmpty() ? QStringLiteral("数据库恢复成功！") : QStringLiteral("数据库恢复成功！\n") + note,
+                        ui::Icon::Information, ui::programTitle());
+    }
     if (ownDatabase) {
         QString why;
         if (!core::ConnectDatabase(&why))
@@ -322,8 +355,17 @@ void FrmBack::runCreate(const QString &path)
     if (!m_actionLogin)
         return;
     const auto forget = qScopeGuard([this] { m_actionLogin.reset(); });
-    if (fRestoreDatabase_a(path, boxValues().database, false))
-        ui::showMessage(QStringLiteral("数据库创建成功！"), ui::Icon::Information, ui::programTitle());
+    const QString database = boxValues().database;
+    if (!fRestoreDatabase_a(path, database, false))
+        return;
+    // The new database is no account set of any desk yet: say how it becomes one.
+    QStringList notes{structureNote(database)};
+    notes << QStringLiteral("新数据库 %1 尚未录入任何工作站的帐套：请在“帐套设置”中新建一行（服务器、数据库 %1、"
+                            "工作登录名及其密码），或在工作站运行 vantorra-setup --record-only。")
+                 .arg(database);
+    notes.removeAll(QString());
+    ui::showMessage(QStringLiteral("数据库创建成功！\n") + notes.join(QLatin1Char('\n')), ui::Icon::Information,
+                    ui::programTitle());
 }
 
 void FrmBack::reject()

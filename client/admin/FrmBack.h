@@ -57,6 +57,9 @@ private:
     // do it, else the owner login the user types for this action only
     // (nullopt when cancelled). It is kept nowhere beyond the action.
     std::optional<db::ConnectionParams> loginForAction(bool create);
+    // Brings a restored or new database to this program's structure with the
+    // action's login; empty when it already was, else what was done or why not.
+    QString structureNote(const QString &database);
     db::ConnectionParams actionParams() const { return m_actionLogin ? *m_actionLogin : boxValues(); }
     // Runs one tool operation under a progress dialog that can cancel it.
     QString withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation);

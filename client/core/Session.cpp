@@ -1,4 +1,5 @@
 #include "client/core/Session.h"
+#include "platform/db/ServerErrorText.h"
 
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
@@ -30,7 +31,7 @@ bool ConnectDatabase(QString *errorText)
         return false;
     };
     if (!session.connection->open(params))
-        return fail(session.connection->lastError().message);
+        return fail(db::SignInRefusalText(params.login, params.database, session.connection->lastError().message));
     // A database ahead of the program is refused; one behind it is brought
     // up to date when the login may change the structure, else an
     // administrator runs the setup. A current one needs no change at all.

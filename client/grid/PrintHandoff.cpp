@@ -132,7 +132,10 @@ PrintGate CheckStoredBeforePrint(const ShownDocument &doc)
     if (!voided)
         return PrintGate::Print;
     if (!doc.shownVoided) {
-        ui::showMessage(QStringLiteral("该%1已被其他用户作废，本次未打印！").arg(doc.word), ui::Icon::Warning, QStringLiteral("提示"));
+        // A row that is gone was deleted, or voided where voiding deletes it.
+        ui::showMessage(gone ? QStringLiteral("该%1已被其他用户作废或删除，本次未打印！").arg(doc.word)
+                             : QStringLiteral("该%1已被其他用户作废，本次未打印！").arg(doc.word),
+                        ui::Icon::Warning, QStringLiteral("提示"));
         return PrintGate::VoidedElsewhere;
     }
     if (gone) {

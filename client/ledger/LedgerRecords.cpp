@@ -77,13 +77,14 @@ std::optional<bool> F_KM::OpeningClosed(const QString &code)
     return v.toBool();
 }
 
-std::optional<QString> F_KM::CarriedBalance(const QString &code)
+std::optional<QString> F_KM::CarriedBalance(const QString &code, bool deleting)
 {
     if (!core::IsConnected()) {
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return std::nullopt;
     }
-    const QVariant v = core::Db().scalar(QStringLiteral("SELECT coalesce(f_km_carried_balance(?), '')"), {code.trimmed()});
+    const QVariant v = core::Db().scalar(QStringLiteral("SELECT coalesce(f_km_carried_balance(?, ?), '')"),
+                                         {code.trimmed(), deleting});
     if (!v.isValid()) {
         setError(core::Db().lastError().code, core::Db().lastError().message);
         return std::nullopt;

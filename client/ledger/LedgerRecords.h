@@ -46,10 +46,11 @@ public:
     // Whether a closed period has taken the account's opening value (it has
     // a balance row there); nullopt on failure (lastError).
     std::optional<bool> OpeningClosed(const QString &code);
-    // Why the account carries a balance into the months (an opening value,
-    // a closed month's balance), as the database's delete rule words it;
-    // empty when it carries none, nullopt on failure (lastError).
-    std::optional<QString> CarriedBalance(const QString &code);
+    // Why the account may not be deleted (deleting) or take a new code: an
+    // opening value a closed month took (or, for a delete, one it would
+    // lose), a closed month's balance; as the database's rule words it;
+    // empty when nothing stands in the way, nullopt on failure (lastError).
+    std::optional<QString> CarriedBalance(const QString &code, bool deleting);
     // Inserts a new account, or updates the one stored under oldCode (which
     // may differ from the new code): the columns changed against loaded (the
     // account as the window showed it), refused where another desk changed

@@ -153,7 +153,7 @@ bool frmKM::Save()
             ui->txtKMDM->setFocus();
             return false;
         }
-        const auto carried = probe.CarriedBalance(m_openedCode);
+        const auto carried = probe.CarriedBalance(m_openedCode, false);
         if (!carried) {
             ui::showMessage(probe.lastError().message + QStringLiteral("\n保存失败！"), ui::Icon::Critical);
             return false;

@@ -311,7 +311,7 @@ bool frmKMLB::DeleteAccount()
         ui::showMessage(QStringLiteral("该科目已经发生金额，不能删除！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    const auto carried = account.CarriedBalance(code);
+    const auto carried = account.CarriedBalance(code, true);
     if (!carried) {
         kmlbError(account.lastError().message);
         return false;

@@ -150,4 +150,28 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
     return QStringLiteral("数据库错误\n") + serverText;
 }
 
+QString SignInRefusalText(const QString &login, const QString &database, const QString &serverText)
+{
+    const auto has = [&serverText](const char *w) { return serverText.contains(QLatin1String(w), Qt::CaseInsensitive); };
+    QString why;
+    if (has("password authentication failed") || has("no password supplied"))
+        why = QStringLiteral("数据库服务器拒绝了登录名 %1 的密码：本机记录的密码与服务器上的不一致（重新运行安装程序时可能改了它）。"
+                             "请管理员更新本机帐套的密码（帐套设置，或 vantorra-setup --record-only）。")
+                  .arg(login);
+    else if (has("role \"") && has("does not exist"))
+        why = QStringLiteral("数据库服务器上没有登录名 %1，请管理员检查本机帐套设置的登录名。").arg(login);
+    else if (has("database \"") && has("does not exist"))
+        why = QStringLiteral("数据库服务器上没有数据库 %1，请管理员检查本机帐套设置的数据库名称。").arg(database);
+    else if (has("permission denied for database") || has("not permitted to log in"))
+        why = QStringLiteral("登录名 %1 无权连接数据库 %2（每个帐套有自己的工作登录名），请管理员检查本机帐套设置。")
+                  .arg(login, database);
+    else if (has("no pg_hba.conf entry"))
+        why = QStringLiteral("数据库服务器不接受本机以登录名 %1 连接数据库 %2（服务器的 pg_hba.conf 中没有相应条目），"
+                             "请管理员按安装说明设置服务器。")
+                  .arg(login, database);
+    else
+        return serverText;
+    return why + QLatin1Char('\n') + serverText.trimmed();
+}
+
 } // namespace vt::db

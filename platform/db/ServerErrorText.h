@@ -19,4 +19,10 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText);
 QString UnsendableValueText(const QString &sql, const QVariantList &params);
 inline constexpr char kUnsendableValueCode[] = "22021";
 
+// Why the server refused to let a login in (a changed password, a login or
+// database it lacks, a login another account set's database does not admit,
+// a workstation its access rules leave out), naming the login and database,
+// with the server's text below; the server's text alone for anything else.
+QString SignInRefusalText(const QString &login, const QString &database, const QString &serverText);
+
 } // namespace vt::db

@@ -74,7 +74,9 @@ std::optional<QList<AccountSet>> AccountSetFile::readAll(QString *error) const
 {
     if (!exists()) {
         if (error)
-            *error = QStringLiteral("未找到帐套文件：%1").arg(QDir::toNativeSeparators(m_path));
+            *error = QStringLiteral("未找到帐套文件：%1\n本机尚未录入帐套。请管理员在本机录入：vantorra-setup --record-only "
+                                    "（只需帐套的工作登录名及其密码，见安装说明）。")
+                         .arg(QDir::toNativeSeparators(m_path));
         return std::nullopt;
     }
     LocalFile file(m_path);

@@ -39,6 +39,15 @@ class TstFrmBack : public QObject {
         return c.scalar(QStringLiteral("SELECT cname FROM inf_baseinf")).toString();
     }
 
+    // Each box's first line: a success may say more below it.
+    static QStringList firstLines(const QStringList &texts)
+    {
+        QStringList out;
+        for (const QString &t : texts)
+            out << t.section(u'\n', 0, 0);
+        return out;
+    }
+
     static bool run(const db::ConnectionParams &p, const QString &sql)
     {
         db::Connection c;
@@ -279,7 +288,7 @@ private slots:
         w->findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->setText(made);
         rec.clear();
         runOption(*w, 3, file);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        QCOMPARE(firstLines(rec.texts()), QStringList{QStringLiteral("数据库创建成功！")});
         const QStringList grants = databaseGrants(made);
         QVERIFY2(!grants.join(u',').contains(QStringLiteral("PUBLIC")), qPrintable(grants.join(u',')));
         checkSetupsGrants(made, work, false);
@@ -465,6 +474,71 @@ private slots:
         QCOMPARE(companyName(mainDb), QStringLiteral("不能丢的公司"));
     }
 
+    // A desk has the working login only: its backup reads every table, the
+    // internal schema's too, and the owner makes a database of it again.
+    void workingLoginBacksUp()
+    {
+        const db::ConnectionParams set = test::freshDatabase(QStringLiteral("_workbackup"));
+        const QString work = set.database + QStringLiteral("_work");
+        {
+            db::Connection c;
+            QVERIFY(c.open(set));
+            QString why;
+            QVERIFY2(schema::grantWorkingRole(c, work, QString(), &why), qPrintable(why));
+        }
+        QVERIFY(run(set, QStringLiteral("UPDATE inf_baseinf SET cname = '工作登录的备份'")));
+        db::ConnectionParams clerk = set;
+        clerk.login = work;
+        const QString file = dir.filePath(QStringLiteral("working.backup"));
+        auto w = windowFor(clerk);
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+
+        db::ConnectionParams made = set;
+        made.database = set.database + QStringLiteral("_again");
+        dropDatabase(made.database);
+        admin::PgToolRunner runner;
+        QCOMPARE(runner.createDatabase(made, file, QString()), QString());
+        QCOMPARE(companyName(made), QStringLiteral("工作登录的备份"));
+
+        // Reading is all it gained there: no write, no call of the schema's own.
+        db::Connection c;
+        QVERIFY(c.open(clerk));
+        QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM vt_internal.settle_check_marks")).isValid());
+        QVERIFY(!c.execute(QStringLiteral("DELETE FROM vt_internal.settle_check_marks")));
+        QCOMPARE(c.lastError().code, QStringLiteral("42501"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = 'vt_internal'::regnamespace "
+                                         "AND has_function_privilege(current_user, oid, 'EXECUTE')")).toInt(),
+                 0);
+        c.close();
+        dropDatabase(made.database);
+        admin::PgToolRunner::waitForCleanup();
+        dropDatabase(set.database);
+    }
+
+    void failureTexts_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("folder not writable")
+            << "pg_dump: error: could not open output file \"/srv/backups/a.backup.part\": Permission denied"
+            << "无法写入备份文件，请确认文件夹存在且可写、磁盘空间足够：/srv/backups";
+        QTest::newRow("login without the right")
+            << "pg_dump: error: query failed: ERROR:  permission denied for schema vt_internal"
+            << "数据库登录没有执行该操作的权限，操作未完成。";
+        QTest::newRow("disk full") << "pg_dump: error: could not write to output file: No space left on device"
+                                   << "磁盘空间不足，操作未完成。请清理磁盘后重试。";
+        QTest::newRow("damaged") << "pg_restore: error: could not open input file \"/x/y\": did not find magic string"
+                                 << "备份文件已损坏、不完整或不是本系统的备份文件，无法使用。";
+    }
+    void failureTexts()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, text);
+        QCOMPARE(admin::PgToolRunner::toolFailureText(lines), text);
+    }
+
     void backupTakesTheDatabaseOfTheBoxes()
     {
         // The program stays on its own database; the boxes name another.
@@ -482,7 +556,7 @@ private slots:
         w->findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->setText(made.database);
         rec.clear();
         runOption(*w, 3, file);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        QCOMPARE(firstLines(rec.texts()), QStringList{QStringLiteral("数据库创建成功！")});
         QCOMPARE(companyName(made), QStringLiteral("另一个帐套"));
         dropDatabase(made.database);
         dropDatabase(other.database);
@@ -508,8 +582,10 @@ private slots:
         w->findChild<QRadioButton *>(QStringLiteral("Option3"))->setChecked(true);
         test::MessageRecorder rec;
         runOption(*w, 3, templateBackup);
-        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(firstLines(rec.texts()), QStringList{message});
         if (message == QLatin1String("数据库创建成功！")) {
+            // The box says how the new database becomes an account set.
+            QVERIFY2(rec.lastText().contains(QStringLiteral("尚未录入任何工作站的帐套")), qPrintable(rec.lastText()));
             db::Connection c;
             QVERIFY(c.open(p));
             QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user WHERE userid = 'ADMIN'")).toInt(), 1);
@@ -551,7 +627,7 @@ private slots:
             auto owner = windowFor(db::ConnectionParams{mainDb.server, target, mainDb.login, mainDb.password});
             test::MessageRecorder made;
             runOption(*owner, 3, templateBackup);
-            QCOMPARE(made.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+            QCOMPARE(firstLines(made.texts()), QStringList{QStringLiteral("数据库创建成功！")});
         }
         auto w = windowFor(clerk);
         int asked = 0;
@@ -575,7 +651,7 @@ private slots:
         if (message.isEmpty())
             QCOMPARE(rec.texts().size(), option == 2 ? 1 : 0); // only the restore's question
         else
-            QCOMPARE(rec.texts().last(), message);
+            QCOMPARE(rec.texts().last().section(u'\n', 0, 0), message);
         // The boxes keep the account set's login; the owner's is gone.
         QCOMPARE(w->boxValues().login, clerk.login);
         QCOMPARE(w->boxValues().password, clerk.password);

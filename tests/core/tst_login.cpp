@@ -375,16 +375,22 @@ private slots:
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("login");
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such database") << QString() << "no_such_db" << true << "no_such_db";
-        QTest::newRow("server unreachable") << "/nonexistent/socket:5432" << QString() << true << "/nonexistent/socket";
-        QTest::newRow("no account-set file") << QString() << QString() << false << "未找到帐套文件";
+        QTest::newRow("no such database") << QString() << "no_such_db" << QString() << true
+                                          << "数据库服务器上没有数据库 no_such_db，请管理员检查本机帐套设置的数据库名称。";
+        QTest::newRow("no such login") << QString() << QString() << "t_no_such_login" << true
+                                       << "数据库服务器上没有登录名 t_no_such_login，请管理员检查本机帐套设置的登录名。";
+        QTest::newRow("server unreachable") << "/nonexistent/socket:5432" << QString() << QString() << true
+                                            << "/nonexistent/socket";
+        QTest::newRow("no account-set file") << QString() << QString() << QString() << false << "未找到帐套文件";
     }
     void connectionFailures()
     {
         QFETCH(QString, server);
         QFETCH(QString, database);
+        QFETCH(QString, login);
         QFETCH(bool, fileExists);
         QFETCH(QString, reason);
         db::ConnectionParams p = dbParams;
@@ -392,6 +398,8 @@ private slots:
             p.server = server;
         if (!database.isEmpty())
             p.database = database;
+        if (!login.isEmpty())
+            p.login = login;
         writeAccountSet(p);
         if (!fileExists)
             QFile::remove(core::login().accountSetFile);

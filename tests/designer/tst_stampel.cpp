@@ -21,6 +21,7 @@
 #include "designer/frmExport.h"
 #include "designer/frmDYWJLJSZ.h"
 #include "designer/modBegin.h"
+#include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/localstore/TemplatePathFile.h"
@@ -190,6 +191,7 @@ private slots:
     void init();
     void refusesSecondInstance();
     void needsServerLinkEntry();
+    void requestSignsInWithItsAccountSetsLogin();
     void commandLines_data();
     void commandLines();
     void parameterWrites_data();
@@ -308,6 +310,47 @@ void TestStampel::needsServerLinkEntry()
     QCOMPARE(designer::Main(), designer::StartResult::Ended);
     QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("请设置服务器连接配置文件,确认其连接的正确。")});
     QVERIFY(localstore::writeDatabaseLinkPath(m_pathFile, QStringLiteral("Server-Link"), &why));
+}
+
+// Two account sets on one desk, each with a working login of its own: a
+// print of either reads its own database with its own login; one that
+// cannot sign in says which account set and login.
+void TestStampel::requestSignsInWithItsAccountSetsLogin()
+{
+    const db::ConnectionParams other = test::freshDatabase(QStringLiteral("_secondset"));
+    const QString work = other.database + QStringLiteral("_work");
+    QString why;
+    {
+        db::Connection c;
+        QVERIFY(c.open(other));
+        QVERIFY2(schema::grantWorkingRole(c, work, QString(), &why), qPrintable(why));
+    }
+    QTemporaryDir dir;
+    const QString setFile = dir.filePath(QStringLiteral("ZT.db"));
+    const QString kept = core::login().accountSetFile;
+    core::editLogin().accountSetFile = setFile;
+    auto restore = qScopeGuard([&] { core::editLogin().accountSetFile = kept; });
+    localstore::AccountSet first{QStringLiteral("第一帐套"), m_params.server, m_params.database, m_params.login, m_params.password};
+    first.isDefault = true;
+    localstore::AccountSet second{QStringLiteral("第二帐套"), other.server, other.database, work, QString()};
+    localstore::AccountSet broken{QStringLiteral("坏帐套"), other.server, other.database, QStringLiteral("t_no_such_login"),
+                                  QString()};
+    QVERIFY2(localstore::AccountSetFile(setFile).replaceAll({first, second, broken}, &why), qPrintable(why));
+
+    designer::editState().requestAccountSet = QStringLiteral("第二帐套");
+    QVERIFY2(designer::OpenServerConnection(), qPrintable(m_messages.lastText()));
+    QCOMPARE(core::Db().scalar(QStringLiteral("SELECT current_user")).toString(), work);
+    QCOMPARE(core::Db().scalar(QStringLiteral("SELECT current_database()")).toString(), other.database);
+
+    designer::editState().requestAccountSet = QStringLiteral("坏帐套");
+    QVERIFY(!designer::OpenServerConnection());
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.lastText().startsWith(
+                 QStringLiteral("无法连接帐套“坏帐套”的数据库 %1（登录名 t_no_such_login）：").arg(other.database)),
+             qPrintable(m_messages.lastText()));
+    core::editLogin().connection.reset();
+    designer::editState().requestAccountSet.clear();
+    m_db.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(other.database));
 }
 
 void TestStampel::commandLines_data()

@@ -375,7 +375,10 @@ void TestStalePrints::voidedElsewhere()
     QVERIFY(window->voidElsewhere());
     m_started = 0;
     window->print(w.get());
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("该%1已被其他用户作废，本次未打印！").arg(window->word)});
+    // A document whose void deletes it is gone: it may as well have been deleted.
+    QCOMPARE(rec.texts(), QStringList{(window->stored ? QStringLiteral("该%1已被其他用户作废，本次未打印！")
+                                                      : QStringLiteral("该%1已被其他用户作废或删除，本次未打印！"))
+                                          .arg(window->word)});
     QCOMPARE(m_started, 0);
     if (window->showsVoided)
         QVERIFY(window->showsVoided(w.get()));

@@ -184,6 +184,25 @@ private slots:
         QVERIFY(admin.scalar(QStringLiteral("SELECT f_km_carried_balance('6600001') IS NULL")).toBool());
     }
 
+    // An opening value no closed month holds yet is the account's own: it
+    // goes with the account to a new code, and a delete, which would lose
+    // it, says so without claiming it was carried forward.
+    void openingValueNotYetCarried()
+    {
+        QVERIFY(admin.execute(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('197', 'X', '新科目', '资产类', 500)")));
+        auto cleanup = qScopeGuard([this] { admin.execute(QStringLiteral("DELETE FROM f_km WHERE kmdm IN ('197', '1971')")); });
+        QCOMPARE(ownerText(QStringLiteral("SELECT f_km_carried_balance('197', true)")), QStringLiteral("科目 197 有初始值（500.00）"));
+        QVERIFY(admin.scalar(QStringLiteral("SELECT f_km_carried_balance('197', false) IS NULL")).toBool());
+        db::Connection clerk(QStringLiteral("ledger_guards_clerk"));
+        QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
+        QVERIFY(!clerk.execute(QStringLiteral("DELETE FROM f_km WHERE kmdm = '197'")));
+        QVERIFY2(clerk.lastError().message.contains(QStringLiteral("科目 197 有初始值（500.00），不能删除！")),
+                 qPrintable(clerk.lastError().message));
+        QVERIFY2(clerk.execute(QStringLiteral("UPDATE f_km SET kmdm = '1971' WHERE kmdm = '197'")),
+                 qPrintable(clerk.lastError().message));
+        QCOMPARE(ownerText(QStringLiteral("SELECT csz::numeric(19,2)::text FROM f_km WHERE kmdm = '1971'")), QStringLiteral("500.00"));
+    }
+
     // Even with the current period pointed below a closed month (the owner
     // can still write it), reopening that period is refused; the start
     // period stays for the owner too.

@@ -10,6 +10,7 @@
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,9 +29,10 @@ QStringList setupServerArgs(const QString &database)
     return {QStringLiteral("--server"), p.server, QStringLiteral("--login"), p.login, QStringLiteral("--database"), database};
 }
 
-QProcess *startSetup(const QStringList &args)
+QProcess *startSetup(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     auto *p = new QProcess;
+    p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"), args);
     return p;
@@ -46,9 +48,9 @@ SetupRun finishSetup(QProcess *p)
     return r;
 }
 
-SetupRun runSetup(const QStringList &args)
+SetupRun runSetup(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
-    return finishSetup(startSetup(args));
+    return finishSetup(startSetup(args, env));
 }
 
 // Update files for the updater to read from a folder.
@@ -223,6 +225,48 @@ private slots:
         QCOMPARE(setOwner->login, a.login);
     }
 
+    // A second desk records a standing account set with the working login
+    // the administrator hands it: no owner login, nothing in the database
+    // changed, and a login the database does not admit is refused.
+    void secondDeskRecordsWithTheWorkingLogin()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_second_desk"));
+        QVERIFY(!p.server.isEmpty());
+        const QString work = p.database.toLower() + QStringLiteral("_work");
+        const SetupRun first = runSetup(setupServerArgs(p.database) << QStringLiteral("--account-set") << QStringLiteral("总部"));
+        QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+        db::Connection owner;
+        QVERIFY(owner.open(p));
+        const auto versions = [&] {
+            return owner.scalar(QStringLiteral("SELECT string_agg(version::text, ',' ORDER BY version) FROM vt_schema_version"))
+                .toString();
+        };
+        const QString before = versions();
+
+        QTemporaryDir desk;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), desk.path());
+        const QStringList args{QStringLiteral("--server"), p.server, QStringLiteral("--database"), p.database,
+                               QStringLiteral("--account-set"), QStringLiteral("总部"), QStringLiteral("--record-only")};
+        const SetupRun recorded = runSetup(QStringList(args) << QStringLiteral("--working-login") << work, env);
+        QVERIFY2(recorded.exitCode == 0, qPrintable(recorded.output));
+        QString why;
+        const QString fileName = QFileInfo(localstore::AccountSetFile::defaultPath()).fileName();
+        const auto set = localstore::AccountSetFile(desk.filePath(QStringLiteral("vantorra/") + fileName)).defaultAccountSet(&why);
+        QVERIFY2(set, qPrintable(why));
+        QCOMPARE(set->login, work);
+        QCOMPARE(set->database, p.database);
+        QCOMPARE(versions(), before);
+
+        const SetupRun stranger = runSetup(QStringList(args) << QStringLiteral("--working-login") << QStringLiteral("t_no_such_clerk"),
+                                           env);
+        QVERIFY(stranger.exitCode != 0);
+        QVERIFY2(stranger.output.contains(QStringLiteral("t_no_such_clerk cannot sign in")), qPrintable(stranger.output));
+        const SetupRun noLogin = runSetup(args, env);
+        QVERIFY(noLogin.exitCode != 0);
+        QVERIFY2(noLogin.output.contains(QStringLiteral("--record-only needs --working-login")), qPrintable(noLogin.output));
+    }
+
     // Without a working login the owner signs in, and no other login may
     // connect or make temporary tables: the grants a restore leaves too.
     void ownerSignsInAdmitsNoOtherLogin()
@@ -342,6 +386,46 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.output));
         QVERIFY2(r.output.contains(QStringLiteral("warning: working login %1 carries role defaults").arg(role)), qPrintable(r.output));
         QVERIFY2(r.output.contains(QStringLiteral("TimeZone=Pacific/Kiritimati")), qPrintable(r.output));
+    }
+
+    // The zone is recorded only as a name the server takes, written as it
+    // stands; the setup says it with its offset, sign as people write it.
+    void timeZoneIsChecked_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a name") << "Asia/Shanghai" << "" << "Asia/Shanghai (UTC+08:00)";
+        QTest::newRow("west of UTC") << "America/Bogota" << "" << "America/Bogota (UTC-05:00)";
+        QTest::newRow("trailing blank") << "Asia/Shanghai " << "前后有空格" << "";
+        QTest::newRow("POSIX offset") << "UTC+8" << "正负号与习惯相反" << "";
+        QTest::newRow("bare offset") << "+08:00" << "正负号与习惯相反" << "";
+        QTest::newRow("unknown") << "Asia/Atlantis" << "不是数据库服务器认识的时区名称" << "";
+        QTest::newRow("empty") << "" << "不能为空" << "";
+    }
+    void timeZoneIsChecked()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, refusal);
+        QFETCH(QString, said);
+        const auto p = test::freshDatabase(QStringLiteral("_zone"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection owner;
+        QVERIFY(owner.open(p));
+        const QString before = owner.scalar(QStringLiteral("SELECT timezone FROM vt_account_set_session")).toString();
+        const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--time-zone") << zone);
+        const QString stored = owner.scalar(QStringLiteral("SELECT timezone FROM vt_account_set_session")).toString();
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+            QVERIFY2(r.output.contains(QStringLiteral("time zone of the account set: ") + said), qPrintable(r.output));
+            QCOMPARE(stored, zone);
+        } else {
+            QVERIFY2(r.exitCode != 0 && r.output.contains(refusal), qPrintable(r.output));
+            QCOMPARE(stored, before);
+            // Written past the setup, the database refuses it the same way.
+            QVERIFY(!owner.execute(QStringLiteral("UPDATE vt_account_set_session SET timezone = ?"), {zone}));
+            QVERIFY2(owner.lastError().message.contains(refusal), qPrintable(owner.lastError().message));
+        }
     }
 
     void workingLoginGetsReadAndWrite()
