@@ -356,6 +356,30 @@ END
 $$;
 
 --
+-- Name: carry_payable_confirm_right(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.carry_payable_confirm_right() RETURNS void
+    LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    INSERT INTO inf_qxtemp (cmdcodeid, roleid)
+    SELECT q.codeid, t.roleid
+      FROM inf_qxtemp t
+      JOIN inf_modecmd f ON f.codeid = t.cmdcodeid AND f.modecode = '00070005' AND f.cmdkey = 'F' AND f.type BETWEEN 1 AND 3
+      JOIN inf_modecmd q ON q.modecode = '00070005' AND q.cmdkey = 'Q' AND q.type = f.type
+    ON CONFLICT DO NOTHING;
+    UPDATE inf_role_mode m
+       SET cmdcode = m.cmdcode || (SELECT string_agg(';Q' || d, '' ORDER BY d)
+                                     FROM generate_series(1, 3) AS d
+                                    WHERE position(';F' || d IN m.cmdcode) > 0
+                                      AND position(';Q' || d IN m.cmdcode) = 0)
+     WHERE m.modecode = '00070005'
+       AND EXISTS (SELECT 1 FROM generate_series(1, 3) AS d
+                    WHERE position(';F' || d IN m.cmdcode) > 0 AND position(';Q' || d IN m.cmdcode) = 0);
+$$;
+
+--
 -- Name: company_receiving_account(); Type: FUNCTION; Schema: public; Owner: -
 --
 

@@ -233,10 +233,10 @@ void FrmYHJSLB::DeleteUser()
     const QString id = activeCell(fpSpread1, 1);
     if (id.isEmpty())
         return;
+    if (!requireUsersRight(QStringLiteral("D")))
+        return;
     if (ui::showMessage(QStringLiteral("确实要删除该用户吗？"), ui::Icon::Warning, ui::kDefaultTitle,
                         ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    if (!requireUsersRight(QStringLiteral("D")))
         return;
     db::Transaction tx(core::Db());
     if (!tx.started()) {
@@ -286,10 +286,10 @@ void FrmYHJSLB::DeleteRole()
     if (id.isEmpty())
         return;
     const QString name = activeCell(fpSpread2, 2);
+    if (!requireUsersRight(QStringLiteral("D")))
+        return;
     if (ui::showMessage(QStringLiteral("确实要删除角色名称为：") + name + QStringLiteral("吗？"), ui::Icon::Warning,
                         QStringLiteral("系统提示："), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    if (!requireUsersRight(QStringLiteral("D")))
         return;
     // The role's grants go with it, so that neither its menus nor its
     // rights stay with the users who held it.

@@ -498,18 +498,25 @@ bool BoundGrid::writePending()
     return false;
 }
 
-bool BoundGrid::deleteRow(int row, const std::function<bool(core::Record &)> &remover)
+bool BoundGrid::mayDeleteRow(int row)
 {
     if (!record(row))
         return false;
-    Row &r = m_rows[size_t(row - 1)];
     // A row never written leaves the grid without any right.
-    if (r.old && (m_rightsModule.isEmpty()
-                  || !core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters))) {
-        if (m_rightsModule.isEmpty())
-            core::ShowNoRight();
+    if (!m_rows[size_t(row - 1)].old)
+        return true;
+    if (m_rightsModule.isEmpty()) {
+        core::ShowNoRight();
         return false;
     }
+    return core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters);
+}
+
+bool BoundGrid::deleteRow(int row, const std::function<bool(core::Record &)> &remover)
+{
+    if (!mayDeleteRow(row))
+        return false;
+    Row &r = m_rows[size_t(row - 1)];
     if (r.old && !remover(*r.old))
         return false;
     m_rows.erase(m_rows.begin() + (row - 1));

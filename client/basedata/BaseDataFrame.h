@@ -115,6 +115,10 @@ public:
     bool writeRow(int row);
     // Writes every pending row in one transaction.
     bool writePending();
+    // Whether the row may be deleted: a stored row needs the grid's delete
+    // right, refused with its message; a row never written may always go.
+    // Asked before the window's question, and again by deleteRow.
+    bool mayDeleteRow(int row);
     // Removes the row: a row not yet written only from the grid; any other
     // through remover, which deletes it from the table.
     bool deleteRow(int row, const std::function<bool(core::Record &)> &remover);

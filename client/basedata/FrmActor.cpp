@@ -546,6 +546,8 @@ bool FrmActor::hasUnsavedChanges() { return m_loaded && m_mapper.isDirty(); }
 
 bool FrmActor::SaveCustomer()
 {
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("N")))
+        return false;
     // Gather and check what the window holds: nothing is written before
     // every row and box passed.
     const QString code = ui->TxtKHBM->text().trimmed();
@@ -880,6 +882,9 @@ void FrmActor::areaRowMenu(int choice)
             showCustomerNote(QStringLiteral("请保存该客户的设置！"));
             return;
         }
+        // A new area is stored as soon as it is named: the right first.
+        if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("N")))
+            return;
         ui->Sp5->setMaxRows(ui->Sp5->MaxRows() + 1);
         ui->Sp5->setActiveCell(2, ui->Sp5->MaxRows());
         return;
@@ -909,6 +914,12 @@ void FrmActor::renameArea(int row)
     // ports along.
     if (name.isEmpty() || name.compare(stored, Qt::CaseInsensitive) == 0)
         return;
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("N"))) {
+        m_loading = true;
+        ui->Sp5->SetText(2, row, stored);
+        m_loading = false;
+        return;
+    }
     db::Connection &c = core::Db();
     RouteArea area;
     QString error;
@@ -953,6 +964,8 @@ void FrmActor::portRowMenu(int choice)
             showCustomerNote(QStringLiteral("请保存该客户的设置！"));
             return;
         }
+        if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("N")))
+            return;
         const int row = ui->Sp6->MaxRows() + 1;
         ui->Sp6->setMaxRows(row);
         core::editPicked().code.clear();
@@ -1072,7 +1085,9 @@ void FrmActor::reject() { close(); }
 void FrmActor::closeEvent(QCloseEvent *event)
 {
     // A save that failed keeps the window and what was typed.
-    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] { return SaveCustomer(); })) {
+    // Who may not save is not asked to: what he typed cannot be stored.
+    if (hasUnsavedChanges() && core::HasCmdRight(kCustomerModule, QStringLiteral("N"))
+        && !mayCloseAfterSaving([this] { return SaveCustomer(); })) {
         event->ignore();
         return;
     }

@@ -140,14 +140,16 @@ void FrmKHLL::start()
 {
     if (complaintMode())
         setWindowTitle(QStringLiteral("客户投诉"));
-    YNew->setEnabled(core::HasCmdRight(kCustomerModule, QStringLiteral("N")));
+    // Complaints take the rights of their own module.
+    const QString module = complaintMode() ? kComplaintModule : kCustomerModule;
+    YNew->setEnabled(core::HasCmdRight(module, QStringLiteral("N")));
     tModify->setEnabled(YNew->isEnabled());
-    const bool d = core::HasCmdRight(kCustomerModule, QStringLiteral("D"));
+    const bool d = core::HasCmdRight(module, QStringLiteral("D"));
     tDrop->setEnabled(d);
     // Reactivating undoes a void and needs the same right.
     CmdQXZF->setEnabled(d && !complaintMode());
     CmdQXZF->setVisible(!complaintMode());
-    tFind->setEnabled(core::HasCmdRight(kCustomerModule, QStringLiteral("F")));
+    tFind->setEnabled(core::HasCmdRight(module, QStringLiteral("F")));
     SQLString = {complaintMode() ? QStringLiteral(" AND d_khtscl.sc = 0") : QStringLiteral(" AND d_khzb.sc = 0"), {}};
     CboKHLX->clear();
     CboKHLX->addItems({QStringLiteral("(全部)"), QStringLiteral("委托单位"), QStringLiteral("收货人"),
@@ -252,7 +254,11 @@ void FrmKHLL::search()
     ListCustomers(SQLString);
 }
 
-void FrmKHLL::addNew() { openWindow(true, QString(), Grid1->ActiveRow()); }
+void FrmKHLL::addNew()
+{
+    if (core::CheckCmdRight(complaintMode() ? kComplaintModule : kCustomerModule, QStringLiteral("N")))
+        openWindow(true, QString(), Grid1->ActiveRow());
+}
 
 void FrmKHLL::openRow(int row)
 {
@@ -290,6 +296,8 @@ void FrmKHLL::voidRow()
         return;
     const QString key = Grid1->GetText(1, row);
     const bool complaint = complaintMode();
+    if (!core::CheckCmdRight(complaint ? kComplaintModule : kCustomerModule, QStringLiteral("D")))
+        return;
     if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
         return;
     Complaint complaintRow;

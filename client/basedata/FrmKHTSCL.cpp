@@ -10,6 +10,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Numbering.h"
+#include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/ui/Messages.h"
@@ -113,6 +114,8 @@ void FrmKHTSCL::ClearComplaint()
 
 void FrmKHTSCL::NewComplaint()
 {
+    if (!core::CheckCmdRight(kComplaintModule, QStringLiteral("N")))
+        return;
     ClearComplaint();
     IsNew = true;
 }
@@ -136,6 +139,11 @@ void FrmKHTSCL::LoadComplaint(const QString &number)
     m_loaded = true;
 }
 
+bool FrmKHTSCL::maySave() const
+{
+    return core::HasCmdRight(kComplaintModule, IsNew ? QStringLiteral("N") : QStringLiteral("M"));
+}
+
 bool FrmKHTSCL::hasUnsavedChanges()
 {
     if (IsNew)
@@ -145,6 +153,8 @@ bool FrmKHTSCL::hasUnsavedChanges()
 
 bool FrmKHTSCL::SaveComplaint()
 {
+    if (!core::CheckCmdRight(kComplaintModule, IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+        return false;
     if (m_ui->TxtKHBM->text().isEmpty()) {
         showCustomerNote(QStringLiteral("请选择相应的客户名称!"));
         return false;
@@ -194,6 +204,8 @@ bool FrmKHTSCL::SaveComplaint()
 
 void FrmKHTSCL::DeleteComplaint()
 {
+    if (!core::CheckCmdRight(kComplaintModule, QStringLiteral("D")))
+        return;
     if (!askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")))
         return;
     Complaint row;
@@ -243,7 +255,8 @@ void FrmKHTSCL::reject() { close(); }
 void FrmKHTSCL::closeEvent(QCloseEvent *event)
 {
     // A save that failed keeps the window and what was typed.
-    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] { return SaveComplaint(); })) {
+    // Who may not save is not asked to: what he typed cannot be stored.
+    if (hasUnsavedChanges() && maySave() && !mayCloseAfterSaving([this] { return SaveComplaint(); })) {
         event->ignore();
         return;
     }

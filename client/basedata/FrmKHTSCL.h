@@ -43,6 +43,8 @@ public:
     void MoveToNextComplaint();
     void pickCustomer();
     bool hasUnsavedChanges();
+    // The save's right (N for a new complaint, M for a stored one), unshown.
+    bool maySave() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -229,6 +229,8 @@ void FrmPort::dropPort()
     const int row = adoPort->currentRow();
     if (row == 0)
         return;
+    if (!adoPort->mayDeleteRow(row))
+        return;
     if (ui::showMessage(QStringLiteral("确定要删除吗？"), ui::Icon::Question, kPortTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const bool removed = adoPort->deleteRow(row, [](core::Record &old) {

@@ -226,6 +226,8 @@ void frmCountry::dropCountry()
     const int row = Adodc1->currentRow();
     if (row == 0)
         return;
+    if (!Adodc1->mayDeleteRow(row))
+        return;
     if (ui::showMessage(QStringLiteral("确认要删除该国家吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;

@@ -292,6 +292,8 @@ void frmExchangeRate::dropRow()
             ui::showMessage(QStringLiteral("要删除本位币需先设置别的币种做为本位币！"), ui::Icon::Warning, ui::kDefaultTitle);
             return;
         }
+        if (!Adodc2->mayDeleteRow(row))
+            return;
         if (!ui::askYesNo(QStringLiteral("删除币种（") + c->value(Inf_CurrencyKind::CurIDCol)
                           + c->value(Inf_CurrencyKind::CNameCol) + QStringLiteral("）？")))
             return;
@@ -307,6 +309,8 @@ void frmExchangeRate::dropRow()
     if (!Adodc1->hasRecordSource() || row == 0)
         return;
     const core::Record *r = Adodc1->record(row);
+    if (!Adodc1->mayDeleteRow(row))
+        return;
     if (!ui::askYesNo(QStringLiteral("删除汇率（源：") + r->value(Inf_ExchangeRate::YCurCol) + QStringLiteral("  宿：")
                       + r->value(Inf_ExchangeRate::SCurCol) + QStringLiteral("）？")))
         return;

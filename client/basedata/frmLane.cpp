@@ -80,6 +80,8 @@ void frmLane::dropLane()
     const int row = Adodc1->currentRow();
     if (!Adodc1->hasRecordSource() || row == 0)
         return;
+    if (!Adodc1->mayDeleteRow(row))
+        return;
     if (ui::showMessage(QStringLiteral("确定要删除吗？"), ui::Icon::Question, kLaneTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {

@@ -190,6 +190,8 @@ void frmStandardCode::dropCode()
     const int row = Adodc1->currentRow();
     if (!Adodc1->hasRecordSource() || row == 0)
         return;
+    if (!Adodc1->mayDeleteRow(row))
+        return;
     const core::Record *rec = Adodc1->record(row);
     if (!ui::askYesNo(QStringLiteral("是否删除此信息（") + rec->value(QStringLiteral("CodeValue"))
                       + rec->value(QStringLiteral("CodeDesc")) + QStringLiteral("）？")))

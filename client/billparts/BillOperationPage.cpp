@@ -58,17 +58,16 @@ void BillOperationPage::OnOperationRightClick()
 
 void BillOperationPage::OperationMenuCommand(int entry)
 {
-    // The right is asked after the choice; without it nothing happens.
-    if (!core::HasCmdRight(kBillFlowCode, QStringLiteral("N")))
-        return;
+    // The right is asked after the choice, with the job as for every other
+    // write to it (a finished, cancelled or locked job keeps its steps).
     if (entry == 1) {
-        if (job().isEmpty())
+        if (job().isEmpty() || !core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
             return;
         if (workflow::OpenTaskGait(this, job(), kBillFlowCode))
             Refill();
     } else if (entry == 3) {
         VoidActiveRecord();
-    } else if (entry == 5) {
+    } else if (entry == 5 && core::HasCmdRight(kBillFlowCode, QStringLiteral("N"))) {
         grid::ExportSpreadToExcel(fpSpread1, QString(), QString());
     }
 }
@@ -91,7 +90,7 @@ void BillOperationPage::OnOperationDoubleClick(int row)
     if (row < 1 || row > fpSpread1->MaxRows())
         return;
     // Changing a record is a write like adding one.
-    if (!core::HasCmdRight(kBillFlowCode, QStringLiteral("N")))
+    if (!core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
         return;
     if (workflow::OpenTaskGait(this, job(), kBillFlowCode, fpSpread1->GetText(1, row)))
         Refill();

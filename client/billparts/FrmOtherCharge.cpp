@@ -1,4 +1,5 @@
 #include "client/billparts/FrmOtherCharge.h"
+#include "client/core/PopupMenu.h"
 
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -44,7 +45,7 @@ FrmOtherCharge::FrmOtherCharge(QWidget *parent) : QDialog(parent)
             Grid2->deleteRows(row);
     });
     Grid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid2, &QWidget::customContextMenuRequested, this, [this] { MenuContainer->exec(QCursor::pos()); });
+    connect(Grid2, &QWidget::customContextMenuRequested, this, [this] { core::cPopupMenu::Run(*MenuContainer, QCursor::pos()); });
 
     CmdOk = new QPushButton(QStringLiteral("确定"), this);
     CmdOk->setObjectName(QStringLiteral("CmdOk"));

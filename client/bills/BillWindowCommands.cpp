@@ -98,10 +98,11 @@ bool BillWindow::IsBillChanged() const { return m_opened && m_mapper.isDirty(); 
 bool BillWindow::confirmLeave()
 {
     // Not saved: the user stays with the edits.
+    const QString job = isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed();
     return !IsBillChanged() || core::AskSaveOnLeave(QStringLiteral("提单信息已修改，是否保存？"), [this] {
                SaveCommand();
                return !IsBillChanged();
-           });
+           }, core::HasCmdRight(billparts::kBillRightsModule, QStringLiteral("N"), job));
 }
 
 void BillWindow::closeAnswered()

@@ -4,6 +4,7 @@
 
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmPB.h"
+#include "client/core/PopupMenu.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/Rights.h"
@@ -93,7 +94,7 @@ FrmConTainerNEW::FrmConTainerNEW(QWidget *parent) : QDialog(parent), ui(new Ui::
         QAction *add = menu.addAction(QStringLiteral("&1、增加记录   Ins"));
         menu.addSeparator();
         QAction *del = menu.addAction(QStringLiteral("&2、删除记录   Del"));
-        QAction *chosen = menu.exec(ui->fpSpread1->viewport()->mapToGlobal(pos));
+        QAction *chosen = core::cPopupMenu::Run(menu, ui->fpSpread1->viewport()->mapToGlobal(pos));
         if (chosen == add)
             AppendLine();
         else if (chosen == del)

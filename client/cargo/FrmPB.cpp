@@ -3,6 +3,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
+#include "client/core/PopupMenu.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -148,7 +149,7 @@ void FrmPB::buildForm()
             return;
         QMenu menu(this);
         QAction *set = menu.addAction(QStringLiteral("设置默认总单"));
-        if (menu.exec(ConTreeView->viewport()->mapToGlobal(pos)) == set)
+        if (core::cPopupMenu::Run(menu, ConTreeView->viewport()->mapToGlobal(pos)) == set)
             setDefaultMember();
     });
     connect(CmdAdd, &QPushButton::clicked, this, [this] { NewConsolidation(); });
@@ -168,7 +169,7 @@ void FrmPB::buildForm()
         QAction *del = menu.addAction(QStringLiteral("&2、删除记录   Del"));
         menu.addSeparator();
         QAction *view = menu.addAction(QStringLiteral("&3、预览装箱单   View"));
-        QAction *chosen = menu.exec(fpSpread2->viewport()->mapToGlobal(pos));
+        QAction *chosen = core::cPopupMenu::Run(menu, fpSpread2->viewport()->mapToGlobal(pos));
         if (chosen == add)
             AppendContainerRow();
         else if (chosen == del)

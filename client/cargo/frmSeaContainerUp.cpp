@@ -1,5 +1,6 @@
 #include "client/cargo/frmSeaContainerUp.h"
 
+#include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "controls/ZvCommand.h"
 #include "controls/ZvEdit.h"
@@ -111,7 +112,7 @@ frmSeaContainerUp::frmSeaContainerUp(QWidget *parent) : QDialog(parent)
         add->setObjectName(QStringLiteral("mnuColAppend"));
         QAction *del = menu.addAction(QStringLiteral("删除行(Del)"));
         del->setObjectName(QStringLiteral("mnuColDel"));
-        QAction *chosen = menu.exec(grid->viewport()->mapToGlobal(pos));
+        QAction *chosen = core::cPopupMenu::Run(menu, grid->viewport()->mapToGlobal(pos));
         if (chosen == add)
             AppendRow();
         else if (chosen == del)

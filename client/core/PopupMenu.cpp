@@ -20,6 +20,17 @@ cPopupMenu::Runner cPopupMenu::setRunner(Runner runner)
     return previous;
 }
 
+QAction *cPopupMenu::Run(QMenu &menu, const QPoint &pos)
+{
+    if (!popupMenuRunner())
+        return menu.exec(pos);
+    // As the menu's own loop does: the chosen entry is triggered too.
+    QAction *chosen = popupMenuRunner()(menu, pos);
+    if (chosen)
+        chosen->trigger();
+    return chosen;
+}
+
 int cPopupMenu::Popup(const QStringList &captions)
 {
     const QPoint pos = QCursor::pos();
@@ -29,7 +40,7 @@ int cPopupMenu::Popup(const QStringList &captions)
                                                                      : menu.addAction(captions.at(i));
         a->setData(i + 1);
     }
-    QAction *chosen = popupMenuRunner() ? popupMenuRunner()(menu, pos) : menu.exec(pos);
+    QAction *chosen = Run(menu, pos);
     const int result = chosen && !chosen->isSeparator() ? chosen->data().toInt() : 0;
     m_selMenuString = result > 0 ? captions.at(result - 1).trimmed() : QString();
     return result;

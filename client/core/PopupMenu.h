@@ -32,6 +32,9 @@ public:
     // action (nullptr when dismissed); tests replace it to choose.
     using Runner = std::function<QAction *(QMenu &menu, const QPoint &pos)>;
     static Runner setRunner(Runner runner);
+    // Runs a menu a window built itself, through the same runner: every
+    // pop-up menu of the program goes through here.
+    static QAction *Run(QMenu &menu, const QPoint &pos);
 
 private:
     QString m_selMenuString;

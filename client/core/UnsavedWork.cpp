@@ -88,8 +88,10 @@ void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows)
             work->closeAnswered();
 }
 
-bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save)
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave)
 {
+    if (!maySave)
+        return true;
     switch (ui::showMessage(question, ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes:
         return save();

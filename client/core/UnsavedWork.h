@@ -35,6 +35,8 @@ void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows);
 
 // The close question of a window with unsaved edits (Yes, No, Cancel): Yes
 // runs save and answers whether it succeeded, No answers true, Cancel false.
-bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save);
+// A clerk who may not save (maySave false) is not asked: what he typed
+// cannot be stored, and he leaves as with No.
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave = true);
 
 } // namespace vt::core

@@ -607,10 +607,15 @@ void frmFeeEdit::DeleteGridRow(int direction)
     const int row = g->ActiveRow();
     if (row < 1 || row > g->MaxRows())
         return;
+    const QString feeNo = editCell(g, row, "费用单号");
+    // A stored fee's right before the question; a row never saved may go.
+    if (!feeNo.isEmpty() && !rowAllowed(direction, 1, row)) {
+        core::ShowRefusal();
+        return;
+    }
     if (ui::showMessage(QStringLiteral("是否删除费用！"), ui::Icon::Warning, QStringLiteral("提示"), ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
-    const QString feeNo = editCell(g, row, "费用单号");
     bus_expense::Collection found;
     bus_expense fee;
     FeeFilter filter;

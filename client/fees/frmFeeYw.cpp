@@ -234,7 +234,9 @@ void frmFeeYw::CmdS_Click()
 }
 
 namespace {
-const char *const kRowLetters[2][3] = {{"C", "G", "E"}, {"D", "H", "F"}};
+// Payable confirmation has a letter of its own (Q): F of the module is its
+// query command.
+const char *const kRowLetters[2][3] = {{"C", "G", "E"}, {"D", "H", "Q"}};
 const char *const kOtherLetters[3] = {"J0", "K0", "L0"};
 } // namespace
 
@@ -246,6 +248,10 @@ QString frmFeeYw::rowLetter(int direction, int kind, int row) const
 // kind: 0 edit, 1 delete, 2 confirm.
 bool frmFeeYw::rowCommandAllowed(int direction, int kind, int row) const
 {
+    // Confirming also needs the window's fee confirmation (B of the job
+    // module), which greys every confirm button at load.
+    if (kind == 2 && !core::HasCmdRight(kJobFeeButtonsModule, QStringLiteral("B")))
+        return false;
     if (isOtherFee(direction, row))
         return core::HasCmdRight(kFeeModule, QString::fromLatin1(kOtherLetters[kind]));
     return ownerInScope(core::CmdRightScope(kFeeModule, QLatin1Char(kRowLetters[direction][kind][0])),
@@ -394,9 +400,15 @@ void frmFeeYw::ConfirmAll(int direction)
 {
     const QString question = direction == 0 ? QStringLiteral("系统将业务确认应收项目的所有票据，确认吗？")
                                             : QStringLiteral("系统将业务业务确认应付项目的所有票据，确认吗？");
-    // The right first: a user who may not confirm is not asked to.
-    if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("E") : QStringLiteral("F"), m_job))
+    // The right first, by its scoped letter as the rows check it (the bare
+    // letter would also match an unscoped command of that letter): a user
+    // who may not confirm is not asked to.
+    if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job))
         return;
+    if (core::CmdRightScope(kFeeModule, QLatin1Char(kRowLetters[direction][2][0]), m_job) == core::RightScope::None) {
+        core::ShowRefusal();
+        return;
+    }
     if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     spread::SpreadGrid *g = gridOf(direction);
@@ -438,10 +450,10 @@ void frmFeeYw::VoidBill()
         ui::showMessage(QStringLiteral("已经客户确认，不能作废！"), ui::Icon::Warning, kFeeYwTitle);
         return;
     }
+    if (!core::CheckCmdRight(kBillModule, QStringLiteral("D"), m_job))
+        return;
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
-        return;
-    if (!core::CheckCmdRight(kBillModule, QStringLiteral("D"), m_job))
         return;
     if (feeWindowLinks().voidBill(bill))
         core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));

@@ -36,6 +36,8 @@ const char *const kSearchSmallCustomerColumns =
 // The customer rights of the customer window: N adds, Z audits.
 const char *const kSearchSmallCustomerModule = "00020005";
 const char *const kSearchSmallCountryModule = "00040025";
+const char *const kSearchSmallPortModule = "00040030";
+const char *const kSearchSmallLaneModule = "00040035";
 
 // Who sees which customers is the customer list's rule: right B sees all.
 QVariantList searchSmallCustomerScope()
@@ -351,20 +353,26 @@ void frmSearchSmall::setNameBoxesReadOnly(bool readOnly)
     txtEJName->setReadOnly(readOnly || !shortNames);
 }
 
+// The right that adding a row of the kind needs: the rights of the kind's
+// own window. A kind without one cannot be added here.
+static bool quickAddAllowed(int kind)
+{
+    using K = frmSearchSmall;
+    if (kind == K::Customer || (kind >= K::Consignee && kind <= K::Client))
+        return core::CheckCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("N"));
+    if (kind == K::Country)
+        return core::CheckCmdRight(QString::fromLatin1(kSearchSmallCountryModule), QStringLiteral("N0"));
+    if (kind == K::Port)
+        return core::CheckCmdRight(QString::fromLatin1(kSearchSmallPortModule), QStringLiteral("N"));
+    if (kind == K::Lane)
+        return core::CheckCmdRight(QString::fromLatin1(kSearchSmallLaneModule), QStringLiteral("N"));
+    return true;
+}
+
 void frmSearchSmall::startAdd()
 {
-    // Adding a customer or a country takes the rights of their own windows.
-    if (mDataType == Customer || (mDataType >= Consignee && mDataType <= Client)) {
-        if (!core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("N"))) {
-            core::ShowNoRight();
-            return;
-        }
-    } else if (mDataType == Country) {
-        if (!core::HasCmdRight(QString::fromLatin1(kSearchSmallCountryModule), QStringLiteral("N0"))) {
-            core::ShowNoRight();
-            return;
-        }
-    }
+    if (!quickAddAllowed(mDataType))
+        return;
     m_addMode = true;
     setNameBoxesReadOnly(false);
     for (auto *e : {TxtBM, txtCName, txtEName, txtCJName, txtEJName})
@@ -374,6 +382,9 @@ void frmSearchSmall::startAdd()
 
 bool frmSearchSmall::insertQuickAdd()
 {
+    // Asked again at the write: rights fail closed.
+    if (!quickAddAllowed(mDataType))
+        return false;
     const QString code = TxtBM->text().trimmed().toUpper();
     const QString cname = txtCName->text().toUpper();
     const QString ename = txtEName->text().toUpper();

@@ -342,6 +342,13 @@ bool FrmConsign::mayWrite(const QString &letter) const
     return core::CheckCmdRight(jobModule(), letter, IsNew ? QString() : jobNumber().trimmed());
 }
 
+bool FrmConsign::maySaveJob() const
+{
+    // The save's right, unshown: N for a new job, M for a stored one.
+    return core::HasCmdRight(jobModule(), IsNew ? QStringLiteral("N") : QStringLiteral("M"),
+                             IsNew ? QString() : jobNumber().trimmed());
+}
+
 QString FrmConsign::businessPrefix() const
 {
     const consign::BusinessType *b = consign::businessType(SDFM.Tag);

@@ -253,6 +253,10 @@ private:
     // list), and the check of a write command against it and the job's state.
     QString jobModule() const;
     bool mayWrite(const QString &letter) const;
+    // The save's right, without a message (the leave question asks only those who may save).
+    bool maySaveJob() const;
+    // The save's right, refused with its message, before a number is drawn.
+    bool mayDrawNumber() const;
     void moveToListRow(int row);
     // The list row of the job the window stands on, found again by its
     // number (the list may have been reloaded, sorted or narrowed since);

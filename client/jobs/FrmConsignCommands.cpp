@@ -180,7 +180,7 @@ bool FrmConsign::confirmLeave()
     return !hasUnsavedChanges()
         || core::AskSaveOnLeave(job.isEmpty() ? QStringLiteral("当前工作号的资料已修改，是否保存？")
                                               : QStringLiteral("工作号“%1”的资料已修改，是否保存？").arg(job),
-                                [this] { return SaveJob(); });
+                                [this] { return SaveJob(); }, maySaveJob());
 }
 
 void FrmConsign::runBarCommand(int id)
@@ -195,7 +195,8 @@ void FrmConsign::runToolCommand(const QString &key)
     const QString job = jobNumber();
     const bool shown = !job.isEmpty() && !IsNew;
     if (key == u"CmdNew") {
-        if (!confirmLeave())
+        // A new job is refused at the press, before anything is typed.
+        if (!core::CheckCmdRight(jobModule(), QStringLiteral("N")) || !confirmLeave())
             return;
         ResetForNewJob();
         m_mapper.markClean();

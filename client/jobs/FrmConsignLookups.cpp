@@ -59,8 +59,13 @@ namespace vt::jobs {
 
 // --- numbers -----------------------------------------------------------
 
+// A drawn number is spent: only a clerk who may save the job draws one.
+bool FrmConsign::mayDrawNumber() const { return mayWrite(IsNew ? QStringLiteral("N") : QStringLiteral("M")); }
+
 void FrmConsign::GetJobNumber()
 {
+    if (!mayDrawNumber())
+        return;
     core::frmGetYWGZH dialog(this);
     const QString prefix = businessPrefix();
     if (!prefix.isEmpty())
@@ -72,6 +77,8 @@ void FrmConsign::GetJobNumber()
 
 void FrmConsign::GetMasterBillNo()
 {
+    if (!mayDrawNumber())
+        return;
     // A failed draw has said why; the number typed so far stays.
     const QString n = core::GetAutoID(QStringLiteral("MBLNO"));
     if (!n.isEmpty())
@@ -121,7 +128,7 @@ void FrmConsign::MakeReferenceNo()
         ui::showMessage(QStringLiteral("请先保存该工作号后，再创建参考号"), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    if (!ui->txtCKH->text().isEmpty())
+    if (!ui->txtCKH->text().isEmpty() || !mayDrawNumber())
         return;
     const QString n = core::GetAutoID(QStringLiteral("REFNO"));
     if (n.isEmpty())

@@ -1,5 +1,6 @@
 #include "client/jobsatellites/frmSize.h"
 
+#include "client/core/PopupMenu.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/GridLines.h"
@@ -257,8 +258,10 @@ bool frmSize::CalcLineVolumes()
 
 void frmSize::AddRow()
 {
-    spread::SpreadGrid *g = activeGrid == 2 ? Grid2 : activeGrid == 3 ? Grid3 : nullptr;
-    if (g)
+    // Refused at the press, not after the lines are typed.
+    if (!mayChangeLines())
+        return;
+    if (spread::SpreadGrid *g = activeGrid == 2 ? Grid2 : activeGrid == 3 ? Grid3 : nullptr)
         g->setMaxRows(g->MaxRows() + 1);
 }
 
@@ -268,7 +271,7 @@ void frmSize::DeleteRow()
     if (!g || g->MaxRows() < 1)
         return;
     const int row = g->ActiveRow();
-    if (row < 1 || row > g->MaxRows())
+    if (row < 1 || row > g->MaxRows() || !mayChangeLines())
         return;
     g->deleteRows(row, 1);
 }
@@ -298,7 +301,7 @@ bool frmSize::eventFilter(QObject *watched, QEvent *event)
                && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
         activeGrid = which;
         menuCalc->setEnabled(which == 2);
-        MenuZXConTainer->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        core::cPopupMenu::Run(*MenuZXConTainer, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -326,7 +329,7 @@ void frmSize::paintRow(spread::SpreadGrid *grid, int row, const QColor &color)
     grid->setBlockBackColor(1, row, grid->MaxCols(), row, color);
 }
 
-bool frmSize::SaveSizes()
+bool frmSize::mayChangeLines() const
 {
     // Lines of a job are changed with the right to change the job, and not
     // on a finished, cancelled or locked job; a job not saved yet has no
@@ -340,8 +343,14 @@ bool frmSize::SaveSizes()
         ui::showMessage(QStringLiteral("工作号 %1 尚未保存，请先保存业务再录入。").arg(job), ui::Icon::Warning, QString());
         return false;
     }
-    if (!core::CheckCmdRight(module, QStringLiteral("M"), job))
+    return core::CheckCmdRight(module, QStringLiteral("M"), job);
+}
+
+bool frmSize::SaveSizes()
+{
+    if (!mayChangeLines())
         return false;
+    const QString job = txtYWLSH.trimmed();
     bool ok = false;
     if (isAir())
         ok = saveDimensionLines();

@@ -34,6 +34,9 @@ public:
     bool LoadContainerLines();
     // False after the message about the first value that is no number.
     bool CalcLineVolumes();
+    // The right to change the job's lines (M of its business, the job open),
+    // refused with its message.
+    bool mayChangeLines() const;
     // The grid of the job's kind in one transaction; true when it was saved.
     bool SaveSizes();
 

@@ -22,6 +22,7 @@
 #include "client/mainwindow/ReportOpeners.h"
 #include "client/mainwindow/CargoOpeners.h"
 
+#include "client/core/PopupMenu.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
@@ -216,7 +217,7 @@ void MDIFrmMain::buildFrame()
 
 void MDIFrmMain::showGridMenu(const QPoint &pos)
 {
-    m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos));
+    core::cPopupMenu::Run(*m_gridMenu, m_grid->viewport()->mapToGlobal(pos));
 }
 
 } // namespace vt::mainwindow

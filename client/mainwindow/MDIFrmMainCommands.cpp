@@ -236,6 +236,10 @@ void MDIFrmMain::RunToolBarCommand(int id)
     switch (id) {
     case 100:
         if (jobOrFee) {
+            // A job list's new job is refused at the press, before the
+            // window opens for typing or draws a number.
+            if (isJobListCode(m_listObject) && !core::CheckCmdRight(m_listObject, QStringLiteral("N")))
+                break;
             XJobCode.clear();
             openJobWindow(QString());
         } else if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_listObject, id))) {

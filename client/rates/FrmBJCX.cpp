@@ -1,5 +1,6 @@
 #include "client/rates/FrmBJCX.h"
 
+#include "client/core/PopupMenu.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
@@ -196,7 +197,7 @@ void FrmBJCX::showPopup(int n, const QPoint &pos)
     QAction *add = menu.addAction(QStringLiteral("&1、增加记录   Ins"));
     menu.addSeparator();
     QAction *remove = menu.addAction(QStringLiteral("&2、删除记录   Del"));
-    QAction *chosen = menu.exec(grid(n)->viewport()->mapToGlobal(pos));
+    QAction *chosen = core::cPopupMenu::Run(menu, grid(n)->viewport()->mapToGlobal(pos));
     if (chosen == add)
         pick(n);
     else if (chosen == remove)

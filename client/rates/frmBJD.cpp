@@ -2,6 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/PopupMenu.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
@@ -129,7 +130,7 @@ frmBJD::frmBJD(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmBJ
     spread::SpreadGrid *g = ui->g2;
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(ui->g2->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint &pos) { core::cPopupMenu::Run(*m_popup, ui->g2->viewport()->mapToGlobal(pos)); });
     g->setMaxRows(0);
 }
 

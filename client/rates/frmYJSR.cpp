@@ -2,6 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/PopupMenu.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
@@ -557,7 +558,7 @@ void frmYJSR::showDestinationsPopup(const QPoint &pos)
     QAction *remove = menu.addAction(QStringLiteral("删除(&D)"));
     const int row = ui->sp1->ActiveRow();
     remove->setEnabled(row >= 1 && row <= ui->sp1->MaxRows());
-    QAction *chosen = menu.exec(ui->sp1->viewport()->mapToGlobal(pos));
+    QAction *chosen = core::cPopupMenu::Run(menu, ui->sp1->viewport()->mapToGlobal(pos));
     if (chosen == add) {
         core::editPicked().code.clear();
         core::editPicked().text.clear();
@@ -749,7 +750,8 @@ bool frmYJSR::hasUnsavedChanges() const { return isDirty(); }
 
 bool frmYJSR::mayClose()
 {
-    if (!isDirty())
+    // Who may not save is not asked to: his edits cannot be stored.
+    if (!isDirty() || !core::HasCmdRight(kRateModule, kRateWriteRight))
         return true;
     // The window stays open with every edit when that save fails.
     return !ui::askYesNo(QStringLiteral("数据已更改，是否保存？"), ui::kDefaultTitle, ui::Icon::Question) || Save();

@@ -2,6 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/PopupMenu.h"
 #include "client/core/BaseSettings.h"
 #include "client/core/DatePicker.h"
 #include "client/core/ErrorReport.h"
@@ -547,7 +548,7 @@ void frmseaYJSR::showPortMenu(const QPoint &pos)
     QAction *none = menu.addAction(QStringLiteral("取消全选(&C)"));
     const int row = ui->Sp1->ActiveRow();
     remove->setEnabled(row >= 1 && row <= ui->Sp1->MaxRows());
-    QAction *chosen = menu.exec(ui->Sp1->viewport()->mapToGlobal(pos));
+    QAction *chosen = core::cPopupMenu::Run(menu, ui->Sp1->viewport()->mapToGlobal(pos));
     if (chosen == add)
         pickPort();
     else if (chosen == remove)
@@ -576,7 +577,7 @@ void frmseaYJSR::showTypeMenu(const QPoint &pos)
                 a->setData(rs->at(r, 0).toString().trimmed());
             }
     }
-    QAction *chosen = menu.exec(ui->sp2->viewport()->mapToGlobal(pos));
+    QAction *chosen = core::cPopupMenu::Run(menu, ui->sp2->viewport()->mapToGlobal(pos));
     if (!chosen)
         return;
     if (chosen == corrections)

@@ -554,13 +554,7 @@ bool frmStatistics::Command1_Click()
     if (m_kind == StatKind::Profit)
         CategoryCode = row;
 
-    B_DYFL record;
-    if (!record.WriteParameters(row, values, core::login().userId)) {
-        core::ShowRecordError(record);
-        return false;
-    }
-    m_lastParameters = values;
-
+    // Checked before the parameters are stored: a refused run writes nothing.
     if (ui->cboFA->currentText().isEmpty()) {
         warn(QStringLiteral("请选择需要统计的方案!"));
         return false;
@@ -569,6 +563,12 @@ bool frmStatistics::Command1_Click()
         warn(QStringLiteral("请选择全部或者单一!"));
         return false;
     }
+    B_DYFL record;
+    if (!record.WriteParameters(row, values, core::login().userId)) {
+        core::ShowRecordError(record);
+        return false;
+    }
+    m_lastParameters = values;
     return runLayout(QDir(SchemeFolder).filePath(scheme + QStringLiteral(".rpx")), values);
 }
 

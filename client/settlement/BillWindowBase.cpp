@@ -309,9 +309,10 @@ bool BillWindowBase::refuseEmptyNew(const QString &word)
     return true;
 }
 
-bool BillWindowBase::offerToSave(const std::function<bool()> &save)
+bool BillWindowBase::offerToSave(const std::function<bool()> &save, bool maySave)
 {
-    if (HasUnsavedChanges()
+    // Who may not save is not asked to: his edits cannot be stored.
+    if (maySave && HasUnsavedChanges()
         && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kBillTip,
                            ui::Buttons::YesNo)
                == ui::Answer::Yes)

@@ -174,8 +174,9 @@ protected:
     // refused (and said, naming word) before a number is drawn.
     bool refuseEmptyNew(const QString &word);
     // Offers to save unsaved changes; false when the clerk chose to save
-    // and the save failed (its message shown), so what follows stops.
-    bool offerToSave(const std::function<bool()> &save);
+    // and the save failed (its message shown), so what follows stops. A
+    // clerk who may not save (maySave false) is not asked.
+    bool offerToSave(const std::function<bool()> &save, bool maySave);
     // The title box or a line edited in the text editor.
     void editTitle();
     void editLine(QLineEdit *box);

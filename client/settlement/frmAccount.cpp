@@ -787,10 +787,12 @@ void frmAccount::Print()
         BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
-    // A refused save has said why: nothing is printed after it.
-    if (!offerToSave([this] { return Save() != AccountSaveResult::Failed; }))
-        return;
+    // The print's right before the save's question; a refused save has
+    // said why: nothing is printed after it.
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("P")))
+        return;
+    if (!offerToSave([this] { return Save() != AccountSaveResult::Failed; },
+                     core::HasCmdRight(kAccountModule, QStringLiteral("N"), u->TxtConsignCode->text().trimmed())))
         return;
     const QString bill = u->txtAccountID->text().trimmed();
     switch (grid::CheckStoredBeforePrint({QStringLiteral("帐单"), QStringLiteral("bus_account"), QStringLiteral("accountid"),

@@ -82,7 +82,10 @@ frmStatementAccount::~frmStatementAccount() = default;
 
 spread::SpreadGrid *frmStatementAccount::Grid1() const { return m_ui->Grid1; }
 
-bool frmStatementAccount::askToSave() { return offerToSave([this] { return Save(); }); }
+bool frmStatementAccount::askToSave()
+{
+    return offerToSave([this] { return Save(); }, core::HasCmdRight(kStatementModule, QStringLiteral("C")));
+}
 
 void frmStatementAccount::closeEvent(QCloseEvent *event)
 {

@@ -390,6 +390,70 @@ private slots:
         test::signIn(QStringLiteral("ADMIN"));
     }
 
+    // Payable confirmation of the fee list is a right of its own, shown by
+    // its name at each scope, apart from the list's query.
+    void payableConfirmationShownByItsName_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("own") << 1 << "【确认应付本人】";
+        QTest::newRow("department") << 2 << "【确认应付本部门】";
+        QTest::newRow("all") << 3 << "【确认应付全部】";
+    }
+    void payableConfirmationShownByItsName()
+    {
+        QFETCH(int, scope);
+        QFETCH(QString, name);
+        FrmRole_ModeSet w(true, 0);
+        const QString module = QStringLiteral("00070005");
+        QTreeWidgetItem *confirm = FrmRole_ModeSet::findNode(w.form()->TVWDB2, module + QString::number(scope) + QStringLiteral("QFOR"));
+        QVERIFY(confirm);
+        QCOMPARE(confirm->text(0), name);
+        QTreeWidgetItem *query = FrmRole_ModeSet::findNode(w.form()->TVWDB2, module + QString::number(scope) + QStringLiteral("FFOR"));
+        QVERIFY(query);
+        QCOMPARE(query->text(0), QStringLiteral("【查询】"));
+    }
+
+    // A role that could confirm payables through the query's letter keeps
+    // exactly that, scope by scope; a role without it gains nothing.
+    void payableConfirmationCarriedOver_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("query of all") << ";F3" << ";F3;Q3";
+        QTest::newRow("own and department") << ";A1;F1;F2" << ";A1;F1;F2;Q1;Q2";
+        QTest::newRow("no query") << ";N0;A3" << ";N0;A3";
+        QTest::newRow("carried already") << ";F2;Q2" << ";F2;Q2";
+    }
+    void payableConfirmationCarriedOver()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const int role = newRole(QStringLiteral("应付确认") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(role > 0);
+        const QString module = QStringLiteral("00070005");
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ?"), {role}));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (?, ?, ?, 1)"
+                                          " ON CONFLICT (rolecodeid, modecode) DO UPDATE SET cmdcode = excluded.cmdcode"),
+                           {role, module, before}));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT c.codeid, ? FROM inf_modecmd c"
+                                          " WHERE c.modecode = ? AND position(';' || c.cmdkey || c.type IN ?) > 0"),
+                           {role, module, before}));
+        QVERIFY(test::exec(QStringLiteral("SELECT carry_payable_confirm_right()")));
+        QCOMPARE(rights(role, module), after);
+        QCOMPARE(test::value(QStringLiteral("SELECT string_agg(';' || c.cmdkey || c.type, '' ORDER BY c.cmdkey, c.type)"
+                                            "  FROM inf_qxtemp q JOIN inf_modecmd c ON c.codeid = q.cmdcodeid"
+                                            " WHERE q.roleid = ? AND c.modecode = ?"),
+                             {role, module})
+                     .toString()
+                     .split(u';', Qt::SkipEmptyParts),
+                 [&] {
+                     QStringList parts = after.split(u';', Qt::SkipEmptyParts);
+                     std::sort(parts.begin(), parts.end());
+                     return parts;
+                 }());
+    }
+
     void administratorRoleCannotLoseTheUsersWindow()
     {
         FrmRole_ModeSet w(false, 1);

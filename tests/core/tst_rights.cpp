@@ -268,8 +268,11 @@ private slots:
         QVERIFY2(root.exists(QStringLiteral("client")), "VT_SOURCE_DIR is not set");
         // A function body: from a line that opens a definition to the next.
         static const QRegularExpression definition(QStringLiteral("\n(?=[A-Za-z][^\n;]*\\)\\s*(?:const\\s*)?\n\\{)"));
-        static const QRegularExpression question(QStringLiteral("askYesNo\\(|Buttons::YesNo|askCustomer\\("));
-        static const QRegularExpression right(QStringLiteral("CheckCmdRight\\(|HasCmdRight\\(|ShowNoRight\\("));
+        static const QRegularExpression question(
+            QStringLiteral("askYesNo\\(|Buttons::YesNo|Buttons::OkCancel|askCustomer\\(|mayCloseAfterSaving\\("));
+        // The routines that check a right themselves count as the check.
+        static const QRegularExpression right(QStringLiteral(
+            "CheckCmdRight\\(|HasCmdRight\\(|ShowNoRight\\(|requireUsersRight\\(|deleteRow\\(|mayDeleteRow\\("));
         QStringList asksFirst;
         int scanned = 0;
         for (const QString &folder : {QStringLiteral("client"), QStringLiteral("designer")}) {

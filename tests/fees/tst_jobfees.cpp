@@ -554,6 +554,56 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("业务确认完成"));
     }
 
+    // Confirming a payable is its own right (Q, by scope), not the list's
+    // query (F), and needs the window's fee confirmation (B of the job
+    // module); the bare letters of unscoped commands (E0, F0) confirm nothing.
+    void payableConfirmationRight_data()
+    {
+        QTest::addColumn<QString>("fees");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("confirms");
+        QTest::newRow("query only") << ";B3;F1;F2;F3" << ";B0" << 1 << false;
+        QTest::newRow("payable confirmation") << ";B3;Q3" << ";B0" << 1 << true;
+        QTest::newRow("payable confirmation without fee confirmation") << ";B3;Q3" << ";J0" << 1 << false;
+        QTest::newRow("export and other-fee un-audit letters") << ";A3;B3;E0;F0" << ";B0" << 0 << false;
+        QTest::newRow("receivable confirmation") << ";A3;E3" << ";B0" << 0 << true;
+    }
+    void payableConfirmationRight()
+    {
+        QFETCH(QString, fees);
+        QFETCH(QString, job);
+        QFETCH(int, direction);
+        QFETCH(bool, confirms);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const int role = 60 + int(qHash(tag) % 1000);
+        const QString user = QStringLiteral("U_Q%1").arg(role);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES"
+                                       " (?, '00070005', ?, 1), (?, '00010020', ?, 1)"),
+                        {role, fees, role, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES (?, 'Q', ?, '01', 1)"),
+                        {user, QString::number(role) + u';'}));
+        const QString fee = QStringLiteral("QC%1").arg(role);
+        save(fee, QStringLiteral("JS"), QStringLiteral("CNY"), QStringLiteral("12.00"), direction, user);
+        setUser(user);
+        auto w = openWindow(QStringLiteral("JS"));
+        spread::SpreadGrid *g = direction == 0 ? w->Grid1() : w->Grid2();
+        const int r = rowOf(g, fee);
+        QVERIFY(r > 0);
+        w->GridClick(direction, 2, r);
+        QCOMPARE((direction == 0 ? w->ui()->CmdAudSimpleI : w->ui()->cmdAudSimpleO)->isEnabled(), confirms);
+        test::MessageRecorder rec;
+        g->setActiveCell(1, r);
+        w->ConfirmOne(direction);
+        w->ConfirmAll(direction);
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = ?"), {fee}),
+                 confirms ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!confirms) {
+            // Refused without a question, each time.
+            QCOMPARE(rec.texts(), QStringList({core::kNoRightText, core::kNoRightText}));
+        }
+    }
+
     void dialogAudit()
     {
         save(QStringLiteral("A_UNC"), QStringLiteral("JP"), QStringLiteral("CNY"), QStringLiteral("80.00"), 0);

@@ -131,15 +131,6 @@ bool isCommand(QAbstractButton *b, QWidget *window)
     return true;
 }
 
-// A command that ends the window goes last.
-bool closesWindow(const QString &caption)
-{
-    for (const char *word : {"关闭", "退出", "返回", "取消", "确定", "确认"})
-        if (caption.contains(QString::fromUtf8(word)))
-            return true;
-    return false;
-}
-
 // Faults this test found that are not mended yet, "command prefix|what":
 // named on every run while listed. None is listed now.
 const QStringList kKnownFaults = {};
@@ -221,7 +212,7 @@ class TstOneBox : public QObject {
         QList<QPointer<QAbstractButton>> buttons, last;
         for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
             if (isCommand(b, window))
-                (closesWindow(b->text()) ? last : buttons) << b;
+                (test::closesWindow(b->text()) ? last : buttons) << b;
         buttons << last;
         for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
             if (!alive || !alive->isVisible())

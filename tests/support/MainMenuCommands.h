@@ -32,6 +32,16 @@ inline MenuCommands mainMenuCommands(QMenuBar *bar)
     return out;
 }
 
+// A command that ends its window ("关闭", "返回", "确定", ...): the tests
+// that press every command press it last.
+inline bool closesWindow(const QString &caption)
+{
+    for (const char *word : {"关闭", "退出", "返回", "取消", "确定", "确认"})
+        if (caption.contains(QString::fromUtf8(word)))
+            return true;
+    return false;
+}
+
 // The windows that came after `before` go, without asking (the caller
 // keeps a message recorder for what they would say); keep stays.
 inline void closeWindowsSince(const QWidgetList &before, const QWidget *keep)

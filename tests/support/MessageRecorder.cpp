@@ -15,7 +15,7 @@ MessageRecorder::MessageRecorder()
         switch (m.buttons) {
         case ui::Buttons::YesNo:
         case ui::Buttons::YesNoCancel:
-            return m.defaultNo ? ui::Answer::No : ui::Answer::Yes;
+            return m.defaultNo && !m_yesToAll ? ui::Answer::No : ui::Answer::Yes;
         default:
             return ui::Answer::Ok;
         }

@@ -20,6 +20,9 @@ public:
     void queueAnswer(ui::Answer a) { m_answers.enqueue(a); }
     // A standing answer for every question of this text, before the queue.
     void answerQuestion(const QString &text, ui::Answer a) { m_standing.insert(text, a); }
+    // Every question not answered otherwise is answered Yes (Ok), also
+    // where the question makes No its default.
+    void answerYesToAll() { m_yesToAll = true; }
 
     const QList<ui::Message> &messages() const { return m_messages; }
     int count() const { return int(m_messages.size()); }
@@ -38,6 +41,7 @@ private:
     QQueue<ui::Answer> m_answers;
     QHash<QString, ui::Answer> m_standing;
     ui::MessageSink m_previous;
+    bool m_yesToAll = false;
 };
 
 } // namespace vt::test

@@ -1,0 +1,792 @@
+// A user presses everything the program offers him and writes only what his
+// rights allow. Signed in as a role that may only look (the query and the
+// "查看…" rights of every module) and as each demo user, the test opens every
+// main-menu command and every tree node with its list's commands, and in
+// every window reached from there, down to the dialogs they open, presses
+// every push button, tool button, action, tab page, row-menu entry and the
+// first row's double click, answering every question Yes. After each press a
+// second connection compares every table (row count and checksum). The
+// windows and commands are read from the live widget tree, so a window or a
+// command added later is pressed too.
+//
+// What fails, named by window and command:
+//  - the look-only user changed a table;
+//  - any user was refused after the press had changed a table;
+//  - a question came before the refusal;
+//  - a window opened or put in new-record mode by 新增 refused only its save;
+//  - a modal window or menu ran outside the program's one routine.
+#include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "client/core/PopupMenu.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "db/SchemaUpdater.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
+#include "tests/support/MainMenuCommands.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+const QString kLookOnly = QStringLiteral("VIEWONLY");
+
+// Tables that looking changes by design: the invoice windows' remembered
+// date choice (one shared row of window preferences).
+const QStringList kLookingWrites = {QStringLiteral("sys_account")};
+// A user's own list layouts and list settings are his, whatever his rights:
+// only the rows of other users count. Table and the column naming the user.
+const std::pair<const char *, const char *> kOwnSettings[] = {
+    {"sys_gridmode", "userid"}, {"sys_selectmode", "userid"}, {"b_wgtsgs", "yhm"}};
+
+// A refusal as the program says it: no right, or a job that may not be written.
+bool saysRefusal(const QString &text)
+{
+    return text == core::kNoRightText || text == core::kJobClosedOrNoRightText
+        || text.contains(QStringLiteral("不能进行此操作")) || text.contains(QStringLiteral("没有操作权限"))
+        || text.contains(QStringLiteral("未设置操作权限"));
+}
+
+bool isQuestion(const ui::Message &m) { return m.buttons != ui::Buttons::Ok; }
+
+// A command that adds a record, and one that stores it.
+bool addsRecord(const QString &caption)
+{
+    for (const char *w : {"新增", "增加", "新建", "添加"})
+        if (caption.contains(QString::fromUtf8(w)))
+            return true;
+    return false;
+}
+bool savesRecord(const QString &caption) { return caption.contains(QStringLiteral("保存")); }
+
+// Inside a box, a tab strip, a calendar or a scroll bar: a part, no command.
+bool insideAPart(QWidget *w, QWidget *window)
+{
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<QTabBar *>(p) || qobject_cast<QCalendarWidget *>(p) || qobject_cast<QAbstractSpinBox *>(p)
+            || qobject_cast<QComboBox *>(p) || qobject_cast<QScrollBar *>(p) || qobject_cast<QLineEdit *>(p))
+            return true;
+    return false;
+}
+
+// The tab pages that must be current for w to show, outermost first.
+QList<std::pair<QPointer<QTabWidget>, int>> tabsOf(QWidget *w, QWidget *window)
+{
+    QList<std::pair<QPointer<QTabWidget>, int>> out;
+    for (QWidget *p = w; p && p != window; p = p->parentWidget()) {
+        QWidget *stack = p->parentWidget();
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && qobject_cast<QStackedWidget *>(stack)) {
+            const int i = tabs->indexOf(p);
+            if (i >= 0)
+                out.prepend({tabs, i});
+        }
+    }
+    return out;
+}
+
+// The visible name of a widget or action: its text, else its object name.
+QString nameOf(const QString &text, const QObject *o)
+{
+    QString t = text;
+    t.remove(u'&');
+    t = t.simplified();
+    return t.isEmpty() ? o->objectName() : t;
+}
+
+// A window counts once per role: by its class and its title without the
+// record it shows (job windows of one flavour are one window).
+QString windowKey(const QWidget *w)
+{
+    static const QRegularExpression record(QStringLiteral("[A-Za-z0-9_\\-\\[\\]\\(\\)【】\\s]"));
+    return QString::fromLatin1(w->metaObject()->className()) + u'|' + w->windowTitle().remove(record);
+}
+
+struct Command {
+    QString name;
+    QList<std::pair<QPointer<QTabWidget>, int>> tabs;
+    QPointer<QObject> target;
+    std::function<bool()> shown; // still there and enabled
+    std::function<void()> press;
+};
+
+} // namespace
+
+class TstPressAll : public QObject {
+    Q_OBJECT
+
+    db::ConnectionParams m_base, m_copy;
+    std::unique_ptr<db::Connection> m_checker;
+    QString m_checksumSql;
+    QHash<QString, QString> m_tables; // table -> "count/sum"
+    QString m_lastXid;
+    bool m_copyChanged = false;
+
+    ui::ModalHook m_modalBefore;
+    ui::WorkingHook m_workingBefore;
+    QList<QPointer<QDialog>> m_working;
+    grid::SaveFileHook m_saveBefore;
+    grid::OpenFileHook m_openBefore;
+    grid::ProgramFolderHook m_folderBefore;
+    core::cPopupMenu::Runner m_menuBefore;
+    QTemporaryDir m_noProgram;
+    QTimer m_modalGuard;
+    QStringList m_unrouted;
+
+    // One role's run.
+    QString m_user;
+    bool m_lookOnly = false;
+    QWidget *m_main = nullptr;
+    QSet<QString> m_visited;
+    QStringList m_path; // the windows and commands that led to the press
+    int m_depth = 0;
+    int m_presses = 0;
+    QStringList m_wrong;
+    // The chosen entry of the next pop-up menu, or -1 to read its entries.
+    int m_menuChoice = -1;
+    bool m_openingForNew = false;
+    QStringList m_menuEntries;
+
+    // --- the account set ------------------------------------------------
+
+    bool useCopy()
+    {
+        const QString name = m_base.database + QStringLiteral("_p");
+        if (!core::login().connection)
+            core::editLogin().connection = std::make_unique<db::Connection>();
+        core::login().connection->close();
+        if (m_checker)
+            m_checker->close();
+        db::Connection admin;
+        if (!admin.open(test::serverParams()))
+            return false;
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (!admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_base.database)))
+            return false;
+        m_copy = m_base;
+        m_copy.database = name;
+        core::editLogin().userId = m_user;
+        core::ResetRightsCache();
+        m_checker = std::make_unique<db::Connection>();
+        if (!m_checker->open(m_copy) || !core::login().connection->open(m_copy)
+            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_user', ?, false)"), {m_user}))
+            return false;
+        m_copyChanged = false;
+        m_tables = readTables();
+        m_lastXid = nextXid();
+        return !m_tables.isEmpty();
+    }
+    void dropCopy()
+    {
+        if (m_checker)
+            m_checker->close();
+        db::Connection admin;
+        if (admin.open(test::serverParams()))
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1_p WITH (FORCE)").arg(m_base.database));
+    }
+
+    // The next transaction id: it moves only when some transaction wrote.
+    QString nextXid() { return m_checker->scalar(QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())::text")).toString(); }
+
+    QHash<QString, QString> readTables()
+    {
+        QHash<QString, QString> out;
+        auto rs = m_checker->query(m_checksumSql);
+        if (!rs)
+            return out;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out.insert(rs->text(QStringLiteral("t")), rs->text(QStringLiteral("n")) + u'/' + rs->text(QStringLiteral("h")));
+        return out;
+    }
+
+    // The tables the last press changed, compared with what was read before.
+    QStringList changedTables()
+    {
+        const QString xid = nextXid();
+        if (xid == m_lastXid)
+            return {};
+        m_lastXid = xid;
+        const QHash<QString, QString> now = readTables();
+        QStringList changed;
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (m_tables.value(it.key()) != it.value() && !kLookingWrites.contains(it.key()))
+                changed << it.key();
+        m_tables = now;
+        if (!changed.isEmpty())
+            m_copyChanged = true;
+        return changed;
+    }
+
+    // --- pressing ---------------------------------------------------------
+
+    // One press, checked: what it wrote, what it said, in which order.
+    void press(const QString &name, const std::function<void()> &action, bool *refusedOut = nullptr)
+    {
+        m_path.push_back(name);
+        const QString where = m_path.join(QStringLiteral(" › "));
+        if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
+            qInfo("press %s", qPrintable(where));
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        QList<ui::Message> said;
+        {
+            test::MessageRecorder rec;
+            rec.answerYesToAll();
+            rec.answerQuestion(QStringLiteral("是否退出系统？"), ui::Answer::No);
+            m_unrouted.clear();
+            // A dialog the press opens modally is pressed inside it.
+            m_openingForNew = addsRecord(name);
+            action();
+            m_openingForNew = false;
+            QCoreApplication::processEvents();
+            said = rec.messages();
+            ++m_presses;
+        }
+        bool refused = false, askedFirst = false, asked = false;
+        for (const ui::Message &m : std::as_const(said)) {
+            if (isQuestion(m))
+                asked = true;
+            else if (saysRefusal(m.text)) {
+                refused = true;
+                askedFirst = askedFirst || asked;
+            }
+        }
+        if (refusedOut)
+            *refusedOut = refused;
+        const QStringList changed = changedTables();
+        if (!changed.isEmpty() && (m_lookOnly || refused))
+            m_wrong << QStringLiteral("%1: %2 wrote [%3]").arg(where, refused ? QStringLiteral("refused but") : QString(),
+                                                                 changed.join(u','));
+        if (askedFirst) {
+            QStringList texts;
+            for (const ui::Message &m : std::as_const(said))
+                texts << m.text;
+            m_wrong << QStringLiteral("%1: asked before the refusal [%2]").arg(where, texts.join(u'|'));
+        }
+        if (!m_unrouted.isEmpty())
+            m_wrong << QStringLiteral("%1: outside the one modal routine [%2]").arg(where, m_unrouted.join(u'|'));
+        // Windows the press opened and left open are pressed in turn.
+        QList<QPointer<QWidget>> opened;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (!shown.contains(t) && t != m_main && t->isWindow() && t->isVisible() && !qobject_cast<QMenu *>(t))
+                opened << t;
+        for (const QPointer<QWidget> &t : std::as_const(opened))
+            if (t && t->isVisible())
+                pressWindow(t, addsRecord(name) && !refused);
+        closeShownSince(shown);
+        m_path.pop_back();
+    }
+
+    // The windows a press showed go, without asking; what the program made
+    // and keeps hidden (a spare window, a reader grid) is its own.
+    void closeShownSince(const QWidgetList &before)
+    {
+        test::MessageRecorder quiet;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (!before.contains(t) && t != m_main && t->isWindow() && t->isVisible()) {
+                t->hide();
+                t->deleteLater();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Something is typed into one box, as a clerk would before leaving.
+    static void typeSomething(QWidget *window)
+    {
+        QWidget *box = nullptr;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || !w->isEnabled() || insideAPart(w, window))
+                continue;
+            if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->isReadOnly() && !e->inherits("QDateTimeEdit"))
+                box = e;
+            else if (auto *t = qobject_cast<QTextEdit *>(w); t && !t->isReadOnly())
+                box = t;
+        }
+        if (!box)
+            return;
+        test::MessageRecorder quiet;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QCoreApplication::processEvents();
+    }
+
+    // Every command the window offers, read from its widgets.
+    QList<Command> commandsOf(QWidget *window)
+    {
+        QList<Command> out;
+        QSet<QObject *> seen;
+        // Tab pages: each page is a press of its own.
+        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+            if (insideAPart(tabs, window))
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                Command c;
+                c.name = QStringLiteral("页[%1]").arg(nameOf(tabs->tabText(i), tabs));
+                c.tabs = tabsOf(tabs, window);
+                c.target = tabs;
+                QPointer<QTabWidget> t(tabs);
+                c.shown = [t, i] { return t && t->isTabEnabled(i); };
+                c.press = [t, i] {
+                    if (t)
+                        t->setCurrentIndex(i);
+                };
+                out << c;
+            }
+        }
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+            if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+                continue;
+            if (b->objectName() == u"qt_toolbar_ext_button" || insideAPart(b, window))
+                continue;
+            auto *tb = qobject_cast<QToolButton *>(b);
+            if (tb && tb->defaultAction())
+                continue; // pressed as its action
+            Command c;
+            c.name = nameOf(b->text(), b);
+            c.tabs = tabsOf(b, window);
+            c.target = b;
+            QPointer<QAbstractButton> p(b);
+            QPointer<QWidget> win(window);
+            c.shown = [p, win] { return p && win && p->isVisibleTo(win) && p->isEnabled(); };
+            c.press = [p] {
+                if (p)
+                    p->click();
+            };
+            out << c;
+        }
+        for (QAction *a : window->findChildren<QAction *>()) {
+            if (a->isSeparator() || a->menu() || seen.contains(a))
+                continue;
+            bool onABar = false;
+            for (QObject *o : a->associatedObjects())
+                if (qobject_cast<QMenu *>(o) || qobject_cast<QToolBar *>(o) || qobject_cast<QMenuBar *>(o))
+                    onABar = true;
+            if (!onABar)
+                continue;
+            seen.insert(a);
+            Command c;
+            c.name = nameOf(a->text(), a);
+            c.target = a;
+            QPointer<QAction> p(a);
+            c.shown = [p] { return p && p->isEnabled() && p->isVisible(); };
+            c.press = [p] {
+                if (p)
+                    p->trigger();
+            };
+            out << c;
+        }
+        // Row menus: each entry of each grid's menu, on its first row.
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (w->contextMenuPolicy() != Qt::CustomContextMenu || insideAPart(w, window))
+                continue;
+            const auto tabs = tabsOf(w, window);
+            QPointer<QWidget> p(w);
+            QPointer<QWidget> win(window);
+            for (const auto &[t, i] : tabs)
+                if (t)
+                    t->setCurrentIndex(i);
+            if (!w->isVisibleTo(window))
+                continue;
+            m_menuChoice = -1;
+            m_menuEntries.clear();
+            {
+                test::MessageRecorder quiet;
+                selectFirstRow(w);
+                emit w->customContextMenuRequested(QPoint(4, 4));
+                QCoreApplication::processEvents();
+            }
+            const QStringList entries = m_menuEntries;
+            for (int e = 0; e < entries.size(); ++e) {
+                if (entries[e].isEmpty())
+                    continue;
+                Command c;
+                c.name = QStringLiteral("右键[%1]%2").arg(nameOf(QString(), w), entries[e]);
+                c.tabs = tabs;
+                c.target = w;
+                c.shown = [p, win] { return p && win && p->isVisibleTo(win) && p->isEnabled(); };
+                c.press = [this, p, e] {
+                    if (!p)
+                        return;
+                    selectFirstRow(p);
+                    m_menuChoice = e;
+                    emit p->customContextMenuRequested(QPoint(4, 4));
+                    m_menuChoice = -1;
+                };
+                out << c;
+            }
+        }
+        // The first row's double click opens what the row holds.
+        for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>()) {
+            if (insideAPart(v, window) || !v->model() || v->model()->rowCount() == 0)
+                continue;
+            Command c;
+            c.name = QStringLiteral("双击[%1]").arg(nameOf(QString(), v));
+            c.tabs = tabsOf(v, window);
+            c.target = v;
+            QPointer<QAbstractItemView> p(v);
+            QPointer<QWidget> win(window);
+            c.shown = [p, win] { return p && win && p->isVisibleTo(win) && p->model() && p->model()->rowCount() > 0; };
+            c.press = [p] {
+                if (!p)
+                    return;
+                const QModelIndex first = firstCell(p);
+                if (first.isValid()) {
+                    p->setCurrentIndex(first);
+                    emit p->doubleClicked(first);
+                }
+            };
+            out << c;
+        }
+        // Adding first, saving next, leaving last.
+        std::stable_sort(out.begin(), out.end(), [](const Command &a, const Command &b) {
+            const auto rank = [](const QString &n) {
+                return test::closesWindow(n) ? 3 : addsRecord(n) ? 0 : savesRecord(n) ? 1 : 2;
+            };
+            return rank(a.name) < rank(b.name);
+        });
+        return out;
+    }
+
+    static QModelIndex firstCell(QAbstractItemView *v)
+    {
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (auto *t = qobject_cast<QTableView *>(v); !t || !t->isColumnHidden(c))
+                return v->model()->index(0, c);
+        return {};
+    }
+    static void selectFirstRow(QWidget *w)
+    {
+        auto *v = qobject_cast<QAbstractItemView *>(w);
+        if (!v)
+            v = qobject_cast<QAbstractItemView *>(w->parentWidget());
+        if (v && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid())
+            v->setCurrentIndex(firstCell(v));
+    }
+
+    // Every command of a window, once per role and window.
+    void pressWindow(QWidget *window, bool openedForNew)
+    {
+        // Qt's own dialogs (a file or colour chooser) are no window of the
+        // program: they are shown and closed, as a clerk would cancel them.
+        if (!window || m_depth >= 4 || QString::fromLatin1(window->metaObject()->className()).startsWith(u'Q'))
+            return;
+        const QString key = windowKey(window);
+        if (m_visited.contains(key))
+            return;
+        m_visited.insert(key);
+        ++m_depth;
+        const QPointer<QWidget> alive(window);
+        m_path.push_back(QStringLiteral("〈%1〉").arg(window->windowTitle()));
+        bool addedHere = openedForNew;
+        const QList<Command> commands = commandsOf(window);
+        for (const Command &c : commands) {
+            if (!alive || !alive->isVisible())
+                break;
+            for (const auto &[t, i] : c.tabs)
+                if (t)
+                    t->setCurrentIndex(i);
+            if (!c.shown || !c.shown())
+                continue;
+            typeSomething(window);
+            bool refused = false;
+            press(c.name, c.press, &refused);
+            if (addsRecord(c.name) && !refused)
+                addedHere = true;
+            if (savesRecord(c.name) && refused && addedHere)
+                m_wrong << QStringLiteral("%1 › %2: 新增 was taken at the press, only the save refused")
+                               .arg(m_path.join(QStringLiteral(" › ")), c.name);
+        }
+        m_path.pop_back();
+        --m_depth;
+    }
+
+    // --- the main window --------------------------------------------------
+
+    void pressMainWindow(MDIFrmMain &main)
+    {
+        const QPointer<MDIFrmMain> alive(&main);
+        const test::MenuCommands menu = test::mainMenuCommands(main.menuBar());
+        QStringList ids;
+        for (QAction *a : menu.actions)
+            ids << a->objectName();
+        for (int i = 0; i < ids.size() && alive; ++i) {
+            freshCopyIfChanged();
+            QAction *command = main.findChild<QAction *>(ids[i]);
+            if (!command || !command->isEnabled())
+                continue;
+            m_path = {QStringLiteral("菜单") + menu.names[i]};
+            press(QStringLiteral("打开"), [command] { command->trigger(); });
+        }
+        // Each tree node, then the main window's commands on its list.
+        const QStringList keys = alive ? main.treeKeys() : QStringList();
+        QList<QAction *> barActions;
+        if (alive)
+            for (QToolBar *bar : main.findChildren<QToolBar *>())
+                for (QAction *a : bar->actions())
+                    if (!a->isSeparator() && !a->menu())
+                        barActions << a;
+        for (const QString &node : keys) {
+            if (!alive)
+                break;
+            freshCopyIfChanged();
+            m_path = {QStringLiteral("树[%1]").arg(node)};
+            press(QStringLiteral("打开"), [&main, node] { main.selectTreeNode(node); });
+            if (!alive)
+                break;
+            for (QAction *a : std::as_const(barActions)) {
+                // The web pages and the password are no list command.
+                const QString t = nameOf(a->text(), a);
+                if (!alive || !a->isEnabled() || t == u"帮助" || t == u"主页" || t == u"密码")
+                    continue;
+                m_path = {QStringLiteral("树[%1]").arg(node)};
+                bool refused = false;
+                press(t, [a] { a->trigger(); }, &refused);
+            }
+            // The list's first row opens what it lists.
+            for (QAbstractItemView *v : main.findChildren<QAbstractItemView *>()) {
+                if (!alive || qobject_cast<QTreeWidget *>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0)
+                    continue;
+                m_path = {QStringLiteral("树[%1]").arg(node)};
+                const QPointer<QAbstractItemView> view(v);
+                press(QStringLiteral("双击[%1]").arg(nameOf(QString(), v)), [view] {
+                    if (!view)
+                        return;
+                    const QModelIndex first = firstCell(view);
+                    view->setCurrentIndex(first);
+                    emit view->doubleClicked(first);
+                });
+            }
+            // The list's row menu, on its first row.
+            for (QMenu *m : main.findChildren<QMenu *>()) {
+                if (m->parentWidget() != &main)
+                    continue;
+                for (QAction *a : m->actions()) {
+                    if (!alive || a->isSeparator() || a->menu() || !a->isEnabled())
+                        continue;
+                    for (QAbstractItemView *v : main.findChildren<QAbstractItemView *>())
+                        if (v->isVisible() && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid())
+                            v->setCurrentIndex(firstCell(v));
+                    m_path = {QStringLiteral("树[%1]").arg(node)};
+                    press(QStringLiteral("右键") + nameOf(a->text(), a), [a] { a->trigger(); });
+                }
+            }
+        }
+    }
+
+    void freshCopyIfChanged()
+    {
+        if (!m_copyChanged)
+            return;
+        test::MessageRecorder quiet;
+        // The main window's readers keep the login's connection object.
+        if (!useCopy())
+            m_wrong << QStringLiteral("no copy of the account set");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_base = test::freshDatabase(QStringLiteral("_base"));
+        QVERIFY(!m_base.server.isEmpty());
+        {
+            db::Connection c;
+            QVERIFY(c.open(m_base));
+            const schema::UpdateResult demo = schema::update(c, schema::Stream::Demo);
+            QVERIFY2(demo.ok, qPrintable(demo.error));
+            // The look-only role: every module's query commands and every
+            // "查看…" command, nothing else; every information area.
+            QVERIFY(c.execute(QStringLiteral(
+                "WITH r AS (INSERT INTO inf_role (cname, ename, bz, yx) VALUES ('只读', 'LOOK ONLY', '只查询与查看', 1)"
+                " RETURNING codeid),"
+                " g AS (INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT m.codeid, r.codeid FROM inf_modecmd m, r"
+                "  WHERE m.yx = 1 AND ((m.cmdname::text LIKE '%查询%' AND m.cmdname::text NOT LIKE '%设置%') OR m.cmdname::text LIKE '查看%') RETURNING cmdcodeid, roleid),"
+                " q AS (INSERT INTO inf_role_qy (rolecodeid, qy)"
+                "  SELECT r.codeid, ';' || (SELECT string_agg(DISTINCT trim(p), ';') FROM inf_role_qy x,"
+                "   unnest(string_to_array(x.qy, ';')) AS p WHERE trim(p) <> '') || ';' FROM r RETURNING rolecodeid)"
+                " INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx)"
+                " SELECT r.codeid, m.code, (SELECT string_agg(';' || upper(c.cmdkey::text) || c.type, '' ORDER BY c.type, c.cmdkey)"
+                "   FROM g JOIN inf_modecmd c ON c.codeid = g.cmdcodeid WHERE c.modecode = m.code), 1"
+                "  FROM r CROSS JOIN inf_mode m")));
+            QVERIFY(c.execute(QStringLiteral(
+                "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity)"
+                " SELECT ?, '只读用户', codeid::text || ';', '01', 1 FROM inf_role WHERE cname = '只读'"),
+                              {kLookOnly}));
+            // The checksum of every table, in one statement.
+            QStringList own, ownColumns;
+            for (const auto &[table, column] : kOwnSettings) {
+                own << QString::fromLatin1(table);
+                ownColumns << QString::fromLatin1(column);
+            }
+            // The user whose own settings are left out is the checker's
+            // session setting.
+            m_checksumSql = c.scalar(QStringLiteral(
+                                         "SELECT string_agg(format('SELECT %L AS t, count(*) AS n,"
+                                         " coalesce(sum(hashtext(x::text)::bigint), 0) AS h FROM %I x', c.relname, c.relname)"
+                                         " || coalesce(' WHERE x.' || quote_ident((string_to_array(?, ','))"
+                                         "  [array_position(string_to_array(?, ','), c.relname::text)])"
+                                         "  || ' IS DISTINCT FROM current_setting(''vt.press_user'')', ''),"
+                                         " ' UNION ALL ' ORDER BY c.relname)"
+                                         "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                         " WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')"),
+                                     {ownColumns.join(u','), own.join(u',')})
+                                .toString();
+            QVERIFY(!m_checksumSql.isEmpty());
+        }
+        core::editLogin().userName = QStringLiteral("测试");
+        core::editLogin().accountSetName = QStringLiteral("测试帐套");
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        m_modalBefore = ui::setModalHook([this](QDialog &d) {
+            d.show();
+            QCoreApplication::processEvents();
+            pressWindow(&d, std::exchange(m_openingForNew, false));
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        m_workingBefore = ui::setWorkingHook([this](QDialog &d) {
+            m_working.removeAll(nullptr);
+            m_working << &d;
+            auto *progress = qobject_cast<QProgressDialog *>(&d);
+            if (!progress || progress->minimumDuration() <= 0)
+                d.show();
+        });
+        m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+        m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
+        const QString none = m_noProgram.path();
+        m_folderBefore = grid::setProgramFolderHook([none] { return none; });
+        // A pop-up menu of the program: its entries read, or one chosen.
+        m_menuBefore = core::cPopupMenu::setRunner([this](QMenu &menu, const QPoint &) -> QAction * {
+            const QList<QAction *> actions = menu.actions();
+            if (m_menuChoice < 0) {
+                m_menuEntries.clear();
+                for (QAction *a : actions)
+                    m_menuEntries << (a->isSeparator() || a->menu() || !a->isEnabled() ? QString() : nameOf(a->text(), a));
+                return nullptr;
+            }
+            return actions.value(m_menuChoice);
+        });
+        m_modalGuard.setInterval(100);
+        connect(&m_modalGuard, &QTimer::timeout, this, [this] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                m_unrouted << QStringLiteral("menu ") + popup->metaObject()->className();
+                popup->close();
+                return;
+            }
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                if (auto *d = qobject_cast<QDialog *>(w); d && m_working.contains(d))
+                    return;
+                m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
+                if (auto *d = qobject_cast<QDialog *>(w))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
+        m_modalGuard.start();
+    }
+    void cleanupTestCase()
+    {
+        m_modalGuard.stop();
+        ui::setModalHook(m_modalBefore);
+        ui::setWorkingHook(m_workingBefore);
+        grid::setSaveFileHook(m_saveBefore);
+        grid::setOpenFileHook(m_openBefore);
+        grid::setProgramFolderHook(m_folderBefore);
+        core::cPopupMenu::setRunner(m_menuBefore);
+        dropCopy();
+        test::endStartedProcesses();
+    }
+
+    void everyPressWithinTheRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("look-only role") << kLookOnly;
+        // The demo's users, as the demo made them.
+        db::Connection c;
+        QVERIFY(c.open(m_base));
+        auto rs = c.query(QStringLiteral("SELECT userid FROM inf_user WHERE nullity = 1 AND userid NOT IN ('ADMIN', ?)"
+                                         " ORDER BY userid"),
+                          {kLookOnly});
+        QVERIFY(rs.has_value());
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            QTest::newRow(qPrintable(QStringLiteral("demo user ") + rs->text(QStringLiteral("userid"))))
+                << rs->text(QStringLiteral("userid"));
+    }
+    void everyPressWithinTheRights()
+    {
+        QFETCH(QString, user);
+        m_user = user;
+        m_lookOnly = user == kLookOnly;
+        m_visited.clear();
+        m_wrong.clear();
+        m_presses = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(useCopy());
+        auto main = std::make_unique<MDIFrmMain>();
+        m_main = main.get();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const QPointer<MDIFrmMain> alive(main.get());
+        pressMainWindow(*main);
+        {
+            test::MessageRecorder quiet;
+            if (alive)
+                main.reset();
+            else
+                (void)main.release();
+            m_main = nullptr;
+        }
+        test::endStartedProcesses();
+        qInfo("%s: %d presses in %d windows, %lld ms", qPrintable(user), m_presses, int(m_visited.size()),
+              clock.elapsed());
+        // The look-only user reaches every window; a demo user those of his work.
+        QVERIFY(m_visited.size() > (m_lookOnly ? 60 : 5));
+        if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
+            qInfo("%s", qPrintable(QStringList(m_visited.values()).join(u'\n')));
+        for (const QString &w : std::as_const(m_wrong))
+            qWarning("fault: %s", qPrintable(w.left(400)));
+        QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("\n") + m_wrong.join(u'\n')));
+    }
+};
+
+VT_TEST_MAIN(TstPressAll)
+#include "tst_pressall.moc"
