@@ -235,7 +235,7 @@ private slots:
         w.name->setText(QStringLiteral("库存现金"));
         w.amount->setText(QStringLiteral("12a"));
         test::MessageRecorder rec;
-        QVERIFY(!w.mapper.writeBack(false, markEach ? core::RecordMapper::Refusals::MarkEach
+        QVERIFY(!w.mapper.writeBack(markEach ? core::RecordMapper::Refusals::MarkEach
                                                     : core::RecordMapper::Refusals::StopAtFirst));
         QCOMPARE(w.mapper.errorControl(), w.code);
         QCOMPARE(rec.count(), 1);
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("1234.5"));
         QCOMPARE(w.mapper.isDirty(), !asClean);
         QCOMPARE(w.mapper.dirtyControls().size(), asClean ? 0 : 3);
-        QVERIFY(w.mapper.writeBack(true));
+        QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("88.00"));
         QCOMPARE(w.rec.value(QStringLiteral("Day")), QStringLiteral("2027-01-02"));
         QCOMPARE(w.rec.value(QStringLiteral("Kind")), QStringLiteral("1"));
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(w.side.value(QStringLiteral("CName")), QStringLiteral("改名"));
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("表头名"));
         QCOMPARE(w.head.value(QStringLiteral("Copy")), QString());
-        QVERIFY(w.mapper.writeBack(&w.head, true));
+        QVERIFY(w.mapper.writeBack(&w.head));
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("改名"));
         QCOMPARE(w.head.value(QStringLiteral("Copy")), QStringLiteral("改名"));
     }
@@ -375,11 +375,11 @@ private slots:
         w.mapper.fillControls();
         w.name->setText(QStringLiteral("***"));
         w.mapper.setWritable(w.name, false);
-        QVERIFY(w.mapper.writeBack(true));
+        QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("张三"));
         QVERIFY(w.mapper.isDirty(w.name));
         w.mapper.setWritable(w.name, true);
-        QVERIFY(w.mapper.writeBack(true));
+        QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("***"));
     }
 
