@@ -559,7 +559,7 @@ bool FrmActor::SaveCustomer()
     if (!gatherPartners(code.toUpper(), partners))
         return false;
     // A new customer takes every box, a loaded one the boxes edited.
-    if ((IsNew || m_loaded) && !m_mapper.writeBack(IsNew))
+    if ((IsNew || m_loaded) && !m_mapper.writeBack())
         return false; // the refusal is shown at its box
     // Lock the customer and write it and its rows in one transaction; the
     // first refusal rolls everything back and the window keeps every edit.
@@ -660,7 +660,7 @@ bool FrmActor::writeCustomerRow(const QString &code, QString &error)
         rs->moveFirst();
         m_customer.Db2Obj(*rs);
         // Checked before: the boxes go into the new row as typed.
-        if (!m_mapper.writeBack(true)) {
+        if (!m_mapper.writeBackCreatedRow(&m_customer)) {
             error = QStringLiteral("客户资料无法保存。");
             return false;
         }

@@ -165,7 +165,7 @@ bool FrmKHTSCL::SaveComplaint()
     // A new complaint is written whole; a loaded one in the columns edited.
     if (wasNew)
         resetRecord();
-    if (!m_mapper.writeBack(wasNew))
+    if (!m_mapper.writeBack())
         return false; // the refusal is shown at its box
     if (wasNew) {
         number = core::GetAutoID(QStringLiteral("TSCode"));

@@ -145,6 +145,8 @@ public:
     void SaveCommand();
     bool CheckBillKey();
     void FormToObj(jobs::BillRecord &record);
+    // The stored row of the bill just written becomes the next save's copy.
+    void noteSavedBill(const QString &aid);
     bool SaveBill();
     // A stored bill without an issue date shows today's: a save that writes
     // the bill stores it, one that changes nothing else leaves it unset.

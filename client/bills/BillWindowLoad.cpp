@@ -128,8 +128,10 @@ void BillWindow::ChooseNumber()
         const bool master = rs->text(QStringLiteral("MAWB")).trimmed() == numberText().trimmed();
         t->setCurrentIndex(master ? 0 : 1);
     }
-    CmdLoad_A_TDFYXX(numberText(), jobBoxText());
-    if (m_sailing && m_sailing->isEmpty())
+    // A new bill proposes today as its sailing date; a stored one without
+    // a date shows none, so that no save stores a date nobody gave.
+    const bool stored = CmdLoad_A_TDFYXX(numberText(), jobBoxText());
+    if (!stored && m_sailing && m_sailing->isEmpty())
         m_sailing->setValue(core::GetToday());
     takeSnapshot();
 }

@@ -56,11 +56,43 @@ bool BillWindow::CheckBillKey()
 
 void BillWindow::FormToObj(jobs::BillRecord &record)
 {
-    // A saved bill is a live one; every box goes through its column's check,
-    // and each refused value is marked (the first one's message shown).
+    // A stored bill starts from the copy the window loaded and takes the
+    // boxes the clerk changed: what a box merely shows (a proposed date,
+    // the job's values) is not written. A new bill takes every box. A saved
+    // bill is a live one; each refused value is marked (the first one's
+    // message shown).
+    const jobs::BillRecord &loaded = &record == &objTDMBLFYXX ? static_cast<const jobs::BillRecord &>(objTDMBLFYXXOld)
+                                                              : objTDFYXXOld;
+    const bool stored = jobs::BillRecord::IsStoredBill(loaded);
+    if (stored) {
+        record.dr = core::Record::ModeDefaults;
+        for (int c = 0; c < int(record.table().columns.size()); ++c)
+            record.setValue(c, loaded.value(c));
+        record.dr = core::Record::ModeNormal;
+    }
     record.setValue(jobs::BillRecord::YWLSHCol, jobBoxText().trimmed());
     record.setValue(jobs::BillRecord::DelFlagCol, QStringLiteral("0"));
-    m_mapper.writeBack(true, core::RecordMapper::Refusals::MarkEach);
+    if (stored)
+        m_mapper.writeChanges(&record, core::RecordMapper::Refusals::MarkEach);
+    else
+        m_mapper.writeBack(&record, core::RecordMapper::Refusals::MarkEach);
+}
+
+void BillWindow::noteSavedBill(const QString &aid)
+{
+    // The copy the next save compares with is the stored row read by its
+    // AID, which no rename changes; a bill just inserted (no AID read back)
+    // by the number it was inserted under.
+    m_nextTDFYXXOld.emplace();
+    jobs::A_TDFYXX reader;
+    bool found = false;
+    if (jobs::BillRecord::IsStoredAID(aid) && reader.ReadByAID(aid, *m_nextTDFYXXOld, found) && found)
+        return;
+    jobs::A_TDFYXX::Collection coll;
+    if (reader.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
+        coll[0].Construct(*m_nextTDFYXXOld);
+    else
+        objTDFYXX.Construct(*m_nextTDFYXXOld);
 }
 
 bool BillWindow::writeThrough(core::Record &writer, bool ok)
@@ -241,16 +273,8 @@ bool BillWindow::SaveBill()
                 core::ShowRecordError(writer);
                 return false;
             }
-            if (written) {
-                // The snapshot is the stored row again, with its AID, once
-                // the save commits.
-                jobs::A_TDFYXX::Collection coll;
-                m_nextTDFYXXOld.emplace();
-                if (writer.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
-                    coll[0].Construct(*m_nextTDFYXXOld);
-                else
-                    objTDFYXX.Construct(*m_nextTDFYXXOld);
-            }
+            if (written)
+                noteSavedBill(aid);
         }
     }
     if (!written) {
@@ -258,13 +282,7 @@ bool BillWindow::SaveBill()
             core::ShowRecordError(objTDFYXX);
             return false;
         }
-        jobs::A_TDFYXX::Collection coll;
-        jobs::A_TDFYXX reader;
-        m_nextTDFYXXOld.emplace();
-        if (reader.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
-            coll[0].Construct(*m_nextTDFYXXOld);
-        else
-            objTDFYXX.Construct(*m_nextTDFYXXOld);
+        noteSavedBill(objTDFYXX.AID());
         written = true;
     }
     if (!copyNumberIntoJob(master, objTDFYXX.AWBNO(), previous))
@@ -419,15 +437,21 @@ void BillWindow::SaveCommand()
         ui::showMessage(c.lastError().message, ui::Icon::Warning, QString());
         return;
     }
+    // The window goes on with the stored row, shown in its boxes.
     if (m_nextTDFYXXOld)
         m_nextTDFYXXOld->Construct(objTDFYXXOld);
     if (m_nextTDMBLFYXXOld)
         m_nextTDMBLFYXXOld->Construct(objTDMBLFYXXOld);
-    if (!isManifest()) {
-        m_loadedNumber = objTDFYXX.AWBNO();
+    if (isManifest()) {
+        if (m_nextTDMBLFYXXOld)
+            ObjToForm(objTDMBLFYXXOld);
+    } else {
+        if (m_nextTDFYXXOld)
+            ObjToForm(objTDFYXXOld);
+        m_loadedNumber = objTDFYXXOld.AWBNO();
         noteJobNumbers();
         LoadBillNumbers();
-        ui->cboHAWB->setEditText(objTDFYXX.AWBNO().trimmed());
+        ui->cboHAWB->setEditText(objTDFYXXOld.AWBNO().trimmed());
     }
     takeSnapshot();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));

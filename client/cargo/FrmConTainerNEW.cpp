@@ -301,7 +301,7 @@ bool FrmConTainerNEW::SaveLoadPlan()
     const C_HYCZXJZXMX keepNow = m_now;
     m_now = edited;
     // Only what was edited: a figure shown rounded must not overwrite the stored one.
-    if (!m_mapper.writeBack(m_new)) {
+    if (!m_mapper.writeBack()) {
         m_now = keepNow;
         return false;
     }

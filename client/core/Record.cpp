@@ -516,6 +516,13 @@ bool Record::WritesOnlyStamps(const Record *objOld) const
     return unchangedFrom(objOld, false);
 }
 
+bool Record::setSaveStamps(const ColumnValues &stamps, const Record *objOld)
+{
+    if (isLoadedRow() && WritesOnlyStamps(objOld))
+        return true;
+    return setValues(stamps);
+}
+
 bool Record::unchangedFrom(const Record *objOld, bool stampsCount) const
 {
     if (m_allColumns || m_def->keys.empty() || (objOld && objOld->m_def != m_def))

@@ -293,6 +293,10 @@ public:
     // whose header and lines are untouched is not written, stamps included.
     bool WritesOnlyStamps(const Record *objOld = nullptr) const;
     bool ObjToDb() { return ObjToDb(*this); }
+    // Sets the save's stamps (who saved, when: SaveStamp columns) only when
+    // the save writes something else, against objOld or the copy as loaded:
+    // an untouched save writes no stamp. False at a refused value.
+    bool setSaveStamps(const std::vector<std::pair<QString, QString>> &stamps, const Record *objOld = nullptr);
     // Deletes (or flags deleted) the rows whose key columns equal the
     // non-empty arguments, in key order; false with every argument empty
     // (lastError() then empty too: nothing was tried).

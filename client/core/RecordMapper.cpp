@@ -83,29 +83,6 @@ QString toCrLf(QString text)
 const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kMapperDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// What a control of the kind reads back for a stored value where showing it
-// loses something: a day without its time, line ends, digits beyond the
-// shown decimals, blanks around a code. A control that still reads so shows
-// the stored value untouched.
-QString shownFormOf(MapKind kind, const QString &stored, int decimals)
-{
-    switch (kind) {
-    case MapKind::Lines:
-        return toCrLf(stored);
-    case MapKind::Code:
-        return stored.trimmed();
-    case MapKind::Decimal:
-        return mapperDecimalText(stored, decimals);
-    case MapKind::Date:
-    case MapKind::DateTime: {
-        const auto parsed = stored.trimmed().isEmpty() ? std::nullopt : ParseDateText(stored.trimmed());
-        return parsed ? parsed->toString(kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat) : stored;
-    }
-    default:
-        return stored;
-    }
-}
-
 } // namespace
 
 bool IsUntouchedEmpty(const QWidget *w)
@@ -307,9 +284,24 @@ void RecordMapper::showValues(const Record *record, const std::vector<std::pair<
     }
 }
 
-bool RecordMapper::writeBack(bool writeAll, Refusals refusals) { return writeBack(nullptr, writeAll, refusals); }
+bool RecordMapper::writeBack(Refusals refusals) { return writeMappings(nullptr, WriteScope::ByRecord, refusals); }
 
-bool RecordMapper::writeBack(const Record *record, bool writeAll, Refusals refusals)
+bool RecordMapper::writeBack(const Record *record, Refusals refusals)
+{
+    return writeMappings(record, WriteScope::ByRecord, refusals);
+}
+
+bool RecordMapper::writeBackCreatedRow(const Record *record, Refusals refusals)
+{
+    return writeMappings(record, WriteScope::EveryControl, refusals);
+}
+
+bool RecordMapper::writeChanges(const Record *record, Refusals refusals)
+{
+    return writeMappings(record, WriteScope::ChangedOnly, refusals);
+}
+
+bool RecordMapper::writeMappings(const Record *record, WriteScope scope, Refusals refusals)
 {
     m_errorControl = nullptr;
     bool ok = true;
@@ -317,13 +309,14 @@ bool RecordMapper::writeBack(const Record *record, bool writeAll, Refusals refus
         if (m.use == MapUse::FillOnly || !m.writable || (record && m.record != record))
             continue;
         const QString v = controlValue(m.control, m.kind, m.decimals);
-        if (!writeAll && v == m.clean)
+        // A stored row takes what the clerk changed, never what a control
+        // merely shows (another copy, a proposal); a new row takes every
+        // control, as it shows it.
+        const bool everyControl = scope == WriteScope::EveryControl
+                               || (scope == WriteScope::ByRecord && !m.record->isLoadedRow());
+        if (!everyControl && v == m.clean)
             continue;
-        // A column the record holds apart from this window (read-only boxes)
-        // is written only when it really changed; a box that still shows
-        // the stored value as its kind shows it (a day of a stored time, a
-        // text with other line ends) keeps the stored value.
-        if (writeAll && (v == m.record->value(m.column) || v == shownFormOf(m.kind, m.record->value(m.column), m.decimals)))
+        if (everyControl && v == m.record->value(m.column))
             continue;
         if (!m.record->setValue(m.column, v)) {
             if (!m_errorControl)

@@ -73,13 +73,22 @@ public:
     // marks the control of every refused value (errorControl() names the
     // first), so that one save shows all a form's bad values.
     enum class Refusals { StopAtFirst, MarkEach };
-    // Writes the changed controls (all with writeAll) into their records
-    // through the column writes. False when a record refuses a value: that
-    // control is marked and focused and errorControl() names it; the
+    // Writes the controls the clerk changed since the last fill or
+    // markClean into their records through the column writes: a record
+    // that holds a stored row takes only those (a control showing another
+    // copy, a second column or a proposed value is no change); a new record
+    // takes what every control shows. False when a record refuses a value:
+    // that control is marked and focused and errorControl() names it; the
     // controls keep what the user typed.
-    bool writeBack(bool writeAll = false, Refusals refusals = Refusals::StopAtFirst);
+    bool writeBack(Refusals refusals = Refusals::StopAtFirst);
     // The same for the mappings of record only (records saved one by one).
-    bool writeBack(const Record *record, bool writeAll = false, Refusals refusals = Refusals::StopAtFirst);
+    bool writeBack(const Record *record, Refusals refusals = Refusals::StopAtFirst);
+    // Every control of record into it, for a row this save has just created
+    // (its stored values are the server's defaults, never shown).
+    bool writeBackCreatedRow(const Record *record, Refusals refusals = Refusals::StopAtFirst);
+    // Only the controls the clerk changed, into record: for a window that
+    // starts record from the stored copy it keeps apart and saves against.
+    bool writeChanges(const Record *record, Refusals refusals = Refusals::StopAtFirst);
     // A control that shows no value of the record (a masked contact) is
     // not written back until it is writable again.
     void setWritable(QWidget *control, bool writable);
@@ -121,6 +130,8 @@ private:
         QString clean; // the control's value after the last fill or markClean
     };
     void fillWhere(const std::function<bool(const Mapping &)> &wanted);
+    enum class WriteScope { ByRecord, EveryControl, ChangedOnly };
+    bool writeMappings(const Record *record, WriteScope scope, Refusals refusals);
     std::vector<Mapping> m_maps;
     QWidget *m_errorControl = nullptr;
 };

@@ -707,9 +707,6 @@ void frmFeeYwDetail::FeeToFormExtras()
                                                                       : types.cmnGetExpenseTypeCode(objExpense.ExpenseTypeID()));
     u->txtValidator->setText(core::GetUserNameByID(objExpense.Validator()));
     u->lblSh->setText(objExpense.bAuditing() == QLatin1String("1") ? QStringLiteral("审核") : QStringLiteral("未审核"));
-    // A fee not confirmed yet would be confirmed today.
-    if (objExpense.Validatedate().trimmed().isEmpty())
-        u->dtValidateDate->setDate(core::GetToday());
     m_filling = false;
     const auto sum = typedNumber(u->txtExpenseSum->text());
     const auto commission = typedNumber(u->txtCommision->text());
@@ -945,15 +942,29 @@ bool frmFeeYwDetail::FormToFeeExtras()
         u->txtCommisionProportion->setFocus();
         return false;
     }
-    ok = objExpense.setOperator(core::login().userId) && objExpense.setbInOrOut(QString::number(bGetOrSet))
-        && objExpense.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"))
-        // The confirmation is the signed-in user's, whatever name is shown.
-        && objExpense.setValidator(u->chkValidateFlag->isChecked() ? core::login().userId : objExpense.Validator());
+    ok = objExpense.setbInOrOut(QString::number(bGetOrSet))
+        && objExpense.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"));
     if (ok && !objExpense.setRate(u->txtRate->text().trimmed())) {
         u->txtRate->setFocus();
         ok = false;
     }
-    return ok;
+    return ok && stampConfirmation() && objExpense.setSaveStamps({{QStringLiteral("Operator"), core::login().userId}},
+                                                                   EditStatus == 2 ? &m_old : nullptr);
+}
+
+bool frmFeeYwDetail::stampConfirmation()
+{
+    // A confirmation made by this save is the signed-in user's, on its day
+    // (today where the clerk gave none); one made before keeps its own.
+    const bool confirmedBefore = EditStatus == 2 && m_old.ValidateFlag().trimmed() == QLatin1String("1");
+    if (!m_ui->chkValidateFlag->isChecked() || confirmedBefore)
+        return true;
+    if (objExpense.Validatedate().trimmed().isEmpty()) {
+        m_ui->dtValidateDate->setDate(core::GetToday());
+        if (!objExpense.setValidatedate(core::GetToday().toString(QStringLiteral("yyyy-MM-dd"))))
+            return false;
+    }
+    return objExpense.setValidator(core::login().userId);
 }
 
 bool frmFeeYwDetail::SaveFee(bool confirm)
@@ -1071,7 +1082,7 @@ bool frmFeeYwDetail::fillFeeFromForm(bool confirm, bus_expense &saved)
     const bus_expense before = objExpense;
     objExpense.bDirty = false;
     objExpense.dr = core::Record::ModeNormal;
-    if (!m_mapper.writeBack(true) || !FormToFeeExtras() || objExpense.bDirty) {
+    if (!m_mapper.writeBack() || !FormToFeeExtras() || objExpense.bDirty) {
         objExpense = before;
         return false;
     }

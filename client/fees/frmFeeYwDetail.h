@@ -131,6 +131,7 @@ private:
     void FillFeeTypeList();
     bool ValidateFeeInput();
     // The columns the mapper does not carry; false at a refused value.
+    bool stampConfirmation();
     bool FormToFeeExtras();
     void FeeToFormExtras();
     // The statistics flags of a stored fee into their boxes; what the boxes show.

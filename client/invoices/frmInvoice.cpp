@@ -826,7 +826,7 @@ bool frmInvoice::SaveInvoice()
     m_header.bDirty = false;
     m_cal.dr = core::Record::ModeNormal;
     m_cal.bDirty = false;
-    const bool filled = m_mapper.writeBack(true);
+    const bool filled = m_mapper.writeBack();
     if (!filled || m_header.bDirty || m_cal.bDirty) {
         // The refused value has been named at its box, once: one box per
         // press. The edits stay in the controls; the records go back as

@@ -66,6 +66,27 @@ BillRecord::Found BillRecord::loadRow(const SqlStatement &st, BillRecord &into) 
     return Found::Row;
 }
 
+bool BillRecord::IsStoredAID(const QString &aid)
+{
+    const QString a = aid.trimmed();
+    return !a.isEmpty() && a != u"0";
+}
+
+bool BillRecord::ReadByAID(const QString &aid, BillRecord &into, bool &found) const
+{
+    found = false;
+    switch (loadRow(selectWhere({{AIDCol, aid.trimmed()}}), into)) {
+    case Found::Error:
+        return false;
+    case Found::None:
+        return true;
+    case Found::Row:
+        found = true;
+        return true;
+    }
+    return false;
+}
+
 bool BillRecord::loadedRowGone(const BillRecord *old)
 {
     // A window that loaded a stored bill and finds no row under its number

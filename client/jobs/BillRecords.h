@@ -152,6 +152,13 @@ public:
     // nothing: true.
     bool UpdateWithObject_MasterBill(BillRecord &record, const QString &aid, const BillRecord *old = nullptr);
 
+    // The stored row whose AID is given into `into` (found false when none).
+    bool ReadByAID(const QString &aid, BillRecord &into, bool &found) const;
+    // Whether aid names a stored row (an identity read back, not 0).
+    static bool IsStoredAID(const QString &aid);
+    // Whether the copy holds a stored bill (loaded, with its AID).
+    static bool IsStoredBill(const BillRecord &copy) { return IsStoredAID(copy.AID()); }
+
 protected:
     explicit BillRecord(const core::TableDef &def);
     // Inserts record, or updates the row under this object's key against

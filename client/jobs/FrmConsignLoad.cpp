@@ -221,10 +221,9 @@ bool FrmConsign::CmdLoad_A_WTJH2(const QString &jobNo)
 {
     if (!loadJobRecord(jobNo, objWTJH2, &A_WTJH2::GetA_WTJH2, &m_readFailed))
         return false;
+    // A stored job without a consignment date shows none: a date proposed
+    // here would be stored by a save the clerk never meant to date it.
     m_mapper.fillControls(&objWTJH2);
-    // A job without a consignment date shows today's, as a new one does.
-    if (ui->dtWTRQ->date() == core::clsDTCtl::emptyMarker())
-        ui->dtWTRQ->setDate(QDate::currentDate());
     return true;
 }
 

@@ -220,7 +220,7 @@ bool FrmConsign::SaveJob()
     // The change-bill boxes through their columns' checks before anything
     // is written: a refused value is named at its box.
     m_changeBill.bDirty = false;
-    if (!m_mapper.writeBack(&m_changeBill, true))
+    if (!m_mapper.writeBack(&m_changeBill))
         return false;
     db::Connection &db = core::Db();
     const QString job = jobNumber();
@@ -292,9 +292,6 @@ bool FrmConsign::SaveJob()
         // Its own new row: no other desk sees it before the commit.
         db.noteRowLocked(core::RowLockKey(QStringLiteral("A_GZZB"), job));
     }
-    // Set only when it differs: the same text set again repaints the box.
-    if (ui->TxtCZY->text() != core::login().userName)
-        ui->TxtCZY->setText(core::login().userName);
     saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
     const bool otherSaved = saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
     const bool headerSaved = saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });
@@ -454,20 +451,24 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
 
 bool FrmConsign::SaveA_FWXX()
 {
-    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX, true); }, m_stepError);
+    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX); }, m_stepError);
 }
 
 bool FrmConsign::SaveA_QTXX()
 {
     return writeJobRecord(objQTXX, [this] {
-        if (!m_mapper.writeBack(&objQTXX, true))
+        if (!m_mapper.writeBack(&objQTXX))
+            return;
+        // The release method's code follows its name only when the clerk
+        // chose another one (or the row is new): a stored code stays.
+        if (objQTXX.isLoadedRow() && !m_mapper.isDirty(ui->CboFHFS))
             return;
         const QString release = ui->CboFHFS->currentText();
         QString releaseId;
         if (!release.isEmpty())
             releaseId = core::LookupValueByTwoKeys(QStringLiteral("Inf_StandardCodeDetail"),
                                                    QStringLiteral("CodeType"), QStringLiteral("CodeValue"),
-                                                   QStringLiteral("CodeID"), QStringLiteral("TranItem"), release)
+                                                   QStringLiteral("CodeID"), QStringLiteral("FHFS"), release)
                             .trimmed();
         objQTXX.setValues({{QStringLiteral("FHFSBM"), releaseId}, {QStringLiteral("FHFSSM"), QString()}});
     }, m_stepError);
@@ -475,13 +476,18 @@ bool FrmConsign::SaveA_QTXX()
 
 bool FrmConsign::SaveA_WTJH2()
 {
-    return writeJobRecord(objWTJH2, [this] { m_mapper.writeBack(&objWTJH2, true); }, m_stepError);
+    return writeJobRecord(objWTJH2, [this] {
+        // The operator is who last changed the header, never a change itself.
+        if (m_mapper.writeBack(&objWTJH2))
+            objWTJH2.setSaveStamps({{QStringLiteral("CZY"), core::login().userName}});
+    }, m_stepError);
 }
 
 bool FrmConsign::SaveA_FYXX2()
 {
     return writeJobRecord(objFYXX2, [this] {
-        if (m_mapper.writeBack(&objFYXX2, true))
+        // A new party row takes the window's type; a stored one keeps its own.
+        if (m_mapper.writeBack(&objFYXX2) && !objFYXX2.isLoadedRow())
             objFYXX2.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
     }, m_stepError);
 }

@@ -91,7 +91,7 @@ public:
         {"WTRQ",         core::ColumnType::DateTime,    8, 3, true, "委托日期", "", core::DefaultToday},
         {"CKH",          core::ColumnType::VarChar,    50, 0, true, "参考号"},
         {"FPH",          core::ColumnType::VarChar,  1000, 0, true, "发票号"},
-        {"CZY",          core::ColumnType::VarChar,    20, 0, true, "操作员"},
+        {"CZY",          core::ColumnType::VarChar,    20, 0, true, "操作员", "", core::SaveStamp},
         {"CZZG",         core::ColumnType::VarChar,    20, 0, true, "操作主管"},
         {"FH",           core::ColumnType::VarChar,    20, 0, true, "复核"},
         {"KJ",           core::ColumnType::VarChar,    20, 0, true, "会计"},

@@ -511,7 +511,7 @@ bool FrmZJYSZ::Confirm()
     if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")))
         return false;
     const F_BBPath before = m_row;
-    if (!m_mapper.writeBack(true))
+    if (!m_mapper.writeBack())
         return false;
     F_BBPath row;
     if (!row.Store(m_row.Path())) {

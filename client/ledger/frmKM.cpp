@@ -198,7 +198,7 @@ bool frmKM::Save()
     }
 
     const F_KM before = m_km;
-    if (!m_mapper.writeBack(true))
+    if (!m_mapper.writeBack())
         return false;
     if (!m_km.Save(mIsNew ? QString() : m_openedCode, &before)) {
         const QString why = m_km.lastError().message;

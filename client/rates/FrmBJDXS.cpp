@@ -92,6 +92,14 @@ QString FrmBJDXS::headerState() const
 
 void FrmBJDXS::markClean() { m_clean = headerState(); }
 
+void FrmBJDXS::showHeader(const seaclsE_BJD &head)
+{
+    ui->txtKHDM->setText(head.KHDM().trimmed());
+    ui->TxtKHMC->setText(head.KHMC());
+    ui->TxtKSY->setText(head.KSY());
+    ui->TxtJSY->setText(head.JSY());
+}
+
 bool FrmBJDXS::isDirty() const { return !m_saved || headerState() != m_clean; }
 
 bool FrmBJDXS::Open()
@@ -110,10 +118,7 @@ bool FrmBJDXS::Open()
     if (!XBJBH.trimmed().isEmpty()) {
         seaclsE_BJD head;
         if (head.FindRecord(XBJBH)) {
-            ui->txtKHDM->setText(head.KHDM().trimmed());
-            ui->TxtKHMC->setText(head.KHMC());
-            ui->TxtKSY->setText(head.KSY());
-            ui->TxtJSY->setText(head.JSY());
+            showHeader(head);
             m_loadedHead = head;
             m_saved = true;
         }
@@ -216,8 +221,17 @@ bool FrmBJDXS::Save()
     head.dr = core::Record::ModeDefaults;
     head.setBJBH(ui->TxtBJBH->text().trimmed());
     head.dr = core::Record::ModeNormal;
-    if (!head.setKHDM(ui->txtKHDM->text().trimmed()) || !head.setKHMC(ui->TxtKHMC->text())
-        || !head.setKSY(ui->TxtKSY->text()) || !head.setJSY(ui->TxtJSY->text())) {
+    // A stored quotation takes the boxes the clerk changed; the others stay
+    // as loaded.
+    const QStringList clean = m_clean.split(QChar(1));
+    const auto boxOrLoaded = [&](int at, const QString &shown, const QString &loaded) {
+        return m_loadedHead && !IsNew && clean.value(at) == shown ? loaded : shown;
+    };
+    const seaclsE_BJD loadedHead = m_loadedHead ? *m_loadedHead : seaclsE_BJD();
+    if (!head.setKHDM(boxOrLoaded(0, ui->txtKHDM->text(), loadedHead.KHDM()).trimmed())
+        || !head.setKHMC(boxOrLoaded(1, ui->TxtKHMC->text(), loadedHead.KHMC()))
+        || !head.setKSY(boxOrLoaded(2, ui->TxtKSY->text(), loadedHead.KSY()))
+        || !head.setJSY(boxOrLoaded(3, ui->TxtJSY->text(), loadedHead.JSY()))) {
         // One box: the reason, then that nothing was saved.
         ui::showMessage(head.lastError().message + QStringLiteral("\n保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
@@ -238,9 +252,12 @@ bool FrmBJDXS::Save()
     ui->TxtBJBH->setText(XBJBH);
     // The next save is checked against what is stored now.
     m_loadedLines = m_lines;
+    // The stored header, read by its number, is the copy and what the boxes show.
     seaclsE_BJD stored;
-    if (stored.FindRecord(XBJBH))
+    if (stored.FindRecord(XBJBH)) {
         m_loadedHead = stored;
+        showHeader(stored);
+    }
     IsNew = false;
     m_saved = true;
     m_dropped.clear();

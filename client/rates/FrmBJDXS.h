@@ -68,6 +68,7 @@ private:
     void showLines();
     void showSheet();
     void markClean();
+    void showHeader(const seaclsE_BJD &head);
     QString headerState() const;
 
     std::unique_ptr<Ui::FrmBJDXS> ui;

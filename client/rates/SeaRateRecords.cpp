@@ -80,6 +80,11 @@ bool seaclsE_DJ::ModifySave()
 {
     if (!checkConnected())
         return false;
+    // Untouched (its stamps aside): nothing is written, not even the time.
+    if (isLoadedRow() && WritesOnlyStamps()) {
+        clearError();
+        return true;
+    }
     QString now;
     if (!serverNow(now))
         return false;

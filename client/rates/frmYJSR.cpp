@@ -578,7 +578,7 @@ void frmYJSR::showDestinationsPopup(const QPoint &pos)
 bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
 {
     // A refused box has said why at its control: that is the press's one box.
-    if (!m_mapper.writeBack(true))
+    if (!m_mapper.writeBack())
         return false;
     clsE_DJ rec = m_rate;
     rec.setXGRXM(core::login().userName);
@@ -658,10 +658,6 @@ bool frmYJSR::Save()
         return false;
     }
     // Every ticked row now has its number; the removed rows are gone.
-    m_filling = true;
-    setDestinations(rows);
-    m_rate = common;
-    m_loadedRate = common;
     m_removed.clear();
     if (!out.lastNumber.isEmpty())
         mBH = out.lastNumber;
@@ -669,10 +665,18 @@ bool frmYJSR::Save()
         for (const RateDestination &d : rows)
             if (d.ticked && !d.bh.isEmpty())
                 mBH = d.bh;
-    mIsNew = false;
-    ui->txtMLXZZ->setReadOnly(true);
-    m_filling = false;
-    markClean();
+    // The window goes on with the last rate written, read again by its
+    // number and shown alone: the next save writes against the stored row.
+    if (mBH.isEmpty() || !ShowRate(mBH)) {
+        m_filling = true;
+        setDestinations(rows);
+        m_rate = common;
+        m_loadedRate = common;
+        mIsNew = false;
+        ui->txtMLXZZ->setReadOnly(true);
+        m_filling = false;
+        markClean();
+    }
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
     if (afterChange)
         afterChange();

@@ -592,7 +592,7 @@ bool frmseaYJSR::Save()
 {
     if (!core::CheckCmdRight(kSeaRateModule, kSeaWriteRight))
         return false;
-    if (!m_mapper.writeBack(true)) {
+    if (!m_mapper.writeBack()) {
         seaError(QStringLiteral("数据分解错误！"));
         return false;
     }

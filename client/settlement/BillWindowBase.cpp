@@ -254,7 +254,7 @@ bool BillWindowBase::writeHeader(core::Record &record)
 {
     record.bDirty = false;
     record.dr = core::Record::ModeNormal;
-    return m_mapper.writeBack(true);
+    return m_mapper.writeBack();
 }
 
 void BillWindowBase::showNetAmount()

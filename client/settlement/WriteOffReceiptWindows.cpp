@@ -143,7 +143,7 @@ bool frmExpenseAmortizeIncome::load(const QString &aid)
     m_mapper->fillControls();
     m_showing = false;
     txtBalanceCoName->setText(basedata::GetActorCNameByID(m_income.BalanceCoID()));
-    cboBalanceManner->setCurrentText(GetStdCodeValue(m_income.BalanceManner()));
+    showBalanceManner();
     txtIncomeAmount->setReadOnly(true);
     m_total = m_income.ApportionAmountValue().value_or(Decimal(0));
     strID = aid;
@@ -185,16 +185,31 @@ bool frmExpenseAmortizeIncome::pickReceipt(const QString &aid)
     m_mapper->fillControls();
     m_showing = false;
     txtBalanceCoName->setText(name);
-    cboBalanceManner->setCurrentText(GetStdCodeValue(r.BalanceManner()));
+    showBalanceManner();
     txtApportionAmount->setText(keepTotal);
     txtIncomeAmount->setReadOnly(true);
     return true;
 }
 
+void frmExpenseAmortizeIncome::showBalanceManner()
+{
+    // A receipt stored without a manner shows none, not the list's first.
+    const QString name = GetStdCodeValue(m_income.BalanceManner());
+    const int at = name.isEmpty() ? -1 : cboBalanceManner->findText(name);
+    if (at >= 0 || !cboBalanceManner->isEditable())
+        cboBalanceManner->setCurrentIndex(at);
+    else
+        cboBalanceManner->setCurrentText(name);
+    m_mannerShown = cboBalanceManner->currentText();
+}
+
 bool frmExpenseAmortizeIncome::formToRecord()
 {
-    if (!m_mapper->writeBack(true))
+    if (!m_mapper->writeBack())
         return false;
+    // The manner as stored stays unless the clerk chose another.
+    if (m_income.isLoadedRow() && cboBalanceManner->currentText() == m_mannerShown)
+        return true;
     if (!m_income.setBalanceManner(GetBalanceMannerID(cboBalanceManner->currentText()))) {
         m_mapper->markError(&m_income, QStringLiteral("BalanceManner"));
         return false;

@@ -77,9 +77,11 @@ public:
 
 private:
     bool formToRecord();
+    void showBalanceManner();
 
     Mode m_mode;
     Bus_Income m_income;
+    QString m_mannerShown; // the manner box as the stored receipt showed it
     core::RecordMapper *m_mapper = nullptr;
     basedata::clsActorOperatorNew *m_party = nullptr;
     basedata::clsActorOperatorNew *m_subject = nullptr;

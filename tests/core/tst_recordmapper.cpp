@@ -3,6 +3,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/Record.h"
 #include "client/core/RecordMapper.h"
+#include "platform/db/Recordset.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QCheckBox>
@@ -109,6 +110,19 @@ struct SharedWindow {
 };
 
 
+// The record as a stored row read back: what a window loads.
+void storeAsLoaded(core::Record &rec)
+{
+    QStringList names;
+    std::vector<QVariant> values;
+    for (const auto &c : rec.table().columns) {
+        names << c.name;
+        values.emplace_back(rec.value(c.name));
+    }
+    QVERIFY(rec.Db2Obj(db::Recordset(names, values)));
+    QVERIFY(rec.isLoadedRow());
+}
+
 } // namespace
 
 class TstRecordMapper : public QObject {
@@ -176,10 +190,64 @@ private slots:
     {
         MappedWindow w;
         w.load();
+        storeAsLoaded(w.rec);
         // The record changes behind the window: a clean control does not undo it.
         w.rec.setValue(QStringLiteral("CName"), QStringLiteral("别处改的"));
         QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.rec.value(QStringLiteral("CName")), QStringLiteral("别处改的"));
+    }
+
+    // A stored row takes only what the clerk changed: a box that shows
+    // another copy of a column or a value proposed after the fill is no
+    // change; a box the clerk changed writes every column it shows. A new
+    // record takes every box as shown.
+    void storedRowTakesOnlyChangedBoxes()
+    {
+        SharedWindow w;
+        SharedWindow::load(w.head, {{"Code", "J1"}, {"CName", "表头名"}, {"Copy", "另一副本"}, {"Amount", "5"}});
+        SharedWindow::load(w.side, {{"Code", "J1"}, {"CName", "附表名"}, {"Remark", "附注"}});
+        storeAsLoaded(w.head);
+        storeAsLoaded(w.side);
+        w.mapper.fillControls();
+        w.mapper.markClean();
+        // A proposal put into a box after the fill, then taken as clean.
+        w.lines->setPlainText(QStringLiteral("今天的提议"));
+        w.mapper.markClean();
+        QVERIFY(w.mapper.writeBack());
+        QCOMPARE(w.side.value(QStringLiteral("CName")), QStringLiteral("附表名"));
+        QCOMPARE(w.head.value(QStringLiteral("Copy")), QStringLiteral("另一副本"));
+        QCOMPARE(w.side.value(QStringLiteral("Remark")), QStringLiteral("附注"));
+        QVERIFY(w.head.WritesNothing() && w.side.WritesNothing());
+
+        w.name->setText(QStringLiteral("改名"));
+        QVERIFY(w.mapper.writeBack());
+        QCOMPARE(w.side.value(QStringLiteral("CName")), QStringLiteral("改名"));
+        QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("改名"));
+        QCOMPARE(w.head.value(QStringLiteral("Copy")), QStringLiteral("改名"));
+        QCOMPARE(w.side.value(QStringLiteral("Remark")), QStringLiteral("附注"));
+
+        SharedWindow fresh;
+        fresh.mapper.fillControls();
+        fresh.name->setText(QStringLiteral("新名"));
+        fresh.lines->setPlainText(QStringLiteral("新附注"));
+        fresh.mapper.markClean();
+        QVERIFY(fresh.mapper.writeBack());
+        QCOMPARE(fresh.head.value(QStringLiteral("Copy")), QStringLiteral("新名"));
+        QCOMPARE(fresh.side.value(QStringLiteral("Remark")), QStringLiteral("新附注"));
+    }
+
+    // The save's stamps go in only with a change of something else.
+    void stampsOnlyWithAChange()
+    {
+        MappedWindow w;
+        w.load();
+        storeAsLoaded(w.rec);
+        QVERIFY(w.rec.setSaveStamps({{QStringLiteral("Stamp"), QStringLiteral("2027-01-01 08:00:00")}}));
+        QCOMPARE(w.rec.value(QStringLiteral("Stamp")), QStringLiteral("2026-03-05 14:30:15"));
+        w.name->setText(QStringLiteral("改了"));
+        QVERIFY(w.mapper.writeBack());
+        QVERIFY(w.rec.setSaveStamps({{QStringLiteral("Remark"), QStringLiteral("盖章")}}));
+        QCOMPARE(w.rec.value(QStringLiteral("Remark")), QStringLiteral("盖章"));
     }
 
     void refusedValueNamesItsControl_data()
@@ -235,7 +303,7 @@ private slots:
         w.name->setText(QStringLiteral("库存现金"));
         w.amount->setText(QStringLiteral("12a"));
         test::MessageRecorder rec;
-        QVERIFY(!w.mapper.writeBack(false, markEach ? core::RecordMapper::Refusals::MarkEach
+        QVERIFY(!w.mapper.writeBack(markEach ? core::RecordMapper::Refusals::MarkEach
                                                     : core::RecordMapper::Refusals::StopAtFirst));
         QCOMPARE(w.mapper.errorControl(), w.code);
         QCOMPARE(rec.count(), 1);
@@ -288,7 +356,7 @@ private slots:
         QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("1234.5"));
         QCOMPARE(w.mapper.isDirty(), !asClean);
         QCOMPARE(w.mapper.dirtyControls().size(), asClean ? 0 : 3);
-        QVERIFY(w.mapper.writeBack(true));
+        QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("88.00"));
         QCOMPARE(w.rec.value(QStringLiteral("Day")), QStringLiteral("2027-01-02"));
         QCOMPARE(w.rec.value(QStringLiteral("Kind")), QStringLiteral("1"));
@@ -362,7 +430,7 @@ private slots:
         QCOMPARE(w.side.value(QStringLiteral("CName")), QStringLiteral("改名"));
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("表头名"));
         QCOMPARE(w.head.value(QStringLiteral("Copy")), QString());
-        QVERIFY(w.mapper.writeBack(&w.head, true));
+        QVERIFY(w.mapper.writeBack(&w.head));
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("改名"));
         QCOMPARE(w.head.value(QStringLiteral("Copy")), QStringLiteral("改名"));
     }
@@ -375,11 +443,11 @@ private slots:
         w.mapper.fillControls();
         w.name->setText(QStringLiteral("***"));
         w.mapper.setWritable(w.name, false);
-        QVERIFY(w.mapper.writeBack(true));
+        QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("张三"));
         QVERIFY(w.mapper.isDirty(w.name));
         w.mapper.setWritable(w.name, true);
-        QVERIFY(w.mapper.writeBack(true));
+        QVERIFY(w.mapper.writeBack());
         QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("***"));
     }
 
