@@ -62,13 +62,10 @@ BEGIN
     IF NOT FOUND THEN
         RETURN;
     END IF;
-    SELECT coalesce(array_agg(s.erid), '{}') INTO v_erids
-      FROM (SELECT DISTINCT ON (r.scur) r.erid
-              FROM inf_exchangerate r
-             WHERE r.ycur = v_curr
-               AND p_date >= coalesce(r.inuredate, '-infinity'::date)
-               AND p_date <= coalesce(r.lapsedate, 'infinity'::date)
-             ORDER BY r.scur, r.inuredate DESC NULLS LAST, r.erid DESC) s;
+    SELECT coalesce(array_agg(e.erid::numeric), '{}') INTO v_erids
+      FROM (SELECT settle_rate_entry(v_curr, s.scur, p_date) AS erid
+              FROM (SELECT DISTINCT scur FROM inf_exchangerate WHERE ycur = v_curr) s) e
+     WHERE e.erid IS NOT NULL;
     INSERT INTO bus_expensechgrate (expenseid, erid, ycur, scur, norm, rateofexchange, delflag)
     SELECT p_expenseid, r.erid, r.ycur, r.scur, r.norm, r.rateofexchange, 0
       FROM inf_exchangerate r
@@ -1948,6 +1945,17 @@ END
 $$;
 
 --
+-- Name: settle_base_currency(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_base_currency() RETURNS public.citext
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT curid FROM inf_currencykind WHERE standardcur = 1
+$$;
+
+--
 -- Name: settle_cancel_lines(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2178,7 +2186,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_conversion_factors_add(p_bills public.citext[]) RETURNS void
-    LANGUAGE plpgsql
+    LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
@@ -2268,7 +2276,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_conversion_factors_recompute(p_curs public.citext[], p_from date[], p_to date[]) RETURNS void
-    LANGUAGE plpgsql
+    LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
@@ -2339,7 +2347,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_fill_line_amounts(p_table text, p_accounts public.citext[], p_fees public.citext[]) RETURNS void
-    LANGUAGE plpgsql
+    LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
@@ -2530,6 +2538,20 @@ CREATE FUNCTION public.settle_line_amount(p_fee public.citext, p_curr public.cit
 $$;
 
 --
+-- Name: settle_line_fill_running(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_line_fill_running() RETURNS boolean
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT current_setting('vt.line_amounts_filling', true) = 'on'
+       AND pg_trigger_depth() > 1
+       AND current_user = (SELECT pg_get_userbyid(p.proowner) FROM pg_proc p
+                            WHERE p.oid = 'settle_fill_line_amounts(text, citext[], citext[])'::regprocedure)
+$$;
+
+--
 -- Name: settle_line_kind(text); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2618,7 +2640,7 @@ DECLARE
     v_accounts citext[];
     v_fees citext[];
 BEGIN
-    IF current_setting('vt.line_amounts_filling', true) = 'on' THEN
+    IF settle_line_fill_running() THEN
         RETURN NULL;
     END IF;
     IF TG_TABLE_NAME = 'bus_accountdetail' THEN
@@ -2683,10 +2705,22 @@ CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_d
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN p_from = p_to THEN 1::numeric ELSE
-           (SELECT r.rate FROM vw_exchgrate r
-             WHERE r.ycur = p_from AND r.scur = p_to
-               AND p_day >= coalesce(r.inuredate, '-infinity'::date) AND p_day <= coalesce(r.lapsedate, 'infinity'::date)
-             ORDER BY r.inuredate DESC NULLS LAST, r.erid DESC LIMIT 1) END
+           (SELECT r.rateofexchange / r.norm FROM inf_exchangerate r
+             WHERE r.erid = settle_rate_entry(p_from, p_to, p_day)) END
+$$;
+
+--
+-- Name: settle_rate_entry(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_rate_entry(p_from public.citext, p_to public.citext, p_day date) RETURNS bigint
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT r.erid FROM inf_exchangerate r
+     WHERE r.ycur = p_from AND r.scur = p_to
+       AND p_day >= coalesce(r.inuredate, '-infinity'::date) AND p_day <= coalesce(r.lapsedate, 'infinity'::date)
+     ORDER BY r.inuredate DESC NULLS LAST, r.erid DESC LIMIT 1
 $$;
 
 --
@@ -3126,9 +3160,9 @@ CREATE FUNCTION public.vt_limit_working_login(p_role text) RETURNS void
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
-    PERFORM vt_limit_working_login_ledger(p_role);
-    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_account_set_session FROM %I', p_role);
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_ledger(text) FROM %I', p_role);
+    PERFORM vt_limit_working_login_session(p_role);
+    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON settle_conversion_factor FROM %I', p_role);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_session(text) FROM %I', p_role);
 END
 $$;
 
@@ -3146,6 +3180,21 @@ BEGIN
     EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON f_jzmx_done FROM %I', p_role);
     EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON f_jzmx FROM %I', p_role);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_users_periods(text) FROM %I', p_role);
+END
+$$;
+
+--
+-- Name: vt_limit_working_login_session(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_limit_working_login_session(p_role text) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    PERFORM vt_limit_working_login_ledger(p_role);
+    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_account_set_session FROM %I', p_role);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_ledger(text) FROM %I', p_role);
 END
 $$;
 
