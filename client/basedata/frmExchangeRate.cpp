@@ -1,6 +1,7 @@
 #include "client/basedata/frmExchangeRate.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/Numbers.h"
+#include "platform/decimal/Decimal.h"
 
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/EditorRecords.h"
@@ -37,6 +38,16 @@ QString currencyFlagText(const QString &v) { return v == u"0" ? QStringLiteral("
 // read it.
 bool rateCheckPeriod(const core::Record &rate)
 {
+    // An empty rate (or base) would be a row the conversion picks for its
+    // days and converts nothing with.
+    for (int c : {int(Inf_ExchangeRate::RateofExchangeCol), int(Inf_ExchangeRate::NormCol)}) {
+        const auto v = Decimal::parse(rate.value(c).trimmed());
+        if (!v || v->sign() <= 0) {
+            ui::showMessage(QString::fromUtf8(Inf_ExchangeRate::Columns[c].caption) + QStringLiteral("必须是大于0的数字！"),
+                            ui::Icon::Warning, ui::kDefaultTitle);
+            return false;
+        }
+    }
     const QDate inure = core::ParseDate(rate.value(Inf_ExchangeRate::InureDateCol));
     const QDate lapse = core::ParseDate(rate.value(Inf_ExchangeRate::LapseDateCol));
     if (inure.isValid() && lapse.isValid() && lapse < inure) {

@@ -1,5 +1,7 @@
 #include "client/core/MainModule.h"
 
+#include "client/core/Conversion.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
@@ -183,30 +185,15 @@ std::optional<Decimal> ConvertAmount(const QString &fromCurrency, const Decimal 
 {
     if (fromCurrency.trimmed().toUpper() == toCurrency.trimmed().toUpper())
         return amount;
-    if (!IsConnected()) {
-        ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::Warning, QStringLiteral("系统提示："));
+    db::DbError error;
+    const auto factor = ConversionFactor(fromCurrency, toCurrency, GetToday(), error);
+    if (error.isError()) {
+        ui::showMessage(error.message, ui::Icon::Warning, QStringLiteral("系统提示："));
         return std::nullopt;
     }
-    const auto rs = Db().query(QStringLiteral("SELECT norm, rateofexchange FROM inf_exchangerate "
-                                              "WHERE ycur = ? AND scur = ? ORDER BY inuredate DESC NULLS LAST, erid"),
-                               {fromCurrency.trimmed(), toCurrency.trimmed()});
-    if (!rs) {
-        ui::showMessage(Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示："));
+    if (!factor)
         return std::nullopt;
-    }
-    if (rs->recordCount() == 0)
-        return std::nullopt;
-    // A rate left empty is no rate, not a rate of 0.
-    const auto norm = Decimal::fromVariant(rs->value(QStringLiteral("norm")));
-    const auto rate = Decimal::fromVariant(rs->value(QStringLiteral("rateofexchange")));
-    if (!norm || !rate)
-        return std::nullopt;
-    const auto result = (amount * *rate).divide(*norm, 4);
-    if (!result) {
-        ui::showMessage(QStringLiteral("汇率的基数为0，无法换算。"), ui::Icon::Warning, QStringLiteral("系统提示："));
-        return std::nullopt;
-    }
-    return *result;
+    return (amount * *factor).round(4, RoundingMode::HalfAwayFromZero);
 }
 
 } // namespace vt::core

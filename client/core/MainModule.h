@@ -50,10 +50,10 @@ QStringList SplitToCollection(const QString &text, const QString &separator);
 // bill-of-lading amounts use: 21 -> " TWENTY - ONE", 0 -> "".
 QString NumberToEnglishWords(const QString &text);
 
-// amount in fromCurrency converted to toCurrency by Inf_ExchangeRate
-// (amount x rate / norm, four decimals); the amount itself for equal
-// currencies. nullopt when no rate exists (no row, or a row whose rate is
-// empty) and after the error text: "no rate" is never an amount of 0.
+// amount in fromCurrency converted to toCurrency by the database's conversion
+// of today (four decimals); the amount itself for equal currencies. nullopt
+// when no rate holds (after the error text when the look-up failed): "no
+// rate" is never an amount of 0.
 std::optional<Decimal> ConvertAmount(const QString &fromCurrency, const Decimal &amount, const QString &toCurrency);
 
 } // namespace vt::core

@@ -1,6 +1,6 @@
 #include "client/fees/FeeRates.h"
 
-#include "client/core/LoginSession.h"
+#include "client/core/Conversion.h"
 
 namespace vt::fees {
 
@@ -10,26 +10,12 @@ std::optional<Decimal> DayRateToCny(const QString &currencyIn, const QDate &day,
     const QString currency = currencyIn.trimmed();
     if (currency.isEmpty())
         return std::nullopt;
-    if (currency.compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0)
-        return Decimal(qint64(1));
-    if (!core::IsConnected()) {
-        error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+    const auto factor = core::ConversionFactorToBase(currency, day, error);
+    if (!factor)
         return std::nullopt;
-    }
-    const QString d = day.toString(QStringLiteral("yyyy-MM-dd"));
-    const auto rs = core::Db().query(QStringLiteral("SELECT round(rate, 8) AS rate FROM vw_exchgrate"
-                                                    " WHERE inuredate <= ?::date AND lapsedate >= ?::date"
-                                                    " AND ycur = ? AND scur = 'CNY'"
-                                                    " ORDER BY inuredate DESC LIMIT 1"),
-                                     {d, d, currency});
-    if (!rs) {
-        error = core::Db().lastError();
-        return std::nullopt;
-    }
-    if (rs->eof())
-        return std::nullopt;
-    const auto rate = Decimal::fromVariant(rs->value(QStringLiteral("rate")));
-    if (!rate || rate->isZero())
+    // A fee keeps its rate to eight decimals.
+    const Decimal rate = factor->round(8, RoundingMode::HalfAwayFromZero);
+    if (rate.isZero())
         return std::nullopt;
     return rate;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The day's rate of a currency to yuan, as a fee takes it when it is typed
+// The day's rate of a currency to the base currency, as a fee takes it when it is typed
 // or imported. A rate of 0 is no rate.
 #include "platform/db/Connection.h"
 #include "platform/decimal/Decimal.h"
@@ -10,8 +10,8 @@
 
 namespace vt::fees {
 
-// The rate valid on the day (the entry that took effect last); 1 for CNY
-// itself; nullopt when none (or 0), with error set when the read failed.
+// The database's conversion on the day (see core::ConversionFactor); 1 for the base
+// currency itself; nullopt when none (or 0), with error set when the read failed.
 std::optional<Decimal> DayRateToCny(const QString &currency, const QDate &day, db::DbError &error);
 
 // The message of a currency without a rate to yuan.

@@ -3,6 +3,7 @@
 
 #include "ui_frmFee.h"
 
+#include "client/core/Conversion.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
@@ -583,16 +584,9 @@ void frmFee::ShowUnitTotals(int direction)
     box->setText(out);
 }
 
-std::optional<Decimal> frmFee::rateToday(const QString &from, const QString &to) const
+std::optional<Decimal> frmFee::rateToday(const QString &from, const QString &to, db::DbError &error) const
 {
-    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
-    const QVariant v = core::Db().scalar(
-        QStringLiteral("SELECT round(rate, 8) FROM vw_exchgrate WHERE ycur = ? AND scur = ? AND ?::date >= inuredate"
-                       " AND ?::date <= lapsedate ORDER BY inuredate DESC LIMIT 1"),
-        {from, to, today, today});
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    return Decimal::parse(v.toString());
+    return core::ConversionFactor(from, to, core::GetToday(), error);
 }
 
 bool frmFee::ShowProfitSummary()
@@ -601,6 +595,11 @@ bool frmFee::ShowProfitSummary()
     const QString target = u->cboCurrency->currentText().trimmed();
     if (target.isEmpty())
         return false;
+    // Figures that cannot be computed are not left standing from before.
+    const auto clearTotals = [u] {
+        for (QLineEdit *l : {u->lblyshj, u->lblyfhj, u->lblLr, u->lblTq})
+            l->clear();
+    };
     Decimal totals[2], writtenOff[2];
     for (int d = 0; d < 2; ++d) {
         spread::SpreadGrid *g = gridOf(d);
@@ -613,18 +612,20 @@ bool frmFee::ShowProfitSummary()
                 // The combined window converts by the row's own rate.
                 rate = Decimal::parse(rowValue(g, r, QStringLiteral("汇率")));
             } else {
-                rate = currency.compare(target, Qt::CaseInsensitive) == 0 ? Decimal(qint64(1)) : rateToday(currency, target);
-                if (core::Db().lastError().isError()) {
-                    ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+                db::DbError error;
+                rate = rateToday(currency, target, error);
+                if (error.isError()) {
+                    clearTotals();
+                    ui::showMessage(error.message, ui::Icon::None, QString());
                     return false;
                 }
             }
-            if (!rate || rate->isZero()) {
-                if (!isCombined())
-                    ui::showMessage(QStringLiteral("费用项目(") + rowValue(g, r, QStringLiteral("费用单号"))
-                                        + QStringLiteral(")的") + currency + QStringLiteral("--") + target
-                                        + QStringLiteral("未设置正确的折算汇率!"),
-                                    ui::Icon::Warning, kFinTitle);
+            if (!rate || rate->sign() <= 0) {
+                clearTotals();
+                ui::showMessage(QStringLiteral("费用项目(") + rowValue(g, r, QStringLiteral("费用单号"))
+                                    + QStringLiteral(")的") + currency + QStringLiteral("--") + target
+                                    + QStringLiteral("未设置正确的折算汇率!"),
+                                ui::Icon::Warning, kFinTitle);
                 return false;
             }
             if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("金额"))))

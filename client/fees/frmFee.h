@@ -97,7 +97,7 @@ protected:
     bool rowAllowed(int direction, int kind, int row) const;
     QString rowLetter(int direction, int kind, int row) const;
     // The rate from a currency to another valid today; nullopt when none.
-    std::optional<Decimal> rateToday(const QString &from, const QString &to) const;
+    std::optional<Decimal> rateToday(const QString &from, const QString &to, db::DbError &error) const;
     void loadHeader(bool wholeList);
     int mainJobColumn() const;
 

@@ -9,6 +9,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/core/TextUtils.h"
+#include "client/fees/FeeRates.h"
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/frmSearchSmall.h"
@@ -121,8 +122,10 @@ frmFeeEdit::frmFeeEdit(QWidget *parent) : frmFee(parent)
         connect(g, &spread::SpreadGrid::ButtonClicked, this, [this, d](int col, int row) { PickIntoRow(d, col, row); });
         connect(g, &spread::SpreadGrid::Change, this, [this, d] { m_edited[d] = true; });
         connect(g, &spread::SpreadGrid::EditMode, this, [this, d](int col, int row, int mode, bool changed) {
-            if (mode == 0 && changed)
+            if (mode == 0 && changed) {
                 ResolveCode(d, col, row);
+                TakeCurrencyRate(d, col, row);
+            }
         });
     }
     connect(u->CmdDel, &QPushButton::clicked, this, [this] { DeleteGridRow(0); });
@@ -293,6 +296,31 @@ void frmFeeEdit::PickIntoRow(int direction, int col, int row)
         return;
     core::SetSpreadCellByField(g, row, party ? QStringLiteral("结算单位ID") : QStringLiteral("费用种类ID"), pick.code);
     core::SetSpreadCellByField(g, row, party ? QStringLiteral("结算单位") : QStringLiteral("费用种类"), pick.text);
+}
+
+void frmFeeEdit::TakeCurrencyRate(int direction, int col, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    if (g->DataField(col) != u"币种")
+        return;
+    // A currency typed in the row takes the day's rate to the base
+    // currency, as the fee dialog gives it; none is said, never stored as 0.
+    const QString currency = g->GetText(col, row).trimmed();
+    if (currency.isEmpty())
+        return;
+    db::DbError error;
+    const auto rate = DayRateToCny(currency, core::GetToday(), error);
+    if (error.isError()) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return;
+    }
+    if (!rate) {
+        core::SetSpreadCellByField(g, row, QStringLiteral("汇率"), QString());
+        ui::showMessage(NoRateToCnyText(currency), ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("汇率"), rate->normalized().toString());
+    RecalcRow(direction, row);
 }
 
 void frmFeeEdit::ResolveCode(int direction, int col, int row)

@@ -35,6 +35,7 @@ public:
     // A code typed into 结算单位ID or 费用种类ID: its name, or the look-up
     // dialog searching for it.
     void ResolveCode(int direction, int col, int row);
+    void TakeCurrencyRate(int direction, int col, int row);
 
     // Rows typed or added and not yet saved: closing asks
     // "费用信息已修改，是否保存？" (Yes saves each changed list), as does the

@@ -874,6 +874,13 @@ bool frmFeeYwDetail::ValidateFeeInput()
         u->cboExpenseCurrID->setFocus();
         return false;
     }
+    // A fee without its rate to the base currency would drop out of every
+    // sum built on it.
+    if (const auto rate = typedNumber(u->txtRate->text()); !rate || rate->sign() <= 0) {
+        warn(NoRateToCnyText(u->cboExpenseCurrID->currentText()));
+        u->txtRate->setFocus();
+        return false;
+    }
     if (finance && EditStatus == 1) {
         const auto rs = core::Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ?"),
                                          {u->txtExpenseID->text().trimmed()});

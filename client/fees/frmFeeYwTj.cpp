@@ -2,6 +2,7 @@
 
 #include "ui_frmFeeYwTj.h"
 
+#include "client/core/Conversion.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -136,21 +137,20 @@ bool frmFeeYwTj::CalcProfit()
         return true;
     spread::SpreadGrid *g = u->Grid1;
     Decimal income, outcome;
-    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+    // Figures that cannot be computed are not left standing from before.
+    for (QLineEdit *e : {u->txtIncome, u->txtOutcome, u->txtLr})
+        e->clear();
     for (int row = 1; row <= g->MaxRows(); ++row) {
         const QString c = g->GetText(1, row).trimmed();
         if (c.isEmpty())
             continue;
-        const QVariant v = core::Db().scalar(
-            QStringLiteral("SELECT round(rate, 8) FROM vw_exchgrate WHERE ycur = ? AND scur = ? AND ?::date >= inuredate"
-                           " AND ?::date <= lapsedate ORDER BY inuredate DESC LIMIT 1"),
-            {c, target, today, today});
-        if (core::Db().lastError().isError()) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        db::DbError error;
+        const auto rate = core::ConversionFactor(c, target, core::GetToday(), error);
+        if (error.isError()) {
+            ui::showMessage(error.message, ui::Icon::None, QString());
             return false;
         }
-        const auto rate = v.isNull() ? std::nullopt : Decimal::parse(v.toString());
-        if (!rate || rate->isZero()) {
+        if (!rate) {
             ui::showMessage(QStringLiteral("费用项目(") + QStringLiteral(")的") + c + QStringLiteral("--") + target
                                 + QStringLiteral("未设置正确的折算汇率!"),
                             ui::Icon::Warning, QStringLiteral("提示"));

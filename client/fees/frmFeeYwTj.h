@@ -37,7 +37,7 @@ public:
     void InitSpread_Grid(spread::SpreadGrid *grid);
     void SumFeesByCurrency();
     // Converts into the chosen currency; false when a rate is missing
-    // (shown; the totals keep their earlier values).
+    // (shown; the totals are cleared, not left from before).
     bool CalcProfit();
 
 private:

@@ -1,6 +1,7 @@
 #include "client/invoices/DebitNoteRoutines.h"
 
 #include "client/core/AmountWords.h"
+#include "client/core/Conversion.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 
@@ -172,13 +173,8 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
             c.addNoCurrency(total, l.feeId, total);
             continue;
         }
-        const QVariant v = Db().scalar(QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = ? AND scur = ?"
-                                                      " AND ?::date BETWEEN inuredate AND lapsedate"
-                                                      " ORDER BY inuredate DESC LIMIT 1"),
-                                       {l.currency, total, day.toString(Qt::ISODate)});
-        std::optional<Decimal> rate;
-        if (v.isValid() && !v.isNull())
-            rate = Decimal::fromVariant(v);
+        db::DbError error;
+        const std::optional<Decimal> rate = core::ConversionFactor(l.currency, total, day, error);
         if (!rate || rate->isZero())
             c.addNoRate(l.currency, l.currency, total);
         else if (!l.sum)

@@ -2,6 +2,7 @@
 #include "client/fees/FeeRecords.h"
 
 #include "client/core/AmountWords.h"
+#include "client/core/Conversion.h"
 #include "client/core/LoginSession.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/GridLines.h"
@@ -284,23 +285,17 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
 {
     Conversion c;
     const QString total = totalCurrencyIn.trimmed();
-    // The total currency's rate to CNY on the day, read once.
+    // A fee converts at its own rate to the base currency, divided by the
+    // total currency's rate to it on the day (the database's conversion),
+    // read once.
     std::optional<Decimal> totalRate;
     bool totalRateRead = false;
     auto rateOfTotal = [&]() -> std::optional<Decimal> {
-        if (totalRateRead)
-            return totalRate;
-        totalRateRead = true;
-        if (total.compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0) {
-            totalRate = Decimal::parse(u"1");
-            return totalRate;
+        if (!totalRateRead) {
+            totalRateRead = true;
+            db::DbError error;
+            totalRate = core::ConversionFactorToBase(total, day, error);
         }
-        const QVariant v = Db().scalar(QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = ? AND scur = 'CNY'"
-                                                      " AND ?::date BETWEEN inuredate AND lapsedate"
-                                                      " ORDER BY inuredate DESC LIMIT 1"),
-                                       {total, day.toString(Qt::ISODate)});
-        if (v.isValid() && !v.isNull())
-            totalRate = Decimal::fromVariant(v);
         return totalRate;
     };
     for (const FeeLine &l : lines) {
@@ -321,7 +316,7 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
         Decimal amount = *l.sum;
         if (!sameCurrency) {
             const auto tr = rateOfTotal();
-            if (!tr || *tr == Decimal()) {
+            if (!tr) {
                 c.addNoRate(total, l.currency, total);
                 continue;
             }

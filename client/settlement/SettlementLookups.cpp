@@ -2,6 +2,7 @@
 
 #include "client/basedata/Inf_CurrencyKind.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
+#include "client/core/Conversion.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/inf_User.h"
@@ -44,28 +45,17 @@ QString recordError(const Record &r)
     return r.lastError().message.isEmpty() ? QStringLiteral("数据库连接未打开") : r.lastError().message;
 }
 
-// The workstation's date, as the rate look-ups ask for it.
-QString today()
+// Today's conversion rounded as a quotient; nullopt when none holds, after
+// the look-up's own error (when it failed) is shown.
+std::optional<Decimal> todaysRate(const QString &from, const QString &to)
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-std::optional<db::Recordset> rateRow(const QString &from, const QString &to)
-{
-    if (!IsConnected())
+    db::DbError error;
+    const auto factor = ConversionFactor(from, to, GetToday(), error);
+    if (error.isError() && IsConnected())
+        showLookupError(error.message);
+    if (!factor)
         return std::nullopt;
-    return Db().query(QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = ? AND scur = ? "
-                                     "AND ?::date >= inuredate AND ?::date <= lapsedate "
-                                     "ORDER BY inuredate DESC NULLS LAST, erid DESC LIMIT 1"),
-                      {from, to, today(), today()});
-}
-
-Decimal rateOf(const db::Recordset &rs)
-{
-    const auto r = Decimal::fromVariant(rs.value(QStringLiteral("rate")));
-    if (!r)
-        return Decimal();
-    return r->round(kQuotientScale, RoundingMode::HalfAwayFromZero).normalized();
+    return factor->round(kQuotientScale, RoundingMode::HalfAwayFromZero).normalized();
 }
 
 } // namespace
@@ -265,45 +255,26 @@ QString GetActorCredit(const QString &actorId)
 
 Decimal GetExchangeRate(const QString &from, const QString &to)
 {
-    const auto rs = rateRow(from, to);
-    if (!rs) {
-        if (IsConnected())
-            showLookupError(Db().lastError().message);
-        return Decimal();
-    }
-    return rs->eof() ? Decimal() : rateOf(*rs);
+    return todaysRate(from, to).value_or(Decimal());
 }
 
 Decimal GetExchangeRateChecked(const QString &from, const QString &to)
 {
-    const auto rs = rateRow(from, to);
-    if (!rs) {
-        if (IsConnected())
-            showLookupError(Db().lastError().message);
-        return Decimal();
-    }
-    if (rs->eof()) {
-        // No direct row: the same currency, or through the base currency.
-        if (const auto via = SettleRateOrNone(from, to, GetToday()))
-            return via->round(kQuotientScale, RoundingMode::HalfAwayFromZero).normalized();
-        ui::showMessage(QStringLiteral("汇率设置错误，不存在") + to + QStringLiteral("和") + from
-                            + QStringLiteral("的换算！"),
-                        ui::Icon::Warning, QStringLiteral("提示"));
-        return Decimal();
-    }
-    return rateOf(*rs);
+    if (const auto rate = todaysRate(from, to))
+        return *rate;
+    ui::showMessage(QStringLiteral("汇率设置错误，不存在") + to + QStringLiteral("和") + from + QStringLiteral("的换算！"),
+                    ui::Icon::Warning, QStringLiteral("提示"));
+    return Decimal();
 }
 
 std::optional<Decimal> SettleRateOrNone(const QString &from, const QString &to, const QDate &day, bool *failed)
 {
     // The database's own conversion, the one its bill lines are filled with.
-    const QVariant v = Db().scalar(QStringLiteral("SELECT settle_conversion(?::citext, ?::citext, ?::date)"),
-                                   {from, to, day.toString(Qt::ISODate)});
+    db::DbError error;
+    const auto factor = ConversionFactor(from, to, day, error);
     if (failed)
-        *failed = !v.isValid();
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return Decimal::fromVariant(v);
+        *failed = error.isError();
+    return factor;
 }
 
 Decimal GetExpenseRateRatio(const QString &feeId, const QString &from, const QString &to)

@@ -57,15 +57,14 @@ bool FillReleaseTypeCbo(QComboBox *combo);
 QString GetActorEnglishName(const QString &code);
 QString GetActorCredit(const QString &actorId);
 
-// The rate that multiplies an amount in `from` to give it in `to`, valid
-// today (both validity days included); 0 when none holds, silently.
+// The rate that multiplies an amount in `from` to give it in `to` today, as
+// the database converts (core::ConversionFactor); 0 when none holds, silently.
 Decimal GetExchangeRate(const QString &from, const QString &to);
 // The same, with the warning "汇率设置错误，不存在<to>和<from>的换算！" when
-// no rate row holds.
+// no rate holds.
 Decimal GetExchangeRateChecked(const QString &from, const QString &to);
-// The rate from one currency into another on a day: the direct one, else
-// through the base currency with both rates; nullopt when neither exists
-// (failed: the look-up itself failed).
+// The database's conversion from one currency into another on a day;
+// nullopt when none holds (failed: the look-up itself failed).
 std::optional<Decimal> SettleRateOrNone(const QString &from, const QString &to, const QDate &day, bool *failed = nullptr);
 // The rate kept with a fee for a currency pair; 0 when none.
 Decimal GetExpenseRateRatio(const QString &feeId, const QString &from, const QString &to);

@@ -7,6 +7,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/ComboFillers.h"
+#include "client/core/Conversion.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
@@ -340,20 +341,21 @@ bool frmExpenseAmortizeCo::Refresh()
     def.columns = {
         {QStringLiteral("CASE WHEN coalesce(v.cname, '') = '' THEN v.ename ELSE v.cname END"), QStringLiteral("结算单位")},
         {QStringLiteral("count(DISTINCT e.consigncode)"), QStringLiteral("票数")},
-        // Each fee converted at its currency's rate and rounded to cents,
-        // then added; CNY is itself.
-        {QStringLiteral("sum(round((e.expensesum - coalesce(e.apportionamount, 0)) * CASE WHEN e.expensecurrid = 'CNY' "
-                        "THEN 1 ELSE t.rate END, 2))"),
+        // Each fee converted into the base currency by the database's
+        // conversion of today and rounded to cents, then added; a party
+        // with a fee that has no rate shows no sum rather than a short one.
+        {QStringLiteral("CASE WHEN bool_and(t.factor IS NOT NULL) THEN sum(round((e.expensesum - coalesce(e.apportionamount, 0)) "
+                        "* t.factor, 2)) END"),
          QStringLiteral("拖欠金额")},
-        {QStringLiteral("'CNY'"), QStringLiteral("折算币种")},
+        {QStringLiteral("settle_base_currency()"), QStringLiteral("折算币种")},
         {QStringLiteral("e.balanceunitid"), QStringLiteral("单位代码")},
     };
-    // One rate per currency, valid today including its last day, read once
-    // for the list rather than once per fee.
+    // One conversion per currency, read once for the list rather than once
+    // per fee.
     def.from = QStringLiteral(" FROM bus_expense e LEFT JOIN vw_actor1 v ON e.balanceunitid = v.actorid"
-                              " LEFT JOIN (SELECT DISTINCT ON (lower(r.ycur::text)) r.ycur, r.rate FROM vw_exchgrate r"
-                              " WHERE r.scur = 'CNY' AND current_date BETWEEN r.inuredate::date AND r.lapsedate::date"
-                              " ORDER BY lower(r.ycur::text), r.inuredate DESC) t ON t.ycur = e.expensecurrid");
+                              " LEFT JOIN (SELECT x.c, settle_conversion(x.c, settle_base_currency(), current_date) AS factor"
+                              " FROM (SELECT DISTINCT expensecurrid AS c FROM bus_expense WHERE bdelflag = 0"
+                              " AND bauditing = 1 AND expensesum > coalesce(apportionamount, 0)) x) t ON t.c = e.expensecurrid");
     def.fixed.sql = QStringLiteral(" WHERE e.bdelflag = 0 AND e.expensesum > coalesce(e.apportionamount, 0)"
                                    " AND e.bspecial = 0 AND e.bauditing = 1");
     def.orderBy = QStringLiteral(" GROUP BY v.cname, v.ename, e.balanceunitid ORDER BY 1");
@@ -363,11 +365,36 @@ bool frmExpenseAmortizeCo::Refresh()
     const bool ok = loader.load(GRID1, request);
     woLockAll(GRID1);
     const int amount = GRID1->columnOfField(QStringLiteral("拖欠金额"));
-    for (int r = 1; amount > 0 && r <= GRID1->MaxRows(); ++r)
+    bool unconverted = false;
+    for (int r = 1; amount > 0 && r <= GRID1->MaxRows(); ++r) {
         if (const auto d = Decimal::parse(GRID1->GetText(amount, r).trimmed()))
             GRID1->SetText(amount, r, FormatMoney(*d));
+        else
+            unconverted = true;
+    }
     GRID1->setColWidth(1, 38);
+    if (ok && unconverted)
+        tellUnconverted();
     return ok;
+}
+
+void frmExpenseAmortizeCo::tellUnconverted()
+{
+    // The currencies of open fees that today's rates cannot convert.
+    auto rs = core::Db().query(QStringLiteral(
+        "SELECT x.c AS curid, settle_base_currency() AS base"
+        " FROM (SELECT DISTINCT expensecurrid AS c FROM bus_expense WHERE bdelflag = 0 AND bspecial = 0"
+        " AND bauditing = 1 AND expensesum > coalesce(apportionamount, 0)) x"
+        " WHERE settle_conversion(x.c, settle_base_currency(), current_date) IS NULL ORDER BY 1"));
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    QStringList texts;
+    for (; !rs->eof(); rs->moveNext())
+        texts << core::NoConversionText(rs->text(QStringLiteral("curid")), rs->text(QStringLiteral("base")));
+    if (!texts.isEmpty())
+        ui::showMessage(texts.join(u'\n'), ui::Icon::Warning, QStringLiteral("提示"));
 }
 
 void frmExpenseAmortizeCo::Choose()

@@ -207,6 +207,10 @@ public:
     QComboBox *cboDateKind = nullptr;
     bool Refresh();
     void Choose();
+
+private:
+    // Names the currencies today's rates cannot convert (their parties show no sum).
+    void tellUnconverted();
 };
 
 // "费用核销历史记录": the live write-off lines of a fee.

@@ -395,6 +395,39 @@ private slots:
                                     {day(inure), day(lapse)}));
     }
 
+    // A rate entry without its rate would be the one the conversion takes
+    // for its days, converting nothing: refused in words, nothing stored.
+    void exchangeRateRefusesEmptyRate_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "比率必须是大于0的数字！";
+        QTest::newRow("zero") << "0" << "比率必须是大于0的数字！";
+        QTest::newRow("a rate") << "480" << "";
+    }
+    void exchangeRateRefusesEmptyRate()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'NZD'")));
+        test::MessageRecorder rec;
+        frmExchangeRate w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.DataGrid1->setFocus();
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        const int row = w.Adodc1->rowCount();
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("YCur"), QStringLiteral("NZD")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("SCur"), QStringLiteral("CNY")));
+        if (!rate.isEmpty())
+            QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("RateofExchange"), rate));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("InureDate"), QStringLiteral("2030-01-01")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("LapseDate"), QString()));
+        w.Toolbar1->click(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts().join(u'|'), message);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_exchangerate WHERE ycur = 'NZD'")), message.isEmpty() ? 1 : 0);
+    }
+
     void baseCurrencyDeleteAndSwitch()
     {
         test::MessageRecorder rec;

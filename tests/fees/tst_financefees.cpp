@@ -471,7 +471,9 @@ private slots:
         test::MessageRecorder rec;
         QVERIFY(!w.ShowProfitSummary());
         QCOMPARE(rec.lastText(), QStringLiteral("费用项目(ST-R2)的GBP--CNY未设置正确的折算汇率!"));
-        QCOMPARE(u->lblLr->text(), before);
+        // The previous job's figures do not stay beside this job's fees.
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(u->lblLr->text(), QString());
         w.Step(-1);
         QCOMPARE(core::GetSpreadCellByField(w.grdConsign(), 1, QStringLiteral("工作号")).trimmed(), QStringLiteral("J1"));
     }

@@ -147,9 +147,8 @@ private slots:
         QCOMPARE(picker.handedFees(), handed);
         gridFees.sort();
         QCOMPARE(gridFees, handed);
-        // The note window said nothing but the missing dollar rate into itself.
-        for (const QString &t : rec.texts())
-            QCOMPARE(t, QStringLiteral("汇率设置错误，请设置USD和USD的汇率"));
+        // The note window said nothing: dollars into dollars need no rate.
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     void englishWords_data()
@@ -175,15 +174,9 @@ private slots:
         QCOMPARE(lines.size(), size_t(2));
         QCOMPARE(lines[0].typeName, QStringLiteral("O/F"));
         const QDate day(2026, 11, 15);
-        // No rate of the dollar into itself: a message per fee, empty lines, nothing in the total.
+        // Dollars into dollars are themselves: no rate entry of a currency
+        // into itself is needed.
         Conversion c = ConvertNoteFees(lines, QStringLiteral("USD"), day);
-        QCOMPARE(c.rateMessages, (QStringList{QStringLiteral("汇率设置错误，请设置USD和USD的汇率"),
-                                              QStringLiteral("汇率设置错误，请设置USD和USD的汇率")}));
-        QCOMPARE(c.converted, (QStringList{QString(), QString()}));
-        QCOMPARE(c.totalText, QStringLiteral("0.00"));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
-                                       " VALUES ('USD', 'USD', 100, 100, '2026-01-01', '2026-12-31')")));
-        c = ConvertNoteFees(lines, QStringLiteral("USD"), day);
         QVERIFY(c.rateMessages.isEmpty());
         QCOMPARE(c.converted, (QStringList{QStringLiteral("1000.00"), QStringLiteral("234.56")}));
         QCOMPARE(c.totalText, QStringLiteral("1234.56"));
@@ -234,8 +227,8 @@ private slots:
         QCOMPARE(u->txtTransNo->text(), QStringLiteral("HB-1"));
         QCOMPARE(u->txtInvoiceRemark->text(), QStringLiteral("J1"));
         QCOMPARE(u->txtHZCURR->currentText(), QStringLiteral("EUR"));
-        // No euro rate into itself in the fixture.
-        QVERIFY(rec.texts().contains(QStringLiteral("汇率设置错误，请设置EUR和EUR的汇率")));
+        // Euros into euros need no rate entry: nothing is said.
+        QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("汇率")), qPrintable(rec.texts().join(u'|')));
         QVERIFY(u->txtExpenseTypeName->toPlainText().startsWith(QStringLiteral("O/F")));
         QCOMPARE(u->txtExpenseCurr->toPlainText().trimmed(), QStringLiteral("EUR"));
         u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));

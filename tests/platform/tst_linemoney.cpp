@@ -210,6 +210,36 @@ private slots:
                       QStringLiteral("f_jzmx_done"), {}};
         QTest::newRow("10 balances written by hand")
             << test::SqlAttack{{}, {QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202611'")}, QStringLiteral("f_jzmx"), {}};
+        // The kept conversion factors and the line fill's own mark are the
+        // database's: typed in, they would change every bill's figures.
+        QTest::newRow("conversion factor typed over")
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE settle_conversion_factor SET factor = factor * 2")},
+                      QStringLiteral("settle_conversion_factor"), {}};
+        QTest::newRow("conversion factor seeded for a day to come")
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO settle_conversion_factor (fromcur, tocur, day, factor) "
+                                          "VALUES ('CNY', 'USD', current_date + 400, 1)")},
+                      QStringLiteral("settle_conversion_factor"), {}};
+        QTest::newRow("conversion factors deleted")
+            << test::SqlAttack{{}, {QStringLiteral("DELETE FROM settle_conversion_factor")}, QStringLiteral("settle_conversion_factor"), {}};
+        QTest::newRow("conversion factors emptied")
+            << test::SqlAttack{{}, {QStringLiteral("TRUNCATE settle_conversion_factor")}, QStringLiteral("settle_conversion_factor"), {}};
+        QTest::newRow("bill line typed over under the line fill's mark")
+            << test::SqlAttack{{}, {QStringLiteral("SET LOCAL vt.line_amounts_filling = 'on'"),
+                           QStringLiteral("UPDATE bus_accountdetail SET settledamount = settledamount + 100 "
+                                          "WHERE accountid = 'ZD26120001' AND expenseid = 'FYME26110003'")},
+                      {},
+                      QStringLiteral("SELECT d.settledamount = settle_line_amount(d.expenseid, a.accountcurr, a.operatordate::date) "
+                                     "FROM bus_accountdetail d JOIN bus_account a USING (accountid) "
+                                     "WHERE d.expenseid = 'FYME26110003' AND d.bdelflag = 0")};
+        QTest::newRow("statement line typed over under the line fill's mark")
+            << test::SqlAttack{{}, {QStringLiteral("SELECT set_config('vt.line_amounts_filling', 'on', true)"),
+                           QStringLiteral("UPDATE bus_statementaccountdetail SET jsje = coalesce(jsje, 0) + 100 "
+                                          "WHERE accountid = 'DZ26120001'")},
+                      {},
+                      QStringLiteral("SELECT bool_and(d.jsje = settle_line_amount(d.expenseid, a.accountcurr, "
+                                     "a.operatordate::date)) AND count(*) > 0 FROM bus_statementaccountdetail d "
+                                     "JOIN bus_statementaccount a USING (accountid) WHERE accountid = 'DZ26120001' "
+                                     "AND d.bdelflag = 0")};
         QTest::newRow("11 category of an account closed months carry")
             << test::SqlAttack{{}, {QStringLiteral("UPDATE f_km SET kmlb = '负债类' WHERE kmdm = (SELECT min(j.kmdm) FROM f_jzmx j "
                                           "JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = '202611' AND k.kmlb = '资产类')")},

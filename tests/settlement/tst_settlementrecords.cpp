@@ -118,7 +118,8 @@ private slots:
         QTest::newRow("not yet valid: silent") << "HKD" << "USD" << false << "0" << "";
         QTest::newRow("not yet valid: warns, to-currency first")
             << "HKD" << "USD" << true << "0" << "汇率设置错误，不存在USD和HKD的换算！";
-        QTest::newRow("no rate in a row: silent") << "GBP" << "USD" << true << "0" << "";
+        // An entry whose rate is empty is no rate: said in words, never 0 unsaid.
+        QTest::newRow("no rate in a row: warns") << "GBP" << "USD" << true << "0" << "汇率设置错误，不存在USD和GBP的换算！";
     }
     void rateLookups()
     {

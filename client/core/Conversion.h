@@ -1,0 +1,28 @@
+#pragma once
+// Conversions between currencies as the database makes them
+// (settle_conversion: the rate valid on the day, a rate without a last day
+// open-ended, through the base currency when no direct rate exists). The
+// client never reads the rate table itself, so a window, a stored fee and a
+// bill line convert alike.
+#include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace vt::core {
+
+// What one unit of `from` is worth in `to` on the day; 1 for equal
+// currencies. nullopt when no rate holds, with error empty; with error set
+// when the look-up itself failed.
+std::optional<Decimal> ConversionFactor(const QString &from, const QString &to, const QDate &day, db::DbError &error);
+// The same into the base currency.
+std::optional<Decimal> ConversionFactorToBase(const QString &from, const QDate &day, db::DbError &error);
+// The base currency's code; empty (error set) when it cannot be read.
+QString BaseCurrency(db::DbError &error);
+
+// The refusal of a conversion with no rate: "汇率设置错误，不存在<from>和<to>的换算！".
+QString NoConversionText(const QString &from, const QString &to);
+
+} // namespace vt::core
