@@ -374,6 +374,8 @@ struct MadeDoc {
     bool oneCurrency = true;
     // Prices in each currency, where each price carries its own.
     QMap<QString, int> priceCurrencies;
+    // Texts said once at the start, never again on later pages.
+    QStringList atMostOnce;
     QString error;
 };
 
@@ -1164,6 +1166,8 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
         // Price lines over rates of their own; repeated: one carrier at one
         // set of prices, so the cross-tab gathers them on one row.
         const QString number = QStringLiteral("BJT%1").arg(index);
+        const QString opening = tagOf(QStringLiteral("K") + prefix, 0);
+        d.atMostOnce << opening;
         QJsonArray rates, lines;
         for (int i = 0; i < len.lines; ++i) {
             const QString bh = QStringLiteral("DJT%1N%2").arg(index).arg(i + 1, 4, 10, QLatin1Char('0'));
@@ -1191,8 +1195,11 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
         }
         if (!copyRows(QStringLiteral("e_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")},
                       // Other charges named in words: the currencies counted are the prices'.
+                      // A long opening, as a clerk writes one.
                       {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))},
-                                   {"qtfy", QStringLiteral("文件费:50.00")}}}, e)
+                                   {"qtfy", QStringLiteral("文件费:50.00")},
+                                   {"ksy", opening + QStringLiteral("感谢贵司一直以来的支持，现将本月空运价格报上，"
+                                                                    "请贵司查收；如有疑问，请随时与我司业务员联系。").repeated(3)}}}, e)
             || !copyRows(QStringLiteral("e_dj"), QStringLiteral("bh = ?"), {QStringLiteral("DJ25010001")}, rates, e)
             || !copyRows(QStringLiteral("e_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")}, lines, e))
             return d;
@@ -1228,9 +1235,7 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
         if (len.lines > 0)
             d.absent << QStringLiteral("9,999.99");
         if (!copyRows(QStringLiteral("seae_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")},
-                      // Other charges named in words: the currencies counted are the prices'.
-                      {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))},
-                                   {"qtfy", QStringLiteral("文件费:50.00")}}}, e)
+                      {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))}}}, e)
             || !copyRows(QStringLiteral("seae_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJS0001")}, lines, e))
             return d;
         quotationMade(number);
@@ -1464,6 +1469,9 @@ void TestPrintTemplates::everyLayoutAtLength()
     // Every line once.
     for (const QString &t : d.once)
         if (const int n = occurrences(flat, t); n != 1)
+            wrong << QStringLiteral("%1 printed %2 times").arg(t).arg(n);
+    for (const QString &t : d.atMostOnce)
+        if (const int n = occurrences(flat, t); n > 1)
             wrong << QStringLiteral("%1 printed %2 times").arg(t).arg(n);
     for (auto it = d.counted.begin(); it != d.counted.end(); ++it)
         if (const int n = occurrences(flat, it.key()); n != it.value())
