@@ -1,4 +1,5 @@
 #include "designer/ReportDesigner.h"
+#include "platform/ui/FileProblem.h"
 
 #include "platform/report/LayoutXml.h"
 #include "platform/ui/Messages.h"
@@ -74,6 +75,19 @@ protected:
 
 } // namespace
 
+// A tool bar command's Alt letter, shown after its caption as the windows'
+// buttons show theirs, working wherever the focus is in the designer (the
+// page, the property editor, the field list), not only on the tool bar.
+void ReportDesigner::giveAltLetter(QAction *a, char letter)
+{
+    a->setText(a->text() + QStringLiteral("(&%1)").arg(QLatin1Char(letter)));
+    QList<QKeySequence> keys = a->shortcuts();
+    keys << QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_A + (letter - 'A'))));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+}
+
 ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
 {
     m_undo = new QUndoStack(this);
@@ -81,31 +95,29 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     m_toolBar->setObjectName(QStringLiteral("designerTools"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_tools = new QActionGroup(this);
-    const auto toolAction = [this](const QString &caption, std::optional<report::ControlKind> kind, const QString &name) {
+    const auto toolAction = [this](const QString &caption, char letter, std::optional<report::ControlKind> kind,
+                                   const QString &name) {
         QAction *a = m_toolBar->addAction(caption);
+        giveAltLetter(a, letter);
         a->setObjectName(name);
         a->setCheckable(true);
         m_tools->addAction(a);
         connect(a, &QAction::triggered, this, [this, kind] { m_tool = kind; });
         return a;
     };
-    toolAction(QStringLiteral("选择"), std::nullopt, QStringLiteral("toolPointer"))->setChecked(true);
-    toolAction(QStringLiteral("标签"), report::ControlKind::Label, QStringLiteral("toolLabel"));
-    toolAction(QStringLiteral("字段"), report::ControlKind::Field, QStringLiteral("toolField"));
-    toolAction(QStringLiteral("图片"), report::ControlKind::Picture, QStringLiteral("toolPicture"));
-    toolAction(QStringLiteral("直线"), report::ControlKind::Line, QStringLiteral("toolLine"));
-    toolAction(QStringLiteral("方框"), report::ControlKind::Box, QStringLiteral("toolBox"));
+    toolAction(QStringLiteral("选择"), 'E', std::nullopt, QStringLiteral("toolPointer"))->setChecked(true);
+    toolAction(QStringLiteral("标签"), 'L', report::ControlKind::Label, QStringLiteral("toolLabel"));
+    toolAction(QStringLiteral("字段"), 'F', report::ControlKind::Field, QStringLiteral("toolField"));
+    toolAction(QStringLiteral("图片"), 'I', report::ControlKind::Picture, QStringLiteral("toolPicture"));
+    toolAction(QStringLiteral("直线"), 'N', report::ControlKind::Line, QStringLiteral("toolLine"));
+    toolAction(QStringLiteral("方框"), 'B', report::ControlKind::Box, QStringLiteral("toolBox"));
     m_toolBar->addSeparator();
-    const auto command = [this](const QString &caption, const QString &name, const QKeySequence &keys, auto fn) {
+    const auto command = [this](const QString &caption, char letter, const QString &name, const QKeySequence &keys, auto fn) {
         QAction *a = m_toolBar->addAction(caption);
         a->setObjectName(name);
-        if (!keys.isEmpty()) {
+        if (!keys.isEmpty())
             a->setShortcut(keys);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            // Wherever the focus is in the designer (the page, the property
-            // editor, the field list), not only on the tool bar.
-            addAction(a);
-        }
+        giveAltLetter(a, letter);
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
@@ -113,35 +125,41 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     undo->setObjectName(QStringLiteral("actUndo"));
     QAction *redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("actRedo"));
+    // Their captions follow the step they undo: the usual keys instead of a letter.
+    for (const auto &[a, keys] : {std::pair{undo, QKeySequence::Undo}, std::pair{redo, QKeySequence::Redo}}) {
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
     m_toolBar->addAction(undo);
     m_toolBar->addAction(redo);
-    command(QStringLiteral("复制"), QStringLiteral("actCopy"), {}, [this] { copySelection(); });
-    command(QStringLiteral("粘贴"), QStringLiteral("actPaste"), {}, [this] { paste(); });
-    command(QStringLiteral("删除"), QStringLiteral("actDelete"), {}, [this] { deleteSelection(); });
+    command(QStringLiteral("复制"), 'C', QStringLiteral("actCopy"), {}, [this] { copySelection(); });
+    command(QStringLiteral("粘贴"), 'V', QStringLiteral("actPaste"), {}, [this] { paste(); });
+    command(QStringLiteral("删除"), 'X', QStringLiteral("actDelete"), {}, [this] { deleteSelection(); });
     m_toolBar->addSeparator();
-    command(QStringLiteral("左对齐"), QStringLiteral("actAlignLeft"), {}, [this] { alignSelection(Align::Left); });
-    command(QStringLiteral("右对齐"), QStringLiteral("actAlignRight"), {}, [this] { alignSelection(Align::Right); });
-    command(QStringLiteral("顶对齐"), QStringLiteral("actAlignTop"), {}, [this] { alignSelection(Align::Top); });
-    command(QStringLiteral("底对齐"), QStringLiteral("actAlignBottom"), {}, [this] { alignSelection(Align::Bottom); });
-    command(QStringLiteral("同宽"), QStringLiteral("actSameWidth"), {}, [this] { alignSelection(Align::SameWidth); });
-    command(QStringLiteral("同高"), QStringLiteral("actSameHeight"), {}, [this] { alignSelection(Align::SameHeight); });
+    command(QStringLiteral("左对齐"), 'J', QStringLiteral("actAlignLeft"), {}, [this] { alignSelection(Align::Left); });
+    command(QStringLiteral("右对齐"), 'K', QStringLiteral("actAlignRight"), {}, [this] { alignSelection(Align::Right); });
+    command(QStringLiteral("顶对齐"), 'O', QStringLiteral("actAlignTop"), {}, [this] { alignSelection(Align::Top); });
+    command(QStringLiteral("底对齐"), 'M', QStringLiteral("actAlignBottom"), {}, [this] { alignSelection(Align::Bottom); });
+    command(QStringLiteral("同宽"), 'W', QStringLiteral("actSameWidth"), {}, [this] { alignSelection(Align::SameWidth); });
+    command(QStringLiteral("同高"), 'H', QStringLiteral("actSameHeight"), {}, [this] { alignSelection(Align::SameHeight); });
     m_toolBar->addSeparator();
-    command(QStringLiteral("加分组"), QStringLiteral("actAddGroup"), {}, [this] {
+    command(QStringLiteral("加分组"), 'G', QStringLiteral("actAddGroup"), {}, [this] {
         const auto field = fieldNames().value(0);
         addGroup(m_fields->currentItem() ? m_fields->currentItem()->text() : field);
     });
-    command(QStringLiteral("删分组"), QStringLiteral("actRemoveGroup"), {}, [this] { removeInnermostGroup(); });
-    command(QStringLiteral("载入图片"), QStringLiteral("actPicture"), {}, [this] { loadPicture(); });
-    command(QStringLiteral("报表属性"), QStringLiteral("actReport"), {}, [this] {
+    command(QStringLiteral("删分组"), 'Z', QStringLiteral("actRemoveGroup"), {}, [this] { removeInnermostGroup(); });
+    command(QStringLiteral("载入图片"), 'T', QStringLiteral("actPicture"), {}, [this] { loadPicture(); });
+    command(QStringLiteral("报表属性"), 'R', QStringLiteral("actReport"), {}, [this] {
         m_selection.clear();
         m_currentSection.clear();
         refresh();
     });
     m_toolBar->addSeparator();
-    m_dataSourceAction = command(QStringLiteral("数据源"), QStringLiteral("actDataSource"), {},
+    m_dataSourceAction = command(QStringLiteral("数据源"), 'Q', QStringLiteral("actDataSource"), {},
                                  [this] { emit dataSourceRequested(m_layout.source); });
-    m_saveAction = command(QStringLiteral("保存"), QStringLiteral("actSave"), QKeySequence::Save, [this] { emit saveRequested(); });
-    command(QStringLiteral("另存为"), QStringLiteral("actSaveAs"), {}, [this] { emit saveAsRequested(); });
+    m_saveAction = command(QStringLiteral("保存"), 'S', QStringLiteral("actSave"), QKeySequence::Save, [this] { emit saveRequested(); });
+    command(QStringLiteral("另存为"), 'A', QStringLiteral("actSaveAs"), {}, [this] { emit saveAsRequested(); });
     m_toolBar->addWidget(new QLabel(QStringLiteral(" 缩放:"), this));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
@@ -618,7 +636,9 @@ void ReportDesigner::loadPicture()
         return;
     QFile f(dlg.selectedFiles().value(0));
     if (!f.open(QIODevice::ReadOnly)) {
-        ui::showMessage(f.errorString(), ui::Icon::Warning, ui::programTitle());
+        ui::showMessage(QStringLiteral("无法打开图片：%1（%2）").arg(QDir::toNativeSeparators(f.fileName()),
+                                                                   ui::fileProblem(f.fileName(), f, ui::FileUse::Read)),
+                        ui::Icon::Warning, ui::programTitle());
         return;
     }
     const QByteArray bytes = f.readAll();

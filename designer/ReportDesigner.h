@@ -112,6 +112,7 @@ protected:
 
 private:
     friend class DesignCanvas;
+    void giveAltLetter(QAction *a, char letter);
     int sidePanelWidth() const;
     friend class LayoutStep;
     void restore(const QByteArray &xml);

@@ -127,13 +127,14 @@ void frmDYMBXZ_2::load()
 void frmDYMBXZ_2::selectDocumentTemplate()
 {
     // The database knows which template a document of this kind prints on
-    // (a debit note on its note, not on the invoice form); without an answer
-    // the first template stays selected.
+    // (a debit note on its note, not on the invoice form); else the
+    // category's own template, named as the category: a template someone
+    // added beside it is chosen by hand, never by its place in the list.
     const QString firstKey = designer::state().requestKeys.section(QLatin1Char(','), 0, 0);
-    const QString preferred =
+    QString preferred =
         core::Db().scalar(QStringLiteral("SELECT vt_print_template(?, ?)"), {designer::state().categoryCode, firstKey}).toString();
     if (preferred.isEmpty())
-        return;
+        preferred = designer::state().categoryName.trimmed();
     for (int row = 0; row < lv->rowCount(); ++row)
         if (lv->name(row).compare(preferred, Qt::CaseInsensitive) == 0) {
             lv->selectRow(row);

@@ -157,15 +157,29 @@ QString folderRefusal(const QString &folder)
     return {};
 }
 
+// Why the server's shared folder cannot be the template root; empty when it can.
+QString sharedFolderRefusal(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("服务器上没有设置共享文件夹，请选择其他存放位置！");
+    if (!QFileInfo(folder.trimmed()).isDir())
+        return QStringLiteral("共享文件夹“%1”不存在或无法访问，请检查后重试！").arg(folder.trimmed());
+    return {};
+}
+
 } // namespace
 
 void frmDYWJLJSZ::cmdOK_Click()
 {
     // A folder that is not there would leave the print program without
     // templates at its next start.
-    if (const QString refusal = opt3->isChecked() ? folderRefusal(Text1->text()) : QString(); !refusal.isEmpty()) {
+    const QString refusal = opt3->isChecked()   ? folderRefusal(Text1->text())
+                            : opt2->isChecked() ? sharedFolderRefusal(Text2->text())
+                                                : QString();
+    if (!refusal.isEmpty()) {
         ui::showMessage(refusal, ui::Icon::Warning);
-        Command5->setFocus();
+        if (opt3->isChecked())
+            Command5->setFocus();
         return;
     }
     localstore::TemplatePathFile file(designer::state().pathFile);

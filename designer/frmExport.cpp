@@ -120,6 +120,8 @@ frmExport::frmExport(QWidget *parent) : QDialog(parent)
     connect(CmdSend, &QPushButton::clicked, this, &frmExport::CmdSend_Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Nothing to send before a file is exported.
+    CmdSend->setEnabled(false);
     // Load: an empty path, no status, the six formats with TIFF chosen.
     cboExportFormat->addItems(formatEntries());
     cboExportFormat->setCurrentIndex(4);
@@ -172,8 +174,8 @@ void frmExport::btnOK_Click()
         return;
     }
     SavedFilePath.clear();
+    CmdSend->setEnabled(false);
     const QString path = TxtPath->text();
-    SavedFilePath = path;
     QProgressDialog progress(QStringLiteral("正在导出……"), QStringLiteral("取消"), 0, Pages->pageCount(), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
@@ -194,6 +196,7 @@ void frmExport::btnOK_Click()
         ui::showMessage(numberedError(error.number, error.description), ui::Icon::None, QStringLiteral("Error Exporting Document"));
         return;
     }
+    SavedFilePath = path;
     CmdSend->setEnabled(true);
     setStatus(QStringLiteral("文件保存成功"));
 }

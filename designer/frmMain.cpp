@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -68,10 +69,18 @@ frmMain::frmMain(bool isNew, QWidget *parent) : QWidget(parent), mIsNew(isNew)
     QPalette strip = Image1->palette();
     strip.setColor(QPalette::Window, QColor(58, 95, 150));
     Image1->setPalette(strip);
-    Label1 = new QLabel(QStringLiteral("设计"), Image1);
+    Label1 = new QLabel(QStringLiteral("设计(D)"), Image1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("预览"), Image1);
+    Label2 = new QLabel(QStringLiteral("预览(P)"), Image1);
     Label2->setObjectName(QStringLiteral("Label2"));
+    // The tabs are labels: their Alt letters are the window's own keys.
+    const auto altKey = [this](Qt::Key key, void (frmMain::*open)()) {
+        auto *s = new QShortcut(QKeyCombination(Qt::AltModifier, key), this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, open);
+    };
+    altKey(Qt::Key_D, &frmMain::Label1_Click);
+    altKey(Qt::Key_P, &frmMain::Label2_Click);
     for (QLabel *tab : {Label1, Label2}) {
         tab->setAlignment(Qt::AlignCenter);
         tab->setMinimumWidth(72);
@@ -180,6 +189,7 @@ void frmMain::openLayout()
     m_templatePath = QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder + designer::state().templateFileName);
     setWindowTitle(QStringLiteral("打印模板 - [") + QDir::toNativeSeparators(m_templatePath) + QLatin1Char(']'));
     const QString from = mIsNew ? startingLayoutPath() : m_templatePath;
+    m_opened = localstore::FileStamp::of(m_templatePath);
     report::Layout layout;
     QString why;
     if (!report::loadLayoutFile(from, &layout, &why)) {
@@ -284,11 +294,16 @@ bool frmMain::saveAs()
         return false;
     const QString previous = m_templatePath;
     const bool previouslyOwned = m_ownsFile;
+    const localstore::FileStamp previousStamp = m_opened;
     m_templatePath = path;
     m_ownsFile = true;
+    // The file chosen is written over as it stands now: asked above, or our own.
+    if (!ours)
+        m_opened = localstore::FileStamp::of(path);
     if (!save()) {
         m_templatePath = previous;
         m_ownsFile = previouslyOwned;
+        m_opened = previousStamp;
         return false;
     }
     setWindowTitle(QStringLiteral("打印模板 - [") + QDir::toNativeSeparators(m_templatePath) + QLatin1Char(']'));
@@ -307,11 +322,17 @@ bool frmMain::save()
             != ui::Answer::Yes)
             return saveAs();
         m_ownsFile = true;
+        m_opened = localstore::FileStamp::of(m_templatePath);
     }
     // The starting layout stays as it came.
     if (QFileInfo(m_templatePath).absoluteFilePath() == QFileInfo(startingLayoutPath()).absoluteFilePath()) {
         ui::showMessage(QStringLiteral("不能覆盖类别的初始模板：%1").arg(QDir::toNativeSeparators(m_templatePath)),
                         ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    // Another desk's change since this window read the file is not written over.
+    if (const QString changed = localstore::changedSinceOpened(m_templatePath, m_opened); !changed.isEmpty()) {
+        ui::showMessage(changed, ui::Icon::Warning, ui::programTitle());
         return false;
     }
     QString why;
@@ -326,6 +347,7 @@ bool frmMain::save()
     }
     ard->markSaved();
     m_ownsFile = true;
+    m_opened = localstore::FileStamp::of(m_templatePath);
     StatusBar1->showMessage(QStringLiteral("已保存：") + QDir::toNativeSeparators(m_templatePath));
     return true;
 }

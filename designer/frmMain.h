@@ -3,6 +3,8 @@
 // ("设计") and its run in the viewer ("预览"); the data-source list of the
 // leaf categories' queries for a new template; saves to the template path,
 // never over the category's starting layout.
+#include "platform/localstore/FileStamp.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -61,6 +63,8 @@ private:
     QString m_templatePath;
     // A new template's file was written (or chosen) by this window.
     bool m_ownsFile = false;
+    // The template's file as this window read or last wrote it.
+    localstore::FileStamp m_opened;
 };
 
 } // namespace vt::designer

@@ -1,6 +1,7 @@
 #include "serverset/FrmServerInfo.h"
 
 #include "platform/db/Connection.h"
+#include "platform/localstore/FileStamp.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/ui/Messages.h"
 
@@ -136,6 +137,7 @@ void FrmServerInfo::Form_Load()
     m_txtPwd->clear();
     m_txtPwd->setPlaceholderText(QString());
     m_hasStoredPassword = false;
+    m_opened = localstore::FileStamp::of(m_linkFile);
     QString why;
     const auto link = localstore::ServerLinkFile(m_linkFile).read(&why);
     if (!link) {
@@ -155,8 +157,9 @@ QString FrmServerInfo::userValue() const
 
 std::optional<QString> FrmServerInfo::passwordValue() const
 {
+    // An empty box is no password typed: what the file holds stays.
     const QString typed = m_txtPwd->text().trimmed();
-    if (typed.isEmpty() && m_hasStoredPassword)
+    if (typed.isEmpty())
         return std::nullopt;
     return typed;
 }
@@ -169,12 +172,18 @@ void FrmServerInfo::CmdOk_Click()
         return;
     }
     const auto password = passwordValue();
+    // Another window's setting since this one read the file is not written over.
+    if (const QString changed = localstore::changedSinceOpened(m_linkFile, m_opened); !changed.isEmpty()) {
+        serverInfoError(changed);
+        return;
+    }
     int stored = 0;
     QString why;
     if (!localstore::ServerLinkFile(m_linkFile).writeLogin(userValue(), password, &stored, &why)) {
         serverInfoError(why);
         return;
     }
+    m_opened = localstore::FileStamp::of(m_linkFile);
     if (stored <= 0) {
         serverInfoError(QStringLiteral("登录信息没有保存到服务器连接文件。"));
         return;

@@ -1,7 +1,10 @@
 #pragma once
 // "数据库服务器": shows, saves and tests the database login of the print
 // program's server-link file. The stored password is never shown back: an
-// empty password box keeps it.
+// empty password box keeps it. A file another window changed since this one
+// read it is not written over.
+#include "platform/localstore/FileStamp.h"
+
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -27,12 +30,14 @@ public:
 
 private:
     QString userValue() const;
-    // The typed password, trimmed; nullopt when the box is left empty over a
-    // stored password, which then stays.
+    // The typed password, trimmed; nullopt when the box is left empty: what
+    // the file holds then stays.
     std::optional<QString> passwordValue() const;
 
     QString m_linkFile;
     bool m_hasStoredPassword = false;
+    // The file as this window read or last wrote it.
+    localstore::FileStamp m_opened;
     QGroupBox *m_frame = nullptr;
     QLineEdit *m_txtUser = nullptr;
     QLineEdit *m_txtPwd = nullptr;

@@ -131,6 +131,29 @@ void ShowRowGone(bool deleting)
                     ui::Icon::Warning, ui::kDefaultTitle);
 }
 
+namespace {
+
+// The record's column of a field when it holds a number (not a flag shown
+// as a check or a word), else null.
+const core::TableDef::Column *numberColumn(const core::Record &rec, const QString &field)
+{
+    const int i = rec.table().indexOf(field);
+    if (i < 0)
+        return nullptr;
+    const core::TableDef::Column &c = rec.table().columns[size_t(i)];
+    return core::isNumberType(c.type) && c.type != core::ColumnType::Bit ? &c : nullptr;
+}
+
+// A stored number as it was typed: "110.0000" shows as 110.
+QString plainNumber(const QString &stored)
+{
+    const QByteArray utf8 = stored.toUtf8();
+    QByteArray scratch;
+    return QString::fromUtf8(spread::PlainNumberText(utf8, scratch));
+}
+
+} // namespace
+
 BoundGrid::BoundGrid(spread::SpreadGrid *grid, RecordKind kind, QString layoutName, QObject *parent)
     : QObject(parent), m_grid(grid), m_kind(std::move(kind)), m_layoutName(std::move(layoutName))
 {
@@ -180,8 +203,13 @@ void BoundGrid::layoutColumns()
             m_grid->setColWidth(c, col.width);
         }
     }
+    const std::unique_ptr<core::Record> sample = m_kind.make();
     for (int c = 1; c <= m_grid->MaxCols(); ++c) {
         const QString field = m_grid->DataField(c);
+        // Numbers are numbers: typed, shown and exported as such.
+        const core::TableDef::Column *column = numberColumn(*sample, field);
+        if (column && !m_display.contains(field.toLower()) && m_grid->colCellType(c) == spread::CellType::Edit)
+            m_grid->setColCellType(c, core::isWholeNumberType(column->type) ? spread::CellType::Integer : spread::CellType::Float);
         bool locked = m_display.contains(field.toLower());
         for (const Column &col : m_columns)
             if (col.field.compare(field, Qt::CaseInsensitive) == 0)
@@ -269,6 +297,8 @@ void BoundGrid::showRow(int row)
         const auto d = m_display.constFind(field.toLower());
         if (d != m_display.cend())
             v = (*d)(v);
+        else if (numberColumn(*rec, field))
+            v = plainNumber(v);
         m_grid->SetText(c, row, v);
     }
     m_filling = filling;

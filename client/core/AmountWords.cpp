@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <optional>
 
 namespace vt::core {
 namespace {
@@ -81,6 +82,44 @@ QString spellWhole(const QString &digits)
     return words;
 }
 
+// An amount as the words routines read it: its sign, its whole digits
+// without leading zeros and its fraction digits as written. Only a number
+// reads as an amount, with or without thousands separators; any other text
+// gives nothing rather than a wrong amount on a printed form ("1,234.56"
+// is 1234.56, "12元" and "1,23" are none).
+struct WrittenAmount {
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+std::optional<WrittenAmount> readAmount(const QString &amount)
+{
+    WrittenAmount a;
+    QString text = amount.trimmed();
+    if (!text.isEmpty() && QStringLiteral("+-＋－").contains(text[0])) {
+        a.negative = text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D);
+        text.remove(0, 1);
+    }
+    static const QRegularExpression plain(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?$"));
+    static const QRegularExpression grouped(QStringLiteral("^([0-9]{1,3}(?:,[0-9]{3})+)(?:\\.([0-9]*))?$"));
+    QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        m = grouped.match(text);
+    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0))
+        return std::nullopt;
+    a.whole = stripLeadingZeros(m.captured(1).remove(QLatin1Char(',')));
+    a.fraction = m.captured(2);
+    return a;
+}
+
+// A negative amount's words: the words of its size after the sign's word,
+// as the Chinese capitals write 负.
+QString signedWords(bool negative, const QString &words, const QString &minus)
+{
+    return negative && !words.isEmpty() ? minus + words : words;
+}
+
 } // namespace
 
 QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QString &groupUnits,
@@ -93,24 +132,12 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
         QStringLiteral("捌"), QStringLiteral("玖")};
     const QString zero = numerals[0];
 
-    QString text = amount.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && QStringLiteral("+-＋－").contains(text[0])) {
-        negative = text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D);
-        text.remove(0, 1);
-    }
-    // Only a whole number reads as an amount, with or without thousands
-    // separators; any other text gives nothing rather than a wrong amount
-    // on a printed form ("1,234.56" is 1234.56, "12元" and "1,23" are none).
-    static const QRegularExpression plain(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?$"));
-    static const QRegularExpression grouped(QStringLiteral("^([0-9]{1,3}(?:,[0-9]{3})+)(?:\\.([0-9]*))?$"));
-    QRegularExpressionMatch m = plain.match(text);
-    if (!m.hasMatch())
-        m = grouped.match(text);
-    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0))
+    const std::optional<WrittenAmount> read = readAmount(amount);
+    if (!read)
         return {};
-    const QString whole = stripLeadingZeros(m.captured(1).remove(QLatin1Char(',')));
-    const QString fraction = stripTrailingZeros(m.captured(2));
+    const bool negative = read->negative;
+    const QString &whole = read->whole;
+    const QString fraction = stripTrailingZeros(read->fraction);
     // Amounts are written to the fen; anything finer would be lost silently.
     if (fraction.size() > 2)
         return kFailed;
@@ -190,7 +217,7 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
             body += numerals[d] + (i == 0 ? tenthWord : hundredthWord);
         }
     }
-    return negative ? QStringLiteral("负") + body : body;
+    return signedWords(negative, body, QStringLiteral("负"));
 }
 
 QString AmountToChineseCapital(const QString &amount)
@@ -203,23 +230,16 @@ QString AmountToChineseCapital(const QString &amount)
 
 QString AmountToEnglishWords(const QString &amount)
 {
-    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const QRegularExpressionMatch m = number.match(amount.trimmed());
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+    const std::optional<WrittenAmount> read = readAmount(amount);
+    if (!read || read->whole.size() > 15)
         return kError;
-    const QString whole = stripLeadingZeros(m.captured(2));
-    const QString cents = (m.captured(3) + QStringLiteral("00")).left(2);
-    const bool isZero = whole == QLatin1String("0") && stripTrailingZeros(m.captured(3)).isEmpty();
-    if ((m.captured(1) == QLatin1String("-") && !isZero) || whole.size() > 15)
-        return kError;
-
+    const QString cents = (read->fraction + QStringLiteral("00")).left(2);
     QString words;
     if (cents != QLatin1String("00"))
         words = QStringLiteral("AND ") + spellWhole(stripLeadingZeros(cents)) + QStringLiteral("CENTS");
-    words.prepend(spellWhole(whole));
-    if (!words.isEmpty())
-        words[0] = words[0].toUpper();
-    return words;
+    words.prepend(spellWhole(read->whole));
+    const bool zero = read->whole == QLatin1String("0") && cents == QLatin1String("00");
+    return signedWords(read->negative && !zero, words, QStringLiteral("MINUS "));
 }
 
 QString GetPinyinInitials(const QString &text)

@@ -21,8 +21,9 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
 QString AmountToChineseCapital(const QString &amount);
 
 // The amount in English capitals for debit notes ("ONE HUNDRED ONE ",
-// "ZERO AND FIFTY CENTS"); "#Error#" for text that is no amount, a
-// negative amount or one of 10^15 or more.
+// "ZERO AND FIFTY CENTS", a negative one after "MINUS " as the capitals
+// write 负); "#Error#" for text that is no amount or one of 10^15 or more.
+// Both routines read the amount alike (sign, thousands separators).
 QString AmountToEnglishWords(const QString &amount);
 
 // The pinyin initials of the first-level GB2312 characters of the text, in

@@ -9,6 +9,10 @@
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/ui/Messages.h"
 
+#include <QLayout>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QScreen>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -147,10 +151,29 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
         CboZT->setCurrentIndex(chosen);
     }
     resize(360, 240);
+    placeOnScreen();
     // The password check's memory is made ready while the user types, once
     // the window is up: touching it page by page beside the first paint
     // slowed the paint.
     AfterFirstPaint(this, [] { auth::preparePasswordChecks(); });
+}
+
+// The window opens whole on its screen, in the middle of what the task bar
+// leaves: its size as its layout needs it, its title bar's room kept above.
+void FrmLogin::placeOnScreen()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    const QRect room = s->availableGeometry();
+    // The frame is not known before the window shows: a title bar's worth.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QPoint at = room.center() - QPoint(width() / 2, (height() + titleBar) / 2) + QPoint(0, titleBar);
+    at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - width())));
+    at.setY(qBound(room.top() + titleBar, at.y(), qMax(room.top() + titleBar, room.bottom() - height())));
+    move(at);
 }
 
 void FrmLogin::CmdOK_Click()

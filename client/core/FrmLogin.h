@@ -49,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeOnScreen();
     QLineEdit *txtUser;
     QLineEdit *txtPwd;
     QPushButton *CmdOK;

@@ -1,4 +1,5 @@
 #include "client/grid/GridExport.h"
+#include "platform/ui/FileProblem.h"
 
 #include "client/core/BusyCursor.h"
 #include "client/core/DbRoutines.h"
@@ -515,7 +516,7 @@ bool ExportSpreadToText(spread::SpreadGrid *grid, const QString &path, QChar sep
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (reason)
-            *reason = file.errorString();
+            *reason = ui::fileProblem(path, file, ui::FileUse::Write);
         return false;
     }
     const int rows = grid->MaxRows();
@@ -537,7 +538,7 @@ bool ExportSpreadToText(spread::SpreadGrid *grid, const QString &path, QChar sep
         line += QStringLiteral("\r\n");
         if (file.write(line.toUtf8()) < 0) {
             if (reason)
-                *reason = file.errorString();
+                *reason = ui::fileProblem(path, file, ui::FileUse::Write);
             file.close();
             file.remove();
             return false;
@@ -545,7 +546,7 @@ bool ExportSpreadToText(spread::SpreadGrid *grid, const QString &path, QChar sep
     }
     if (!file.flush()) {
         if (reason)
-            *reason = file.errorString();
+            *reason = ui::fileProblem(path, file, ui::FileUse::Write);
         return false;
     }
     file.close();

@@ -1,4 +1,5 @@
 #include "client/jobsatellites/SatelliteRoutines.h"
+#include "platform/ui/FileProblem.h"
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
@@ -105,7 +106,7 @@ std::optional<QByteArray> ReadFileChunked(QWidget *parent, const QString &path, 
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *reason = f.errorString();
+        *reason = ui::fileProblem(path, f, ui::FileUse::Read);
         return std::nullopt;
     }
     const qint64 n = f.size();
@@ -118,7 +119,7 @@ std::optional<QByteArray> ReadFileChunked(QWidget *parent, const QString &path, 
     while (out.size() < n) {
         const QByteArray chunk = f.read(std::min<qint64>(next, n - out.size()));
         if (chunk.isEmpty()) {
-            *reason = f.errorString().isEmpty() ? QStringLiteral("文件读取不完整") : f.errorString();
+            *reason = ui::fileProblem(path, f, ui::FileUse::Read);
             return std::nullopt;
         }
         out.append(chunk);
@@ -135,7 +136,7 @@ bool WriteFileChunked(QWidget *parent, const QString &path, const QByteArray &by
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = f.errorString();
+        *reason = ui::fileProblem(path, f, ui::FileUse::Write);
         return false;
     }
     const qint64 n = bytes.size();
@@ -147,7 +148,7 @@ bool WriteFileChunked(QWidget *parent, const QString &path, const QByteArray &by
     while (pos < n) {
         const qint64 len = std::min<qint64>(next, n - pos);
         if (f.write(bytes.constData() + pos, len) != len) {
-            *reason = f.errorString();
+            *reason = ui::fileProblem(path, f, ui::FileUse::Write);
             return false;
         }
         pos += len;
@@ -158,7 +159,7 @@ bool WriteFileChunked(QWidget *parent, const QString &path, const QByteArray &by
         }
     }
     if (!f.flush()) {
-        *reason = f.errorString();
+        *reason = ui::fileProblem(path, f, ui::FileUse::Write);
         return false;
     }
     return true;
@@ -208,7 +209,7 @@ std::optional<qint64> FileToLargeObject(QWidget *parent, const QString &path, QS
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *reason = f.errorString();
+        *reason = ui::fileProblem(path, f, ui::FileUse::Read);
         return std::nullopt;
     }
     auto &db = core::Db();
@@ -223,7 +224,7 @@ std::optional<qint64> FileToLargeObject(QWidget *parent, const QString &path, QS
     while (done < n) {
         const QByteArray chunk = f.read(std::min<qint64>(kBlobSlice, n - done));
         if (chunk.isEmpty()) {
-            *reason = f.errorString().isEmpty() ? QStringLiteral("文件读取不完整") : f.errorString();
+            *reason = ui::fileProblem(path, f, ui::FileUse::Read);
             return std::nullopt;
         }
         if (!db.execute(QStringLiteral("SELECT lo_put(CAST(? AS oid), ?, ?)"), {id, done, chunk})) {
@@ -262,7 +263,7 @@ bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sl
     // Created for its owner only, and so narrowed when it was there before.
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !f.setPermissions(ownerOnly)) {
-        *reason = f.errorString();
+        *reason = ui::fileProblem(path, f, ui::FileUse::Write);
         return false;
     }
     MoveProgress progress(parent, QStringLiteral("正在读取附件……"), n);
@@ -281,7 +282,7 @@ bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sl
             return false;
         }
         if (f.write(bytes) != bytes.size()) {
-            *reason = f.errorString();
+            *reason = ui::fileProblem(path, f, ui::FileUse::Write);
             return false;
         }
         done += bytes.size();
@@ -291,7 +292,7 @@ bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sl
         }
     }
     if (!f.flush()) {
-        *reason = f.errorString();
+        *reason = ui::fileProblem(path, f, ui::FileUse::Write);
         return false;
     }
     return true;

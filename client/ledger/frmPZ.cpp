@@ -108,9 +108,9 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
     connect(sp, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) { leaveCell(col, row); });
     connect(sp, &spread::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
         if (mode == 0) {
-            // Enter in the last line's credit cell does what 增加 does, once
-            // the cell has taken what was typed.
-            if (std::exchange(m_enterInLastCell, false))
+            // Enter in the last line's amount does what 增加 does, once the
+            // cell has taken what was typed.
+            if (std::exchange(m_enterInLastCell, false) && opensNextLine(col, row))
                 QTimer::singleShot(0, this, [this, col, row] {
                     leaveCell(col, row);
                     AddLine();
@@ -348,6 +348,14 @@ void frmPZ::RecomputeTotals(int typingCol, int typingRow, const QString &typed)
     ui->txtDFHJ->setText(FormatVoucherTotal(credit));
 }
 
+// Enter in the last line's credit, or in its debit once a debit is there
+// (a line holds one of the two), opens the next line; an empty debit goes on
+// to the credit.
+bool frmPZ::opensNextLine(int col, int row) const
+{
+    return col == ColDFJE || (col == ColJFJE && !cell(ColJFJE, row).trimmed().isEmpty());
+}
+
 QLineEdit *frmPZ::openCellEditor() const
 {
     for (QLineEdit *e : ui->Sp->viewport()->findChildren<QLineEdit *>())
@@ -552,16 +560,18 @@ bool frmPZ::eventFilter(QObject *watched, QEvent *event)
                 pickLookup();
                 return true;
             }
-            if (enter && col == ColDFJE && sp->ActiveRow() == sp->MaxRows()) {
+            if (enter && (col == ColJFJE || col == ColDFJE) && sp->ActiveRow() == sp->MaxRows()) {
                 if (openCellEditor()) {
                     // Typed into: the editor hands the cell its text first
                     // and closes, then the line follows (EditMode).
                     m_enterInLastCell = true;
                     return false;
                 }
-                leaveCell(col, sp->ActiveRow());
-                AddLine();
-                return true;
+                if (opensNextLine(col, sp->ActiveRow())) {
+                    leaveCell(col, sp->ActiveRow());
+                    AddLine();
+                    return true;
+                }
             }
         } else if (watched == ui->dgGZJS) {
             if (enter) {

@@ -124,6 +124,7 @@ private:
     // The cell editor now open in the grid, and whether Enter closed the one
     // of the last line's credit cell (which adds a line once it has closed).
     QLineEdit *openCellEditor() const;
+    bool opensNextLine(int col, int row) const;
     bool m_enterInLastCell = false;
     bool m_removedStored = false; // a stored line was removed from the grid
     bool m_closing = false;

@@ -159,9 +159,6 @@ void frmStatistics::Form_Load()
     ui->cboReportType->setCurrentIndex(0);
     cboReportType_Click();
 
-    ui->cboDateType->clear();
-    addChosen(ui->cboDateType, utf8(kindData(m_kind).dateKind));
-
     const QDate today = QDate::currentDate();
     ui->dtStart->setDate(QDate(today.year(), 1, 1));
     ui->dtEnd->setDate(QDate(today.year(), 12, 31));
@@ -180,6 +177,7 @@ void frmStatistics::Form_Load()
     Option_Click();
 
     core::FillImportExportCombo(ui->cboYWLX);
+    showDateKind();
     cboFA_Click();
     CategoryCode.clear();
     m_loading = false;
@@ -292,12 +290,17 @@ void frmStatistics::CboDL_Click()
     cboYWLX_Click();
 }
 
+// The date kind of the business the window shows: a sea business sails.
+void frmStatistics::showDateKind()
+{
+    ui->cboDateType->clear();
+    addChosen(ui->cboDateType, DateKindOfBusiness(ui->CboDL->currentText(), ui->cboYWLX->currentText(),
+                                                  utf8(kindData(m_kind).dateKind)));
+}
+
 void frmStatistics::cboYWLX_Click()
 {
-    const QString dateKind = DateKindOfBusiness(ui->CboDL->currentText(), ui->cboYWLX->currentText(),
-                                                utf8(kindData(m_kind).dateKind));
-    ui->cboDateType->clear();
-    addChosen(ui->cboDateType, dateKind);
+    showDateKind();
     const SchemeSetup *setup = FindSchemeSetup(m_kind, ui->cboFA->currentText());
     if (m_kind != StatKind::Finance && setup && setup->items == EntityItems::Department)
         applyDepartment();

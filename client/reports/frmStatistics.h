@@ -76,6 +76,7 @@ private:
     void resetEntities();
     void replaceBinder(std::unique_ptr<basedata::clsActorOperatorCbo> &binder, Lookup lookup, bool first);
     void applyDepartment();
+    void showDateKind();
     void fillUsers();
     bool fillJobStates();
     bool runLayout(const QString &path, const QStringList &values);

@@ -212,9 +212,14 @@ bool DateSerial(QByteArrayView cell, double *serial, bool *withTime)
             return false;
         secs = h * 3600 + mi * 60 + sec;
     }
-    // Day 0 of the workbook is 1899-12-30.
+    // Day 1 of the workbook is 1900-01-01, and the workbook counts a
+    // 1900-02-29 that never was: from 1900-03-01 on, day 0 is 1899-12-30;
+    // before it, 1899-12-31. No day before 1900 has a number.
     constexpr qint64 kDayZero = 2415019;
-    *serial = double(date.toJulianDay() - kDayZero) + secs / 86400.0;
+    const qint64 days = date.toJulianDay() - kDayZero - (date < QDate(1900, 3, 1) ? 1 : 0);
+    if (days < 1)
+        return false;
+    *serial = double(days) + secs / 86400.0;
     *withTime = secs != 0;
     return true;
 }

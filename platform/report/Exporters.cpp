@@ -1,4 +1,5 @@
 #include "platform/report/Exporters.h"
+#include "platform/ui/FileProblem.h"
 
 #include "platform/office/XlsxWriter.h"
 #include "platform/report/PagePainter.h"
@@ -31,12 +32,12 @@ bool saveWhole(const QString &path, const QByteArray &bytes, QString *error)
     QSaveFile f(path);
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) {
-        *error = cannotWrite(path, f.errorString());
+        *error = cannotWrite(path, ui::fileProblem(path, f, ui::FileUse::Write));
         return false;
     }
     f.write(bytes);
     if (!f.commit()) {
-        *error = cannotWrite(path, f.errorString());
+        *error = cannotWrite(path, ui::fileProblem(path, f, ui::FileUse::Write));
         return false;
     }
     return true;
@@ -644,7 +645,7 @@ bool writeXlsx(const Document &doc, const QString &path, QString *error)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
-        *error = cannotWrite(path, probe.errorString());
+        *error = cannotWrite(path, ui::fileProblem(path, probe, ui::FileUse::Write));
         return false;
     }
     probe.close();
@@ -750,7 +751,7 @@ bool writeTiff(const Document &doc, const QString &path, QString *error, int dpi
     if (!tif) {
         QFile probe(path);
         probe.open(QIODevice::WriteOnly);
-        *error = cannotWrite(path, probe.errorString());
+        *error = cannotWrite(path, ui::fileProblem(path, probe, ui::FileUse::Write));
         return false;
     }
     const double pxPerMm = dpi / 25.4;
@@ -766,7 +767,7 @@ bool writeTiff(const Document &doc, const QString &path, QString *error, int dpi
         img.fill(Qt::white);
         {
             QPainter painter(&img);
-            paintPage(painter, doc, p, pxPerMm, 1.0);
+            paintPage(painter, doc, p, pxPerMm);
         }
         // One bit a pixel, black set, compressed as a fax page (CCITT G4).
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);

@@ -1,4 +1,5 @@
 #include "platform/report/LayoutXml.h"
+#include "platform/ui/FileProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -515,7 +516,7 @@ bool loadLayoutFile(const QString &path, Layout *layout, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("无法打开模板文件：%1（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("无法打开模板文件：%1（%2）").arg(QDir::toNativeSeparators(path), ui::fileProblem(path, f, ui::FileUse::Read));
         return false;
     }
     QString why;
@@ -532,7 +533,7 @@ bool saveLayoutFile(const QString &path, const Layout &layout, QString *error)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(writeLayout(layout)) < 0 || !f.commit()) {
         if (error)
-            *error = QStringLiteral("无法保存模板文件：%1（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("无法保存模板文件：%1（%2）").arg(QDir::toNativeSeparators(path), ui::fileProblem(path, f, ui::FileUse::Write));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "platform/report/PagePainter.h"
+#include "platform/ui/FileProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,27 +14,18 @@
 #include <QSet>
 #include <QTextOption>
 
+#include "platform/report/TextSetting.h"
+
 namespace vt::report {
 
 namespace {
 
-std::vector<QFont> documentFonts(const Document &doc, double fontScale)
+std::vector<QFont> documentFonts(const Document &doc)
 {
     std::vector<QFont> fonts;
     fonts.reserve(doc.fonts.size());
-    for (const ControlFont &cf : doc.fonts) {
-        QFont f(cf.family);
-        f.setPointSizeF(cf.size * fontScale);
-        f.setBold(cf.bold);
-        f.setItalic(cf.italic);
-        f.setUnderline(cf.underline);
-        f.setStrikeOut(cf.strikeOut);
-        // Shaping Latin runs swaps the CJK fonts' digits for glyphs outside
-        // their character map, which a PDF cannot map back to text: keep
-        // the mapped glyphs (scripts that need shaping still get it).
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        fonts.push_back(f);
-    }
+    for (const ControlFont &cf : doc.fonts)
+        fonts.push_back(settingFont(cf, cf.size));
     return fonts;
 }
 
@@ -41,7 +33,6 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
                 const QString &highlight)
 {
     const auto scaled = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
-    int currentFont = -1;
     QRgb currentPen = 0;
     bool penSet = false;
     for (const PageItem &it : doc.pages[size_t(page)].items) {
@@ -82,10 +73,6 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
             break;
         }
         case PageItem::Text: {
-            if (it.font != currentFont && it.font < fonts.size()) {
-                p.setFont(fonts[it.font]);
-                currentFont = it.font;
-            }
             const QString text = doc.itemText(it);
             const QRectF r = scaled(it.rect);
             if (!highlight.isEmpty() && text.contains(highlight, Qt::CaseInsensitive))
@@ -96,15 +83,16 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
                 currentPen = it.color;
                 penSet = true;
             }
-            if (it.flags & PageItem::WordWrap) {
-                // Wrapped as the engine measured it: between words, or
-                // anywhere in a word longer than the line.
-                QTextOption option(Qt::Alignment(it.align));
-                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-                p.drawText(r, text, option);
-            } else {
-                p.drawText(r, it.align, text);
-            }
+            // The lines the engine set, scaled to this device: a printer
+            // of any resolution breaks them where the engine did.
+            const SetText set(text, it.font < fonts.size() ? fonts[it.font] : QFont(), it.rect.width(),
+                              it.flags & PageItem::WordWrap, Qt::Alignment(it.align));
+            double top = it.rect.top();
+            if (it.align & Qt::AlignBottom)
+                top = it.rect.bottom() - set.height();
+            else if (it.align & Qt::AlignVCenter)
+                top += (it.rect.height() - set.height()) / 2;
+            set.draw(p, QPointF(it.rect.left(), top), s);
             break;
         }
         }
@@ -232,14 +220,14 @@ bool mendPdfTextMaps(const QString &path, const QHash<ushort, ushort> &repairs)
 
 } // namespace
 
-void paintPage(QPainter &painter, const Document &doc, int page, double pxPerMm, double fontScale, const QString &highlight)
+void paintPage(QPainter &painter, const Document &doc, int page, double pxPerMm, const QString &highlight)
 {
     if (page < 0 || page >= doc.pageCount())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    paintItems(painter, doc, page, pxPerMm, documentFonts(doc, fontScale), highlight);
+    paintItems(painter, doc, page, pxPerMm, documentFonts(doc), highlight);
     painter.restore();
 }
 
@@ -275,7 +263,7 @@ bool printDocument(const Document &doc, QPrinter &printer, QString *error)
         return false;
     }
     const double s = printer.logicalDpiX() / 25.4;
-    const auto fonts = documentFonts(doc, 1.0);
+    const auto fonts = documentFonts(doc);
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
@@ -298,7 +286,7 @@ bool writePdf(const Document &doc, const QString &path, const QString &title, QS
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("无法写入文件：%1（%2）").arg(QDir::toNativeSeparators(path), probe.errorString());
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(QDir::toNativeSeparators(path), ui::fileProblem(path, probe, ui::FileUse::Write));
         return false;
     }
     probe.close();
@@ -314,7 +302,7 @@ bool writePdf(const Document &doc, const QString &path, const QString &title, QS
         return false;
     }
     const double s = w.logicalDpiX() / 25.4;
-    const auto fonts = documentFonts(doc, 1.0);
+    const auto fonts = documentFonts(doc);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0)
             w.newPage();

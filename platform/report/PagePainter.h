@@ -11,11 +11,10 @@ class QPrinter;
 namespace vt::report {
 
 // Paints one page with its top-left corner at the painter's origin.
-// pxPerMm maps millimetres to device pixels; fontScale scales the point
-// sizes (the zoom on screen, 1 on paper). Text equal to highlight (case
-// ignored) is marked.
-void paintPage(QPainter &painter, const Document &doc, int page, double pxPerMm, double fontScale,
-               const QString &highlight = QString());
+// pxPerMm maps millimetres to device pixels (the zoom on screen included);
+// texts are drawn as the engine set them, scaled. Text equal to highlight
+// (case ignored) is marked.
+void paintPage(QPainter &painter, const Document &doc, int page, double pxPerMm, const QString &highlight = QString());
 
 // Every page, or pages from..to (1-based, inclusive; 0 for all) of the
 // printer's range, one sheet each.

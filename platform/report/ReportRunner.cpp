@@ -2,10 +2,9 @@
 
 #include "platform/decimal/Decimal.h"
 #include "platform/decimal/NumberPattern.h"
+#include "platform/report/TextSetting.h"
 #include "platform/report/ValueFormat.h"
 
-#include <QFontMetricsF>
-#include <QTextLayout>
 #include <cmath>
 #include <QHash>
 #include <optional>
@@ -14,8 +13,6 @@ namespace vt::report {
 
 namespace {
 
-// Texts are measured as the PDF writer draws them.
-constexpr double kMeasureDpi = 600;
 // A text a hair wider than its box still fits it.
 constexpr double kFitSlack = 0.3;
 // Room below the last line of a grown text.
@@ -78,9 +75,6 @@ public:
     {
         m_doc = std::make_shared<Document>();
         m_doc->pageSize = QSizeF(l.page.pageWidth(), l.page.pageHeight());
-        m_measure = QImage(1, 1, QImage::Format_Mono);
-        m_measure.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
-        m_measure.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
         const QStringList names = rows.fieldNames();
         for (int i = 0; i < names.size(); ++i)
             m_fields.insert(names[i].toLower(), i);
@@ -137,6 +131,8 @@ public:
                 if (h.newPageBefore && !m_bodyEmpty) {
                     endPage();
                     newPage(m_cur);
+                } else {
+                    keepWithFirstLine(g);
                 }
                 place(h, m_cur);
             }
@@ -321,53 +317,20 @@ private:
         std::vector<Laid> items;
     };
 
-    QFont measureFont(const ControlFont &cf, double size) const
+    // The lines a text takes in a box of this width, as every painter draws them.
+    static std::vector<TextLine> wrapLines(const QString &text, const QFont &font, double widthMm)
     {
-        QFont f(cf.family);
-        f.setPointSizeF(size);
-        f.setBold(cf.bold);
-        f.setItalic(cf.italic);
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        return f;
-    }
-
-    // The lines a text takes in a box of this width, as the painter wraps it.
-    std::vector<TextLine> wrapLines(const QString &text, const QFont &font, double widthMm) const
-    {
-        constexpr double pxPerMm = kMeasureDpi / 25.4;
-        QString shown = text;
-        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(shown, font, &m_measure);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        const double leading = QFontMetricsF(font, &m_measure).leading();
+        const SetText set(text, font, widthMm, true);
         std::vector<TextLine> out;
-        double y = 0;
-        layout.beginLayout();
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(widthMm * pxPerMm);
-            if (!out.empty())
-                y += leading;
-            TextLine t;
-            t.top = y / pxPerMm;
-            y += l.height();
-            t.bottom = y / pxPerMm;
-            t.start = l.textStart();
-            t.length = l.textLength();
-            out.push_back(t);
-        }
-        layout.endLayout();
+        out.reserve(size_t(set.lineCount()));
+        for (int i = 0; i < set.lineCount(); ++i)
+            out.push_back({set.lineTop(i), set.lineBottom(i), set.lineStart(i), set.lineLength(i)});
         return out;
     }
 
-    double naturalWidth(const QString &text, const QFont &font) const
+    static double naturalWidth(const QString &text, const QFont &font)
     {
-        double w = 0;
-        const QFontMetricsF fm(font, &m_measure);
-        for (const QString &part : text.split(QLatin1Char('\n')))
-            w = qMax(w, fm.horizontalAdvance(part));
-        return w * 25.4 / kMeasureDpi;
+        return SetText(text, font, 0, false).naturalWidth();
     }
 
     // A figure or a code: one word without ideographs, better smaller than broken.
@@ -529,7 +492,7 @@ private:
         if (text.isEmpty())
             return;
         const ControlFont &cf = m_doc->fonts[size_t(*font)];
-        QFont f = measureFont(cf, cf.size);
+        const QFont f = settingFont(cf, cf.size);
         const double width = c.rect.width();
         const bool multiLine = text.contains(QLatin1Char('\n'));
         if (!*wrap && !multiLine) {
@@ -540,7 +503,7 @@ private:
                 const double size = qMax(kSmallestPoints, cf.size * width / natural * 0.97);
                 ControlFont smaller = cf;
                 smaller.size = std::floor(size * 10) / 10;
-                if (naturalWidth(text, measureFont(smaller, smaller.size)) <= width + kFitSlack) {
+                if (naturalWidth(text, settingFont(smaller, smaller.size)) <= width + kFitSlack) {
                     *font = m_doc->fontIndex(smaller);
                     return;
                 }
@@ -552,6 +515,29 @@ private:
         if (need > c.rect.height() + 0.01)
             *grow = need - c.rect.height();
         *wrap = *wrap || lines->size() > 1;
+    }
+
+    // A group's heads go with the group's first line: heads that would
+    // stand at a page's foot with no line under them start the next page.
+    void keepWithFirstLine(int from)
+    {
+        if (m_bodyEmpty)
+            return;
+        double heads = 0;
+        for (size_t g = size_t(from); g < m_l.groups.size(); ++g)
+            if (m_l.groups[g].header.visible)
+                heads += layoutBand(m_l.groups[g].header, m_cur).height;
+        if (heads <= 0)
+            return;
+        const double line = m_l.detail.visible ? layoutBand(m_l.detail, m_cur).height : 0;
+        const double room = bodyBottom() - m_y;
+        if (heads + line <= room + 1e-9)
+            return;
+        // A line no page holds starts under its heads where some of it fits.
+        if (heads + line > bodyBottom() - m_bodyTop && room - heads >= kSplitRoom)
+            return;
+        endPage();
+        newPage(m_cur);
     }
 
     // Places a band at the current height, on as many pages as it needs.
@@ -711,7 +697,6 @@ private:
     const RunOptions &m_o;
     std::shared_ptr<Document> m_doc;
     Page *m_page = nullptr;
-    QImage m_measure;
     QHash<QString, int> m_fields;
     int m_fieldCount = 0;
     std::vector<int> m_groupFields;

@@ -71,7 +71,7 @@ protected:
             p.save();
             p.translate(origin);
             p.setClipRect(QRect(QPoint(0, 0), ps));
-            paintPage(p, *d, page, pxPerMm(), m_viewer->m_zoom, m_viewer->m_highlight);
+            paintPage(p, *d, page, pxPerMm(), m_viewer->m_highlight);
             p.restore();
         }
     }

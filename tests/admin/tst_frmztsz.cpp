@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QtTest>
 
 using namespace vt;
@@ -260,6 +261,15 @@ private slots:
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(1), QStringLiteral("凭证帐套"));
         QCOMPARE(combo->currentText(), QStringLiteral("总公司"));
+        // It opens whole on its screen, in the middle of it.
+        login->show();
+        const QRect room = login->screen()->availableGeometry();
+        QVERIFY2(room.contains(login->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(login->frameGeometry().x())
+                                                                       .arg(login->frameGeometry().y())
+                                                                       .arg(login->frameGeometry().width())
+                                                                       .arg(login->frameGeometry().height())));
+        QVERIFY(qAbs(login->geometry().center().x() - room.center().x()) <= 1);
         // The login connects to the chosen set, not to the default one.
         combo->setCurrentIndex(1);
         test::MessageRecorder rec;

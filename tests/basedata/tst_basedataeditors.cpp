@@ -326,6 +326,13 @@ private slots:
         w.Toolbar1->click(QStringLiteral("CmdOk"));
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_exchangerate")), before + 1);
+        // Saved, the rate shows as typed, and its columns are numbers (exported as numbers).
+        const int rateCol = w.DataGrid1->columnOfField(QStringLiteral("RateofExchange"));
+        QCOMPARE(w.DataGrid1->GetText(rateCol, row), QStringLiteral("712.5"));
+        QCOMPARE(w.DataGrid1->GetText(w.DataGrid1->columnOfField(QStringLiteral("Norm")), row), QStringLiteral("100"));
+        QCOMPARE(w.DataGrid1->colCellType(rateCol), spread::CellType::Float);
+        QCOMPARE(w.DataGrid1->colCellType(w.DataGrid1->columnOfField(QStringLiteral("Norm"))), spread::CellType::Integer);
+        QCOMPARE(w.DataGrid1->colCellType(w.DataGrid1->columnOfField(QStringLiteral("YCur"))), spread::CellType::Edit);
         // Valid on the day and the next, no longer.
         const QString rate = QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = 'USD' AND scur = 'CNY' AND ? BETWEEN inuredate AND lapsedate "
                                             "AND lapsedate - inuredate = 1");

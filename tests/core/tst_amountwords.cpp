@@ -126,7 +126,10 @@ void TstAmountWords::englishWords_data()
                                 "NINE HUNDRED NINETY NINE MILLION NINE HUNDRED NINETY NINE THOUSAND "
                                 "NINE HUNDRED NINETY NINE AND NINETY NINE CENTS";
     QTest::newRow("10^15") << "1000000000000000" << "#Error#";
-    QTest::newRow("negative") << "-0.01" << "#Error#";
+    QTest::newRow("negative, as the capitals write 负") << "-0.01" << "MINUS ZERO AND ONE CENTS";
+    QTest::newRow("a negative total") << "-1,234.50" << "MINUS ONE THOUSAND TWO HUNDRED THIRTY FOUR AND FIFTY CENTS";
+    QTest::newRow("minus zero") << "-0.00" << "ZERO ";
+    QTest::newRow("full-width minus") << "－101" << "MINUS ONE HUNDRED ONE ";
     QTest::newRow("no number") << "12a" << "#Error#";
 }
 

@@ -32,6 +32,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QtTest>
 
 using namespace vt;
@@ -68,7 +70,10 @@ private slots:
     void dataSourceRequest();
     void saveQuestion();
     void newNameTaken();
+    void secondEditorRefused_data();
+    void secondEditorRefused();
     void previewAndBack();
+    void altLetters();
     void editing();
     void selectionAndAlign();
     void canvasRoom_data();
@@ -325,6 +330,61 @@ void TestDesignerWindow::newNameTaken()
     QCOMPARE(second->templatePath(), taken);
 }
 
+// Two desks open one template; the second to save finds the file changed
+// (or gone) since it read it: refused, naming the file, the other desk's
+// file as it left it (a deleted one not made again).
+void TestDesignerWindow::secondEditorRefused_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("edited"); // the late desk changed the template too (else only Ctrl+S)
+    QTest::addColumn<QString>("said");
+    const QString changed = QStringLiteral("在打开后已被其他用户或窗口修改"), gone = QStringLiteral("在打开后已被其他用户或窗口删除");
+    QTest::newRow("changed elsewhere, an edit here") << false << true << changed;
+    QTest::newRow("changed elsewhere, a save with no edit") << false << false << changed;
+    QTest::newRow("deleted elsewhere, an edit here") << true << true << gone;
+    QTest::newRow("deleted elsewhere, a save with no edit") << true << false << gone;
+}
+
+void TestDesignerWindow::secondEditorRefused()
+{
+    QFETCH(bool, deleted);
+    QFETCH(bool, edited);
+    QFETCH(QString, said);
+    const QDir folder(QDir(m_root.path()).filePath(QStringLiteral("海运/海运提单")));
+    const QString path = folder.filePath(QStringLiteral("两处编辑.rpx"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("海运提单.rpx")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto removeFile = qScopeGuard([&] { QFile::remove(path); });
+    designer::editState().templateFileName = QStringLiteral("两处编辑.rpx");
+    auto *early = new designer::frmMain(false);
+    auto *late = new designer::frmMain(false);
+    QVERIFY(m_messages.isEmpty());
+    if (deleted) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        early->designer()->addControl(report::ControlKind::Label, QStringLiteral("PageHeader"), QRectF(0, 0, 20, 5));
+        QVERIFY(early->save());
+    }
+    const QByteArray left = fileHash(path);
+    if (edited)
+        late->designer()->addControl(report::ControlKind::Box, QStringLiteral("PageHeader"), QRectF(0, 6, 20, 5));
+    QVERIFY(!late->save());
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.last().text.contains(said), qPrintable(m_messages.last().text));
+    QVERIFY2(m_messages.last().text.contains(QDir::toNativeSeparators(path)), qPrintable(m_messages.last().text));
+    QCOMPARE(QFileInfo::exists(path), !deleted);
+    QCOMPARE(fileHash(path), left);
+    QCOMPARE(late->designer()->isModified(), edited);
+    // The desk that saved first goes on saving its own later edits.
+    if (!deleted) {
+        m_messages.clear();
+        early->designer()->addControl(report::ControlKind::Label, QStringLiteral("PageHeader"), QRectF(0, 12, 20, 5));
+        QVERIFY(early->save());
+        QVERIFY(m_messages.isEmpty());
+    }
+}
+
 void TestDesignerWindow::previewAndBack()
 {
     designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
@@ -360,6 +420,58 @@ void TestDesignerWindow::previewAndBack()
     QVERIFY(tool);
     tool->trigger();
     QCOMPARE(exports, 1);
+}
+
+// Every command of the designer's tool bar answers to an Alt letter shown
+// in its caption (undo and redo to their usual keys), no letter twice, and
+// the 设计 and 预览 tabs to theirs.
+void TestDesignerWindow::altLetters()
+{
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
+    auto *w = new designer::frmMain(false);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto altLetter = [](const QList<QKeySequence> &keys) {
+        for (const QKeySequence &k : keys)
+            if (k.count() == 1 && k[0].keyboardModifiers() == Qt::AltModifier && k[0].key() >= Qt::Key_A
+                && k[0].key() <= Qt::Key_Z)
+                return int(k[0].key());
+        return 0;
+    };
+    QMap<int, QString> taken{{Qt::Key_D, QStringLiteral("设计")}, {Qt::Key_P, QStringLiteral("预览")}};
+    QStringList wrong;
+    auto *bar = w->designer()->findChild<QToolBar *>(QStringLiteral("designerTools"));
+    QVERIFY(bar);
+    int commands = 0;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator() || a->text().isEmpty() || qobject_cast<QWidgetAction *>(a))
+            continue;
+        ++commands;
+        const int letter = altLetter(a->shortcuts());
+        if (letter == 0) {
+            if (a->shortcuts().isEmpty())
+                wrong << a->text() + QStringLiteral(": no key");
+            continue;
+        }
+        if (!a->iconText().endsWith(QStringLiteral("(%1)").arg(QChar(letter))))
+            wrong << a->iconText() + QStringLiteral(": its letter not shown");
+        if (taken.contains(letter))
+            wrong << QStringLiteral("%1 and %2 share Alt+%3").arg(taken.value(letter), a->iconText()).arg(QChar(letter));
+        taken.insert(letter, a->iconText());
+    }
+    QVERIFY(commands >= 20);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    // Pressed: a tool, the preview tab, the design tab.
+    w->designer()->setFocus();
+    QTest::keyClick(w->designer(), Qt::Key_L, Qt::AltModifier);
+    QVERIFY(w->designer()->findChild<QAction *>(QStringLiteral("toolLabel"))->isChecked());
+    QTest::keyClick(w->designer(), Qt::Key_P, Qt::AltModifier);
+    QVERIFY(w->previewShown());
+    QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
+    QVERIFY(!w->previewShown());
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("设计(D)"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("预览(P)"));
 }
 
 void TestDesignerWindow::editing()

@@ -6,6 +6,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PdfCheck.h"
 #include "tests/support/PrintCheck.h"
+#include "tests/support/PrinterCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "client/billparts/BillPrint.h"
 #include "client/core/AmountWords.h"
@@ -232,7 +233,7 @@ const Length kLengths[] = {
 // The documents a layout prints, each made at length by its own fixture.
 enum class Kind {
     Invoice, Note, Bill, Statement, SeaJob, AirJob, SeaBill, AirBill, ShipCard, Manifest, Statistics,
-    AirQuote, SeaQuote, FileList, Demo
+    AirQuote, SeaQuote, FileList, LoadPlan, Demo
 };
 
 // Which document each shipped layout prints; a layout missing here fails
@@ -270,6 +271,8 @@ const QMap<QString, Kind> &kindOfLayout()
         {QStringLiteral("Templet/1005.rpx"), Kind::AirQuote},
         {QStringLiteral("Templet/2040.rpx"), Kind::SeaQuote},
         {QStringLiteral("单证/业务文件清单/业务文件清单.rpx"), Kind::FileList},
+        {QStringLiteral("空运/集装箱装箱单/集装箱装箱单.rpx"), Kind::LoadPlan},
+        {QStringLiteral("Templet/1020.rpx"), Kind::LoadPlan},
     };
     return kinds;
 }
@@ -293,6 +296,8 @@ bool lengthApplies(Kind kind, Variant v)
     case Kind::SeaQuote: return v != Variant::Demo && v != Variant::LongTexts;
     // A list of the documents ticked: nothing on it is voided.
     case Kind::FileList: return v == Variant::Lines || v == Variant::LongNames || v == Variant::Repeated;
+    // Cargo lines: long goods names and lists of bills, or the same goods on each.
+    case Kind::LoadPlan: return v == Variant::Lines || v == Variant::LongNames || v == Variant::Repeated;
     case Kind::Demo: return v == Variant::Demo;
     }
     return false;
@@ -347,6 +352,10 @@ QString lengthName(Kind kind, const Length &len)
         return QStringLiteral("%1 lines of one carrier at one price").arg(len.lines);
     if (len.variant == Variant::Repeated && kind == Kind::FileList)
         return QStringLiteral("%1 documents of one job").arg(len.lines);
+    if (len.variant == Variant::LongNames && kind == Kind::LoadPlan)
+        return QStringLiteral("80-character goods, lists of bills");
+    if (len.variant == Variant::Repeated && kind == Kind::LoadPlan)
+        return QStringLiteral("%1 lines of one goods").arg(len.lines);
     return QString::fromUtf8(len.name);
 }
 
@@ -363,6 +372,10 @@ struct MadeDoc {
     bool voided = false;
     QString storedSql; // the stored total, with keys' first value bound
     bool oneCurrency = true;
+    // Prices in each currency, where each price carries its own.
+    QMap<QString, int> priceCurrencies;
+    // Texts said once at the start, never again on later pages.
+    QStringList atMostOnce;
     QString error;
 };
 
@@ -487,6 +500,7 @@ private slots:
     void everyLayoutAtLength_data();
     void everyLayoutAtLength();
     void voidableCategoriesOfferTheMark();
+    void everyOfferedCategoryHasALayout();
 
 private:
     QMap<QString, Decimal> storedFees(const QString &key);
@@ -640,6 +654,9 @@ void TestPrintTemplates::everyTemplatePrints_data()
         {"settlement bill", "帐单/帐单.rpx", "ZD26120001,ME26110003", "", {"ZD26120001"}},
         {"statement", "对帐单/对帐单.rpx", "DZ26120001", "", {"DZ26120001"}},
         {"document list", "单证/业务文件清单/业务文件清单.rpx", "WJ26110001;WJ26110004", "", {"WJ26110001"}},
+        {"load plan", "空运/集装箱装箱单/集装箱装箱单.rpx", "CL26110001", "",
+         {"CSQU3054383", "SL20001", "ME26110001", "ME26110002", "GARMENTS", "2,520.00", "张师傅"}},
+        {"starting load plan", "Templet/1020.rpx", "CL26110001", "", {"CSQU3054383"}},
     };
     QSet<QString> covered;
     for (const Row &r : rows) {
@@ -1149,6 +1166,8 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
         // Price lines over rates of their own; repeated: one carrier at one
         // set of prices, so the cross-tab gathers them on one row.
         const QString number = QStringLiteral("BJT%1").arg(index);
+        const QString opening = tagOf(QStringLiteral("K") + prefix, 0);
+        d.atMostOnce << opening;
         QJsonArray rates, lines;
         for (int i = 0; i < len.lines; ++i) {
             const QString bh = QStringLiteral("DJT%1N%2").arg(index).arg(i + 1, 4, 10, QLatin1Char('0'));
@@ -1162,13 +1181,25 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
             const QString price = longNames && i == 0 ? trillion
                                   : repeated          ? QStringLiteral("30.5")
                                                       : QStringLiteral("%1.25").arg(30 + i);
-            QJsonObject line{{"bjbh", number}, {"bh", bh}, {"cmbb", "CNY"}};
-            for (const char *c : {"cm", "cn", "c0", "c100", "c300", "c500", "c1000"})
+            QJsonObject line{{"bjbh", number}, {"bh", bh}};
+            // Each break in a currency of its own, every currency on every line.
+            static const QStringList currencies = {"CNY", "USD", "EUR", "HKD", "JPY", "GBP", "AUD"};
+            int b = 0;
+            for (const char *c : {"cm", "cn", "c0", "c100", "c300", "c500", "c1000"}) {
                 line.insert(QLatin1String(c), price);
+                const QString curr = currencies[(i + b++) % currencies.size()];
+                line.insert(QLatin1String(c) + QStringLiteral("bb"), curr);
+                d.priceCurrencies[curr] += 1;
+            }
             lines.append(line);
         }
         if (!copyRows(QStringLiteral("e_bjd"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")},
-                      {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))}}}, e)
+                      // Other charges named in words: the currencies counted are the prices'.
+                      // A long opening, as a clerk writes one.
+                      {QJsonObject{{"bjbh", number}, {"sc", 0}, {"khmc", named(QStringLiteral("QUOTED CLIENT"))},
+                                   {"qtfy", QStringLiteral("文件费:50.00")},
+                                   {"ksy", opening + QStringLiteral("感谢贵司一直以来的支持，现将本月空运价格报上，"
+                                                                    "请贵司查收；如有疑问，请随时与我司业务员联系。").repeated(3)}}}, e)
             || !copyRows(QStringLiteral("e_dj"), QStringLiteral("bh = ?"), {QStringLiteral("DJ25010001")}, rates, e)
             || !copyRows(QStringLiteral("e_bjmx"), QStringLiteral("bjbh = ?"), {QStringLiteral("BJ25010001")}, lines, e))
             return d;
@@ -1228,6 +1259,44 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
         d.keys = codes.join(u';');
         d.once = codes;
         d.present << QStringLiteral("共 %1 份文件").arg(len.lines);
+        break;
+    }
+    case Kind::LoadPlan: {
+        // A container of the demo consolidation with lines as the plan's window keeps them.
+        const QString key = QStringLiteral("CL") + prefix;
+        if (!copyRows(QStringLiteral("c_hyczxjzxmx"), QStringLiteral("jzxxh = ?"), {QStringLiteral("CL26110001")},
+                      {QJsonObject{{"aid", 700000 + index}, {"jzxxh", key}, {"jzxh", named(QStringLiteral("TGHU") + prefix)},
+                                   {"mcdzdh", named(QStringLiteral("上海远航仓储"))}, {"bz", named(QStringLiteral("备注"))}}},
+                      e))
+            return d;
+        QJsonArray lines;
+        int pieces = 0;
+        for (int i = 0; i < len.lines; ++i) {
+            const QString tag = tagOf(QStringLiteral("C") + prefix, i);
+            // Several bills on one line, written as a clerk lists them.
+            QStringList bills;
+            for (int b = 0; b < (longNames ? 4 : 1); ++b)
+                bills << QStringLiteral("HBL%1%2").arg(prefix).arg(i * 4 + b + 1, 6, 10, QLatin1Char('0'));
+            lines.append(QJsonObject{{"jzxxh", key}, {"xh", i + 1}, {"tdh", bills.join(u'/')},
+                                     {"hwmc", repeated ? QStringLiteral("GARMENTS") : named(tag + QStringLiteral(" GARMENTS"))},
+                                     {"bjhm", named(QStringLiteral("N/M"))}, {"js", 10 + i}, {"jsdw", QStringLiteral("CTN(S)")},
+                                     {"mz", QStringLiteral("%1.50").arg(100 + i)}, {"mzdw", QStringLiteral("KGS")},
+                                     {"jz", QStringLiteral("%1.25").arg(90 + i)}, {"jzdw", QStringLiteral("KGS")},
+                                     {"tj", QStringLiteral("1.125")}, {"tjdw", QStringLiteral("CBM")}});
+            pieces += 10 + i;
+            if (!repeated)
+                d.once << tag;
+            if (longNames)
+                d.once << bills;
+        }
+        if (len.lines > 0 && !copyRows(QStringLiteral("c_hycclphwmx"), QStringLiteral("jzxxh = ? AND xh = 1"),
+                                       {QStringLiteral("CL26110001")}, lines, e))
+            return d;
+        if (repeated)
+            d.counted.insert(QStringLiteral("GARMENTS"), len.lines);
+        d.keys = key;
+        // The lines' pieces summed under them.
+        d.present << QStringLiteral("合计") << QLocale(QLocale::English).toString(pieces);
         break;
     }
     case Kind::Demo: break;
@@ -1330,7 +1399,8 @@ void TestPrintTemplates::everyLayoutAtLength_data()
 }
 
 // Printed as its window prints it and read back from the PDF: every line
-// once, every item inside its page and every text inside its box, the heads
+// once, every item inside its page and every text inside its box (on paper
+// of 150 to 1,200 dpi as in the PDF), the heads
 // on every page, a voided document marked on each, and the printed total
 // the sum of the printed lines and the stored figure.
 void TestPrintTemplates::everyLayoutAtLength()
@@ -1370,6 +1440,9 @@ void TestPrintTemplates::everyLayoutAtLength()
 
     QStringList wrong = itemsOffThePage(*p.doc, p.layout.page);
     wrong << test::textsOutsideTheirBoxes(*p.doc);
+    // Printers of every resolution paint each text whole in its box.
+    for (const int dpi : {150, 300, 600, 1200})
+        wrong << test::textsCutAtResolution(*p.doc, dpi);
     const QString flat = blankless(p.text);
     const QStringList pages = p.text.split(u'\f');
     // The heads: the page header's captions and the repeated column heads, on every page.
@@ -1397,6 +1470,9 @@ void TestPrintTemplates::everyLayoutAtLength()
     for (const QString &t : d.once)
         if (const int n = occurrences(flat, t); n != 1)
             wrong << QStringLiteral("%1 printed %2 times").arg(t).arg(n);
+    for (const QString &t : d.atMostOnce)
+        if (const int n = occurrences(flat, t); n > 1)
+            wrong << QStringLiteral("%1 printed %2 times").arg(t).arg(n);
     for (auto it = d.counted.begin(); it != d.counted.end(); ++it)
         if (const int n = occurrences(flat, it.key()); n != it.value())
             wrong << QStringLiteral("%1 printed %2 times, %3 lines hold it").arg(it.key()).arg(n).arg(it.value());
@@ -1408,6 +1484,17 @@ void TestPrintTemplates::everyLayoutAtLength()
         if (counts.count(counts.value(0)) != counts.size())
             wrong << QStringLiteral("%1…: printed in part").arg(block.value(0));
     }
+    // Amounts in words are words, whatever the amount.
+    if (flat.contains(QStringLiteral("#Error#")))
+        wrong << QStringLiteral("#Error# printed for an amount in words");
+    // A layout that prints prices' currencies prints each price's own.
+    bool pricesCurrencies = false;
+    for (const report::Control &c : p.layout.detail.controls)
+        pricesCurrencies = pricesCurrencies || (c.kind == report::ControlKind::Field && c.dataField.endsWith(QStringLiteral("币别")));
+    if (pricesCurrencies)
+        for (auto it = d.priceCurrencies.begin(); it != d.priceCurrencies.end(); ++it)
+            if (const int n = occurrences(flat, it.key()); n != it.value())
+                wrong << QStringLiteral("%1 printed %2 times, %3 prices are in it").arg(it.key()).arg(n).arg(it.value());
     for (const QString &t : d.present)
         if (!flat.contains(blankless(t)))
             wrong << t + QStringLiteral(" missing");
@@ -1537,6 +1624,47 @@ void TestPrintTemplates::voidableCategoriesOfferTheMark()
                                  .arg(n);
             }
         }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+// Every print category a window hands to the print program, read from the
+// windows' code, has its category entry and a shipped layout in its folder:
+// the chooser never opens empty.
+void TestPrintTemplates::everyOfferedCategoryHasALayout()
+{
+    static const QRegularExpression handing(QStringLiteral(
+        "\\b(RunPrintDesigner|runPrint|print|g_printHook|handOver|HandInvoicePrint)\\s*\\(|\\bcategory\\s*=|\\bk\\w*Print\\w*\\s*="));
+    static const QRegularExpression code(QStringLiteral("QStringLiteral\\(\"(\\d{2,4})\"\\)"));
+    QMap<QString, QString> offered; // category → a file offering it
+    const QDir client(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")));
+    QDirIterator it(client.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        for (const QString &statement : QString::fromUtf8(f.readAll()).split(u';'))
+            if (handing.match(statement).hasMatch())
+                for (auto m = code.globalMatch(statement); m.hasNext();)
+                    offered.insert(m.next().captured(1), client.relativeFilePath(f.fileName()));
+    }
+    // The bills, documents, quotations, job sheets and the load plan at least.
+    for (const char *known : {"30", "35", "40", "1003", "1020", "1030", "1050", "2001", "2040", "6005"})
+        QVERIFY2(offered.contains(QString::fromLatin1(known)), known);
+    QStringList wrong;
+    for (auto c = offered.begin(); c != offered.end(); ++c) {
+        auto rs = m_db.query(QStringLiteral("SELECT lxmc FROM b_dyfl WHERE lxdm = ? AND isend = 1 AND sc = 0 ORDER BY id LIMIT 1"),
+                             {c.key()});
+        QVERIFY(rs);
+        if (rs->eof()) {
+            wrong << QStringLiteral("%1 (offered in %2) has no print category").arg(c.key(), c.value());
+            continue;
+        }
+        QString folder, why;
+        QVERIFY2(designer::BuildCategoryFolder(c.key(), rs->text(QStringLiteral("lxmc")), &folder, &why), qPrintable(why));
+        const QStringList own = shippedLayouts().filter(QRegularExpression(QStringLiteral("^%1[^/]+\\.rpx$")
+                                                                               .arg(QRegularExpression::escape(folder))));
+        if (own.isEmpty())
+            wrong << QStringLiteral("%1 (offered in %2) has no shipped layout in %3").arg(c.key(), c.value(), folder);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }

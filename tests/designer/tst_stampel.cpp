@@ -19,6 +19,7 @@
 #include "designer/frmDYMBXZ.h"
 #include "designer/frmDYMBXZ_2.h"
 #include "designer/frmExport.h"
+#include "designer/FrmStampelLogin.h"
 #include "designer/frmDYWJLJSZ.h"
 #include "designer/modBegin.h"
 #include "platform/localstore/AccountSetFile.h"
@@ -210,6 +211,9 @@ private slots:
     void exportWindow();
     void exportMail();
     void templateList();
+    void loginAltLetters();
+    void templateListChoosesTheCategorysOwn_data();
+    void templateListChoosesTheCategorysOwn();
     void templateChooser();
     void pdfTextEveryCharacter();
     void jobSheetTotalsPerCurrency_data();
@@ -584,7 +588,9 @@ void TestStampel::rootSettingsWindow()
     std::optional<localstore::TemplatePathRow> row;
     QVERIFY(localstore::TemplatePathFile(m_pathFile).readFirst(&row, &why));
     QVERIFY(row && row->kind == 2 && row->path == QStringLiteral("/data/模板"));
-    // No row at all: the choice is still kept.
+    // No row at all: the choice is still kept (the server's shared folder there).
+    QTemporaryDir sharedFolder;
+    QVERIFY(m_db.execute(QStringLiteral("UPDATE b_dywjcflj SET cflj = ?"), {sharedFolder.path()}));
     {
         localstore::LocalFile f(m_pathFile);
         QVERIFY(f.open(false, &why));
@@ -612,17 +618,24 @@ void TestStampel::rootSettingsWindow()
 // an empty or missing one is refused and nothing is stored.
 void TestStampel::chosenFolderMustExist_data()
 {
+    QTest::addColumn<bool>("shared"); // the server's shared folder, else one chosen here
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("empty") << QString() << QStringLiteral("请选择存放打印文件的文件夹！");
-    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("请选择存放打印文件的文件夹！");
-    QTest::newRow("missing") << QStringLiteral("/nonexistent/模板")
+    QTest::newRow("empty") << false << QString() << QStringLiteral("请选择存放打印文件的文件夹！");
+    QTest::newRow("blanks") << false << QStringLiteral("   ") << QStringLiteral("请选择存放打印文件的文件夹！");
+    QTest::newRow("missing") << false << QStringLiteral("/nonexistent/模板")
                              << QStringLiteral("文件夹“/nonexistent/模板”不存在，请重新选择！");
-    QTest::newRow("existing") << QStringLiteral("<temporary>") << QString();
+    QTest::newRow("existing") << false << QStringLiteral("<temporary>") << QString();
+    QTest::newRow("no shared folder on the server") << true << QString()
+                                                    << QStringLiteral("服务器上没有设置共享文件夹，请选择其他存放位置！");
+    QTest::newRow("a shared folder out of reach") << true << QStringLiteral("/nonexistent/共享")
+                                                  << QStringLiteral("共享文件夹“/nonexistent/共享”不存在或无法访问，请检查后重试！");
+    QTest::newRow("a shared folder at hand") << true << QStringLiteral("<temporary>") << QString();
 }
 
 void TestStampel::chosenFolderMustExist()
 {
+    QFETCH(bool, shared);
     QFETCH(QString, folder);
     QFETCH(QString, refusal);
     QTemporaryDir dir;
@@ -632,10 +645,14 @@ void TestStampel::chosenFolderMustExist()
     QString why;
     QVERIFY(localstore::TemplatePathFile(m_pathFile).write({2, std::nullopt}, &why));
     QVERIFY(designer::OpenServerConnection());
+    QVERIFY(m_db.execute(QStringLiteral("DELETE FROM b_dywjcflj")));
+    if (shared && !folder.isEmpty())
+        QVERIFY(m_db.execute(QStringLiteral("INSERT INTO b_dywjcflj (cflj) VALUES (?)"), {folder}));
     designer::editState().pathFile = m_pathFile;
     designer::frmDYWJLJSZ w;
-    w.findChild<QRadioButton *>(QStringLiteral("opt3"))->click();
-    w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(folder);
+    w.findChild<QRadioButton *>(shared ? QStringLiteral("opt2") : QStringLiteral("opt3"))->click();
+    if (!shared)
+        w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(folder);
     w.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     std::optional<localstore::TemplatePathRow> row;
     QVERIFY(localstore::TemplatePathFile(m_pathFile).readFirst(&row, &why));
@@ -648,8 +665,9 @@ void TestStampel::chosenFolderMustExist()
     }
     QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("需要重新运行程序！请退出系统。")});
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QCOMPARE(row->kind, 1);
-    QCOMPARE(row->path.value_or(QString()), folder);
+    QCOMPARE(row->kind, shared ? 0 : 1);
+    if (!shared)
+        QCOMPARE(row->path.value_or(QString()), folder);
 }
 
 void TestStampel::previewToolbar()
@@ -858,7 +876,8 @@ void TestStampel::exportWindow()
     QCOMPARE(format->currentText(), QStringLiteral("*.TIF"));
     QVERIFY(path->text().isEmpty() && path->isReadOnly());
     QVERIFY(status->isHidden());
-    // Sending before any save does nothing.
+    // Nothing to send before a save.
+    QVERIFY(!send->isEnabled());
     send->click();
     QVERIFY(m_messages.isEmpty());
     QVERIFY(status->isHidden());
@@ -920,9 +939,24 @@ void TestStampel::exportWindow()
     QVERIFY(!send->isEnabled());
     QCOMPARE(m_messages.count(), 1);
     QVERIFY2(m_messages.last().text.startsWith(QStringLiteral(" 75 - ")), qPrintable(m_messages.last().text));
+    // The reason in the user's words, naming the missing folder.
+    QVERIFY2(m_messages.last().text.contains(QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("nowhere"))))),
+             qPrintable(m_messages.last().text));
+    QVERIFY2(!m_messages.last().text.contains(QStringLiteral("directory"), Qt::CaseInsensitive), qPrintable(m_messages.last().text));
     QCOMPARE(m_messages.last().title, QStringLiteral("Error Exporting Document"));
     QCOMPARE(m_messages.last().icon, ui::Icon::None);
-    QCOMPARE(w.savedFilePath(), bad);
+    QVERIFY(w.savedFilePath().isEmpty());
+    m_messages.clear();
+    // A file where a folder should be: named as no folder.
+    QFile blocker(dir.filePath(QStringLiteral("afile")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    path->setText(dir.filePath(QStringLiteral("afile/x.pdf")));
+    save->click();
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.last().text.contains(QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(blocker.fileName()))),
+             qPrintable(m_messages.last().text));
+    QVERIFY2(!m_messages.last().text.contains(QStringLiteral("directory"), Qt::CaseInsensitive), qPrintable(m_messages.last().text));
     m_messages.clear();
     // The next good save enables sending again; each format writes its file.
     const QStringList names{QStringLiteral("a.rtf"), QStringLiteral("a.pdf"), QStringLiteral("a.html"),
@@ -987,6 +1021,74 @@ void TestStampel::exportMail()
     QVERIFY(m_messages.last().text.startsWith(QStringLiteral("没有设置邮件程序")));
     QVERIFY(m_messages.last().detail.contains(QStringLiteral("no-such-mailer")));
     QVERIFY(send->isEnabled());
+}
+
+// The list opens on the category's own template (named as the category),
+// wherever a template a designer added sorts; without one, on the first.
+void TestStampel::templateListChoosesTheCategorysOwn_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a new template sorts first") << QStringList{"A新海运提单", "海运提单", "新建海运提单"} << "海运提单";
+    QTest::newRow("the own one sorts first") << QStringList{"海运提单", "海运提单（套打）"} << "海运提单";
+    QTest::newRow("no own one") << QStringList{"A新海运提单", "b"} << "A新海运提单";
+}
+
+void TestStampel::templateListChoosesTheCategorysOwn()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, chosen);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("海运/海运提单"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &f : files)
+        touchFile(QDir(folder).filePath(f + QStringLiteral(".rpx")));
+    QVERIFY(designer::OpenServerConnection());
+    designer::editState().templateRoot = root.path();
+    designer::editState().categoryCode = QStringLiteral("2001");
+    designer::editState().categoryName = QStringLiteral("海运提单");
+    designer::editState().requestKeys = QStringLiteral("HBME26110001,ME26110001");
+    auto *list = new designer::frmDYMBXZ_2;
+    auto closeList = qScopeGuard([list] { list->close(); });
+    QVERIFY(m_messages.isEmpty());
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    QVERIFY(lv->selectedRow() >= 0);
+    QCOMPARE(lv->name(lv->selectedRow()), chosen);
+}
+
+// The print program's login: each button and each box (by its label)
+// answers to an Alt letter of its own.
+void TestStampel::loginAltLetters()
+{
+    auto *w = new designer::FrmStampelLogin;
+    auto closeLogin = qScopeGuard([w] { w->close(); });
+    QMap<QString, QString> letters; // key → what it reaches
+    QStringList wrong;
+    const auto take = [&](const QString &text, const QString &what) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty())
+            wrong << what + QStringLiteral(": no Alt letter");
+        else if (letters.contains(key))
+            wrong << QStringLiteral("%1 and %2 share %3").arg(letters.value(key), what, key);
+        letters.insert(key, what);
+    };
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        take(b->text(), b->objectName());
+    for (QWidget *box : std::initializer_list<QWidget *>{w->findChild<QLineEdit *>(QStringLiteral("Txtuser")),
+                                                         w->findChild<QLineEdit *>(QStringLiteral("TxtPWD")),
+                                                         w->findChild<QComboBox *>(QStringLiteral("CboZT"))}) {
+        QVERIFY(box);
+        QLabel *label = nullptr;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->buddy() == box)
+                label = l;
+        if (!label)
+            wrong << box->objectName() + QStringLiteral(": no label reaches it");
+        else
+            take(label->text(), box->objectName());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    QCOMPARE(letters.size(), 5);
 }
 
 void TestStampel::templateList()

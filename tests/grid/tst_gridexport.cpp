@@ -107,7 +107,10 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::newRow("date") << "2024-01-01" << false << "45292";
         QTest::newRow("leap day with time") << "2024-02-29 12:00:00" << false << "45351.5";
-        QTest::newRow("first day") << "1900-03-01" << false << "61";
+        QTest::newRow("first day after the workbook's leap day") << "1900-03-01" << false << "61";
+        QTest::newRow("the workbook's first day") << "1900-01-01" << false << "1";
+        QTest::newRow("before the workbook's leap day") << "1900-02-28" << false << "59";
+        QTest::newRow("before the workbook's days") << "1899-12-31" << true << "1899-12-31";
         QTest::newRow("no such day") << "2023-02-29" << true << "2023-02-29";
         QTest::newRow("short form") << "2024-1-1" << true << "2024-1-1";
         QTest::newRow("bad time") << "2024-01-01 25:00:00" << true << "2024-01-01 25:00:00";

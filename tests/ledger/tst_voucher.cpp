@@ -477,6 +477,56 @@ private slots:
         QCOMPARE(w.form()->txtDFHJ->text(), QStringLiteral("12.50"));
     }
 
+    // Enter in the last line's amount cells, typed into or not: the credit
+    // opens the next line, the debit too once it holds an amount; an empty
+    // debit goes on to the credit.
+    void enterInTheLastAmountCell_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("debit typed") << int(frmPZ::ColJFJE) << "88" << true << true;
+        QTest::newRow("debit there") << int(frmPZ::ColJFJE) << "88" << false << true;
+        QTest::newRow("debit empty") << int(frmPZ::ColJFJE) << "" << false << false;
+        QTest::newRow("credit typed") << int(frmPZ::ColDFJE) << "66" << true << true;
+        QTest::newRow("credit there") << int(frmPZ::ColDFJE) << "66" << false << true;
+    }
+    void enterInTheLastAmountCell()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(bool, inEditor);
+        QFETCH(bool, opens);
+        test::MessageRecorder rec;
+        frmPZ w;
+        w.show();
+        w.editCell(frmPZ::ColZY, 1, QStringLiteral("报销"));
+        w.Sp()->setActiveCell(col, 1);
+        if (inEditor) {
+            w.Sp()->edit(w.Sp()->model()->index(0, col - 1));
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : w.Sp()->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible())
+                    editor = e;
+            QVERIFY(editor);
+            QTest::keyClicks(editor, typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else {
+            if (!typed.isEmpty())
+                w.editCell(col, 1, typed);
+            QTest::keyClick(w.Sp(), Qt::Key_Return);
+        }
+        if (opens) {
+            QTRY_COMPARE(w.Sp()->MaxRows(), 2);
+            QCOMPARE(w.Sp()->GetText(frmPZ::ColZY, 2), QStringLiteral("报销"));
+            QCOMPARE(w.Sp()->GetText(col, 1), typed + QStringLiteral(".00"));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(w.Sp()->MaxRows(), 1);
+        }
+    }
+
     // The change, void and audit times show their seconds whole.
     void timeBoxesShowTheirSeconds()
     {

@@ -2,10 +2,12 @@
 // layout file, request parameters in queries, read-only runs and PDF text.
 #include "tests/support/TestMain.h"
 #include "tests/support/PdfCheck.h"
+#include "tests/support/PrinterCheck.h"
 #include "ReportFixtures.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportRunner.h"
+#include "platform/report/TextSetting.h"
 #include "platform/report/ValueFormat.h"
 #include "tests/support/TestDatabase.h"
 
@@ -62,6 +64,12 @@ private slots:
     void pageSidesByOrientation_data();
     void pageSidesByOrientation();
     void groupHeadRepeatsOnEveryPage();
+    void groupHeadsGoWithTheirFirstLine_data();
+    void groupHeadsGoWithTheirFirstLine();
+    void longWordsBreakAtSeparators_data();
+    void longWordsBreakAtSeparators();
+    void sameLinesAtEveryResolution_data();
+    void sameLinesAtEveryResolution();
 
 private:
     db::Connection m_db;
@@ -542,6 +550,130 @@ void TestReportEngine::groupHeadRepeatsOnEveryPage()
     QCOMPARE(countText(doc, QStringLiteral("B1")), 1);
     QCOMPARE(countText(doc, QStringLiteral("明细 1.00")), 12);
     QCOMPARE(countText(doc, QStringLiteral("总计 12.00")), 1);
+}
+
+// Bills of several lines on short pages: wherever a page ends, a bill's and
+// a currency's heads stand on the page that holds the bill's first line.
+void TestReportEngine::groupHeadsGoWithTheirFirstLine_data()
+{
+    QTest::addColumn<double>("pageHeight");
+    for (double h = 60; h <= 100; h += 4)
+        QTest::newRow(qPrintable(QStringLiteral("%1 mm pages").arg(h))) << h;
+}
+
+void TestReportEngine::groupHeadsGoWithTheirFirstLine()
+{
+    QFETCH(double, pageHeight);
+    const report::Layout l = test::billLayout(pageHeight);
+    std::vector<QVariantList> data;
+    for (int b = 1; b <= 4; ++b)
+        for (int i = 0; i < b + 1; ++i)
+            data.push_back({QStringLiteral("B%1").arg(b), i % 2 ? QStringLiteral("USD") : QStringLiteral("CNY"), QStringLiteral("1.00")});
+    std::sort(data.begin(), data.end(), [](const QVariantList &a, const QVariantList &b) {
+        return a[0].toString() + a[1].toString() < b[0].toString() + b[1].toString();
+    });
+    report::MemoryRowSource rows({QStringLiteral("帐单号"), QStringLiteral("币种"), QStringLiteral("金额")}, data);
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    const report::Document &doc = *r.document;
+    static const QRegularExpression head(QStringLiteral("^(B\\d|CNY|USD)$"));
+    QStringList alone;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const auto &items = doc.pages[size_t(p)].items;
+        for (const report::PageItem &it : items) {
+            if (it.kind != report::PageItem::Text || !head.match(it.text).hasMatch())
+                continue;
+            const bool lineBelow = std::any_of(items.begin(), items.end(), [&](const report::PageItem &o) {
+                return o.kind == report::PageItem::Text && o.record > 0 && o.rect.top() > it.rect.top();
+            });
+            if (!lineBelow)
+                alone << QStringLiteral("page %1: %2").arg(p + 1).arg(it.text);
+        }
+    }
+    QVERIFY2(alone.isEmpty(), qPrintable(alone.join(u'\n')));
+    QCOMPARE(countText(doc, QStringLiteral("明细 1.00")), int(data.size()));
+}
+
+// A word longer than its box (bills listed without blanks) breaks after a
+// separator where it has one, so no number is cut; a word without one
+// still breaks where it must, nothing lost.
+void TestReportEngine::longWordsBreakAtSeparators_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("separated");
+    QTest::newRow("bills by commas") << "ME26110001,ME26110002,ME26110003,ME26110004,ME26110005" << 30.0 << true;
+    QTest::newRow("bills by slashes") << "HBL26110001/HBL26110002/HBL26110003/HBL26110004" << 26.0 << true;
+    QTest::newRow("numbers by full-width semicolons") << "1234567890；2345678901；3456789012；4567890123" << 24.0 << true;
+    QTest::newRow("after a blank") << "B/L: 26110001,26110002,26110003,26110004,26110005" << 22.0 << true;
+    QTest::newRow("one long word") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ" << 20.0 << false;
+}
+
+void TestReportEngine::longWordsBreakAtSeparators()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(bool, separated);
+    report::ControlFont cf;
+    cf.size = 8;
+    const report::SetText set(text, report::settingFont(cf, cf.size), width, true);
+    QVERIFY(set.lineCount() > 1);
+    QString joined;
+    for (int i = 0; i < set.lineCount(); ++i) {
+        const QString line = text.mid(set.lineStart(i), set.lineLength(i));
+        joined += line;
+        if (separated && i + 1 < set.lineCount()) {
+            const QChar last = line.trimmed().back();
+            QVERIFY2(QStringLiteral(",/；:").contains(last) || line.endsWith(u' '), qPrintable(line));
+        }
+    }
+    QCOMPARE(joined, text);
+    QVERIFY2(set.naturalWidth() <= width + 0.01, qPrintable(QString::number(set.naturalWidth())));
+}
+
+// Wrapped texts laid out by the engine come out whole, each in its box, on
+// printers of 150 to 1,200 dpi: the lines the engine counted are the lines
+// each printer draws.
+void TestReportEngine::sameLinesAtEveryResolution_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("points");
+    QTest::newRow("a 51-character fee name") << "DOCUMENTATION AND CUSTOMS CLEARANCE FEE PLUS HOTEL" << 38.0 << 9.0;
+    QTest::newRow("a 60-character company") << "SHANGHAI OCEANIC INTERNATIONAL FREIGHT FORWARDING CO., LIMITED" << 44.0 << 8.0;
+    QTest::newRow("a total of many currencies")
+        << "应收 CNY 12,345.60；应收 USD 1,603.30；应收 EUR 88.10；应收 JPY 22,500.00；应收 HKD 1,000.00；应收 ZAR 904.95" << 60.0
+        << 8.0;
+    QTest::newRow("a company block") << "SHANGHAI OCEANIC INTERNATIONAL\nROOM 1203, NO. 88 EAST ZHONGSHAN ROAD\nSHANGHAI 200002 CHINA TEL 021-55550000"
+                                     << 52.0 << 7.5;
+}
+
+void TestReportEngine::sameLinesAtEveryResolution()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, points);
+    report::Layout l;
+    l.source = QStringLiteral("select 1");
+    l.detail.height = 5;
+    // Boxes a little narrower or wider each line: some texts fit them to a hair.
+    for (int i = 0; i < 12; ++i) {
+        report::Control c = test::textControl(report::ControlKind::Field, QStringLiteral("T%1").arg(i), 0, 0, width + i * 0.7, 5,
+                                              QStringLiteral("文字"));
+        c.wordWrap = true;
+        c.font.size = points;
+        c.rect.moveLeft((i % 2) * 95);
+        c.rect.moveTop((i / 2) * 40);
+        l.detail.controls.push_back(c);
+    }
+    l.detail.height = 240;
+    report::MemoryRowSource rows({QStringLiteral("文字")}, {{text}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    for (const int dpi : {150, 300, 600, 1200}) {
+        const QStringList cut = test::textsCutAtResolution(*r.document, dpi);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
 }
 
 VT_TEST_MAIN(TestReportEngine)

@@ -261,7 +261,7 @@ void TstStatistics::opening_data()
                             << "客户业务量统计表";
     QTest::newRow("profit") << StatKind::Profit << "frmLRTJB" << "统计报表/空运出口/利润统计表/汇总表" << "开航日期"
                             << "客户业务量利润统计表";
-    QTest::newRow("finance") << StatKind::Finance << "frmCWTJB1" << "统计报表/海运出口/财务统计表/汇总表" << "起飞日期"
+    QTest::newRow("finance, opened on sea") << StatKind::Finance << "frmCWTJB1" << "统计报表/海运出口/财务统计表/汇总表" << "开航日期"
                              << "应付帐款明细表";
 }
 

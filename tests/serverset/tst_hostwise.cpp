@@ -114,6 +114,64 @@ private slots:
         QCOMPARE(stored(path).password, QStringLiteral("old-secret"));
     }
 
+    // Two windows on one file: the later 确定 finds the file changed since
+    // it read it and is refused, naming the file; the earlier one's login
+    // and password stand.
+    void laterWindowRefused()
+    {
+        const QString path = newLinkFile({QStringLiteral("clerk"), QString(), server.server, QStringLiteral("vt_db")});
+        test::MessageRecorder messages;
+        FrmServerInfo early(path), late(path);
+        box(early, "TxtUser")->setText(QStringLiteral("admin2"));
+        box(early, "TxtPwd")->setText(QStringLiteral("new-secret"));
+        early.CmdOk_Click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("设置成功！")});
+        messages.clear();
+        late.CmdOk_Click();
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("在打开后已被其他用户或窗口修改")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QDir::toNativeSeparators(path)), qPrintable(messages.last().text));
+        QCOMPARE(stored(path).login, QStringLiteral("admin2"));
+        QCOMPARE(stored(path).password, QStringLiteral("new-secret"));
+        // Opened again, it saves.
+        messages.clear();
+        late.Form_Load();
+        box(late, "TxtUser")->setText(QStringLiteral("admin3"));
+        late.CmdOk_Click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("设置成功！")});
+        QCOMPARE(stored(path).login, QStringLiteral("admin3"));
+        QCOMPARE(stored(path).password, QStringLiteral("new-secret"));
+    }
+
+    // A password box left empty writes no password: a row whose password
+    // the window never showed keeps it.
+    void emptyBoxWritesNoPassword()
+    {
+        const QString path = newLinkFile({QStringLiteral("clerk"), QString(), server.server, QStringLiteral("vt_db")});
+        {
+            localstore::LocalFile file(path);
+            QString why;
+            QVERIFY2(file.open(false, &why), qPrintable(why));
+            QSqlQuery q(file.database());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Sys_DataBaseLink (UserID, Pwd, ServerName, DataBaseName) "
+                                          "VALUES ('clerk', 'kept-secret', 'other', 'vt_other')")));
+        }
+        test::MessageRecorder messages;
+        FrmServerInfo w(path);
+        QCOMPARE(box(w, "TxtPwd")->text(), QString());
+        box(w, "TxtUser")->setText(QStringLiteral("clerk2"));
+        w.CmdOk_Click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("设置成功！")});
+        localstore::LocalFile file(path);
+        QString why;
+        QVERIFY2(file.open(false, &why), qPrintable(why));
+        QSqlQuery q(file.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT UserID, Pwd FROM Sys_DataBaseLink WHERE ServerName = 'other'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("clerk2"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("kept-secret"));
+    }
+
     void saving()
     {
         QFETCH(QString, user);

@@ -9,12 +9,11 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportRunner.h"
 #include "platform/report/RowSource.h"
+#include "platform/report/TextSetting.h"
 #include "platform/report/ValueFormat.h"
 #include "tests/support/PdfCheck.h"
 
 #include <QDir>
-#include <QImage>
-#include <QTextLayout>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -101,46 +100,25 @@ inline Decimal sumOf(const QList<Decimal> &figures)
     return s;
 }
 
-// The text items whose text does not fit inside their own box, measured as
-// the PDF writer draws them: a text cut by its box or run into the next.
+// The text items whose text does not fit inside their own box, as every
+// painter sets it: a text cut by its box or run into the next.
 inline QStringList textsOutsideTheirBoxes(const report::Document &doc)
 {
-    constexpr double dpi = 600, pxPerMm = dpi / 25.4;
-    QImage device(1, 1, QImage::Format_Mono);
-    device.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
-    device.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
     QStringList out;
     for (int p = 0; p < doc.pageCount(); ++p)
         for (const report::PageItem &it : doc.pages[size_t(p)].items) {
             if (it.kind != report::PageItem::Text || it.font >= doc.fonts.size())
                 continue;
             const report::ControlFont &cf = doc.fonts[it.font];
-            QFont f(cf.family);
-            f.setPointSizeF(cf.size);
-            f.setBold(cf.bold);
-            f.setItalic(cf.italic);
-            f.setStyleStrategy(QFont::PreferNoShaping);
-            QString text = doc.itemText(it);
-            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            QTextLayout layout(text, f, &device);
-            QTextOption option;
-            option.setWrapMode((it.flags & report::PageItem::WordWrap) ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                                        : QTextOption::NoWrap);
-            layout.setTextOption(option);
-            double height = 0, width = 0;
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(it.rect.width() * pxPerMm);
-                height += l.height();
-                width = qMax(width, l.naturalTextWidth());
-            }
-            layout.endLayout();
-            if (width / pxPerMm > it.rect.width() + 0.5 || height / pxPerMm > it.rect.height() + 0.6)
+            const report::SetText set(doc.itemText(it), report::settingFont(cf, cf.size), it.rect.width(),
+                                      it.flags & report::PageItem::WordWrap);
+            const double width = set.naturalWidth(), height = set.height();
+            if (width > it.rect.width() + 0.5 || height > it.rect.height() + 0.6)
                 out << QStringLiteral("page %1: \"%2\" needs %3x%4 mm in a %5x%6 mm box")
                            .arg(p + 1)
                            .arg(doc.itemText(it).left(60))
-                           .arg(width / pxPerMm, 0, 'f', 1)
-                           .arg(height / pxPerMm, 0, 'f', 1)
+                           .arg(width, 0, 'f', 1)
+                           .arg(height, 0, 'f', 1)
                            .arg(it.rect.width(), 0, 'f', 1)
                            .arg(it.rect.height(), 0, 'f', 1);
         }
