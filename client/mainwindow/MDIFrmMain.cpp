@@ -101,9 +101,12 @@ QString MDIFrmMain::readForUser()
     BuildMenuBar();
     LoadStateFilter();
     FillNavigationTree();
-    // What the user may reach is unknown: the window is not shown.
-    if (!m_heldMessages.isEmpty())
+    // What the user may reach is unknown: the window is not shown. The
+    // messages were held, not shown: the press has said nothing yet.
+    if (!m_heldMessages.isEmpty()) {
+        ui::newPress();
         return m_heldMessages.first().text;
+    }
     // Laid out and drawn once off screen, so that styles, fonts and glyphs
     // are ready before the window first shows.
     (void)grab();

@@ -35,7 +35,8 @@
 using namespace vt;
 using test::feeExec;
 
-namespace {
+// Named apart: the folder's tests are built as one unit.
+namespace lostreply {
 
 // Straight to the server, past the socket that cuts.
 db::Connection &direct()
@@ -224,7 +225,8 @@ QStringList told(const test::MessageRecorder &rec)
     return out;
 }
 
-} // namespace
+} // namespace lostreply
+
 
 class TstLostReply : public QObject {
     Q_OBJECT
@@ -234,7 +236,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        QVERIFY(direct().open(core::Db().params()));
+        QVERIFY(lostreply::direct().open(core::Db().params()));
         QGuiApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(test::feeFixture());
         core::editFinance().requireConfirmedFee = 0;
@@ -275,14 +277,14 @@ private slots:
     void storedOnceAndToldTrue_data()
     {
         QTest::addColumn<int>("index");
-        const auto all = saves();
+        const auto all = lostreply::saves();
         for (int i = 0; i < int(all.size()); ++i)
             QTest::newRow(qPrintable(all[size_t(i)].name)) << i;
     }
     void storedOnceAndToldTrue()
     {
         QFETCH(int, index);
-        const Save save = saves()[size_t(index)];
+        const lostreply::Save save = lostreply::saves()[size_t(index)];
         QStringList wrong;
         int points = 0;
         for (int n = 1; n <= 60; ++n) {
@@ -293,7 +295,7 @@ private slots:
             const bool cut = m_cutter->cutDone();
             m_cutter->cutAnswer(0);
             const QStringList keys = save.stored(n);
-            const QStringList said = told(rec);
+            const QStringList said = lostreply::told(rec);
             const QString where = QStringLiteral("answer %1 cut: stored [%2], window shows %3, told [%4]")
                                       .arg(n)
                                       .arg(keys.join(u','), shown, said.join(u'|'));

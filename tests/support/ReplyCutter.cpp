@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vt::test {
@@ -47,6 +48,7 @@ struct ReplyCutter::Link {
     int client = -1, server = -1;
     QByteArray fromServer; // not yet split into messages
     QByteArray answer;     // whole messages of the answer under way
+    bool started = false;  // the server was ready once: the link is made
     void close()
     {
         if (client >= 0)
@@ -174,7 +176,9 @@ void ReplyCutter::serve()
                     l.fromServer.remove(0, qsizetype(len) + 1);
                     if (type != 'Z')
                         continue;
-                    if (m_cutAt > 0 && --m_cutAt == 0) {
+                    // The answer to the link's start-up is no statement's.
+                    const bool statement = std::exchange(l.started, true);
+                    if (statement && m_cutAt > 0 && --m_cutAt == 0) {
                         // The statement ran; its answer is lost with the link.
                         m_cutDone = true;
                         if (m_stopAfterCut)

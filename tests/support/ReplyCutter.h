@@ -24,8 +24,9 @@ public:
     // The same database and login, reached through here.
     db::ConnectionParams through(const db::ConnectionParams &p) const;
 
-    // The n-th answer the server completes from now (1: the next; each
-    // statement's or batch's answer ends with the server ready again) is
+    // The n-th answer to a statement the server completes from now (1: the
+    // next; each statement's or batch's answer ends with the server ready
+    // again; a link's start-up is none) is
     // dropped whole and its link closed; every link after it passes, or,
     // with thenStop, none does until startServer().
     void cutAnswer(int n, bool thenStop = false);
