@@ -303,7 +303,7 @@ private slots:
                                                         << "300.00" << "";
         QTest::newRow("CNY 450.10 paid in USD: closed") << "450.10" << "0.14035" << "63.17" << "0" << C::Green << "0"
                                                         << "450.10" << "";
-        QTest::newRow("CNY 7,991.50 paid in USD: closed") << "7991.50" << "0.14035" << "1121.62" << "0" << C::Green
+        QTest::newRow("CNY 7,991.50 paid in USD: closed") << "7991.50" << "0.14035" << "1121.61" << "0" << C::Green
                                                           << "0" << "7991.50" << "";
         QTest::newRow("JPY 22,500 paid in USD: closed") << "22500.00" << "0.00676487" << "152.21" << "0" << C::Green
                                                         << "0" << "22500.00" << "";
@@ -338,6 +338,13 @@ private slots:
             for (const qint64 cents : {c, -c}) {
                 const QString prev = Decimal(cents).divide(Decimal(100), 2, RoundingMode::HalfAwayFromZero)->toString();
                 const QString actual = ProposedActual(prev, r);
+                // Worth less than half a cent of the paid currency: no payment
+                // in it can be made, and none is proposed.
+                if (Decimal::parse(actual).value_or(Decimal(1)).isZero()) {
+                    if ((*Decimal::parse(prev) * r).round(2, RoundingMode::HalfAwayFromZero) != Decimal(0))
+                        wrong << prev + QStringLiteral(" → 0.00");
+                    continue;
+                }
                 const WriteOffRowInput row{prev, rate, actual, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
                 const WriteOffRowResult res = CalculateWriteOffRow(row);
                 Decimal total;
@@ -364,6 +371,8 @@ private slots:
             QVERIFY(owner.open(p));
             const auto demo = schema::update(owner, schema::Stream::Demo);
             QVERIFY2(demo.ok, qPrintable(demo.error));
+            // Audited, as a fee is before it is written off.
+            QVERIFY(owner.execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FDAE261100013'")));
         }
         auto kept = std::move(core::editLogin().connection);
         core::editLogin().connection = std::make_unique<db::Connection>();
