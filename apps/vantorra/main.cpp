@@ -67,7 +67,7 @@ int main(int argc, char **argv)
             return frame;
         },
         [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->openForUser(); },
-        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->readForUser(); });
+        [](QWidget *w) { return static_cast<vt::mainwindow::MDIFrmMain *>(w)->readForUser(); });
     if (!vt::core::StartUpMain())
         return 0;
     if (qEnvironmentVariableIsSet("VT_REPORT_LOGIN_PAINTED"))

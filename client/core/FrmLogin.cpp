@@ -44,9 +44,9 @@ MainWindowReady &loginMainWindowReady()
     static MainWindowReady ready;
     return ready;
 }
-MainWindowReady &loginMainWindowRead()
+MainWindowRead &loginMainWindowRead()
 {
-    static MainWindowReady read;
+    static MainWindowRead read;
     return read;
 }
 
@@ -61,7 +61,7 @@ QWidget *loginMakeMainWindow()
 }
 } // namespace
 
-MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready, MainWindowReady read)
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready, MainWindowRead read)
 {
     loginMainWindowReady() = std::move(ready);
     loginMainWindowRead() = std::move(read);
@@ -225,11 +225,13 @@ void FrmLogin::CmdOK_Click()
     // password is checked; what the user sees is read only once the check
     // passed, and the window is thrown away otherwise.
     QPointer<QWidget> main;
-    const bool passed = CheckLoginUser(&checkError, [&] {
+    QString unread;
+    const auto readMain = [&] {
         main = loginMakeMainWindow();
         if (main && loginMainWindowRead())
-            loginMainWindowRead()(main);
-    });
+            unread = loginMainWindowRead()(main);
+    };
+    const bool passed = CheckLoginUser(&checkError, readMain);
     if (!passed) {
         delete main;
         // Nothing read for the claimed user is kept for the next attempt.
@@ -239,14 +241,19 @@ void FrmLogin::CmdOK_Click()
             ui::showMessage(QStringLiteral("用户信息不对！\n"), ui::Icon::Critical);
         return;
     }
+    if (!main)
+        readMain();
+    if (!unread.isEmpty()) {
+        // The server went away after the password check: one box, and no
+        // main window without its menus.
+        delete main;
+        ResetRightsCache();
+        ui::showMessage(unread, ui::Icon::Critical);
+        return;
+    }
     hideStatus.dismiss();
     auth::releasePreparedMemory();
     storeLastUserId(txtUser->text());
-    if (!main) {
-        main = loginMakeMainWindow();
-        if (loginMainWindowRead())
-            loginMainWindowRead()(main);
-    }
     if (loginMainWindowReady())
         loginMainWindowReady()(main);
     main->show();

@@ -17,14 +17,17 @@ namespace vt::core {
 // being checked: it builds only what holds no data, reads nothing and shows
 // nothing. `read`, also run during the check, may read what the typed user
 // would see (menus, tree) into the hidden window: it writes nothing, keeps
-// no rights and shows nothing; the window is thrown away whole when the
-// check fails. `ready` does the rest (the user's name, the first list),
-// run only once the check passed and before the login shows the window (a
-// window state set by the factory, such as maximised, is kept).
+// no rights and shows nothing, and returns why it could not read (empty when
+// it read all); the window is thrown away whole when the check fails or the
+// read did, the login then saying why in one box. `ready` does the rest
+// (the user's name, the first list), run only once the check passed and
+// before the login shows the window (a window state set by the factory,
+// such as maximised, is kept).
 using MainWindowFactory = std::function<QWidget *()>;
 using MainWindowReady = std::function<void(QWidget *)>;
+using MainWindowRead = std::function<QString(QWidget *)>;
 MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready = {},
-                                       MainWindowReady read = {});
+                                       MainWindowRead read = {});
 
 class FrmLogin : public QWidget {
     Q_OBJECT

@@ -90,7 +90,7 @@ void MDIFrmMain::loadForUser()
     BuildNavigationTree();
 }
 
-void MDIFrmMain::readForUser()
+QString MDIFrmMain::readForUser()
 {
     m_heldMessages.clear();
     const ui::MessageSink previous = ui::setMessageSink([this](const ui::Message &m) {
@@ -102,9 +102,16 @@ void MDIFrmMain::readForUser()
     BuildMenuBar();
     LoadStateFilter();
     FillNavigationTree();
+    // What the user may reach is unknown: the window is not shown. The
+    // messages were held, not shown: the press has said nothing yet.
+    if (!m_heldMessages.isEmpty()) {
+        ui::newPress();
+        return m_heldMessages.first().text;
+    }
     // Laid out and drawn once off screen, so that styles, fonts and glyphs
     // are ready before the window first shows.
     (void)grab();
+    return {};
 }
 
 void MDIFrmMain::openForUser()

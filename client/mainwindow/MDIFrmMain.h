@@ -58,9 +58,10 @@ public:
     // loadForUser() in two halves, for a login that checks the password
     // meanwhile: readForUser() reads the menus, tree and filter the typed
     // user would see into the hidden window, changing nothing and showing
-    // no message (they are held for openForUser()); openForUser(), once the
-    // check passed, names the user and opens the first list.
-    void readForUser();
+    // no message (they are held for openForUser()), and returns the first of
+    // them when it could not read all (empty when it did); openForUser(),
+    // once the check passed, names the user and opens the first list.
+    QString readForUser();
     void openForUser();
     ~MDIFrmMain() override;
     // Main windows made from now on load their first list after they are

@@ -51,6 +51,9 @@ std::optional<db::Recordset> mainGrantedItems(bool tree)
     const QVariant rc =
         core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ? AND nullity = 1"),
                           {core::login().userId});
+    // Unread is not ungranted: a failed read is no empty menu.
+    if (core::Db().lastError().isError())
+        return std::nullopt;
     QStringList ids;
     for (int id : core::SplitRoleCode(rc.toString()))
         ids << QString::number(id);

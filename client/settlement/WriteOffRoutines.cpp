@@ -70,7 +70,15 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
         r.message = kActualWrongSign;
 
     if (rateOk && actual && prev) {
-        const Decimal used = cents(*actual->divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
+        // The balance as the workbench proposes it in the paid currency, to
+        // that currency's cent: a payment that meets it closes the fee
+        // exactly, whatever a cent of either currency is worth (the fee-side
+        // amount is the balance, not the payment converted back and rounded).
+        const Decimal due = cents(*prev * *rate);
+        const auto closesAt = [&](const Decimal &paid) { return cents(paid) == due; };
+        const Decimal used = closesAt(*actual)
+                                 ? *prev
+                                 : cents(*actual->divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
         Decimal rest = *prev - used;
         if (rest.abs() < *Decimal::parse(u"0.005"))
             rest = Decimal(0);
@@ -90,7 +98,7 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
                 part = std::clamp(part, std::max(used, Decimal(0)), *prev);
             else
                 part = std::clamp(part, *prev, std::min(used, Decimal(0)));
-            if ((*prev - part).abs() < *Decimal::parse(u"0.005"))
+            if ((*prev - part).abs() < *Decimal::parse(u"0.005") || closesAt(paid))
                 part = *prev;
             // A payment worth less than a cent of the fee would be a line
             // of money against nothing.

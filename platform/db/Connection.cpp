@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QMutex>
+#include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -74,13 +77,50 @@ bool isLinkFailure(const QString &code, const QString &text)
     return false;
 }
 
-// Statements that change nothing, or begin a transaction, may run again on
-// a new link when the old one broke before they were answered.
-bool connectionSafeToRepeat(const QString &sql)
+// What a statement can do, read from its first word: whether it may run again
+// on a new link when the old one broke before it was answered.
+enum class StatementKind {
+    Read,    // sent where the server refuses every write: repeated
+    Write,   // sent once, in a transaction whose end is asked about
+    // Begins or ends a transaction the connection does not keep, or sets a
+    // session value: changes no row, repeated.
+    Session,
+};
+
+StatementKind statementKind(const QString &sql)
 {
-    const QString head = sql.trimmed().left(8).toUpper();
-    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("BEGIN"))
-           || head.startsWith(QLatin1String("SHOW")) || head.startsWith(QLatin1String("SET "));
+    QString head;
+    for (const QChar ch : sql) {
+        if (ch.isLetter())
+            head += ch.toUpper();
+        else if (!head.isEmpty() || !ch.isSpace())
+            break;
+    }
+    for (const char *w : {"SELECT", "SHOW", "VALUES", "TABLE", "WITH", "EXPLAIN"})
+        if (head == QLatin1String(w))
+            return StatementKind::Read;
+    // One statement only: a text that goes on after it may write.
+    QString rest = sql.trimmed();
+    while (rest.endsWith(QLatin1Char(';')))
+        rest.chop(1);
+    if (!rest.contains(QLatin1Char(';')))
+        for (const char *w : {"BEGIN", "START", "SET", "RESET", "COMMIT", "END", "ROLLBACK", "ABORT"})
+            if (head == QLatin1String(w))
+                return StatementKind::Session;
+    return StatementKind::Write;
+}
+
+// Sent ahead of a read outside a transaction: a function that writes is then
+// refused by the server, never taken for a read.
+const QString kReadOnlyGuard = QStringLiteral("SELECT set_config('transaction_read_only', 'on', true)");
+const QString kReadOnlyRefused = QStringLiteral("25006");
+const QString kNotInTransactionBlock = QStringLiteral("25001");
+const QString kOutcomeUnknownCode = QStringLiteral("08007");
+
+QString outcomeUnknownText()
+{
+    return QStringLiteral("与数据库服务器的连接在提交时中断，服务器无法告知本次操作是否已保存。"
+                          "请重新打开该单据或刷新列表，查看本次的修改是否已在其中，再决定是否重新操作。");
 }
 
 // The session values the program's results depend on, set in the start-up
@@ -360,6 +400,91 @@ void Connection::noteFailure()
         m_abortReason = m_lastError;
 }
 
+namespace {
+
+// Statement texts read as reads that the server refused as writes: from then
+// on sent as the writes they are, on every connection.
+class WritingStatements {
+public:
+    bool contains(const QString &sql)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_texts.contains(sql);
+    }
+    void insert(const QString &sql)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_texts.insert(sql);
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_texts;
+};
+
+WritingStatements &writingStatements()
+{
+    static WritingStatements texts;
+    return texts;
+}
+
+// What the server says became of a transaction after the link dropped under
+// its commit: Committed, RolledBack, or Open when it cannot say. A
+// transaction that wrote nothing (no id) has nothing to lose.
+TxScope::State transactionOutcome(Connection &c, const QString &xid, const QString &backendPid)
+{
+    if (xid.isEmpty())
+        return TxScope::Committed;
+    bool endedOld = false;
+    for (int i = 0; i < 100; ++i) {
+        const QVariant status = c.scalar(QStringLiteral("SELECT pg_xact_status(?::xid8)"), {xid});
+        // Unknown to the server (too old to be kept), or not asked.
+        if (c.lastError().isError() || status.isNull())
+            return TxScope::Open;
+        if (status.toString() == QLatin1String("committed"))
+            return TxScope::Committed;
+        if (status.toString() == QLatin1String("aborted"))
+            return TxScope::RolledBack;
+        // Still in progress: the old session has not yet noticed that its
+        // client is gone. Ended, it rolls back unless its commit is done.
+        if (!endedOld && !backendPid.isEmpty()) {
+            c.scalar(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                    "WHERE pid = ?::integer AND backend_xid = ?::xid8::xid"),
+                     {backendPid, xid});
+            endedOld = true;
+        }
+        QThread::msleep(20);
+    }
+    return TxScope::Open;
+}
+
+} // namespace
+
+// One statement's round trip (what was held back, the statement's preparing
+// when it is new, the statement; each command's answer in the order sent),
+// and the ways a statement is sent by what it can do when the link may drop
+// before its answer: a read runs again, a write is sent once.
+struct Connection::Sending {
+    bool sent = false;
+    bool preparing = false;
+    bool readOnly = false; // led by the read-only guard
+    std::vector<Result> answers;
+
+    // readOnly: led by a guard that makes the server refuse any write.
+    static Result roundTrip(Connection &c, const QString &sql, const QVariantList &params, bool readOnly);
+    // Inside the caller's transaction: a lost link loses the transaction.
+    static Result inTransaction(Connection &c, const QString &sql, const QVariantList &params);
+    // Changes no row: runs again on a new link.
+    static Result repeatable(Connection &c, const QString &sql, const QVariantList &params, bool readOnly);
+    // A write outside a transaction, in one of its own.
+    static Result alone(Connection &c, const QString &sql, const QVariantList &params);
+    // One that cannot run in a transaction: after a lost answer its outcome
+    // is unknown.
+    static Result once(Connection &c, const QString &sql, const QVariantList &params);
+    // COMMIT, and after a lost answer what the server says became of it.
+    static bool commit(Connection &c, const QString &xid, const QString &backendPid);
+};
+
 Connection::Result Connection::run(const QString &sql, const QVariantList &params)
 {
     m_lastError = {};
@@ -378,38 +503,158 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
         noteFailure();
         return {};
     }
+    if (m_transactionDepth > 0)
+        return Sending::inTransaction(*this, sql, params);
+    switch (statementKind(sql)) {
+    case StatementKind::Session:
+        return Sending::repeatable(*this, sql, params, false);
+    case StatementKind::Read:
+        if (!writingStatements().contains(sql)) {
+            if (Result r = Sending::repeatable(*this, sql, params, true))
+                return r;
+            if (m_lastError.code != kReadOnlyRefused)
+                return {};
+            // A function that writes: from now on sent as the write it is.
+            writingStatements().insert(sql);
+        }
+        return Sending::alone(*this, sql, params);
+    case StatementKind::Write:
+        return Sending::alone(*this, sql, params);
+    }
+    return {};
+}
+
+Connection::Result Connection::Sending::inTransaction(Connection &c, const QString &sql, const QVariantList &params)
+{
+    // A link that broke since the last statement took the transaction with it.
+    if (c.linkBroken() && !c.restoreLink())
+        return {};
+    if (Result r = c.runOnHandle(sql, params)) {
+        c.m_lastError = {};
+        return r;
+    }
+    // The session ended under the statement: the server rolls the whole
+    // transaction back, its COMMIT never sent.
+    if (c.linkBroken() && !c.recoverAfterFailure())
+        return {};
+    c.noteFailure();
+    return {};
+}
+
+Connection::Result Connection::Sending::repeatable(Connection &c, const QString &sql, const QVariantList &params,
+                                                   bool readOnly)
+{
     // A link that broke since the last statement (the server restarted) is
     // opened again first.
-    if (linkBroken() && !restoreLink())
+    if (c.linkBroken() && !c.restoreLink())
         return {};
     bool relinked = false;
     for (int attempt = 0;; ++attempt) {
-        if (Result r = runOnHandle(sql, params)) {
+        if (Result r = roundTrip(c, sql, params, readOnly)) {
             // What a failed attempt before it left is no error of the statement.
-            m_lastError = {};
+            c.m_lastError = {};
             return r;
         }
         // A kept plan whose table changed ("cached plan must not change
-        // result type") is prepared afresh at once where no transaction was
-        // aborted by it.
-        if (!params.isEmpty() && attempt == 0 && m_transactionDepth == 0 && m_lastError.code == QLatin1String("0A000"))
+        // result type") is prepared afresh at once.
+        if (!params.isEmpty() && attempt == 0 && c.m_lastError.code == QLatin1String("0A000"))
             continue;
-        if (!relinked && linkBroken()) {
-            // The session ended under the statement: outside a transaction a
-            // statement that changes nothing, or one that never reached the
-            // server, runs again on a new link.
-            const bool inTx = m_transactionDepth > 0;
-            const bool reached = m_statementReached;
-            if (!recoverAfterFailure() || inTx)
+        // The session ended under the statement: it changed nothing, so it
+        // runs again on a new link.
+        if (!relinked && c.linkBroken()) {
+            if (!c.restoreLink())
                 return {};
             relinked = true;
-            if (!reached || connectionSafeToRepeat(sql))
-                continue;
-            m_lastError = {kLinkLostCode, QStringLiteral("与数据库服务器的连接曾中断，已重新连接；本次操作未完成，请重试。")};
-            return {};
+            continue;
         }
-        noteFailure();
         return {};
+    }
+}
+
+Connection::Result Connection::Sending::alone(Connection &c, const QString &sql, const QVariantList &params)
+{
+    // In a transaction of its own, so that after a lost answer its commit
+    // can be asked about; never sent twice.
+    for (int attempt = 0;; ++attempt) {
+        if (!c.begin())
+            return {};
+        Result r = c.run(sql, params);
+        if (r)
+            return c.commit() ? std::move(r) : Result();
+        const DbError failed = c.m_lastError;
+        c.rollback();
+        c.m_lastError = failed;
+        if (attempt == 0 && !params.isEmpty() && failed.code == QLatin1String("0A000"))
+            continue;
+        // A statement that runs only outside a transaction (a database made
+        // or dropped) goes alone, as it is.
+        if (failed.code == kNotInTransactionBlock)
+            return once(c, sql, params);
+        return {};
+    }
+}
+
+Connection::Result Connection::Sending::once(Connection &c, const QString &sql, const QVariantList &params)
+{
+    if (c.linkBroken() && !c.restoreLink())
+        return {};
+    if (Result r = c.runOnHandle(sql, params)) {
+        c.m_lastError = {};
+        return r;
+    }
+    if (!c.linkBroken())
+        return {};
+    const bool reached = c.m_statementReached;
+    if (!c.restoreLink())
+        return {};
+    if (!reached)
+        return c.runOnHandle(sql, params);
+    // It may have run, and the server keeps no trace to ask about.
+    c.m_lastError = {kOutcomeUnknownCode, outcomeUnknownText()};
+    return {};
+}
+
+bool Connection::Sending::commit(Connection &c, const QString &xid, const QString &backendPid)
+{
+    c.m_lastError = {};
+    const DbError notSaved{kLinkLostCode, kLinkLostInTransaction};
+    if (c.linkBroken()) {
+        // The session ended before the commit went: the server rolled the
+        // work back with it.
+        c.restoreLink();
+        c.m_lastError = notSaved;
+        return false;
+    }
+    if (c.runOnHandle(QStringLiteral("COMMIT"), {})) {
+        c.m_lastError = {};
+        return true;
+    }
+    // The server answered: a check at the commit refused it.
+    if (!c.linkBroken())
+        return false;
+    const bool reached = c.m_statementReached;
+    const QString lostText = c.m_lastError.serverText;
+    const DbError unknown{kOutcomeUnknownCode, outcomeUnknownText(), lostText};
+    if (!c.restoreLink()) {
+        c.m_lastError = reached ? unknown : notSaved;
+        return false;
+    }
+    if (!reached) {
+        c.m_lastError = notSaved;
+        return false;
+    }
+    // The commit reached the server and its answer was lost: the server
+    // says what became of the transaction.
+    switch (transactionOutcome(c, xid, backendPid)) {
+    case TxScope::Committed:
+        c.m_lastError = {};
+        return true;
+    case TxScope::RolledBack:
+        c.m_lastError = notSaved;
+        return false;
+    default:
+        c.m_lastError = unknown;
+        return false;
     }
 }
 
@@ -434,28 +679,29 @@ void leavePipeline(PGconn *conn)
 }
 } // namespace
 
-// One round trip: what was held back, the statement's preparing when it is
-// new, and the statement; each command's answer in the order sent.
-struct Connection::Sending {
-    bool sent = false;
-    bool preparing = false;
-    std::vector<Result> answers;
-};
-
 Connection::Result Connection::runOnHandle(const QString &sql, const QVariantList &params)
 {
-    m_statementReached = false;
-    auto *conn = static_cast<PGconn *>(readyHandle());
+    return Sending::roundTrip(*this, sql, params, false);
+}
+
+Connection::Result Connection::Sending::roundTrip(Connection &c, const QString &sql, const QVariantList &params,
+                                                  bool readOnly)
+{
+    c.m_statementReached = false;
+    auto *conn = static_cast<PGconn *>(c.readyHandle());
     if (!conn)
         return {};
-    freeUnusedStatements(conn);
+    c.freeUnusedStatements(conn);
     Sending sending;
-    const QStringList before = takeHeldBack();
+    sending.readOnly = readOnly;
+    QStringList before = c.takeHeldBack();
+    if (readOnly)
+        before.prepend(kReadOnlyGuard);
     if (params.isEmpty())
-        sendText(conn, before, sql, sending);
+        c.sendText(conn, before, sql, sending);
     else
-        sendPrepared(conn, before, sql, params, sending);
-    return checkAnswers(conn, sql, !params.isEmpty(), sending);
+        c.sendPrepared(conn, before, sql, params, sending);
+    return c.checkAnswers(conn, sql, !params.isEmpty(), sending);
 }
 
 void *Connection::readyHandle()
@@ -566,7 +812,19 @@ Connection::Result Connection::checkAnswers(void *handle, const QString &sql, bo
         setResultError(sending.sent && i < qsizetype(answers.size()) ? answers[size_t(i)].get() : nullptr, handle);
         return Result();
     };
+    // Sent, the statement reached the server or may have: it is never
+    // taken for one that did not, whatever answer is missing.
+    m_statementReached = sending.sent;
     qsizetype at = 0;
+    if (sending.readOnly) {
+        // The guard's row may come as a single row: the list reader's
+        // single-row mode outlives its statement into a pipeline's first.
+        const PGresult *guard = sending.sent && !answers.empty() ? answers.front().get() : nullptr;
+        const ExecStatusType st = guard ? pq::api().PQresultStatus(guard) : PGRES_FATAL_ERROR;
+        if (st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE)
+            return fail(0);
+        at = 1;
+    }
     bool releaseDone = true, savepointDone = true;
     if (!m_releaseSending.isEmpty())
         releaseDone = answered(at++);
@@ -574,7 +832,7 @@ Connection::Result Connection::checkAnswers(void *handle, const QString &sql, bo
         savepointDone = answered(at++);
     heldBackAnswered(releaseDone, savepointDone);
     if (!releaseDone || !savepointDone)
-        return fail(releaseDone ? at - 1 : 0);
+        return fail(releaseDone ? at - 1 : (sending.readOnly ? 1 : 0));
     if (bound && sending.preparing) {
         if (!answered(at)) {
             forgetPrepared(sql);
@@ -583,7 +841,6 @@ Connection::Result Connection::checkAnswers(void *handle, const QString &sql, bo
         m_prepared.value(sql)->onServer = true;
         ++at;
     }
-    m_statementReached = sending.sent;
     if (!answered(at)) {
         // Prepared again next time: a changed table can make a kept plan fail.
         if (bound)
@@ -700,10 +957,20 @@ bool Connection::commit()
         --m_transactionDepth;
         return releaseSavepoint(QStringLiteral("vt_nested_%1").arg(m_transactionDepth));
     }
-    m_transactionDepth = 0;
     // The commit releases every savepoint: none is sent before it.
     dropSavepointMarks();
-    const bool ok = execute(QStringLiteral("COMMIT"));
+    // The transaction's id (none when it wrote nothing) and its session,
+    // taken before the commit: after a lost reply the server is asked
+    // what became of it.
+    const auto ids = query(QStringLiteral("SELECT pg_current_xact_id_if_assigned()::text, pg_backend_pid()::text"));
+    if (!ids) {
+        const DbError failed = m_lastError;
+        rollback();
+        m_lastError = failed;
+        return false;
+    }
+    m_transactionDepth = 0;
+    const bool ok = Sending::commit(*this, ids->at(0, 0).toString(), ids->at(0, 1).toString());
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
     return ok;
 }

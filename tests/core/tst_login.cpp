@@ -9,6 +9,7 @@
 #include "platform/auth/PasswordHash.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WidgetCheck.h"
 
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -49,6 +51,9 @@ class TstLogin : public QObject {
     QStringList readyFound;
     QStringList readFound;
     ShowCounter builtShows;
+    // The server stops between the password check and the main window's read.
+    std::unique_ptr<test::ReplyCutter> cutter;
+    bool stopServerBeforeRead = false;
 
     void writeAccountSet(const db::ConnectionParams &p)
     {
@@ -102,7 +107,9 @@ private slots:
                 readFound << QStringLiteral("%1|%2")
                                  .arg(m->menuBar()->actions().size())
                                  .arg(m->findChild<QTreeWidget *>()->topLevelItemCount());
-                m->readForUser();
+                if (stopServerBeforeRead)
+                    cutter->stopServer();
+                return m->readForUser();
             });
         dbParams = test::freshDatabase();
         QVERIFY(!dbParams.server.isEmpty());
@@ -419,6 +426,39 @@ private slots:
         w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
         QCOMPARE(rec.count(), 0);
         QVERIFY(!w->isVisible());
+    }
+
+    // The server stops once the password is checked, before the main
+    // window reads what the user may reach: one box, no main window, the
+    // login open to try again.
+    void serverGoneBeforeMainWindowRead()
+    {
+        cutter = std::make_unique<test::ReplyCutter>();
+        QVERIFY(cutter->ok());
+        writeAccountSet(cutter->through(dbParams));
+        const auto restore = qScopeGuard([this] {
+            stopServerBeforeRead = false;
+            writeAccountSet(dbParams);
+        });
+        stopServerBeforeRead = true;
+        test::MessageRecorder rec;
+        QWidget *main = nullptr;
+        const auto w = attempt(QStringLiteral("wang"), QStringLiteral("Secret1"), &main);
+        QVERIFY(w);
+        QVERIFY(!main);
+        QVERIFY2(rec.count() == 1, qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("无法连接数据库服务器")), qPrintable(rec.lastText()));
+        for (QWidget *t : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<mainwindow::MDIFrmMain *>(t) || !t->isVisible());
+        QVERIFY(w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->isEnabled());
+        // The server back, the same window signs in.
+        stopServerBeforeRead = false;
+        cutter->startServer();
+        rec.clear();
+        w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(lastMain);
     }
 
     void noDefaultAccountSet()

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QScopeGuard>
@@ -747,6 +748,100 @@ private slots:
         QVERIFY(!c.inTransaction());
         // The next action works on a new link and nothing of the lost work was kept.
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    }
+
+    // The server's answer lost at every point of a piece of work (each
+    // statement, a statement's first use, the commit): what the work says
+    // is what is stored, and nothing is stored twice. A read is run again;
+    // a write, and a function that writes called as a read, never.
+    void lostAnswerIsNeverGuessed_data()
+    {
+        QTest::addColumn<QString>("work");
+        for (const char *w : {"transaction", "write alone", "writing function", "read"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void lostAnswerIsNeverGuessed()
+    {
+        QFETCH(QString, work);
+        QVERIFY(c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION t_add(p_code text) RETURNS integer "
+                                         "LANGUAGE sql AS $$ INSERT INTO t (code, n) VALUES (p_code, 1) RETURNING n $$")));
+        test::ReplyCutter cutter;
+        QVERIFY(cutter.ok());
+        db::Connection via;
+        QVERIFY2(via.open(cutter.through(c.params())), qPrintable(via.lastError().message));
+        const auto stored = [this](const QString &code) {
+            return c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = ? OR code = ?"),
+                            {code, code + QStringLiteral("-2")}).toInt();
+        };
+        int points = 0;
+        for (int n = 1; n < 20; ++n) {
+            const QString code = QStringLiteral("%1-%2").arg(work).arg(n);
+            // A text new on the link: its first use goes with its preparing.
+            const QString insert = QStringLiteral("INSERT INTO t (code) VALUES (?) /* %1 */").arg(n);
+            cutter.cutAnswer(n);
+            bool ok = false;
+            int wanted = 1;
+            if (work == u"transaction") {
+                wanted = 2;
+                ok = via.begin() && via.execute(insert, {code})
+                     && via.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {code + QStringLiteral("-2")})
+                     && via.commit();
+                if (via.inTransaction())
+                    via.rollback();
+            } else if (work == u"write alone") {
+                ok = via.execute(insert, {code});
+            } else if (work == u"writing function") {
+                ok = via.scalar(QStringLiteral("SELECT t_add(?) /* %1 */").arg(n), {code}).toInt() == 1;
+            } else {
+                ok = via.scalar(QStringLiteral("SELECT count(*) + ? FROM t /* %1 */").arg(n), {1}).isValid();
+                wanted = 0;
+            }
+            const bool cut = cutter.cutDone();
+            cutter.cutAnswer(0);
+            const int rows = stored(code);
+            const QString said = via.lastError().message;
+            const QString where = QStringLiteral("cut at answer %1: %2 stored, %3").arg(n).arg(rows).arg(ok ? QStringLiteral("ok") : said);
+            QVERIFY2(rows == 0 || rows == wanted, qPrintable(where));
+            if (work == u"read") {
+                QVERIFY2(ok, qPrintable(where));
+            } else if (rows == wanted) {
+                QVERIFY2(ok, qPrintable(where));
+            } else {
+                QVERIFY2(!ok && said.contains(QStringLiteral("未保存")), qPrintable(where));
+            }
+            QVERIFY2(!said.contains(QStringLiteral("请重试")), qPrintable(where));
+            // The link serves the next piece of work.
+            QCOMPARE(via.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+            if (!cut)
+                break;
+            ++points;
+        }
+        // Every answer of the work was lost once: the commit's is the last.
+        QVERIFY2(points >= (work == u"transaction" ? 5 : 1), qPrintable(QString::number(points)));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    // The commit's answer lost and the server gone with it: the clerk is
+    // told the outcome is unknown and what to check, never to do it again;
+    // the server back, the work is found stored.
+    void lostCommitWithServerAwayIsUnknown()
+    {
+        test::ReplyCutter cutter;
+        QVERIFY(cutter.ok());
+        db::Connection via;
+        QVERIFY(via.open(cutter.through(c.params())));
+        QVERIFY(via.begin());
+        QVERIFY(via.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("unknown")}));
+        // Next go the transaction's id, then COMMIT.
+        cutter.cutAnswer(2, true);
+        QVERIFY(!via.commit());
+        QVERIFY(cutter.cutDone());
+        QCOMPARE(via.lastError().code, QStringLiteral("08007"));
+        QVERIFY2(via.lastError().message.contains(QStringLiteral("是否已保存")), qPrintable(via.lastError().message));
+        QVERIFY2(!via.lastError().message.contains(QStringLiteral("请重试")), qPrintable(via.lastError().message));
+        cutter.startServer();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = 'unknown'")).toInt(), 1);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
     void serverStillAwayGivesClearMessage()

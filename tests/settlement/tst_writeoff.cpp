@@ -14,6 +14,7 @@
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
+#include "db/SchemaUpdater.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -295,6 +296,121 @@ private slots:
             << "数值太大，超出了可以计算的范围（最多38位数字），请检查输入！";
         QTest::newRow("actual not a number") << "100.00" << "7.1234" << "abc" << "0" << C::Window << "" << "0"
                                              << "实际金额未设置正确";
+        // Paid in a currency whose cent is worth more than the fee's: the
+        // proposed full payment closes the fee exactly, the payment short or
+        // over by one cent of it does not.
+        QTest::newRow("CNY 300.00 paid in USD: closed") << "300.00" << "0.14035" << "42.11" << "0" << C::Green << "0"
+                                                        << "300.00" << "";
+        QTest::newRow("CNY 450.10 paid in USD: closed") << "450.10" << "0.14035" << "63.17" << "0" << C::Green << "0"
+                                                        << "450.10" << "";
+        QTest::newRow("CNY 7,991.50 paid in USD: closed") << "7991.50" << "0.14035" << "1121.61" << "0" << C::Green
+                                                          << "0" << "7991.50" << "";
+        QTest::newRow("JPY 22,500 paid in USD: closed") << "22500.00" << "0.00676487" << "152.21" << "0" << C::Green
+                                                        << "0" << "22500.00" << "";
+        QTest::newRow("CNY credit -300.00 paid in USD: closed") << "-300.00" << "0.14035" << "-42.11" << "0" << C::Green
+                                                                << "0" << "-300.00" << "";
+        QTest::newRow("CNY 300.00, one USD cent short") << "300.00" << "0.14035" << "42.10" << "0" << C::Yellow << "0.04"
+                                                        << "299.96" << "";
+        QTest::newRow("CNY 300.00, one USD cent over") << "300.00" << "0.14035" << "42.12" << "0" << C::Red << "-0.11"
+                                                       << "300.11" << "实际金额过大";
+        QTest::newRow("CNY 300.00, charges make up the USD cent") << "300.00" << "0.14035" << "42.10" << "0.01" << C::Green
+                                                                  << "0" << "300.00" << "";
+    }
+
+    // The workbench's own proposal for a balance paid in USD, for balances
+    // of every size in CNY, HKD and JPY: always accepted, always closing the
+    // fee to its cent, on the row and by the run's checks.
+    void proposedFullPaymentCloses_data()
+    {
+        QTest::addColumn<QString>("rate");
+        // The demo's rates into USD, through CNY.
+        QTest::newRow("CNY") << "0.14035";
+        QTest::newRow("HKD") << "0.12813955";
+        QTest::newRow("JPY") << "0.00676487";
+        QTest::newRow("USD per CNY 1/7.125") << "0.14035088";
+    }
+    void proposedFullPaymentCloses()
+    {
+        QFETCH(QString, rate);
+        const Decimal r = *Decimal::parse(rate);
+        QStringList wrong;
+        for (qint64 c = 1; c <= 3000000; c += 613) {
+            for (const qint64 cents : {c, -c}) {
+                const QString prev = Decimal(cents).divide(Decimal(100), 2, RoundingMode::HalfAwayFromZero)->toString();
+                const QString actual = ProposedActual(prev, r);
+                // Worth less than half a cent of the paid currency: no payment
+                // in it can be made, and none is proposed.
+                if (Decimal::parse(actual).value_or(Decimal(1)).isZero()) {
+                    if ((*Decimal::parse(prev) * r).round(2, RoundingMode::HalfAwayFromZero) != Decimal(0))
+                        wrong << prev + QStringLiteral(" → 0.00");
+                    continue;
+                }
+                const WriteOffRowInput row{prev, rate, actual, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+                const WriteOffRowResult res = CalculateWriteOffRow(row);
+                Decimal total;
+                const QString refused = CheckWriteOffRows({{QStringLiteral("F"), QStringLiteral("X"), row}}, &total);
+                if (actual.isEmpty() || !res.message.isEmpty() || !refused.isEmpty() || res.colour != WriteOffColour::Green
+                    || res.feePart != *Decimal::parse(prev) || !Decimal::parse(res.rest)->isZero())
+                    wrong << QStringLiteral("%1 → %2: %3 %4 rest %5 fee part %6")
+                                 .arg(prev, actual, res.message, refused, res.rest, res.feePart.toString());
+            }
+            if (wrong.size() > 10)
+                break;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+    }
+
+    // The demo's CNY fee FDAE261100013, its 300.00 paid in USD through the
+    // workbench as proposed: written off whole, the fee closed to the cent.
+    void demoFeePaidInUsdClosesToTheCent()
+    {
+        const db::ConnectionParams p = test::freshDatabase(QStringLiteral("_demo"));
+        QVERIFY(!p.server.isEmpty());
+        {
+            db::Connection owner;
+            QVERIFY(owner.open(p));
+            const auto demo = schema::update(owner, schema::Stream::Demo);
+            QVERIFY2(demo.ok, qPrintable(demo.error));
+            // Audited, as a fee is before it is written off.
+            QVERIFY(owner.execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FDAE261100013'")));
+        }
+        auto kept = std::move(core::editLogin().connection);
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        const auto restore = qScopeGuard([&] {
+            core::editLogin().connection = std::move(kept);
+            core::ResetRightsCache();
+        });
+        QVERIFY(core::editLogin().connection->open(p));
+        core::ResetRightsCache();
+        const QString fee = QStringLiteral("FDAE261100013");
+        const QString party = feeValue(QStringLiteral("SELECT balanceunitid FROM bus_expense WHERE expenseid = ?"), {fee});
+        QCOMPARE(feeValue(QStringLiteral("SELECT expensecurrid || ' ' || (expensesum - coalesce(apportionamount, 0))::numeric(19,2) "
+                                         "|| ' ' || binorout FROM bus_expense WHERE expenseid = ?"),
+                          {fee}),
+                 QStringLiteral("CNY 300.00 0"));
+        test::MessageRecorder messages;
+        frmExpenseAmortize w;
+        w.setFilterKind(1);
+        w.txtBalanceCoID->setText(party);
+        w.txtBalanceCo->setText(feeValue(QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = ?"), {party}));
+        w.cboCurrID->setCurrentText(QStringLiteral("USD"));
+        QVERIFY(w.loadFees(QLatin1Char('\'') + fee + QLatin1Char('\'')));
+        QCOMPARE(w.Grid1->MaxRows(), 1);
+        const QString actual = cellOf(w.Grid1, 1, QStringLiteral("实际金额"));
+        QCOMPARE(Decimal::parse(cellOf(w.Grid1, 1, QStringLiteral("本次余额")))->normalized().toString(), QStringLiteral("0"));
+        w.showReceiptPicker = [](frmIncome &) {};
+        w.showReceiptDialog = [](frmExpenseAmortizeIncome &d) { QVERIFY(d.Confirm()); };
+        QVERIFY2(w.Run(), qPrintable(messages.texts().join(u'|')));
+        QCOMPARE(messages.lastText(), QStringLiteral("核销完成！"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT (expensesum - apportionamount)::numeric(19,2)::text FROM bus_expense "
+                                         "WHERE expenseid = ?"),
+                          {fee}),
+                 QStringLiteral("0.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT expenseappamount::numeric(19,2) || ' ' || incomeappamount::numeric(19,2) "
+                                         "|| ' ' || incomeappcurr FROM bus_apportion WHERE expenseid = ? AND delflag = 0"),
+                          {fee}),
+                 QStringLiteral("300.00 %1 USD").arg(actual));
+        verifyInvariants();
     }
     void rowCalculation()
     {

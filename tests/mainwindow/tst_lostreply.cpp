@@ -1,0 +1,324 @@
+// A save whose answer from the server is lost: the program's link runs
+// through a socket that lets each statement reach the server and run, then
+// drops the server's answer and the link, once at each point of the save in
+// turn (every statement, a statement's first use, the commit). Each save is
+// stored once or not at all, and the clerk is told which in one box.
+#include "tests/support/TestMain.h"
+#include "client/core/FinanceParameters.h"
+#include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/jobs/FrmConsign.h"
+#include "client/ledger/FrmKJQ.h"
+#include "client/ledger/FrmYDJZ.h"
+#include "client/ledger/LedgerRecords.h"
+#include "client/ledger/frmPZ.h"
+#include "client/settlement/WriteOffWindows.h"
+#include "client/settlement/frmAccount.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
+#include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ReplyCutter.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmConsign.h"
+#include "ui_frmAccount.h"
+#include "ui_frmPZ.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace vt;
+using test::feeExec;
+
+// Named apart: the folder's tests are built as one unit.
+namespace lostreply {
+
+// Straight to the server, past the socket that cuts.
+db::Connection &direct()
+{
+    static db::Connection c;
+    return c;
+}
+
+QStringList storedKeys(const QString &sql, const QVariantList &params)
+{
+    QStringList keys;
+    if (auto rs = direct().query(sql, params))
+        for (int r = 0; r < rs->recordCount(); ++r)
+            keys << rs->at(r, 0).toString().trimmed();
+    else
+        keys << QStringLiteral("<query failed: %1>").arg(direct().lastError().message);
+    return keys;
+}
+
+// One save as the clerk makes it, tried again and again, the answer cut at
+// a later point each time.
+struct Save {
+    QString name;
+    // Rows the try starts from.
+    std::function<bool(int)> prepare;
+    // The save through its window; what the window shows as saved
+    // afterwards ("-": shows nothing of it).
+    std::function<QString(int)> act;
+    // The keys of what the try stored.
+    std::function<QStringList(int)> stored;
+};
+
+// The carry-forward log as a try found it.
+QString &logMark()
+{
+    static QString mark;
+    return mark;
+}
+
+QString amountOf(int base, int n, const char *cents) { return QStringLiteral("%1.%2").arg(base + n).arg(QLatin1String(cents)); }
+
+void typeVoucherLine(ledger::frmPZ &w, int r, const QString &account, const QString &debit, const QString &credit)
+{
+    w.AddLine();
+    w.editCell(ledger::frmPZ::ColZY, r, QStringLiteral("第%1行").arg(r));
+    w.editCell(ledger::frmPZ::ColKMDM, r, account);
+    w.leaveCell(ledger::frmPZ::ColKMDM, r);
+    w.editCell(ledger::frmPZ::ColJFJE, r, debit);
+    w.leaveCell(ledger::frmPZ::ColJFJE, r);
+    w.editCell(ledger::frmPZ::ColDFJE, r, credit);
+    w.leaveCell(ledger::frmPZ::ColDFJE, r);
+}
+
+std::vector<Save> saves()
+{
+    std::vector<Save> s;
+    s.push_back({QStringLiteral("voucher"), [](int) { return true; },
+                 [](int n) {
+                     ledger::frmPZ w;
+                     QComboBox *box = w.form()->CboNY;
+                     box->setCurrentIndex(box->findData(QStringLiteral("203002")));
+                     w.Sp()->setMaxRows(0);
+                     typeVoucherLine(w, 1, QStringLiteral("101"), amountOf(700, n, "77"), QString());
+                     typeVoucherLine(w, 2, QStringLiteral("600"), QString(), amountOf(700, n, "77"));
+                     w.Save();
+                     return w.form()->txtPZBH->text().trimmed();
+                 },
+                 [](int n) {
+                     return storedKeys(QStringLiteral("SELECT pzbh FROM f_pz WHERE jfhj = ?::numeric"), {amountOf(700, n, "77")});
+                 }});
+    s.push_back({QStringLiteral("receipt"), [](int) { return true; },
+                 [](int n) {
+                     settlement::frmExpenseAmortizeIncome editor(settlement::frmExpenseAmortizeIncome::Editor);
+                     editor.cboIncomeType->setCurrentText(QStringLiteral("收入"));
+                     editor.txtBalanceCoNo->setText(QStringLiteral("C009"));
+                     editor.txtBalanceCoName->setText(QStringLiteral("青岛九号物流有限公司"));
+                     editor.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+                     editor.txtIncomeAmount->setText(amountOf(500, n, "55"));
+                     editor.Confirm();
+                     return editor.strIncomeNo.trimmed();
+                 },
+                 [](int n) {
+                     return storedKeys(QStringLiteral("SELECT aid::text FROM bus_income WHERE balancecoid = 'C009' "
+                                                      "AND incomeamount = ?::numeric AND delflag = 0"),
+                                       {amountOf(500, n, "55")});
+                 }});
+    s.push_back({QStringLiteral("write-off"),
+                 [](int n) {
+                     fees::bus_expense f = test::newFee(QStringLiteral("WO%1").arg(n), QStringLiteral("J1"),
+                                                        QStringLiteral("CNY"), QStringLiteral("100.00"));
+                     return f.ObjToDb(f)
+                            && feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"),
+                                       {QStringLiteral("WO%1").arg(n)});
+                 },
+                 [](int n) {
+                     settlement::frmExpenseAmortize w;
+                     w.setFilterKind(1);
+                     w.txtBalanceCoID->setText(QStringLiteral("C001"));
+                     w.txtBalanceCo->setText(QStringLiteral("上海远航国际贸易有限公司"));
+                     w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+                     if (!w.loadFees(QStringLiteral("'WO%1'").arg(n)))
+                         return QStringLiteral("<not loaded>");
+                     w.showReceiptPicker = [](settlement::frmIncome &) {};
+                     w.showReceiptDialog = [](settlement::frmExpenseAmortizeIncome &d) { d.Confirm(); };
+                     w.Run();
+                     return QStringLiteral("-");
+                 },
+                 [](int n) {
+                     QStringList keys = storedKeys(QStringLiteral("SELECT bus_aid::text FROM bus_apportion "
+                                                                  "WHERE expenseid = ? AND delflag = 0"),
+                                                   {QStringLiteral("WO%1").arg(n)});
+                     // The fee's written-off sum is its live lines'.
+                     const QStringList sum = storedKeys(QStringLiteral("SELECT apportionamount::numeric(19,2)::text "
+                                                                       "FROM bus_expense WHERE expenseid = ?"),
+                                                        {QStringLiteral("WO%1").arg(n)});
+                     if (sum != QStringList{keys.isEmpty() ? QStringLiteral("0.00") : QStringLiteral("100.00")})
+                         keys << QStringLiteral("<fee written off %1>").arg(sum.join(u','));
+                     return keys;
+                 }});
+    s.push_back({QStringLiteral("bill"),
+                 [](int n) {
+                     fees::bus_expense f = test::newFee(QStringLiteral("BL%1").arg(n), QStringLiteral("J1"),
+                                                        QStringLiteral("USD"), QStringLiteral("10.00"));
+                     f.setBalanceUnitID(QStringLiteral("C002"));
+                     f.setBalanceUnitName(QStringLiteral("单位C002"));
+                     return f.ObjToDb(f)
+                            && feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"),
+                                       {QStringLiteral("BL%1").arg(n)});
+                 },
+                 [](int) {
+                     fees::editFeeAccount().mode = 1;
+                     fees::editFeeAccount().context = {QStringLiteral("J1"), QStringLiteral("C002"), QStringLiteral("单位C002"),
+                                                       QString()};
+                     settlement::frmAccount w;
+                     w.cmnInitBasic();
+                     w.Save();
+                     return w.ui()->txtAccountID->text().trimmed();
+                 },
+                 [](int n) {
+                     return storedKeys(QStringLiteral("SELECT DISTINCT d.accountid FROM bus_accountdetail d "
+                                                      "JOIN bus_account a ON a.accountid = d.accountid "
+                                                      "WHERE d.expenseid = ? AND d.bdelflag = 0 AND a.delflag = 0"),
+                                       {QStringLiteral("BL%1").arg(n)});
+                 }});
+    s.push_back({QStringLiteral("job"), [](int) { return true; },
+                 [](int n) {
+                     jobs::FrmConsign w(jobs::JobFlavour::Consign);
+                     w.SDFM.Tag = QStringLiteral("00210020");
+                     w.grd = nullptr;
+                     w.IsNew = false;
+                     w.XJobCode = QStringLiteral("JL1");
+                     w.start();
+                     w.form()->txtBGBM->setText(QStringLiteral("BG-%1").arg(n));
+                     w.SaveJob();
+                     return QStringLiteral("-");
+                 },
+                 [](int n) {
+                     return storedKeys(QStringLiteral("SELECT ywlsh FROM a_fwxx WHERE bgbm = ?"), {QStringLiteral("BG-%1").arg(n)});
+                 }});
+    s.push_back({QStringLiteral("carry-forward"),
+                 [](int) {
+                     logMark() = storedKeys(QStringLiteral("SELECT coalesce(max(id), 0)::text FROM f_jzczxx"), {}).join(u',');
+                     return true;
+                 },
+                 [](int) {
+                     ledger::FrmYDJZ w;
+                     w.CarryForward();
+                     return QStringLiteral("-");
+                 },
+                 [](int) {
+                     // Each try closes the month it started on, or nothing.
+                     return storedKeys(QStringLiteral("SELECT id::text FROM f_jzczxx WHERE czbz LIKE '从%结转到%' "
+                                                      "AND id > ?::bigint"),
+                                       {logMark()});
+                 }});
+    return s;
+}
+
+// What the clerk was told, questions left out.
+QStringList told(const test::MessageRecorder &rec)
+{
+    QStringList out;
+    for (const ui::Message &m : rec.messages())
+        if (m.buttons == ui::Buttons::Ok)
+            out << m.text;
+    return out;
+}
+
+} // namespace lostreply
+
+
+class TstLostReply : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::ReplyCutter> m_cutter;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(lostreply::direct().open(core::Db().params()));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(test::feeFixture());
+        core::editFinance().requireConfirmedFee = 0;
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES ('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0), "
+            "('C002', '单位C002', 'C2', 1, 0), ('C009', '青岛九号物流有限公司', 'QD NINE', 1, 0), ('K1', '甲贸易', 'JIA', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
+                                       " VALUES ('CNY', 'USD', 100, 14, current_date - 30, current_date + 30)")));
+        // A job of its own for the job window.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('JL1', 'JL1', '海运出口', 'ADMIN', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, hawb, sfyj) VALUES ('JL1', 'M1', 'H1', 1)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, wtdwdm, wtdwmc) VALUES ('JL1', '2026-11-05', 'K1', '甲贸易')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES ('JL1', 'BG01')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES ('JL1', '发货人', 0)")));
+        // The ledger: 2030, its first month closed, 203002 open.
+        ledger::F_KJQ periods;
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM f_kjq")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_baseinf SET csny = '203001'")));
+        QVERIFY(periods.CreateYear(2030));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('101', 'XJ', '现金', '资产类', 0), "
+                                       "('600', 'SR', '主营业务收入', '损益类', 0)")));
+        {
+            test::MessageRecorder rec;
+            ledger::FrmKJQ w;
+            w.CboND()->setCurrentIndex(w.CboND()->findText(QStringLiteral("2030")));
+            QVERIFY2(w.selectPeriod(QStringLiteral("203001")) && w.ClosePeriod(), qPrintable(rec.texts().join(u'|')));
+        }
+        // The program's link goes through the socket that cuts.
+        m_cutter = std::make_unique<test::ReplyCutter>();
+        QVERIFY(m_cutter->ok());
+        const db::ConnectionParams p = core::Db().params();
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        QVERIFY(core::editLogin().connection->open(m_cutter->through(p)));
+        core::ResetRightsCache();
+    }
+    void cleanupTestCase() { m_cutter.reset(); }
+
+    void storedOnceAndToldTrue_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto all = lostreply::saves();
+        for (int i = 0; i < int(all.size()); ++i)
+            QTest::newRow(qPrintable(all[size_t(i)].name)) << i;
+    }
+    void storedOnceAndToldTrue()
+    {
+        QFETCH(int, index);
+        const lostreply::Save save = lostreply::saves()[size_t(index)];
+        QStringList wrong;
+        int points = 0;
+        for (int n = 1; n <= 60; ++n) {
+            QVERIFY2(save.prepare(n), qPrintable(core::Db().lastError().message));
+            test::MessageRecorder rec;
+            m_cutter->cutAnswer(n);
+            const QString shown = save.act(n);
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const QStringList keys = save.stored(n);
+            const QStringList said = lostreply::told(rec);
+            const QString where = QStringLiteral("answer %1 cut: stored [%2], window shows %3, told [%4]")
+                                      .arg(n)
+                                      .arg(keys.join(u','), shown, said.join(u'|'));
+            if (keys.size() > 1 || (keys.size() == 1 && keys.first().startsWith(u'<')))
+                wrong << where;
+            else if (said.size() != 1)
+                wrong << where;
+            else if (keys.isEmpty() != said.first().contains(QStringLiteral("未保存")))
+                wrong << where;
+            else if (said.first().contains(QStringLiteral("请重试")) || said.first().contains(QStringLiteral("他人改变")))
+                wrong << where;
+            else if (keys.size() == 1 && shown != u"-" && shown != keys.first())
+                wrong << where;
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        // Every answer of the save was lost once: at least its statement and
+        // its commit.
+        QVERIFY2(points >= 2, qPrintable(QString::number(points)));
+    }
+};
+
+VT_TEST_MAIN(TstLostReply)
+#include "tst_lostreply.moc"

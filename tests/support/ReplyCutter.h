@@ -1,0 +1,57 @@
+#pragma once
+// A socket between the program and the test server that can lose a reply:
+// the statement reaches the server and runs, the server's answer never comes
+// back, and the link is gone, as when a network drops at the worst moment.
+#include "platform/db/Connection.h"
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace vt::test {
+
+class ReplyCutter {
+public:
+    // Listens beside the test server (its socket folder); ok() tells.
+    ReplyCutter();
+    ~ReplyCutter();
+    ReplyCutter(const ReplyCutter &) = delete;
+    ReplyCutter &operator=(const ReplyCutter &) = delete;
+
+    bool ok() const { return m_listen >= 0; }
+    // The same database and login, reached through here.
+    db::ConnectionParams through(const db::ConnectionParams &p) const;
+
+    // The n-th answer to a statement the server completes from now (1: the
+    // next; each statement's or batch's answer ends with the server ready
+    // again; a link's start-up is none) is
+    // dropped whole and its link closed; every link after it passes, or,
+    // with thenStop, none does until startServer().
+    void cutAnswer(int n, bool thenStop = false);
+    // Whether the cut asked for came.
+    bool cutDone() const { return m_cutDone; }
+    // No new link gets through, and every open one ends: a stopped server.
+    void stopServer();
+    // Links get through again.
+    void startServer() { m_stopped = false; }
+
+private:
+    struct Link;
+    void serve();
+
+    QTemporaryDir m_dir;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    QByteArray m_serverSocket;
+    std::atomic<int> m_cutAt{0};
+    std::atomic<bool> m_cutDone{false};
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_stopAfterCut{false};
+    std::atomic<bool> m_endAll{false};
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
+};
+
+} // namespace vt::test
