@@ -109,6 +109,54 @@ bool bus_expense::refuse(const QString &reason) const
     return false;
 }
 
+core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf)
+{
+    // Every caption a fee list or the fee dialog shows a fee's field under.
+    static const std::pair<const char16_t *, const char16_t *> fields[] = {
+        {u"业务确认", u"r.validateflag"},
+        {u"财务审核", u"r.bauditing"},
+        {u"工作号", u"r.consigncode"},
+        {u"发票号码", u"r.invoicenumber"},
+        {u"结算单位", u"r.balanceunitname"},
+        {u"费用种类", u"(SELECT t.cname FROM info_expensetype t WHERE t.expensetypeid = r.expensetypeid)"},
+        {u"费用代码", u"r.expensetypeid"},
+        {u"币种", u"r.expensecurrid"},
+        {u"数量", u"r.amount"},
+        {u"单价", u"r.unitprice"},
+        {u"金额", u"r.expensesum"},
+        {u"佣金金额", u"r.commision"},
+        {u"核销金额", u"r.apportionamount"},
+        {u"拖欠金额", u"coalesce(r.expensesum, 0) - coalesce(r.apportionamount, 0)"},
+        {u"备注", u"r.expenseremark"},
+        {u"录入人", u"r.operator"},
+        {u"录入时间", u"r.operatedate"},
+        {u"汇率", u"r.rate"},
+        {u"帐单号", u"r.accountid"},
+        {u"发票要求", u"r.invoiceremark"},
+        {u"检核员", u"r.validator"},
+        {u"是否进入发票", u"r.binvoice"},
+        {u"是否其它费用", u"r.bspecial"},
+        {u"计量单位", u"r.measureunitid"},
+        {u"预付到付", u"r.balancetype"},
+    };
+    core::ShownRow row;
+    row.name = QStringLiteral("费用 %1").arg(feeNo.trimmed());
+    row.table = QStringLiteral("bus_expense");
+    row.keyColumns = {QStringLiteral("expenseid")};
+    row.keyValues = {feeNo.trimmed()};
+    row.goneColumn = QStringLiteral("bdelflag");
+    row.goneValue = QStringLiteral("1");
+    row.ownerTable = QStringLiteral("a_gzzb");
+    row.ownerKey = QStringLiteral("ywlsh");
+    row.ownerColumn = QStringLiteral("consigncode");
+    for (const auto &[caption, expression] : fields) {
+        const QString shown = shownOf(QString::fromUtf16(caption));
+        if (!shown.isNull())
+            row.fields.push_back({QString::fromUtf16(caption), QString::fromUtf16(expression), shown});
+    }
+    return row;
+}
+
 bool bus_expense::lockJobOf(const QString &jobNo)
 {
     // Shared: several desks may save fees of one job at once, while the job
@@ -689,13 +737,10 @@ bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
 bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag)
 {
     return inWrite([&] {
-        const QVariant job = Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {feeNo});
-        if (!job.isValid()) {
-            if (Db().lastError().isError())
-                return failWithDbError();
-            return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
-        }
-        if (!lockJobOf(job.toString()))
+        // A fee deleted meanwhile is said, never confirmed.
+        if (!lockLiveFee(feeNo, QString(),
+                         flag != 0 ? QStringLiteral("费用 %1 已被其他用户删除，不能业务确认!")
+                                   : QStringLiteral("费用 %1 已被其他用户删除，不能取消业务确认!")))
             return false;
         if (!Db().execute(QStringLiteral("UPDATE bus_expense SET validateflag = ?::smallint, validator = ?,"
                                          " validatedate = ?::timestamp WHERE expenseid = ?"),

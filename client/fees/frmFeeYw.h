@@ -94,7 +94,8 @@ public:
     void ConfirmOne(int direction);
     void ConfirmAll(int direction);
     void CancelFeeConfirmation(int direction);
-    bool ConfirmFeeRow(spread::SpreadGrid *grid, int row);
+    // Confirms (1) or withdraws (0) a fee's business confirmation.
+    static core::PressWork confirmWork(const QString &feeNo, int flag);
     void ListSettings(int direction);
     void ApplyRowRights(int direction, int row) override;
 

@@ -1,0 +1,242 @@
+#include "client/core/OnePress.h"
+
+#include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace vt::core {
+
+namespace {
+
+const QString kNotDone = QStringLiteral("本次操作未执行，请重新载入后再操作。");
+
+PressResult refused(PressResult::Outcome outcome, const QString &message, QStringList changed = {})
+{
+    PressResult r;
+    r.outcome = outcome;
+    r.message = message;
+    r.changed = std::move(changed);
+    return r;
+}
+
+// "1,234.50" → "1234.50"; anything not a plain number stays as it was.
+std::optional<Decimal> shownNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(u',');
+    t.remove(u'，');
+    if (t.isEmpty())
+        return std::nullopt;
+    return Decimal::parse(t);
+}
+
+int decimalsOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int dot = t.indexOf(u'.');
+    return dot < 0 ? 0 : int(t.size() - dot - 1);
+}
+
+// The stored row's fields, read under the lock: key, xmin, then each field.
+struct StoredRow {
+    bool found = false;
+    QString version;
+    QStringList values;
+};
+
+bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
+{
+    QStringList conditions, select{QStringLiteral("r.xmin::text")};
+    QVariantList params;
+    for (int i = 0; i < row.keyColumns.size(); ++i) {
+        conditions << QStringLiteral("r.%1 = ?").arg(row.keyColumns[i]);
+        params << row.keyValues.value(i);
+    }
+    for (const ShownField &f : row.fields)
+        select << QStringLiteral("(%1)::text").arg(f.expression);
+    if (conditions.isEmpty() || row.table.isEmpty()) {
+        error = QStringLiteral("操作条件无效：") + row.name;
+        return false;
+    }
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    if (!row.ownerTable.isEmpty()) {
+        // The owner first, in the order its own saves lock.
+        if (!Db().query(QStringLiteral("SELECT 1 FROM %1 o WHERE o.%2 = (SELECT r.%3 FROM %4 r WHERE %5) FOR SHARE OF o")
+                            .arg(row.ownerTable, row.ownerKey, row.ownerColumn, row.table, where),
+                        params)) {
+            error = Db().lastError().message;
+            return false;
+        }
+    }
+    if (!row.goneColumn.isEmpty())
+        select << QStringLiteral("r.%1::text").arg(row.goneColumn);
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 r WHERE %3 FOR UPDATE OF r")
+                             .arg(select.join(QStringLiteral(", ")), row.table, where),
+                         params);
+    if (!rs) {
+        error = Db().lastError().message;
+        return false;
+    }
+    stored.found = !rs->eof();
+    if (!stored.found)
+        return true;
+    rs->moveFirst();
+    if (!row.goneColumn.isEmpty() && rs->at(0, rs->fieldCount() - 1).toString().trimmed() == row.goneValue) {
+        stored.found = false;
+        return true;
+    }
+    stored.version = rs->at(0, 0).toString();
+    for (int i = 0; i < int(row.fields.size()); ++i)
+        stored.values << rs->at(0, i + 1).toString();
+    return true;
+}
+
+} // namespace
+
+bool StillShows(const QString &shown, const QString &stored)
+{
+    const QString a = shown.trimmed(), b = stored.trimmed();
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    // A flag shown as a box: "1"/"0" against the server's true/false.
+    static const QStringList yes{QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("true")};
+    static const QStringList no{QStringLiteral("0"), QStringLiteral("f"), QStringLiteral("false"), QString()};
+    if ((yes.contains(a.toLower()) && yes.contains(b.toLower())) || (no.contains(a.toLower()) && no.contains(b.toLower())))
+        return true;
+    const auto x = shownNumber(a), y = shownNumber(b);
+    if (x && y) {
+        // A figure shown rounded is still the stored one at its decimals.
+        const int places = decimalsOf(a);
+        return x->round(places, RoundingMode::HalfAwayFromZero) == y->round(places, RoundingMode::HalfAwayFromZero)
+               || *x == *y;
+    }
+    if ((x && b.isEmpty()) || (y && a.isEmpty()))
+        return (x ? x->isZero() : y->isZero());
+    // A day shown of a stored time.
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (day.match(a).hasMatch() && b.size() >= 10)
+        return QDate::fromString(a, Qt::ISODate) == QDate::fromString(b.left(10), Qt::ISODate);
+    // A time as loaded ("T", milliseconds) and as the server writes it.
+    const auto time = [](QString t) {
+        if (t.size() > 10 && t[10] == u' ')
+            t[10] = u'T';
+        return QDateTime::fromString(t, Qt::ISODateWithMs);
+    };
+    const QDateTime x2 = time(a), y2 = time(b);
+    return x2.isValid() && y2.isValid() && qAbs(x2.msecsTo(y2)) <= 1;
+}
+
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work)
+{
+    (void)command;
+    if (!IsConnected())
+        return refused(PressResult::Refused, QStringLiteral("数据库连接未打开"));
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return refused(PressResult::Refused, Db().lastError().message);
+    // Lock: the row as stored now, held until the work is committed.
+    StoredRow stored;
+    QString error;
+    if (!readLocked(row, stored, error))
+        return refused(PressResult::Refused, error);
+    // Check: gone, or changed in anything the clerk saw.
+    if (!stored.found)
+        return refused(PressResult::Gone, QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
+    if (row.version.isEmpty() || row.version != stored.version) {
+        QStringList changed;
+        for (int i = 0; i < int(row.fields.size()); ++i)
+            if (!StillShows(row.fields[size_t(i)].shown, stored.values.value(i)))
+                changed << row.fields[size_t(i)].caption;
+        changed.removeDuplicates();
+        if (!changed.isEmpty())
+            return refused(PressResult::Changed,
+                           QStringLiteral("%1 的以下内容已被其他用户修改：%2\n%3")
+                               .arg(row.name, changed.join(QStringLiteral("、")), kNotDone),
+                           changed);
+    }
+    // Write: the command's own work, the row still locked.
+    QString reason;
+    if (!work(reason))
+        return refused(PressResult::Refused, reason.isEmpty() ? Db().lastError().message : reason);
+    if (!tx.commit())
+        return refused(PressResult::Refused, Db().lastError().message);
+    PressResult done;
+    done.outcome = PressResult::Done;
+    return done;
+}
+
+std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
+                                          const std::function<PressWork(size_t)> &workOf)
+{
+    std::vector<PressResult> results;
+    results.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        results.push_back(PressOnShownRow(command, rows[i], workOf(i)));
+    return results;
+}
+
+QString PressSummary(const QString &command, const std::vector<ShownRow> &rows, const std::vector<PressResult> &results)
+{
+    QStringList done, lines;
+    for (size_t i = 0; i < rows.size() && i < results.size(); ++i) {
+        if (results[i].done())
+            done << rows[i].name;
+        else
+            lines << results[i].message;
+    }
+    QString text = done.isEmpty() ? QStringLiteral("%1：没有完成任何记录。").arg(command)
+                                  : QStringLiteral("%1完成：%2").arg(command, done.join(QStringLiteral("、")));
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n未完成：\n") + lines.join(u'\n');
+    return text;
+}
+
+ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
+                      const QStringList &keyColumns, const QStringList &keyValues,
+                      const std::vector<std::pair<QString, QString>> &fields)
+{
+    ShownRow shown;
+    shown.name = name;
+    shown.table = table;
+    shown.keyColumns = keyColumns;
+    shown.keyValues = keyValues;
+    for (const auto &[caption, expression] : fields) {
+        if (grid->columnOfField(caption) == 0)
+            continue;
+        shown.fields.push_back({caption, expression, GetSpreadCellByField(grid, row, caption)});
+    }
+    return shown;
+}
+
+ShownRow ShownRecordRow(const Record &loaded, const QString &name)
+{
+    const TableDef &def = loaded.table();
+    ShownRow shown;
+    shown.name = name;
+    shown.table = def.name;
+    shown.goneColumn = def.softDeleteColumn;
+    shown.goneValue = def.softDeleteValue;
+    if (def.ownerColumn >= 0) {
+        shown.ownerTable = def.ownerTable;
+        shown.ownerKey = def.ownerKey;
+        shown.ownerColumn = def.columns[size_t(def.ownerColumn)].name;
+    }
+    for (int k : def.keys) {
+        shown.keyColumns << def.columns[size_t(k)].name;
+        shown.keyValues << loaded.value(k);
+    }
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
+            continue;
+        shown.fields.push_back({c.caption.isEmpty() ? c.name : c.caption, QStringLiteral("r.") + c.name, loaded.value(i)});
+    }
+    return shown;
+}
+
+} // namespace vt::core

@@ -1,0 +1,92 @@
+#pragma once
+// One routine for every command pressed on a row a list or window shows
+// (confirm, audit, un-audit, void, delete, flag, mark, lock): the command
+// acts on the row as the clerk saw it. The row is locked; a row gone since
+// is said; a row whose shown fields another desk changed since is refused,
+// naming them; only then does the command's own work run, inside the same
+// transaction, with the row still locked.
+#include "client/core/Record.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::core {
+
+// A field of a row as the clerk saw it: its caption, how the row gives it
+// now (a column of the row's table, or an expression over the row, aliased
+// "r"; always the program's own text), and the text shown.
+struct ShownField {
+    QString caption;
+    QString expression;
+    QString shown;
+};
+
+// A row a command acts on, as the list or window showed it.
+struct ShownRow {
+    QString name;            // the row as the window names it: "费用 F001"
+    QString table;           // the row's own table, locked while the command acts
+    QStringList keyColumns;
+    QStringList keyValues;
+    QString version;         // the row's xmin read with what was shown; empty: unknown
+    std::vector<ShownField> fields;
+    // A table whose deletes only flag: the column and the value that mark
+    // the row deleted.
+    QString goneColumn, goneValue;
+    // The row's owner, taken FOR SHARE before the row, the order in which
+    // the owner's saves take them (a fee's job): its table and key, and
+    // the row's column that names it. Empty: none.
+    QString ownerTable, ownerKey, ownerColumn;
+};
+
+// What became of a row.
+struct PressResult {
+    enum Outcome { Done, Changed, Gone, Refused };
+    Outcome outcome = Refused;
+    QStringList changed;     // the captions another desk changed (Changed)
+    QString message;         // the refusal to show; empty when done
+    bool done() const { return outcome == Done; }
+};
+
+// The command's own work on the locked row: false refuses, the reason in
+// reason (its transaction is then rolled back whole).
+using PressWork = std::function<bool(QString &reason)>;
+
+// Acts on one row: locks it, says a row gone, refuses one whose shown
+// fields changed since (naming them), else runs work and commits. command
+// names the command as its button does ("业务确认"); it is how the
+// program's list of one-press commands knows each.
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work);
+
+// The same over several rows, each in its own transaction: the rows done
+// stay done when a later one is refused. results: one per row, in order.
+std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
+                                          const std::function<PressWork(size_t)> &workOf);
+
+// What a command over several rows did to which: "<command>完成：A、B" and,
+// for each row not done, its name and why.
+QString PressSummary(const QString &command, const std::vector<ShownRow> &rows,
+                     const std::vector<PressResult> &results);
+
+// A grid row as shown: each declared field (caption, expression) takes the
+// text of the grid's column of that caption; a field the grid does not
+// show is left out (nothing the clerk did not see is compared).
+ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
+                      const QStringList &keyColumns, const QStringList &keyValues,
+                      const std::vector<std::pair<QString, QString>> &fields);
+
+// A row a window loaded into a record: every column it shows (not the
+// save's stamps), as loaded.
+ShownRow ShownRecordRow(const Record &loaded, const QString &name);
+
+// Whether a shown text still shows the stored one: numbers by value at the
+// shown number of decimals (group separators ignored), dates by the day
+// when only a day is shown, text trimmed and without regard to case.
+bool StillShows(const QString &shown, const QString &stored);
+
+} // namespace vt::core
