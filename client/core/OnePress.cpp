@@ -51,10 +51,10 @@ struct StoredRow {
 
 bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
 {
-    QStringList conditions, select{QStringLiteral("r.xmin::text")};
+    QStringList conditions, select{row.alias + QStringLiteral(".xmin::text")};
     QVariantList params;
     for (int i = 0; i < row.keyColumns.size(); ++i) {
-        conditions << QStringLiteral("r.%1 = ?").arg(row.keyColumns[i]);
+        conditions << QStringLiteral("%1.%2 = ?").arg(row.alias, row.keyColumns[i]);
         params << row.keyValues.value(i);
     }
     for (const ShownField &f : row.fields)
@@ -64,19 +64,21 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
         return false;
     }
     const QString where = conditions.join(QStringLiteral(" AND "));
+    if (row.lockFirst && !row.lockFirst(error))
+        return false;
     if (!row.ownerTable.isEmpty()) {
         // The owner first, in the order its own saves lock.
-        if (!Db().query(QStringLiteral("SELECT 1 FROM %1 o WHERE o.%2 = (SELECT r.%3 FROM %4 r WHERE %5) FOR SHARE OF o")
-                            .arg(row.ownerTable, row.ownerKey, row.ownerColumn, row.table, where),
+        if (!Db().query(QStringLiteral("SELECT 1 FROM %1 o WHERE o.%2 = (SELECT %6.%3 FROM %4 %6 WHERE %5) FOR SHARE OF o")
+                            .arg(row.ownerTable, row.ownerKey, row.ownerColumn, row.table, where, row.alias),
                         params)) {
             error = Db().lastError().message;
             return false;
         }
     }
     if (!row.goneColumn.isEmpty())
-        select << QStringLiteral("r.%1::text").arg(row.goneColumn);
-    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 r WHERE %3 FOR UPDATE OF r")
-                             .arg(select.join(QStringLiteral(", ")), row.table, where),
+        select << QStringLiteral("%1.%2::text").arg(row.alias, row.goneColumn);
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 %4 WHERE %3 FOR UPDATE OF %4")
+                             .arg(select.join(QStringLiteral(", ")), row.table, where, row.alias),
                          params);
     if (!rs) {
         error = Db().lastError().message;
@@ -163,10 +165,18 @@ PressResult PressOnShownRow(const QString &command, const ShownRow &row, const P
     QString reason;
     if (!work(reason))
         return refused(PressResult::Refused, reason.isEmpty() ? Db().lastError().message : reason);
+    // Tell: the fields as the work left them (a row the work removed has none).
+    StoredRow after;
+    ShownRow again = row;
+    again.ownerTable.clear();
+    again.lockFirst = nullptr;
+    if (!row.fields.empty() && !readLocked(again, after, error))
+        return refused(PressResult::Refused, error);
     if (!tx.commit())
         return refused(PressResult::Refused, Db().lastError().message);
     PressResult done;
     done.outcome = PressResult::Done;
+    done.now = after.values;
     return done;
 }
 
@@ -196,11 +206,52 @@ QString PressSummary(const QString &command, const std::vector<ShownRow> &rows, 
     return text;
 }
 
+void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, const PressResult &result)
+{
+    if (!result.done() || row < 1 || row > grid->MaxRows())
+        return;
+    for (int i = 0; i < int(shown.fields.size()) && i < result.now.size(); ++i) {
+        const ShownField &f = shown.fields[size_t(i)];
+        const QString cell = GetSpreadCellByField(grid, row, f.caption);
+        if (!StillShows(cell, result.now[i]))
+            SetSpreadCellByField(grid, row, f.caption, result.now[i]);
+    }
+}
+
+namespace {
+QString linesVersionSql(const QString &table, const QString &ownerColumn, const QString &ownerKey)
+{
+    return QStringLiteral("(SELECT coalesce(string_agg(x.xmin::text, ',' ORDER BY x.xmin::text), '') FROM %1 x WHERE x.%2 = %3)")
+        .arg(table, ownerColumn, ownerKey);
+}
+} // namespace
+
+QString LinesVersion(const QString &table, const QString &ownerColumn, const QString &key)
+{
+    const QVariant v = Db().scalar(QStringLiteral("SELECT ") + linesVersionSql(table, ownerColumn, QStringLiteral("?")), {key});
+    return v.toString();
+}
+
+ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
+                             const QString &rowKeyColumn, const QString &shownVersion, const QString &alias)
+{
+    return {caption, linesVersionSql(table, ownerColumn, alias + u'.' + rowKeyColumn), shownVersion};
+}
+
+QString ShownFieldsSelect(const std::vector<std::pair<QString, QString>> &fields)
+{
+    QStringList items;
+    for (const auto &[caption, expression] : fields)
+        items << QStringLiteral("%1 AS %2").arg(expression, caption);
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
+}
+
 ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
                       const QStringList &keyColumns, const QStringList &keyValues,
-                      const std::vector<std::pair<QString, QString>> &fields)
+                      const std::vector<std::pair<QString, QString>> &fields, const QString &alias)
 {
     ShownRow shown;
+    shown.alias = alias;
     shown.name = name;
     shown.table = table;
     shown.keyColumns = keyColumns;

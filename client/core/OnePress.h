@@ -31,6 +31,7 @@ struct ShownField {
 struct ShownRow {
     QString name;            // the row as the window names it: "费用 F001"
     QString table;           // the row's own table, locked while the command acts
+    QString alias = QStringLiteral("r"); // the table's name in the fields' expressions
     QStringList keyColumns;
     QStringList keyValues;
     QString version;         // the row's xmin read with what was shown; empty: unknown
@@ -42,6 +43,10 @@ struct ShownRow {
     // the owner's saves take them (a fee's job): its table and key, and
     // the row's column that names it. Empty: none.
     QString ownerTable, ownerKey, ownerColumn;
+    // Rows the command's work locks before this one, taken first in the
+    // order every writer takes them (a bill's fees before the bill); false
+    // with the reason refuses.
+    std::function<bool(QString &reason)> lockFirst;
 };
 
 // What became of a row.
@@ -50,6 +55,7 @@ struct PressResult {
     Outcome outcome = Refused;
     QStringList changed;     // the captions another desk changed (Changed)
     QString message;         // the refusal to show; empty when done
+    QStringList now;         // done: each shown field as stored after the work
     bool done() const { return outcome == Done; }
 };
 
@@ -73,16 +79,31 @@ std::vector<PressResult> PressOnShownRows(const QString &command, const std::vec
 QString PressSummary(const QString &command, const std::vector<ShownRow> &rows,
                      const std::vector<PressResult> &results);
 
+// After a command done on a grid row: each field whose cell no longer
+// shows the stored value takes it, so that the row shows what the next
+// command acts on.
+void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, const PressResult &result);
+
+// "SELECT expression AS caption, ..." of the fields a list shows.
+QString ShownFieldsSelect(const std::vector<std::pair<QString, QString>> &fields);
+
 // A grid row as shown: each declared field (caption, expression) takes the
 // text of the grid's column of that caption; a field the grid does not
 // show is left out (nothing the clerk did not see is compared).
 ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
                       const QStringList &keyColumns, const QStringList &keyValues,
-                      const std::vector<std::pair<QString, QString>> &fields);
+                      const std::vector<std::pair<QString, QString>> &fields, const QString &alias = QStringLiteral("r"));
 
 // A row a window loaded into a record: every column it shows (not the
 // save's stamps), as loaded.
 ShownRow ShownRecordRow(const Record &loaded, const QString &name);
+
+// A row's lines as a window showed them: their versions (xmin), read at
+// load by LinesVersion and compared at a command by the field
+// LinesVersionField gives (a line changed, added or removed since).
+QString LinesVersion(const QString &table, const QString &ownerColumn, const QString &key);
+ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
+                             const QString &rowKeyColumn, const QString &shownVersion, const QString &alias = QStringLiteral("r"));
 
 // Whether a shown text still shows the stored one: numbers by value at the
 // shown number of decimals (group separators ignored), dates by the day

@@ -1,5 +1,8 @@
 #include "client/fees/FeeRecords.h"
 
+#include "client/core/SpreadCellRoutines.h"
+#include "platform/spread/SpreadGrid.h"
+
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/ArrayValue.h"
@@ -155,6 +158,46 @@ core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const 
             row.fields.push_back({QString::fromUtf16(caption), QString::fromUtf16(expression), shown});
     }
     return row;
+}
+
+core::ShownRow ShownBill(const QString &bill, const std::function<QString(const QString &caption)> &shownOf)
+{
+    // Every caption a bills list shows a bill's field under.
+    static const std::pair<const char16_t *, const char16_t *> fields[] = {
+        {u"有效标志", u"CASE WHEN r.delflag = 0 THEN 1 ELSE 0 END"},
+        {u"确认标志", u"r.qrbz"},
+        {u"工作号", u"r.consigncode"},
+        {u"帐单类型", u"r.accounttype"},
+        {u"结算单位", u"r.balanceco"},
+        {u"抬头", u"r.balanceco1"},
+        {u"币种", u"r.accountcurr"},
+        {u"金额", u"r.accountamount"},
+        {u"核销", u"r.amortizeflag"},
+        {u"制作人", u"r.operatorid"},
+        {u"制作时间", u"r.operatordate"},
+        {u"船名航次", u"r.ywboatline"},
+        {u"装运港", u"r.ywloadport"},
+        {u"卸货港", u"r.ywdistport"},
+    };
+    core::ShownRow row;
+    row.name = QStringLiteral("帐单 %1").arg(bill.trimmed());
+    row.table = QStringLiteral("bus_account");
+    row.keyColumns = {QStringLiteral("accountid")};
+    row.keyValues = {bill.trimmed()};
+    for (const auto &[caption, expression] : fields) {
+        const QString shown = shownOf(QString::fromUtf16(caption));
+        if (!shown.isNull())
+            row.fields.push_back({QString::fromUtf16(caption), QString::fromUtf16(expression), shown});
+    }
+    return row;
+}
+
+core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row)
+{
+    const auto cell = [grid, row](const QString &caption) {
+        return grid->columnOfField(caption) == 0 ? QString() : core::GetSpreadCellByField(grid, row, caption).trimmed();
+    };
+    return ShownBill(cell(QStringLiteral("帐单号")), cell);
 }
 
 bool bus_expense::lockJobOf(const QString &jobNo)

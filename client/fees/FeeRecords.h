@@ -15,6 +15,10 @@
 #include <functional>
 #include <optional>
 
+namespace vt::spread {
+class SpreadGrid;
+}
+
 namespace vt::fees {
 
 // The words of the change log.
@@ -59,6 +63,12 @@ struct FeeSeen {
 // for one not shown) against the fee as stored. The fee's job is taken
 // first, as every fee write takes it; a fee flagged deleted is gone.
 core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf);
+
+// A bill (帐单) as a bills list shows it, for a command pressed on it:
+// each field shown under its caption (shownOf: a null text when not shown).
+core::ShownRow ShownBill(const QString &bill, const std::function<QString(const QString &caption)> &shownOf);
+// A grid row of a bills list.
+core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row);
 
 // A fee's financial audit given (1) or withdrawn (0), as a command's work.
 core::PressWork auditWork(const QString &feeNo, int flag);

@@ -295,13 +295,14 @@ bool frmFee::AuditFeeRow(int direction, int row)
         return false;
     if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
         return false;
-    const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("审核"), shownFeeRow(g, row), auditWork(feeNo, 1));
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return false;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("1"));
+    core::ShowPressedRow(g, row, shown, done);
     return true;
 }
 
@@ -455,13 +456,14 @@ void frmFee::CancelFeeAudit(int direction)
                             ui::Icon::Warning, kFinTitle);
         return;
     }
-    const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("取消审核"), shownFeeRow(g, row), auditWork(feeNo, 0));
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shown, auditWork(feeNo, 0));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("0"));
+    core::ShowPressedRow(g, row, shown, done);
     if (isCombined())
         core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
     else

@@ -361,12 +361,14 @@ void frmFeeYw::ConfirmOne(int direction)
     const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
     if (feeNo.isEmpty())
         return;
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("业务确认"), shownFeeRow(g, row), confirmWork(feeNo, 1));
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("业务确认"), shown, confirmWork(feeNo, 1));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("1"));
+    core::ShowPressedRow(g, row, shown, done);
     ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
@@ -388,13 +390,14 @@ void frmFeeYw::CancelFeeConfirmation(int direction)
                         ui::Icon::Warning, kFeeYwTitle);
         return;
     }
-    const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("取消业务确认"), shownFeeRow(g, row), confirmWork(feeNo, 0));
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消业务确认"), shown, confirmWork(feeNo, 0));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
+    core::ShowPressedRow(g, row, shown, done);
     ui::showMessage(QStringLiteral("取消业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
@@ -430,9 +433,10 @@ void frmFeeYw::ConfirmAll(int direction)
         QStringLiteral("业务确认"), rows, [&](size_t i) { return confirmWork(feeNos[int(i)], 1); });
     bool all = true;
     for (size_t i = 0; i < results.size(); ++i) {
-        if (results[i].done())
+        if (results[i].done()) {
             core::SetSpreadCellByField(g, gridRows[i], QStringLiteral("业务确认"), QStringLiteral("1"));
-        else
+            core::ShowPressedRow(g, gridRows[i], rows[i], results[i]);
+        } else
             all = false;
     }
     ui::showMessage(core::PressSummary(QStringLiteral("业务确认"), rows, results),
@@ -474,7 +478,7 @@ void frmFeeYw::VoidBill()
         return;
     if (!core::CheckCmdRight(kBillModule, QStringLiteral("D"), m_job))
         return;
-    if (feeWindowLinks().voidBill(bill))
+    if (feeWindowLinks().voidBill(ShownBillRow(g, row)))
         core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
     else
         CmdS_Click(); // the bills as they are now: another desk may have voided or confirmed one
@@ -495,8 +499,10 @@ void frmFeeYw::ConfirmBill(bool on)
         return;
     if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (feeWindowLinks().confirmBill(bill, on))
+    if (feeWindowLinks().confirmBill(ShownBillRow(g, row), on))
         core::SetSpreadCellByField(g, row, QStringLiteral("确认标志"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    else
+        CmdS_Click(); // the bills as they are now
 }
 
 bool frmFeeYw::ImportQuotation()

@@ -48,8 +48,8 @@ struct FeeWindowLinks {
     core::Opener<void(QWidget *parent, const QString &job, const QString &accountId)> openBill;
     // The bill void (fees released, one transaction, its own messages) and
     // the customer confirmation; true when done.
-    core::Opener<bool(const QString &accountId)> voidBill;
-    core::Opener<bool(const QString &accountId, bool confirmed)> confirmBill;
+    core::Opener<bool(const core::ShownRow &bill)> voidBill;
+    core::Opener<bool(const core::ShownRow &bill, bool confirmed)> confirmBill;
 };
 FeeWindowLinks &feeWindowLinks();
 
