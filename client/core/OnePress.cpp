@@ -57,8 +57,9 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
         conditions << QStringLiteral("%1.%2 = ?").arg(row.alias, row.keyColumns[i]);
         params << row.keyValues.value(i);
     }
-    for (const ShownField &f : row.fields)
-        select << QStringLiteral("(%1)::text").arg(f.expression);
+    if (!row.readShown)
+        for (const ShownField &f : row.fields)
+            select << QStringLiteral("(%1)::text").arg(f.expression);
     if (conditions.isEmpty() || row.table.isEmpty()) {
         error = QStringLiteral("操作条件无效：") + row.name;
         return false;
@@ -93,6 +94,8 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
         return true;
     }
     stored.version = rs->at(0, 0).toString();
+    if (row.readShown)
+        return row.readShown(stored.values, error);
     for (int i = 0; i < int(row.fields.size()); ++i)
         stored.values << rs->at(0, i + 1).toString();
     return true;
@@ -133,15 +136,10 @@ bool StillShows(const QString &shown, const QString &stored)
     return x2.isValid() && y2.isValid() && qAbs(x2.msecsTo(y2)) <= 1;
 }
 
-PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work)
+PressResult CheckShownRow(const QString &command, const ShownRow &row)
 {
     (void)command;
-    if (!IsConnected())
-        return refused(PressResult::Refused, QStringLiteral("数据库连接未打开"));
-    db::Transaction tx(Db());
-    if (!tx.started())
-        return refused(PressResult::Refused, Db().lastError().message);
-    // Lock: the row as stored now, held until the work is committed.
+    // Lock: the row as stored now, held until the caller's commit.
     StoredRow stored;
     QString error;
     if (!readLocked(row, stored, error))
@@ -161,8 +159,22 @@ PressResult PressOnShownRow(const QString &command, const ShownRow &row, const P
                                .arg(row.name, changed.join(QStringLiteral("、")), kNotDone),
                            changed);
     }
+    PressResult ok;
+    ok.outcome = PressResult::Done;
+    return ok;
+}
+
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work)
+{
+    if (!IsConnected())
+        return refused(PressResult::Refused, QStringLiteral("数据库连接未打开"));
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return refused(PressResult::Refused, Db().lastError().message);
+    if (PressResult checked = CheckShownRow(command, row); !checked.done())
+        return checked;
     // Write: the command's own work, the row still locked.
-    QString reason;
+    QString reason, error;
     if (!work(reason))
         return refused(PressResult::Refused, reason.isEmpty() ? Db().lastError().message : reason);
     // Tell: the fields as the work left them (a row the work removed has none).

@@ -47,6 +47,10 @@ struct ShownRow {
     // order every writer takes them (a bill's fees before the bill); false
     // with the reason refuses.
     std::function<bool(QString &reason)> lockFirst;
+    // Where the fields are read again as the list reads them (a list over
+    // several tables): one text per field, in order, read once the row is
+    // locked; false with the reason. Unset: the fields' expressions.
+    std::function<bool(QStringList &now, QString &reason)> readShown;
 };
 
 // What became of a row.
@@ -68,6 +72,11 @@ using PressWork = std::function<bool(QString &reason)>;
 // names the command as its button does ("业务确认"); it is how the
 // program's list of one-press commands knows each.
 PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work);
+
+// The check alone, inside the caller's transaction (a command whose work
+// holds its own steps): the row locked, gone or changed refused as above;
+// done() when the command may act.
+PressResult CheckShownRow(const QString &command, const ShownRow &row);
 
 // The same over several rows, each in its own transaction: the rows done
 // stay done when a later one is refused. results: one per row, in order.
