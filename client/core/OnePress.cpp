@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vt::core {
 
 namespace {
@@ -101,6 +103,43 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
     return true;
 }
 
+// A value in a message: an empty one said as such.
+QString shownText(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("（空）") : t;
+}
+
+// A number in a message: its digits without trailing zeros, cents at least.
+QString plainNumber(const Decimal &d)
+{
+    QString t = d.toString();
+    const int dot = int(t.indexOf(u'.'));
+    int places = dot < 0 ? 0 : int(t.size()) - dot - 1;
+    while (places > 2 && t.endsWith(u'0')) {
+        t.chop(1);
+        --places;
+    }
+    return d.toString(std::max(places, 2), RoundingMode::HalfAwayFromZero);
+}
+
+// A shown value in a message: a number plainly.
+QString shownValue(const QString &shown)
+{
+    const auto x = shownNumber(shown);
+    return x && decimalsOf(shown) > 2 ? plainNumber(*x) : shownText(shown);
+}
+
+// The stored value as the shown one was written: a number at its decimals
+// (or plainly, where the window holds the stored digits).
+QString asShown(const QString &shown, const QString &stored)
+{
+    const auto x = shownNumber(shown), y = shownNumber(stored);
+    if (x && y)
+        return decimalsOf(shown) > 2 ? plainNumber(*y) : y->toString(decimalsOf(shown), RoundingMode::HalfAwayFromZero);
+    return shownText(stored);
+}
+
 } // namespace
 
 bool StillShows(const QString &shown, const QString &stored)
@@ -148,15 +187,19 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
     if (!stored.found)
         return refused(PressResult::Gone, QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
     if (row.version.isEmpty() || row.version != stored.version) {
-        QStringList changed;
-        for (int i = 0; i < int(row.fields.size()); ++i)
-            if (!StillShows(row.fields[size_t(i)].shown, stored.values.value(i)))
-                changed << row.fields[size_t(i)].caption;
-        changed.removeDuplicates();
+        QStringList changed, named;
+        for (int i = 0; i < int(row.fields.size()); ++i) {
+            const ShownField &f = row.fields[size_t(i)];
+            const QString now = stored.values.value(i);
+            if (StillShows(f.shown, now) || changed.contains(f.caption))
+                continue;
+            changed << f.caption;
+            named << QStringLiteral("%1 %2 → %3").arg(f.caption, shownValue(f.shown), asShown(f.shown, now));
+        }
         if (!changed.isEmpty())
             return refused(PressResult::Changed,
                            QStringLiteral("%1 的以下内容已被其他用户修改：%2\n%3")
-                               .arg(row.name, changed.join(QStringLiteral("、")), kNotDone),
+                               .arg(row.name, named.join(QStringLiteral("，")), kNotDone),
                            changed);
     }
     PressResult ok;
@@ -171,8 +214,20 @@ PressResult PressOnShownRow(const QString &command, const ShownRow &row, const P
     db::Transaction tx(Db());
     if (!tx.started())
         return refused(PressResult::Refused, Db().lastError().message);
-    if (PressResult checked = CheckShownRow(command, row); !checked.done())
+    if (PressResult checked = CheckShownRow(command, row); !checked.done()) {
+        const bool stateOnly = checked.outcome == PressResult::Changed
+                               && std::all_of(checked.changed.cbegin(), checked.changed.cend(),
+                                              [&row](const QString &c) { return row.stateFields.contains(c); });
+        if (!stateOnly)
+            return checked;
+        // Only the state moved: the command's own refusal says it in its
+        // words; work that would still act is taken back.
+        db::Transaction trial(Db());
+        QString why;
+        if (trial.started() && !work(why) && !why.isEmpty())
+            return refused(PressResult::Refused, why);
         return checked;
+    }
     // Write: the command's own work, the row still locked.
     QString reason, error;
     if (!work(reason))

@@ -51,6 +51,10 @@ struct ShownRow {
     // several tables): one text per field, in order, read once the row is
     // locked; false with the reason. Unset: the fields' expressions.
     std::function<bool(QStringList &now, QString &reason)> readShown;
+    // The captions of the row's state (作废, 审核...): when only they
+    // changed, the command's own check speaks (voided already, audited
+    // already); a command that would still act is refused as changed.
+    QStringList stateFields;
 };
 
 // What became of a row.

@@ -181,6 +181,7 @@ core::ShownRow ShownBill(const QString &bill, const std::function<QString(const 
     };
     core::ShownRow row;
     row.name = QStringLiteral("帐单 %1").arg(bill.trimmed());
+    row.stateFields = {QStringLiteral("有效标志"), QStringLiteral("确认标志")};
     row.table = QStringLiteral("bus_account");
     row.keyColumns = {QStringLiteral("accountid")};
     row.keyValues = {bill.trimmed()};

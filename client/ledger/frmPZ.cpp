@@ -824,6 +824,10 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     // The voucher as the window shows it (its totals are its lines'), its
     // period taken first as every voucher write takes it.
     core::ShownRow shown = core::ShownRecordRow(m_pzLoaded, QStringLiteral("凭证 %1").arg(m_pzLoaded.PZBH().trimmed()));
+    for (const char *state : {"ZT", "ZFR", "ZFSJ", "SH", "SHR", "SHSJ"}) {
+        const auto &c = m_pzLoaded.table().columns[size_t(m_pzLoaded.table().indexOf(QString::fromLatin1(state)))];
+        shown.stateFields << (c.caption.isEmpty() ? c.name : c.caption);
+    }
     const QString period = m_pzLoaded.KJQ().trimmed();
     shown.lockFirst = [period](QString &reason) {
         if (core::Db().query(QStringLiteral("SELECT 1 FROM f_kjq WHERE kjq = ? FOR SHARE"), {period}))

@@ -405,6 +405,7 @@ bool frmPZLB::changeState(Change change)
     };
     core::ShownRow shown = core::ShownGridRow(sp, row, QStringLiteral("凭证 %1").arg(number), QStringLiteral("f_pz"),
                                               {QStringLiteral("pzbh")}, {number}, fields);
+    shown.stateFields = {kPzlbAudit, kPzlbVoid};
     shown.lockFirst = [number](QString &reason) {
         if (core::Db().query(QStringLiteral("SELECT 1 FROM f_kjq WHERE kjq = (SELECT kjq FROM f_pz WHERE pzbh = ?) FOR SHARE"),
                              {number}))

@@ -335,8 +335,9 @@ bool frmBJLB::CmdFind()
 
 bool frmBJLB::pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag)
 {
-    const core::ShownRow shown = core::ShownGridRow(ui->g1, row, QStringLiteral("报价单 %1").arg(number),
-                                                    QStringLiteral("e_bjd"), {QStringLiteral("bjbh")}, {number}, listFields());
+    core::ShownRow shown = core::ShownGridRow(ui->g1, row, QStringLiteral("报价单 %1").arg(number), QStringLiteral("e_bjd"),
+                                              {QStringLiteral("bjbh")}, {number}, listFields());
+    shown.stateFields = {QStringLiteral("审核"), QStringLiteral("客户确认"), QStringLiteral("作废")};
     const core::PressResult done = core::PressOnShownRow(command, shown, [&number, flag](QString &reason) {
         const WorkOutcome o = SetQuotationFlag(number, flag);
         reason = o.message.isEmpty() ? o.error.message : o.message;

@@ -342,17 +342,23 @@ bool VoidAccount(const core::ShownRow &shown)
     // order; voided with its lines freed, or not at all.
     core::ShownRow row = shown;
     row.lockFirst = [accountId](QString &reason) { return lockBillFees(accountId, &reason); };
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("帐单作废"), row, [&accountId](QString &reason) {
+    bool failed = false; // a step failed, as opposed to a refusal for the bill's state
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("帐单作废"), row, [&](QString &reason) {
         Bus_Account bill;
         if (!bill.DeleteByID(accountId)) {
             reason = bill.lastError().message;
+            failed = bill.lastError().code != QLatin1String("refused");
             return false;
         }
-        return RemoveAccountExpense(accountId, {}, &reason);
+        failed = !RemoveAccountExpense(accountId, {}, &reason);
+        return !failed;
     });
     // One message for the act.
     if (done.done())
         ui::showMessage(QStringLiteral("成功作废!"), ui::Icon::Information, QStringLiteral("提示"));
+    else if (failed && done.outcome == core::PressResult::Refused)
+        ui::showMessage(QStringLiteral("作废失败!") + (done.message.isEmpty() ? QString() : QStringLiteral("\n") + done.message),
+                        ui::Icon::Information, QStringLiteral("提示"));
     else
         ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
     return done.done();

@@ -487,8 +487,10 @@ bool frmIncome::VoidReceipt()
         {QStringLiteral("支票号码"), QStringLiteral("r.checkno")},
         {QStringLiteral("工作号摘要"), QStringLiteral("r.remark1")},
     };
-    const core::ShownRow shown = core::ShownGridRow(GRID1, row, QStringLiteral("收付 %1").arg(aid), QStringLiteral("bus_income"),
-                                                    {QStringLiteral("aid")}, {aid}, fields);
+    core::ShownRow shown = core::ShownGridRow(GRID1, row, QStringLiteral("收付 %1").arg(aid), QStringLiteral("bus_income"),
+                                              {QStringLiteral("aid")}, {aid}, fields);
+    // A void elsewhere moves these three together.
+    shown.stateFields = {QStringLiteral("是否废除"), QStringLiteral("核销"), QStringLiteral("摊销金额")};
     Bus_Income income;
     Bus_Apportion lines;
     const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废收付"), shown, [&](QString &reason) {

@@ -761,8 +761,11 @@ core::ShownRow frmStatementAccountSearch::shownStatement() const
 {
     spread::SpreadGrid *g = m_ui->Grid1;
     const QString number = ActiveNumber();
-    return core::ShownGridRow(g, g->ActiveRow(), QStringLiteral("对帐单 %1").arg(number), QStringLiteral("bus_statementaccount"),
-                              {QStringLiteral("accountid")}, {number}, statementListFields(), QStringLiteral("a"));
+    core::ShownRow row = core::ShownGridRow(g, g->ActiveRow(), QStringLiteral("对帐单 %1").arg(number),
+                                            QStringLiteral("bus_statementaccount"), {QStringLiteral("accountid")}, {number},
+                                            statementListFields(), QStringLiteral("a"));
+    row.stateFields = {QStringLiteral("作废"), QStringLiteral("确认")};
+    return row;
 }
 
 bool frmStatementAccountSearch::Search()

@@ -244,7 +244,7 @@ private slots:
             << "UPDATE bus_expense SET balanceunitid = 'WT001', balanceunitname = '威通船务有限公司' WHERE expenseid = ?"
             << "结算单位 上海远航国际贸易有限公司 → 威通船务有限公司";
         QTest::newRow("audited meanwhile") << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
-                                           << "财务审核 未审核 → 已审核";
+                                           << "财务审核 0 → 1";
         QTest::newRow("unchanged") << "SELECT ?::text" << "";
     }
     void auditActsOnWhatIsShown()
@@ -329,7 +329,7 @@ private slots:
             << "UPDATE bus_expense SET balanceunitid = 'WT001', balanceunitname = '威通船务有限公司' WHERE expenseid = ?"
             << "结算单位 上海远航国际贸易有限公司 → 威通船务有限公司";
         QTest::newRow("audited meanwhile") << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
-                                           << "财务审核 未审核 → 已审核";
+                                           << "财务审核 0 → 1";
         QTest::newRow("unchanged") << "SELECT ?::text" << "";
     }
     void auditAllComparesWhatIsShown()
