@@ -42,6 +42,13 @@ FeeSeen FeeGridWindow::seenOnRow(spread::SpreadGrid *g, int row) const
     return seen;
 }
 
+core::ShownRow FeeGridWindow::shownFeeRow(spread::SpreadGrid *g, int row) const
+{
+    return ShownFee(rowValue(g, row, QStringLiteral("费用单号")), [g, row](const QString &caption) {
+        return g->columnOfField(caption) == 0 ? QString() : core::GetSpreadCellByField(g, row, caption).trimmed();
+    });
+}
+
 QString FeeGridWindow::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
 {
     if (row < 1 || row > g->MaxRows())

@@ -3,6 +3,7 @@
 // (receivable, payable) with the same clicks, loading, rights by the row's
 // owner, other fees in red, the fee dialog, list settings and the profit
 // window.
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeListHost.h"
 #include "client/grid/ListLoader.h"
@@ -39,6 +40,8 @@ public:
     // What the row shows of its fee: an audit or a delete acts on that or
     // refuses.
     FeeSeen seenOnRow(spread::SpreadGrid *g, int row) const;
+    // The row's fee as the list shows it, for a command pressed on it.
+    core::ShownRow shownFeeRow(spread::SpreadGrid *g, int row) const;
 
 protected:
     void showEvent(QShowEvent *event) override;

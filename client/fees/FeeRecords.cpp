@@ -1,5 +1,8 @@
 #include "client/fees/FeeRecords.h"
 
+#include "client/core/SpreadCellRoutines.h"
+#include "platform/spread/SpreadGrid.h"
+
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/ArrayValue.h"
@@ -107,6 +110,95 @@ bool bus_expense::refuse(const QString &reason) const
 {
     setError(QStringLiteral("refused"), reason);
     return false;
+}
+
+core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf)
+{
+    // Every caption a fee list or the fee dialog shows a fee's field under.
+    static const std::pair<const char16_t *, const char16_t *> fields[] = {
+        {u"业务确认", u"r.validateflag"},
+        {u"财务审核", u"r.bauditing"},
+        {u"工作号", u"r.consigncode"},
+        {u"发票号码", u"r.invoicenumber"},
+        {u"结算单位", u"r.balanceunitname"},
+        {u"费用种类", u"(SELECT t.cname FROM info_expensetype t WHERE t.expensetypeid = r.expensetypeid)"},
+        {u"费用代码", u"r.expensetypeid"},
+        {u"币种", u"r.expensecurrid"},
+        {u"数量", u"r.amount"},
+        {u"单价", u"r.unitprice"},
+        {u"金额", u"r.expensesum"},
+        {u"佣金金额", u"r.commision"},
+        {u"核销金额", u"r.apportionamount"},
+        {u"拖欠金额", u"coalesce(r.expensesum, 0) - coalesce(r.apportionamount, 0)"},
+        {u"备注", u"r.expenseremark"},
+        {u"录入人", u"r.operator"},
+        {u"录入时间", u"r.operatedate"},
+        {u"汇率", u"r.rate"},
+        {u"帐单号", u"r.accountid"},
+        {u"发票要求", u"r.invoiceremark"},
+        {u"检核员", u"r.validator"},
+        {u"是否进入发票", u"r.binvoice"},
+        {u"是否其它费用", u"r.bspecial"},
+        {u"计量单位", u"r.measureunitid"},
+        {u"预付到付", u"r.balancetype"},
+    };
+    core::ShownRow row;
+    row.name = QStringLiteral("费用 %1").arg(feeNo.trimmed());
+    row.table = QStringLiteral("bus_expense");
+    row.keyColumns = {QStringLiteral("expenseid")};
+    row.keyValues = {feeNo.trimmed()};
+    row.goneColumn = QStringLiteral("bdelflag");
+    row.goneValue = QStringLiteral("1");
+    row.ownerTable = QStringLiteral("a_gzzb");
+    row.ownerKey = QStringLiteral("ywlsh");
+    row.ownerColumn = QStringLiteral("consigncode");
+    for (const auto &[caption, expression] : fields) {
+        const QString shown = shownOf(QString::fromUtf16(caption));
+        if (!shown.isNull())
+            row.fields.push_back({QString::fromUtf16(caption), QString::fromUtf16(expression), shown});
+    }
+    return row;
+}
+
+core::ShownRow ShownBill(const QString &bill, const std::function<QString(const QString &caption)> &shownOf)
+{
+    // Every caption a bills list shows a bill's field under.
+    static const std::pair<const char16_t *, const char16_t *> fields[] = {
+        {u"有效标志", u"CASE WHEN r.delflag = 0 THEN 1 ELSE 0 END"},
+        {u"确认标志", u"r.qrbz"},
+        {u"工作号", u"r.consigncode"},
+        {u"帐单类型", u"r.accounttype"},
+        {u"结算单位", u"r.balanceco"},
+        {u"抬头", u"r.balanceco1"},
+        {u"币种", u"r.accountcurr"},
+        {u"金额", u"r.accountamount"},
+        {u"核销", u"r.amortizeflag"},
+        {u"制作人", u"r.operatorid"},
+        {u"制作时间", u"r.operatordate"},
+        {u"船名航次", u"r.ywboatline"},
+        {u"装运港", u"r.ywloadport"},
+        {u"卸货港", u"r.ywdistport"},
+    };
+    core::ShownRow row;
+    row.name = QStringLiteral("帐单 %1").arg(bill.trimmed());
+    row.stateFields = {QStringLiteral("有效标志"), QStringLiteral("确认标志")};
+    row.table = QStringLiteral("bus_account");
+    row.keyColumns = {QStringLiteral("accountid")};
+    row.keyValues = {bill.trimmed()};
+    for (const auto &[caption, expression] : fields) {
+        const QString shown = shownOf(QString::fromUtf16(caption));
+        if (!shown.isNull())
+            row.fields.push_back({QString::fromUtf16(caption), QString::fromUtf16(expression), shown});
+    }
+    return row;
+}
+
+core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row)
+{
+    const auto cell = [grid, row](const QString &caption) {
+        return grid->columnOfField(caption) == 0 ? QString() : core::GetSpreadCellByField(grid, row, caption).trimmed();
+    };
+    return ShownBill(cell(QStringLiteral("帐单号")), cell);
 }
 
 bool bus_expense::lockJobOf(const QString &jobNo)
@@ -689,13 +781,10 @@ bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
 bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag)
 {
     return inWrite([&] {
-        const QVariant job = Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {feeNo});
-        if (!job.isValid()) {
-            if (Db().lastError().isError())
-                return failWithDbError();
-            return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
-        }
-        if (!lockJobOf(job.toString()))
+        // A fee deleted meanwhile is said, never confirmed.
+        if (!lockLiveFee(feeNo, QString(),
+                         flag != 0 ? QStringLiteral("费用 %1 已被其他用户删除，不能业务确认!")
+                                   : QStringLiteral("费用 %1 已被其他用户删除，不能取消业务确认!")))
             return false;
         if (!Db().execute(QStringLiteral("UPDATE bus_expense SET validateflag = ?::smallint, validator = ?,"
                                          " validatedate = ?::timestamp WHERE expenseid = ?"),

@@ -7,12 +7,17 @@
 // transaction, so that a job deleted at another desk (which takes the row
 // FOR UPDATE and then looks for live fees) can never leave a fee behind.
 // A write opens its own transaction, or a savepoint inside the caller's.
+#include "client/core/OnePress.h"
 #include "client/core/Record.h"
 
 #include <QHash>
 
 #include <functional>
 #include <optional>
+
+namespace vt::spread {
+class SpreadGrid;
+}
 
 namespace vt::fees {
 
@@ -52,6 +57,21 @@ struct FeeSeen {
     QString partyName; // 结算单位 name
     QString audited;   // 财务审核 "1" or "0"
 };
+
+// A fee as a list row or a window shows it, for a command pressed on it:
+// each field shown (shownOf gives the text under a caption, a null text
+// for one not shown) against the fee as stored. The fee's job is taken
+// first, as every fee write takes it; a fee flagged deleted is gone.
+core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf);
+
+// A bill (帐单) as a bills list shows it, for a command pressed on it:
+// each field shown under its caption (shownOf: a null text when not shown).
+core::ShownRow ShownBill(const QString &bill, const std::function<QString(const QString &caption)> &shownOf);
+// A grid row of a bills list.
+core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row);
+
+// A fee's financial audit given (1) or withdrawn (0), as a command's work.
+core::PressWork auditWork(const QString &feeNo, int flag);
 
 class bus_expense : public core::Record {
 public:

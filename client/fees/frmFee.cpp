@@ -273,6 +273,17 @@ void frmFee::GridClick(int direction, int col, int row)
 
 // ---------------------------------------------------------------- audit
 
+core::PressWork auditWork(const QString &feeNo, int flag)
+{
+    return [feeNo, flag](QString &reason) {
+        bus_expense fee;
+        if (fee.AuditingByID(feeNo, flag))
+            return true;
+        reason = fee.lastError().message;
+        return false;
+    };
+}
+
 bool frmFee::AuditFeeRow(int direction, int row)
 {
     spread::SpreadGrid *g = gridOf(direction);
@@ -285,13 +296,14 @@ bool frmFee::AuditFeeRow(int direction, int row)
         return false;
     if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
         return false;
-    bus_expense fee;
-    const FeeSeen seen = seenOnRow(g, row);
-    if (!fee.AuditingByID(feeNo, 1, &seen)) {
-        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1));
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return false;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("1"));
+    core::ShowPressedRow(g, row, shown, done);
     return true;
 }
 
@@ -445,12 +457,14 @@ void frmFee::CancelFeeAudit(int direction)
                             ui::Icon::Warning, kFinTitle);
         return;
     }
-    const FeeSeen seen = seenOnRow(g, row);
-    if (!fee.AuditingByID(feeNo, 0, &seen)) {
-        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shown, auditWork(feeNo, 0));
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("0"));
+    core::ShowPressedRow(g, row, shown, done);
     if (isCombined())
         core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
     else
@@ -497,10 +511,17 @@ void frmFee::DeleteSelectedFee(int direction)
         return;
     // Checked again with the fee locked, against what the row shows; rate
     // rows, fee and write-offs go together or not at all.
-    const FeeSeen seen = seenOnRow(g, row);
-    if (!stored.DeleteWithRatesAndWriteOffs(feeNo, &seen)) {
-        const QString reason = stored.lastError().message;
-        ui::showMessage(reason.isEmpty() ? QStringLiteral("已经审核，不能删除") : reason, ui::Icon::Warning, kFinTitle);
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shownFeeRow(g, row), [&stored, &feeNo](QString &reason) {
+            if (stored.DeleteWithRatesAndWriteOffs(feeNo))
+                return true;
+            reason = stored.lastError().message;
+            if (reason.isEmpty())
+                reason = QStringLiteral("已经审核，不能删除");
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
     if (!stored.lastWarning().isEmpty())

@@ -678,9 +678,16 @@ void frmFeeEdit::DeleteGridRow(int direction)
     // list loaded it, or refused.
     bus_expense &stored = found[0];
     const bus_expense *was = loadedFee(direction, feeNo);
-    const FeeSeen seen = was ? was->asSeen() : stored.asSeen();
-    if (!stored.ChkWhetherCanDel(stored) || !stored.DeleteWithRatesAndWriteOffs(feeNo, &seen)) {
-        ui::showMessage(stored.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
+    const core::ShownRow shown = core::ShownRecordRow(was ? *was : stored, QStringLiteral("费用 %1").arg(feeNo));
+    const core::PressResult done =
+        core::PressOnShownRow(QStringLiteral("删除"), shown, [&stored, &feeNo](QString &reason) {
+            if (stored.ChkWhetherCanDel(stored) && stored.DeleteWithRatesAndWriteOffs(feeNo))
+                return true;
+            reason = stored.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
     auto &copies = m_loadedFees[direction];

@@ -319,33 +319,33 @@ void frmFeeYw::DeleteFeeRow(int direction)
     if (ui::showMessage(QStringLiteral("是否确认删除？"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
-    // The delete checks again with the fee locked, against what the row
-    // shows, in the one transaction that also cancels the fee's write-offs.
-    const FeeSeen seen = seenOnRow(gridOf(direction), row);
-    if (!stored.DeleteWithWriteOffs(feeNo, &seen)) {
-        ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFeeYwTitle);
+    // The fee as the row shows it, held while its write-offs are cancelled
+    // with it in one transaction.
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shownFeeRow(gridOf(direction), row), [&stored, &feeNo](QString &reason) {
+            if (stored.DeleteWithWriteOffs(feeNo))
+                return true;
+            reason = stored.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
         return;
-    }
-    if (!stored.lastWarning().isEmpty())
+    }    if (!stored.lastWarning().isEmpty())
         ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFeeYwTitle);
     ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, kFeeYwTitle);
     core::DeleteActiveSpreadRow(gridOf(direction));
 }
 
-bool frmFeeYw::ConfirmFeeRow(spread::SpreadGrid *g, int row)
+core::PressWork frmFeeYw::confirmWork(const QString &feeNo, int flag)
 {
-    if (row <= 0 || rowValue(g, row, QStringLiteral("业务确认")) == QLatin1String("1"))
+    return [feeNo, flag](QString &reason) {
+        bus_expense fee;
+        if (fee.ValidateByID(feeNo, core::login().userId, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), flag))
+            return true;
+        reason = fee.lastError().message;
         return false;
-    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
-    if (feeNo.isEmpty())
-        return false;
-    bus_expense fee;
-    if (!fee.ValidateByID(feeNo, core::login().userId, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 1)) {
-        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFeeYwTitle);
-        return false;
-    }
-    core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("1"));
-    return true;
+    };
 }
 
 void frmFeeYw::ConfirmOne(int direction)
@@ -364,10 +364,18 @@ void frmFeeYw::ConfirmOne(int direction)
         CancelFeeConfirmation(direction);
         return;
     }
-    if (ConfirmFeeRow(g, row))
-        ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
-    else
-        ui::showMessage(QStringLiteral("已经业务确认,不能再次确认!"), ui::Icon::Warning, kFeeYwTitle);
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (feeNo.isEmpty())
+        return;
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("业务确认"), shown, confirmWork(feeNo, 1));
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("1"));
+    core::ShowPressedRow(g, row, shown, done);
+    ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
 void frmFeeYw::CancelFeeConfirmation(int direction)
@@ -388,11 +396,14 @@ void frmFeeYw::CancelFeeConfirmation(int direction)
                         ui::Icon::Warning, kFeeYwTitle);
         return;
     }
-    if (!fee.ValidateByID(feeNo, core::login().userId, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 0)) {
-        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFeeYwTitle);
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消业务确认"), shown, confirmWork(feeNo, 0));
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
+    core::ShowPressedRow(g, row, shown, done);
     ui::showMessage(QStringLiteral("取消业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
@@ -411,13 +422,37 @@ void frmFeeYw::ConfirmAll(int direction)
     }
     if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
+    // Gather: the unconfirmed rows the user may confirm, as shown.
     spread::SpreadGrid *g = gridOf(direction);
+    std::vector<core::ShownRow> rows;
+    std::vector<int> gridRows;
+    QStringList feeNos;
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        // Rows whose confirmation the user may not give are passed over.
-        if (rowCommandAllowed(direction, 2, r))
-            ConfirmFeeRow(g, r);
+        const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
+        if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("业务确认")) == QLatin1String("1")
+            || !rowCommandAllowed(direction, 2, r))
+            continue;
+        rows.push_back(shownFeeRow(g, r));
+        gridRows.push_back(r);
+        feeNos << feeNo;
     }
-    ui::showMessage(QStringLiteral("业务确认完成"), ui::Icon::Information, kFeeYwTitle);
+    if (rows.empty()) {
+        ui::showMessage(QStringLiteral("业务确认完成"), ui::Icon::Information, kFeeYwTitle);
+        return;
+    }
+    // Each fee confirmed as shown, or named with why not.
+    const std::vector<core::PressResult> results = core::PressOnShownRows(
+        QStringLiteral("业务确认"), rows, [&](size_t i) { return confirmWork(feeNos[int(i)], 1); });
+    bool all = true;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].done()) {
+            core::SetSpreadCellByField(g, gridRows[i], QStringLiteral("业务确认"), QStringLiteral("1"));
+            core::ShowPressedRow(g, gridRows[i], rows[i], results[i]);
+        } else
+            all = false;
+    }
+    ui::showMessage(core::PressSummary(QStringLiteral("业务确认"), rows, results),
+                    all ? ui::Icon::Information : ui::Icon::Warning, kFeeYwTitle);
 }
 
 void frmFeeYw::ListSettings(int direction)
@@ -455,7 +490,7 @@ void frmFeeYw::VoidBill()
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
-    if (feeWindowLinks().voidBill(bill))
+    if (feeWindowLinks().voidBill(ShownBillRow(g, row)))
         core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
     else
         CmdS_Click(); // the bills as they are now: another desk may have voided or confirmed one
@@ -476,8 +511,10 @@ void frmFeeYw::ConfirmBill(bool on)
         return;
     if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (feeWindowLinks().confirmBill(bill, on))
+    if (feeWindowLinks().confirmBill(ShownBillRow(g, row), on))
         core::SetSpreadCellByField(g, row, QStringLiteral("确认标志"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    else
+        CmdS_Click(); // the bills as they are now
 }
 
 bool frmFeeYw::ImportQuotation()

@@ -48,8 +48,8 @@ struct FeeWindowLinks {
     core::Opener<void(QWidget *parent, const QString &job, const QString &accountId)> openBill;
     // The bill void (fees released, one transaction, its own messages) and
     // the customer confirmation; true when done.
-    core::Opener<bool(const QString &accountId)> voidBill;
-    core::Opener<bool(const QString &accountId, bool confirmed)> confirmBill;
+    core::Opener<bool(const core::ShownRow &bill)> voidBill;
+    core::Opener<bool(const core::ShownRow &bill, bool confirmed)> confirmBill;
 };
 FeeWindowLinks &feeWindowLinks();
 
@@ -94,7 +94,8 @@ public:
     void ConfirmOne(int direction);
     void ConfirmAll(int direction);
     void CancelFeeConfirmation(int direction);
-    bool ConfirmFeeRow(spread::SpreadGrid *grid, int row);
+    // Confirms (1) or withdraws (0) a fee's business confirmation.
+    static core::PressWork confirmWork(const QString &feeNo, int flag);
     void ListSettings(int direction);
     void ApplyRowRights(int direction, int row) override;
 

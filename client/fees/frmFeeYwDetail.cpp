@@ -738,11 +738,16 @@ void frmFeeYwDetail::showStatisticsFlags()
     // A fee without a flags row shows the form's default: both ticked.
     auto *u = m_ui.get();
     bool profit = true, receivable = true;
-    if (auto rs = core::Db().query(QStringLiteral("SELECT blrtj, bystj FROM bus_expensectl WHERE expenseid = ?"),
+    m_flagsStored = false;
+    m_flagsLoaded = bus_expensectl();
+    if (auto rs = core::Db().query(QStringLiteral("SELECT expenseid, blrtj, bystj FROM bus_expensectl WHERE expenseid = ?"),
                                    {objExpense.ExpenseID().trimmed()});
         rs && rs->recordCount() > 0) {
-        profit = rs->at(0, 0).toInt() == 1;
-        receivable = rs->at(0, 1).toInt() == 1;
+        rs->moveFirst();
+        m_flagsLoaded.Db2Obj(*rs);
+        m_flagsStored = true;
+        profit = rs->at(0, 1).toInt() == 1;
+        receivable = rs->at(0, 2).toInt() == 1;
     }
     u->chkBLRTJ->setChecked(profit);
     u->ChkBYSTJ->setChecked(receivable);
@@ -1106,9 +1111,15 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
     const bool stored = EditStatus == 2;
     const bool feeChanged = !stored || !saved.WritesNothing(&m_old);
     const bool flagsChanged = !stored || statisticsFlags() != m_flagsShown;
+    std::optional<bus_expensectl> flagsSaved;
     bool ok = false;
     {
         db::Transaction tx(core::Db());
+        QString fenced;
+        if (tx.started() && stored && !fenceShownFee(saved, fenced)) {
+            warn(QStringLiteral("保存失败！\n") + fenced);
+            return false;
+        }
         if (tx.started()) {
             ok = saved.ObjToDb(saved, stored ? &m_old : nullptr);
             if (ok && feeChanged) {
@@ -1119,19 +1130,31 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
             if (ok && flagsChanged) {
                 // The statistics flags, under a savepoint of their own.
                 db::Transaction flags(core::Db());
-                bus_expensectl ctl;
+                // Only the flag the clerk changed, against the row shown:
+                // another desk's flag stands, its change to this one is named.
+                bus_expensectl ctl = m_flagsStored ? m_flagsLoaded : bus_expensectl();
                 ctl.dr = core::Record::ModeDefaults;
                 ctl.setexpenseid(saved.ExpenseID());
-                ctl.setblrtj(u->chkBLRTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-                ctl.setbystj(u->ChkBYSTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-                if (!flags.started() || !ctl.ObjToDb(ctl) || !flags.commit())
+                const QString shownFlags = m_flagsShown, nowFlags = statisticsFlags();
+                if (!m_flagsStored || nowFlags[0] != shownFlags[0])
+                    ctl.setblrtj(u->chkBLRTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                if (!m_flagsStored || nowFlags[1] != shownFlags[1])
+                    ctl.setbystj(u->ChkBYSTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                if (!flags.started() || !ctl.ObjToDb(ctl, m_flagsStored ? &m_flagsLoaded : nullptr) || !flags.commit())
                     warnings.flags = ctl.lastError().isError() ? ctl.lastError().message : core::Db().lastError().message;
+                else
+                    flagsSaved = ctl;
             }
             ok = ok && tx.commit();
         }
     }
-    if (ok)
+    if (ok) {
+        if (flagsSaved) {
+            m_flagsLoaded = *flagsSaved;
+            m_flagsStored = true;
+        }
         return true;
+    }
     // Every edit stays in the boxes and the fee as it was before.
     objExpense = m_beforeSave;
     const QString reason =
@@ -1161,15 +1184,29 @@ void frmFeeYwDetail::tellFeeSaved(const bus_expense &saved, const SaveWarnings &
 
 // ---------------------------------------------------------------- audit
 
-FeeSeen frmFeeYwDetail::seenFee() const
+bool frmFeeYwDetail::fenceShownFee(const bus_expense &saved, QString &why)
+{
+    // A confirm given by this save confirms the fee as shown: every field;
+    // any other save of a stored fee needs it still in the audit state the
+    // dialog showed (a fee audited elsewhere since takes no edit from here).
+    const bool confirming = saved.ValidateFlag().trimmed() == QLatin1String("1")
+                            && m_old.ValidateFlag().trimmed() != QLatin1String("1");
+    core::ShownRow row = shownFee();
+    if (!confirming) {
+        std::erase_if(row.fields, [](const core::ShownField &f) { return f.expression != QLatin1String("r.bAuditing"); });
+        if (row.fields.empty())
+            return true;
+    }
+    const core::PressResult r = core::PressOnShownRow(confirming ? QStringLiteral("保存并业务确认") : QStringLiteral("保存"),
+                                                      row, [](QString &) { return true; });
+    why = r.message;
+    return r.done();
+}
+
+core::ShownRow frmFeeYwDetail::shownFee() const
 {
     // The fee as the dialog loaded or last saved it.
-    FeeSeen seen;
-    seen.amount = m_old.ExpenseSum();
-    seen.currency = m_old.ExpenseCurrID();
-    seen.partyCode = m_old.BalanceUnitID();
-    seen.audited = m_ui->txtbAuditing->text().trimmed();
-    return seen;
+    return core::ShownRecordRow(m_old, QStringLiteral("费用 %1").arg(m_old.ExpenseID().trimmed()));
 }
 
 void frmFeeYwDetail::AuditFee()
@@ -1187,10 +1224,9 @@ void frmFeeYwDetail::AuditFee()
                              special ? QStringLiteral("C0") : (bGetOrSet == 1 ? QStringLiteral("B0") : QStringLiteral("A0")),
                              strYWLSH))
         return;
-    bus_expense fee;
-    const FeeSeen seen = seenFee();
-    if (!fee.AuditingByID(feeNo, 1, &seen)) {
-        warn(fee.lastError().message);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownFee(), auditWork(feeNo, 1));
+    if (!done.done()) {
+        warn(done.message);
         return;
     }
     ui::showMessage(QStringLiteral("审核完成"), ui::Icon::Information, kDetailTitle);
@@ -1233,9 +1269,9 @@ void frmFeeYwDetail::CancelAuditFee()
             warn(QStringLiteral("该费用已经进入核销,不能取消审核!"));
         return;
     }
-    const FeeSeen seen = seenFee();
-    if (!fee.AuditingByID(feeNo, 0, &seen)) {
-        warn(fee.lastError().message);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shownFee(), auditWork(feeNo, 0));
+    if (!done.done()) {
+        warn(done.message);
         return;
     }
     ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kDetailTitle);

@@ -61,7 +61,10 @@ public:
     // transaction; false when nothing was saved (said why).
     bool SaveFee(bool confirm = true);
     // The fee as this dialog holds it, for the audit to compare under its lock.
-    FeeSeen seenFee() const;
+    core::ShownRow shownFee() const;
+    // Inside the save: the stored fee still as the dialog showed it where
+    // the save depends on it; false with why.
+    bool fenceShownFee(const bus_expense &saved, QString &why);
     void AuditFee();
     void CancelAuditFee();
     void StepFee(int step);
@@ -146,6 +149,9 @@ private:
     bus_expense m_old;
     // The statistics flags as shown with the stored fee ("1"/"0" each).
     QString m_flagsShown;
+    // The statistics flags row as loaded (m_flagsStored: there was one).
+    bus_expensectl m_flagsLoaded;
+    bool m_flagsStored = false;
     bus_expense m_beforeSave; // the fee before a save filled it
     QString m_salesNo;
     QString m_currency; // the currency last taken, whose rate txtRate shows

@@ -5,6 +5,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/basedata/TextEditors.h"
+#include "client/core/OnePress.h"
 #include "client/core/ComboFillers.h"
 #include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
@@ -926,7 +927,27 @@ void frmInvoice::VoidInvoice()
     voider.setOperType(isDebitNote() ? m_noteType->currentText() : QStringLiteral("INVOICE"));
     voider.dr = core::Record::ModeNormal;
     const QString aid = u->txtAID->text().trimmed();
-    if (!aid.isEmpty() && voider.DeleteByID(aid)) {
+    // The invoice as the window loaded it: renumbered or changed elsewhere
+    // since is named, not voided.
+    bool said = false;
+    const auto voided = [&]() {
+        if (aid.isEmpty() || !m_headerCopy)
+            return !aid.isEmpty() && voider.DeleteByID(aid);
+        const core::PressResult r = core::PressOnShownRow(
+            QStringLiteral("作废"), core::ShownRecordRow(*m_headerCopy, documentWord() + u' ' + aid), [&](QString &reason) {
+                if (voider.DeleteByID(aid))
+                    return true;
+                reason = voider.lastError().message;
+                return false;
+            });
+        if (!r.done() && r.outcome != core::PressResult::Refused) {
+            warn(r.message);
+            said = true;
+            return false;
+        }
+        return r.done();
+    };
+    if (voided()) {
         ui::showMessage(QStringLiteral("作废成功！"), ui::Icon::Information, kTip);
         u->chkbCancel->setChecked(true);
         // The voided header is gone: a later save makes a new one.
@@ -935,6 +956,8 @@ void frmInvoice::VoidInvoice()
         m_calCopy.reset();
         m_links.clear();
         u->txtAID->clear();
+    } else if (said) {
+        // The changes another desk made are named already.
     } else if (voider.lastError().code == QLatin1String("refused")) {
         // Voided on another desk first: what this desk found, and the window shows it void.
         warn(voider.lastError().message);

@@ -336,7 +336,9 @@ void FrmConsign::OpenJobByNumber()
 void FrmConsign::DeleteCurrentJob()
 {
     const QString job = jobNumber();
-    if (!DeleteJob(job, jobModule()))
+    // The job as this window loaded it: changed elsewhere since is named.
+    const core::ShownRow shown = core::ShownRecordRow(objGZZB, QStringLiteral("业务 %1").arg(job));
+    if (!DeleteJob(job, jobModule(), objGZZB.YWLSH().trimmed().isEmpty() ? nullptr : &shown))
         return;
     // The window stands where the row was: beside the next job, else the
     // previous one, so that either step goes on from there.

@@ -32,7 +32,7 @@ void showConsignError(const QString &text) { ui::showMessage(text, ui::Icon::Cri
 
 } // namespace
 
-bool DeleteJob(const QString &jobNo, const QString &rightsModule)
+bool DeleteJob(const QString &jobNo, const QString &rightsModule, const core::ShownRow *shown)
 {
     if (jobNo.trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
@@ -86,6 +86,13 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
         ui::showMessage(QStringLiteral("业务 %1 已不存在（可能已被其他用户删除），没有删除任何内容。").arg(jobNo.trimmed()),
                         ui::Icon::Warning, QStringLiteral("提示"));
         return false;
+    }
+    if (shown) {
+        const core::PressResult checked = core::CheckShownRow(QStringLiteral("删除"), *shown);
+        if (!checked.done()) {
+            ui::showMessage(checked.message, ui::Icon::Warning, QStringLiteral("提示"));
+            return false;
+        }
     }
     QString refusal;
     if (!o.gzzb.ChkWhetherCanDel(o.gzzb, refusal)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "client/core/OnePress.h"
 // Deleting a job with everything filed under its number.
 #include <QString>
 
@@ -15,6 +16,8 @@ namespace vt::jobs {
 // the invoice links of its reference number and its consolidation places.
 // "删除成功!" is shown only after the commit; any failure rolls the whole
 // delete back and shows its own message. True when the job was deleted.
-bool DeleteJob(const QString &jobNo, const QString &rightsModule);
+// With shown (the job as a list showed it): a job changed since in what
+// the list shows is refused, naming it.
+bool DeleteJob(const QString &jobNo, const QString &rightsModule, const core::ShownRow *shown = nullptr);
 
 } // namespace vt::jobs

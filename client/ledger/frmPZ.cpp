@@ -1,5 +1,7 @@
 #include "client/ledger/frmPZ.h"
 
+#include "client/core/OnePress.h"
+
 #include "client/core/AmountWords.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
@@ -829,8 +831,31 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     if (!ui::askYesNo(question, ui::programTitle()))
         return false;
     F_PZ changed = m_pzLoaded;
-    if (!changed.ChangeState(change, core::login().userName)) {
-        pzWarn(changed.lastError().message);
+    // The voucher as the window shows it (its totals are its lines'), its
+    // period taken first as every voucher write takes it.
+    core::ShownRow shown = core::ShownRecordRow(m_pzLoaded, QStringLiteral("凭证 %1").arg(m_pzLoaded.PZBH().trimmed()));
+    for (const char *state : {"ZT", "ZFR", "ZFSJ", "SH", "SHR", "SHSJ"}) {
+        const auto &c = m_pzLoaded.table().columns[size_t(m_pzLoaded.table().indexOf(QString::fromLatin1(state)))];
+        shown.stateFields << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    const QString period = m_pzLoaded.KJQ().trimmed();
+    shown.lockFirst = [period](QString &reason) {
+        if (core::Db().query(QStringLiteral("SELECT 1 FROM f_kjq WHERE kjq = ? FOR SHARE"), {period}))
+            return true;
+        reason = core::Db().lastError().message;
+        return false;
+    };
+    static const QString commands[] = {QStringLiteral("审核"), QStringLiteral("取消审核"), QStringLiteral("作废"),
+                                       QStringLiteral("取消作废")};
+    const core::PressResult r =
+        core::PressOnShownRow(commands[int(change)], shown, [&changed, change](QString &reason) {
+            if (changed.ChangeState(change, core::login().userName))
+                return true;
+            reason = changed.lastError().message;
+            return false;
+        });
+    if (!r.done()) {
+        pzWarn(r.message);
         return false;
     }
     // The state columns only: edits not yet saved stay in the window.

@@ -1,5 +1,7 @@
 #include "client/ledger/frmPZLB.h"
 
+#include "client/core/OnePress.h"
+
 #include "client/core/CommandKeys.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
@@ -392,21 +394,44 @@ bool frmPZLB::changeState(Change change)
     if (!ui::askYesNo(QStringLiteral("系统提示:") + question.arg(number), ui::programTitle(), ui::Icon::Warning))
         return false;
     core::BusyCursor busy;
-    F_PZ pz;
-    bool found = false;
-    if (!pz.Load(number, found)) {
-        pzlbError(pz.lastError().message);
+    // The voucher as the row shows it, its period taken first as every
+    // voucher write takes it.
+    static const std::vector<std::pair<QString, QString>> fields = {
+        {kPzlbNumber, QStringLiteral("r.pzbh")},          {QStringLiteral("借方合计"), QStringLiteral("r.jfhj")},
+        {QStringLiteral("贷方合计"), QStringLiteral("r.dfhj")}, {QStringLiteral("修改时间"), QStringLiteral("r.xgsj")},
+        {QStringLiteral("修改人"), QStringLiteral("r.xgr")},   {QStringLiteral("创建时间"), QStringLiteral("r.cjsj")},
+        {QStringLiteral("创建人"), QStringLiteral("r.cjr")},   {kPzlbVoid, QStringLiteral("r.zt")},
+        {kPzlbAudit, QStringLiteral("r.sh")},             {QStringLiteral("凭证摘要"), QStringLiteral("r.pzzy")},
+    };
+    core::ShownRow shown = core::ShownGridRow(sp, row, QStringLiteral("凭证 %1").arg(number), QStringLiteral("f_pz"),
+                                              {QStringLiteral("pzbh")}, {number}, fields);
+    shown.stateFields = {kPzlbAudit, kPzlbVoid};
+    shown.lockFirst = [number](QString &reason) {
+        if (core::Db().query(QStringLiteral("SELECT 1 FROM f_kjq WHERE kjq = (SELECT kjq FROM f_pz WHERE pzbh = ?) FOR SHARE"),
+                             {number}))
+            return true;
+        reason = core::Db().lastError().message;
+        return false;
+    };
+    static const QString commands[] = {QStringLiteral("审核"), QStringLiteral("取消审核"), QStringLiteral("作废"),
+                                       QStringLiteral("取消作废")};
+    const core::PressResult done = core::PressOnShownRow(commands[int(change)], shown, [&number, what](QString &reason) {
+        F_PZ pz;
+        bool found = false;
+        if (!pz.Load(number, found) || !found) {
+            reason = found ? pz.lastError().message : QStringLiteral("该凭证已经不存在！");
+            return false;
+        }
+        if (pz.ChangeState(what, core::login().userName, true))
+            return true;
+        reason = pz.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        pzlbError(done.message);
         return false;
     }
-    if (!found) {
-        pzlbError(QStringLiteral("该凭证已经不存在！"));
-        return false;
-    }
-    // The update acts only while the voucher stands as the row shows it.
-    if (!pz.ChangeState(what, core::login().userName, true)) {
-        pzlbError(pz.lastError().message);
-        return false;
-    }
+    core::ShowPressedRow(sp, row, shown, done);
     if (change == Change::Audit || change == Change::Unaudit)
         sp->SetText(auditCol, row, change == Change::Audit ? QStringLiteral("1") : QStringLiteral("0"));
     else

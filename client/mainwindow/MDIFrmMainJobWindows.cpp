@@ -36,7 +36,34 @@ void MDIFrmMain::deleteJob()
                             ui::Icon::Warning, QStringLiteral("提示"));
             return;
         }
-    if (!jobs::DeleteJob(job, m_tag))
+    // The job as the list shows it: every shown column read again, as the
+    // list reads it, once the job is locked.
+    const int shownRow = m_grid->ActiveRow();
+    core::ShownRow shown;
+    shown.name = QStringLiteral("业务 %1").arg(job);
+    shown.table = QStringLiteral("a_gzzb");
+    shown.keyColumns = {QStringLiteral("ywlsh")};
+    shown.keyValues = {job};
+    shown.goneColumn = QStringLiteral("sc");
+    shown.goneValue = QStringLiteral("1");
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const QString caption = m_grid->DataField(c);
+        if (!caption.isEmpty() && !m_grid->ColHidden(c))
+            shown.fields.push_back({caption, QString(), m_grid->GetText(c, shownRow)});
+    }
+    shown.readShown = [this, job, &shown](QStringList &now, QString &reason) {
+        spread::SpreadGrid *read = readJobRows(job, false);
+        if (!read) {
+            reason = core::Db().lastError().message;
+            return false;
+        }
+        for (const core::ShownField &f : shown.fields) {
+            const int col = read->columnOfField(f.caption);
+            now << (read->MaxRows() >= 1 && col > 0 ? read->GetText(col, 1) : QString());
+        }
+        return true;
+    };
+    if (!jobs::DeleteJob(job, m_tag, &shown))
         return;
     // The deleted job leaves the list at once, and its window (nothing
     // unsaved in it) closes: a save there could only be refused.

@@ -85,8 +85,8 @@ void registerSettlementOpeners()
     fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
         settlement::ShowAccountOfJob(parent, job, bill);
     };
-    fees::feeWindowLinks().voidBill = [](const QString &bill) { return settlement::VoidAccount(bill); };
-    fees::feeWindowLinks().confirmBill = [](const QString &bill, bool confirmed) {
+    fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill) { return settlement::VoidAccount(bill); };
+    fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool confirmed) {
         return settlement::ConfirmAccount(bill, confirmed);
     };
 }

@@ -1,5 +1,7 @@
 #include "client/rates/frmBJD.h"
 
+#include "client/core/OnePress.h"
+
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/PopupMenu.h"
@@ -214,6 +216,7 @@ void frmBJD::FillsPREAD(const QString &number)
         return;
     for (const TypedLine &line : typedLines())
         m_loadedLines.insert(line.bh, line.cells);
+    m_linesVersion = core::LinesVersion(QStringLiteral("e_bjmx"), QStringLiteral("bjbh"), number.trimmed());
     if (g->MaxCols() < 5)
         return;
     g->setColHidden(1, true);
@@ -381,6 +384,7 @@ bool frmBJD::SaveQuotation()
             m_record = fresh;
     }
     m_mapper.markClean();
+    m_linesVersion = core::LinesVersion(QStringLiteral("e_bjmx"), QStringLiteral("bjbh"), number());
     ui::showMessage(QStringLiteral("报价单制作完成，请继续……"), ui::Icon::Information, ui::programTitle());
     IsNew = false;
     runListSearch();
@@ -475,9 +479,22 @@ bool frmBJD::flagCommand(QuotationFlag flag)
         editorWarn(QStringLiteral("报价单未经审核,不能确认"));
         return false;
     }
-    const WorkOutcome o = SetQuotationFlag(number(), flag);
-    if (!o.ok) {
-        editorOutcome(o);
+    // The quotation as the window shows it: its header and its prices.
+    core::ShownRow shown = core::ShownRecordRow(m_record, QStringLiteral("报价单 %1").arg(number()));
+    shown.fields.push_back(core::LinesVersionField(QStringLiteral("报价明细"), QStringLiteral("e_bjmx"), QStringLiteral("bjbh"),
+                                                   QStringLiteral("bjbh"), m_linesVersion));
+    static const QString commands[] = {QStringLiteral("作废"), QStringLiteral("审核"), QStringLiteral("确认")};
+    WorkOutcome o;
+    const core::PressResult done = core::PressOnShownRow(commands[int(flag)], shown, [&o, flag, this](QString &reason) {
+        o = SetQuotationFlag(number(), flag);
+        reason = o.message.isEmpty() ? o.error.message : o.message;
+        return o.ok;
+    });
+    if (!done.done()) {
+        if (done.outcome == core::PressResult::Refused && !o.ok)
+            editorOutcome(o);
+        else
+            editorWarn(done.message);
         return false;
     }
     switch (flag) {

@@ -103,6 +103,8 @@ private:
     // The price grid's lines as loaded or last saved, by rate number: what
     // a save compares with the stored lines.
     QHash<QString, QHash<QString, QString>> m_loadedLines;
+    // The prices' versions as loaded: a command refuses prices changed since.
+    QString m_linesVersion;
 };
 
 } // namespace vt::rates

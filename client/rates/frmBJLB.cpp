@@ -1,5 +1,7 @@
 #include "client/rates/frmBJLB.h"
 
+#include "client/core/OnePress.h"
+
 #include "client/basedata/ActorBinders.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
@@ -30,10 +32,20 @@ namespace {
 
 const QString kListLayout = QStringLiteral("frmBJLB");
 
-const QString kListSelect = QStringLiteral(
-    "SELECT bjbh AS \"报价编号\", khmc AS \"客户名称\", khqr AS \"客户确认\", sh AS \"审核\", sc AS \"作废\", "
-    "consigncode AS \"关联工作号\", qtfy AS \"其它费用\", bz AS \"备注\", cjry AS \"创建人员\", "
-    "to_char(cjsj, 'YYYY-MM-DD HH24:MI:SS') AS \"创建时间\"");
+// What the list shows of a quotation: a command acts on that or refuses.
+const std::vector<std::pair<QString, QString>> &listFields()
+{
+    static const std::vector<std::pair<QString, QString>> fields = {
+        {QStringLiteral("报价编号"), QStringLiteral("r.bjbh")},   {QStringLiteral("客户名称"), QStringLiteral("r.khmc")},
+        {QStringLiteral("客户确认"), QStringLiteral("r.khqr")},   {QStringLiteral("审核"), QStringLiteral("r.sh")},
+        {QStringLiteral("作废"), QStringLiteral("r.sc")},         {QStringLiteral("关联工作号"), QStringLiteral("r.consigncode")},
+        {QStringLiteral("其它费用"), QStringLiteral("r.qtfy")},   {QStringLiteral("备注"), QStringLiteral("r.bz")},
+        {QStringLiteral("创建人员"), QStringLiteral("r.cjry")},
+        {QStringLiteral("创建时间"), QStringLiteral("to_char(r.cjsj, 'YYYY-MM-DD HH24:MI:SS')")},
+    };
+    return fields;
+}
+const QString kListSelect = core::ShownFieldsSelect(listFields()).replace(QStringLiteral("r."), QString());
 
 void fillStateCombo(QComboBox *c, const QString &done, const QString &notDone)
 {
@@ -321,6 +333,23 @@ bool frmBJLB::CmdFind()
     return LoadQuotationList(m_last);
 }
 
+bool frmBJLB::pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag)
+{
+    core::ShownRow shown = core::ShownGridRow(ui->g1, row, QStringLiteral("报价单 %1").arg(number), QStringLiteral("e_bjd"),
+                                              {QStringLiteral("bjbh")}, {number}, listFields());
+    shown.stateFields = {QStringLiteral("审核"), QStringLiteral("客户确认"), QStringLiteral("作废")};
+    const core::PressResult done = core::PressOnShownRow(command, shown, [&number, flag](QString &reason) {
+        const WorkOutcome o = SetQuotationFlag(number, flag);
+        reason = o.message.isEmpty() ? o.error.message : o.message;
+        return o.ok;
+    });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    return true;
+}
+
 QString frmBJLB::activeNumber() const
 {
     const int row = ui->g1->ActiveRow();
@@ -365,11 +394,8 @@ bool frmBJLB::AuditRow()
     }
     if (!ui::askYesNo(QStringLiteral("审核报价单（") + n + QStringLiteral("）？"), ui::kDefaultTitle))
         return false;
-    const WorkOutcome o = SetQuotationFlag(n, QuotationFlag::Audit);
-    if (!o.ok) {
-        ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, ui::kDefaultTitle);
+    if (!pressOnRow(QStringLiteral("审核"), row, n, QuotationFlag::Audit))
         return false;
-    }
     setCell(row, QStringLiteral("审核"), QStringLiteral("1"));
     const QVariant waiting = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjd WHERE khqr = 1 AND sh = 0"));
     if (waiting.isValid())
@@ -390,11 +416,8 @@ bool frmBJLB::ConfirmRow()
     }
     if (!ui::askYesNo(QStringLiteral("报价单（") + n + QStringLiteral("）客户已确认？"), ui::kDefaultTitle))
         return false;
-    const WorkOutcome o = SetQuotationFlag(n, QuotationFlag::Confirm);
-    if (!o.ok) {
-        ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, ui::kDefaultTitle);
+    if (!pressOnRow(QStringLiteral("确认"), row, n, QuotationFlag::Confirm))
         return false;
-    }
     setCell(row, QStringLiteral("客户确认"), QStringLiteral("1"));
     return true;
 }
@@ -414,9 +437,7 @@ bool frmBJLB::VoidRows()
     // From the bottom up, so that the rows above keep their numbers.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const QString n = core::GetSpreadCellByField(g, *it, QStringLiteral("报价编号")).trimmed();
-        const WorkOutcome o = SetQuotationFlag(n, QuotationFlag::Void);
-        if (!o.ok) {
-            ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, ui::kDefaultTitle);
+        if (!pressOnRow(QStringLiteral("作废"), *it, n, QuotationFlag::Void)) {
             ui->lblCount->setText(QString::number(g->MaxRows()));
             return false;
         }

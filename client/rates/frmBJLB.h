@@ -3,6 +3,7 @@
 // starts the work on them: the editor, audit (first), customer confirmation
 // (second), void, print, export, the list layout and the link to jobs.
 #include "client/grid/ListLoader.h"
+#include "client/rates/QuotationWork.h"
 
 #include <QDate>
 #include <QDialog>
@@ -72,6 +73,8 @@ public:
 
 private:
     QString activeNumber() const;
+    // A flag set on a listed quotation as the row shows it; false after saying why.
+    bool pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag);
     void setCell(int row, const QString &caption, const QString &value);
 
     std::unique_ptr<Ui::frmBJLB> ui;

@@ -578,7 +578,7 @@ bool frmAccSelect::Void()
         return false;
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok)
         return false;
-    if (!VoidAccount(bill)) {
+    if (!VoidAccount(fees::ShownBillRow(m_ui->Grid1, m_ui->Grid1->ActiveRow()))) {
         Search(); // the list as it is now: the reason shown may come from another desk
         return false;
     }
@@ -736,7 +736,7 @@ bool frmConsignAcc::Void()
     if (ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!VoidAccount(bill)) {
+    if (!VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()))) {
         Refresh(); // the bills as they are now: the reason shown may come from another desk
         return false;
     }
@@ -755,9 +755,8 @@ bool frmConsignAcc::Confirm(bool on)
                         ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    Bus_Account account;
-    if (!account.ConfirmByID(bill, on ? 1 : 0)) {
-        BillWarn(account.lastError().message);
+    if (!ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on)) {
+        Refresh(); // the bills as they are now
         return false;
     }
     core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("确认标志"),

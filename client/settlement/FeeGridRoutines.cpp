@@ -333,51 +333,55 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, QS
     return true;
 }
 
-bool VoidAccount(const QString &accountId)
+bool VoidAccount(const core::ShownRow &shown)
 {
+    const QString accountId = shown.keyValues.value(0);
     if (accountId.isEmpty() || !IsConnected())
         return false;
-    bool ok = false;
-    bool refused = false;
-    QString reason;
-    {
-        db::Transaction tx(Db());
+    // The bill as the list shows it, its fees then held in a bill save's
+    // order; voided with its lines freed, or not at all.
+    core::ShownRow row = shown;
+    row.lockFirst = [accountId](QString &reason) { return lockBillFees(accountId, &reason); };
+    bool failed = false; // a step failed, as opposed to a refusal for the bill's state
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("帐单作废"), row, [&](QString &reason) {
         Bus_Account bill;
-        if (!tx.started()) {
-            reason = Db().lastError().message;
-        } else if (!lockBillFees(accountId, &reason)) {
-            // reason says why
-        } else if (!bill.DeleteByID(accountId)) {
-            // Voided or confirmed on another desk since the list was loaded.
-            refused = bill.lastError().code == QLatin1String("refused");
+        if (!bill.DeleteByID(accountId)) {
             reason = bill.lastError().message;
-        } else if (RemoveAccountExpense(accountId, {}, &reason)) {
-            ok = tx.commit();
-            if (!ok)
-                reason = Db().lastError().message;
+            failed = bill.lastError().code != QLatin1String("refused");
+            return false;
         }
-    }
+        failed = !RemoveAccountExpense(accountId, {}, &reason);
+        return !failed;
+    });
     // One message for the act.
-    if (ok)
+    if (done.done())
         ui::showMessage(QStringLiteral("成功作废!"), ui::Icon::Information, QStringLiteral("提示"));
-    else if (refused)
-        ui::showMessage(reason, ui::Icon::Warning, QStringLiteral("提示"));
-    else
-        ui::showMessage(QStringLiteral("作废失败!") + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+    else if (failed && done.outcome == core::PressResult::Refused)
+        ui::showMessage(QStringLiteral("作废失败!") + (done.message.isEmpty() ? QString() : QStringLiteral("\n") + done.message),
                         ui::Icon::Information, QStringLiteral("提示"));
-    return ok;
+    else
+        ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
+    return done.done();
 }
 
-bool ConfirmAccount(const QString &accountId, bool confirmed)
+bool ConfirmAccount(const core::ShownRow &shown, bool confirmed)
 {
+    const QString accountId = shown.keyValues.value(0);
     if (accountId.isEmpty() || !IsConnected())
         return false;
-    Bus_Account bill;
-    if (!bill.ConfirmByID(accountId, confirmed ? 1 : 0)) {
-        ui::showMessage(bill.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
-        return false;
-    }
-    return true;
+    core::ShownRow row = shown;
+    row.lockFirst = [accountId](QString &reason) { return lockBillFees(accountId, &reason); };
+    const core::PressResult done = core::PressOnShownRow(
+        confirmed ? QStringLiteral("帐单确认") : QStringLiteral("取消帐单确认"), row, [&accountId, confirmed](QString &reason) {
+            Bus_Account bill;
+            if (bill.ConfirmByID(accountId, confirmed ? 1 : 0))
+                return true;
+            reason = bill.lastError().message;
+            return false;
+        });
+    if (!done.done())
+        ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
+    return done.done();
 }
 
 std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId)

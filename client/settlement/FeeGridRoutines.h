@@ -5,6 +5,7 @@
 // conversion, net amount), the bills of one job, the void of a
 // bill with the release of its fees, one fee by number, and the job block
 // and title list of the bill window.
+#include "client/core/OnePress.h"
 #include "platform/db/Connection.h"
 #include "platform/decimal/Decimal.h"
 
@@ -70,10 +71,10 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {
 // Voids the bill and releases its fees in one transaction, after reading the
 // bill under its lock: "成功作废!" and true, or the reason (voided already,
 // confirmed by the customer, ...) and nothing changed.
-bool VoidAccount(const QString &accountId);
+bool VoidAccount(const core::ShownRow &bill);
 // The customer's confirmation of a live bill set (or taken back); a void or
 // missing bill and a failure are shown and give false.
-bool ConfirmAccount(const QString &accountId, bool confirmed);
+bool ConfirmAccount(const core::ShownRow &bill, bool confirmed);
 
 // The fee of that number, deleted ones too; nullopt for an empty number,
 // none, or an error (shown).

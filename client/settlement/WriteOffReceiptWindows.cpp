@@ -5,6 +5,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
+#include "client/core/OnePress.h"
 #include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
@@ -482,32 +483,52 @@ bool frmIncome::VoidReceipt()
                         ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return false;
-    db::Connection &db = core::Db();
+    // The receipt as the row shows it; its write-offs go with it.
+    static const std::vector<std::pair<QString, QString>> fields = {
+        {QStringLiteral("是否废除"), QStringLiteral("r.delflag")},
+        {QStringLiteral("凭证号"), QStringLiteral("r.voucherno")},
+        {QStringLiteral("结算单位"), QStringLiteral("(SELECT b.cname FROM vw_actor1 b WHERE b.actorid = r.balancecoid)")},
+        {QStringLiteral("收支类型"), QStringLiteral("r.incometype")},
+        {QStringLiteral("核销"), QStringLiteral("CASE WHEN r.incomeamount > r.apportionamount THEN '未销清' ELSE '已销清' END")},
+        {QStringLiteral("收付日期"), QStringLiteral("r.occurdate::date")},
+        {QStringLiteral("财务"), QStringLiteral("r.financer")},
+        {QStringLiteral("币种"), QStringLiteral("r.currid")},
+        {QStringLiteral("金额"), QStringLiteral("r.incomeamount")},
+        {QStringLiteral("附加说明"), QStringLiteral("r.remark")},
+        {QStringLiteral("银行帐号"), QStringLiteral("r.bankno")},
+        {QStringLiteral("摊销金额"), QStringLiteral("r.apportionamount")},
+        {QStringLiteral("收付人"), QStringLiteral("r.incomeman")},
+        {QStringLiteral("会计科目"), QStringLiteral("r.accountitemname")},
+        {QStringLiteral("支票号码"), QStringLiteral("r.checkno")},
+        {QStringLiteral("工作号摘要"), QStringLiteral("r.remark1")},
+    };
+    core::ShownRow shown = core::ShownGridRow(GRID1, row, QStringLiteral("收付 %1").arg(aid), QStringLiteral("bus_income"),
+                                              {QStringLiteral("aid")}, {aid}, fields);
+    // A void elsewhere moves these three together.
+    shown.stateFields = {QStringLiteral("是否废除"), QStringLiteral("核销"), QStringLiteral("摊销金额")};
     Bus_Income income;
     Bus_Apportion lines;
-    bool ok = false;
-    {
-        db::Transaction tx(db);
-        ok = tx.started() && income.DeleteByID(aid);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废收付"), shown, [&](QString &reason) {
         // The void trigger cancelled the lines already; cancelling them
         // again by the receipt recomputes every sum they touched.
-        if (ok && !lines.DeleteByID(QString(), QString(), aid))
-            ok = false;
-        if (ok)
-            ok = tx.commit();
-    }
-    if (!ok) {
-        // One message: what this desk found (voided on another desk), or
-        // what failed.
+        if (income.DeleteByID(aid) && lines.DeleteByID(QString(), QString(), aid))
+            return true;
+        reason = !income.lastError().message.isEmpty() ? income.lastError().message : lines.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        // One message: what this desk found (voided or changed on another
+        // desk), or what failed.
         if (income.lastError().code == QLatin1String("refused")) {
             woWarn(income.lastError().message);
             core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
             return false;
         }
-        const QString reason = !income.lastError().message.isEmpty() ? income.lastError().message
-            : !lines.lastError().message.isEmpty()                  ? lines.lastError().message
-                                                                      : db.lastError().message;
-        woWarn(QStringLiteral("作废失败!") + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+        if (done.outcome != core::PressResult::Refused) {
+            woWarn(done.message);
+            return false;
+        }
+        woWarn(QStringLiteral("作废失败!") + (done.message.isEmpty() ? QString() : QStringLiteral("\n") + done.message),
                ui::Icon::Critical);
         return false;
     }

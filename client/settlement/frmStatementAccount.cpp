@@ -748,6 +748,29 @@ void frmStatementAccountSearch::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+const std::vector<std::pair<QString, QString>> &frmStatementAccountSearch::statementListFields()
+{
+    static const std::vector<std::pair<QString, QString>> fields = {
+        {QStringLiteral("作废"), QStringLiteral("a.delflag")},        {QStringLiteral("确认"), QStringLiteral("a.qrbz")},
+        {QStringLiteral("帐单号"), QStringLiteral("a.accountid")},     {QStringLiteral("帐单类型"), QStringLiteral("a.accounttype")},
+        {QStringLiteral("结算单位"), QStringLiteral("a.balanceco")},   {QStringLiteral("抬头"), QStringLiteral("a.balanceco1")},
+        {QStringLiteral("开单日期"), QStringLiteral("a.operatordate")}, {QStringLiteral("币种"), QStringLiteral("a.accountcurr")},
+        {QStringLiteral("金额"), QStringLiteral("a.accountamount")},   {QStringLiteral("收款帐号"), QStringLiteral("a.ywcontainernum")},
+    };
+    return fields;
+}
+
+core::ShownRow frmStatementAccountSearch::shownStatement() const
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const QString number = ActiveNumber();
+    core::ShownRow row = core::ShownGridRow(g, g->ActiveRow(), QStringLiteral("对帐单 %1").arg(number),
+                                            QStringLiteral("bus_statementaccount"), {QStringLiteral("accountid")}, {number},
+                                            statementListFields(), QStringLiteral("a"));
+    row.stateFields = {QStringLiteral("作废"), QStringLiteral("确认")};
+    return row;
+}
+
 bool frmStatementAccountSearch::Search()
 {
     auto *u = m_ui.get();
@@ -781,10 +804,7 @@ bool frmStatementAccountSearch::Search()
         add(QStringLiteral(" AND (a.accounttype = ? OR a.accounttype = '')"), type);
     grid::ListDefinition def;
     def.objectName = kStatementSearchLayout;
-    def.selectList = QStringLiteral("SELECT a.delflag AS 作废, a.qrbz AS 确认, a.accountid AS 帐单号, "
-                                    "a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头, "
-                                    "a.operatordate AS 开单日期, a.accountcurr AS 币种, a.accountamount AS 金额, "
-                                    "a.ywcontainernum AS 收款帐号");
+    def.selectList = core::ShownFieldsSelect(statementListFields());
     def.from = QStringLiteral(" FROM bus_statementaccount a");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("a.accountid")});
@@ -843,11 +863,18 @@ void frmStatementAccountSearch::Void()
         != ui::Answer::Ok)
         return;
     bus_StatementAccount statement;
-    if (!statement.DeleteByID(number)) {
+    const core::PressResult done =
+        core::PressOnShownRow(QStringLiteral("作废对帐单"), shownStatement(), [&statement, &number](QString &reason) {
+            if (statement.DeleteByID(number))
+                return true;
+            reason = statement.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
         // Voided on another desk since the list was loaded: the row says so now.
-        if (statement.lastError().message.contains(QStringLiteral("已经作废")))
+        if (done.message.contains(QStringLiteral("已经作废")) || done.changed.contains(QStringLiteral("作废")))
             core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
-        BillWarn(statement.lastError().message);
+        BillWarn(done.message);
         return;
     }
     core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
@@ -866,8 +893,15 @@ void frmStatementAccountSearch::Confirm()
         != ui::Answer::Yes)
         return;
     bus_StatementAccount statement;
-    if (!statement.ConfirmByID(number)) {
-        ui::showMessage(statement.lastError().message, ui::Icon::Warning, ui::programTitle());
+    const core::PressResult done =
+        core::PressOnShownRow(QStringLiteral("客户确认"), shownStatement(), [&statement, &number](QString &reason) {
+            if (statement.ConfirmByID(number))
+                return true;
+            reason = statement.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, ui::programTitle());
         return;
     }
     spread::SpreadGrid *g = m_ui->Grid1;

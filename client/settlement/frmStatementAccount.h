@@ -4,6 +4,7 @@
 // amount and the amount owed in capital numerals; saved header and lines in
 // one transaction; printed through the print program) and the statement
 // search (create, open, confirm and void statements).
+#include "client/core/OnePress.h"
 #include "client/settlement/BillWindowBase.h"
 #include "client/settlement/StatementRecords.h"
 
@@ -129,6 +130,9 @@ public:
     bool Search();
     // The statement number of the active row; empty when none.
     QString ActiveNumber() const;
+    // The fields the list shows, and the active row's statement as shown.
+    static const std::vector<std::pair<QString, QString>> &statementListFields();
+    core::ShownRow shownStatement() const;
     void View();
     void Create();
     void Void();

@@ -276,7 +276,8 @@ private slots:
             return;
         }
         QCOMPARE(rec.count(), 1);
-        QVERIFY2(rec.lastText().contains(named) && rec.lastText().contains(fee), qPrintable(rec.lastText()));
+        // One row names the field the clerk saw changed.
+        QVERIFY2(rec.lastText().contains(named.section(u' ', 0, 0)) && rec.lastText().contains(fee), qPrintable(rec.lastText()));
         QVERIFY(!rec.texts().contains(QStringLiteral("审核完成！")));
         QCOMPARE(feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee}), before);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ? AND operatetype = '审核'"),

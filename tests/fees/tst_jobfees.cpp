@@ -544,8 +544,9 @@ private slots:
         // All at once: the question, then every unconfirmed row.
         rec.clear();
         w->ConfirmAll(0);
+        // It says which fees it confirmed.
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将业务确认应收项目的所有票据，确认吗？"),
-                                           QStringLiteral("业务确认完成")}));
+                                           QStringLiteral("业务确认完成：费用 K_1")}));
         QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = 'K_1'")),
                  QStringLiteral("1"));
         // An empty list asks and ends the same way.

@@ -15,6 +15,7 @@
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
 #include "tests/support/TestMain.h"
+#include "client/fees/FeeRecords.h"
 #include "db/SchemaUpdater.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
@@ -1579,7 +1580,7 @@ void billCommon(WindowRow &w)
     // 作废, as the bill lists void a bill.
     w.remove = [] {
         test::MessageRecorder rec;
-        return settlement::VoidAccount(papers().number);
+        return settlement::VoidAccount(fees::ShownBill(papers().number, [](const QString &) { return QString(); }));
     };
     w.versions = paperVersions(QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
 }

@@ -2,6 +2,7 @@
 // driven offscreen on a small fixture: one job with fees of several
 // parties, currencies and states.
 #include "tests/support/TestMain.h"
+#include "client/fees/FeeRecords.h"
 #include "tests/support/WidgetCheck.h"
 #include "client/core/DatePicker.h"
 #include "client/core/FinanceParameters.h"
@@ -251,7 +252,7 @@ private slots:
         QVERIFY(!bill.isEmpty());
         {
             test::MessageRecorder rec;
-            QVERIFY(VoidAccount(bill));
+            QVERIFY(VoidAccount(fees::ShownBill(bill, [](const QString &) { return QString(); })));
         }
         auto w = openBill(bill);
         QCOMPARE(w->ui()->Label13->text(), QStringLiteral("作废"));

@@ -4,6 +4,7 @@
 // receipts that must have a party, a currency and money, the receipt
 // editor's second 确认, and undos that say what they found.
 #include "tests/support/TestMain.h"
+#include "client/fees/FeeRecords.h"
 #include "tests/support/WidgetCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
                                        " VALUES ('USD', 'CNY', 100, 710, current_date - 30, current_date + 30),"
                                        " ('EUR', 'CNY', 100, 780, current_date - 30, current_date + 30)")));
-        fees::feeWindowLinks().voidBill = [](const QString &bill) { return VoidAccount(bill); };
+        fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill) { return VoidAccount(bill); };
     }
 
     // A bill voided or confirmed on desk 1 after desk 2 loaded its list:
@@ -209,7 +210,7 @@ private slots:
         const QString bill = QStringLiteral("VBC");
         saveFee(QStringLiteral("VFC"), QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
         saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {QStringLiteral("VFC")});
-        QVERIFY(ConfirmAccount(bill, true));
+        QVERIFY(ConfirmAccount(fees::ShownBill(bill, [](const QString &) { return QString(); }), true));
         fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
         fees::frmFeeYw w;
         w.start();

@@ -1,0 +1,360 @@
+#include "client/core/OnePress.h"
+
+#include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vt::core {
+
+namespace {
+
+const QString kNotDone = QStringLiteral("本次操作未执行，请重新载入后再操作。");
+
+PressResult refused(PressResult::Outcome outcome, const QString &message, QStringList changed = {})
+{
+    PressResult r;
+    r.outcome = outcome;
+    r.message = message;
+    r.changed = std::move(changed);
+    return r;
+}
+
+// "1,234.50" → "1234.50"; anything not a plain number stays as it was.
+std::optional<Decimal> shownNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(u',');
+    t.remove(u'，');
+    if (t.isEmpty())
+        return std::nullopt;
+    return Decimal::parse(t);
+}
+
+int decimalsOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int dot = t.indexOf(u'.');
+    return dot < 0 ? 0 : int(t.size() - dot - 1);
+}
+
+// The stored row's fields, read under the lock: key, xmin, then each field.
+struct StoredRow {
+    bool found = false;
+    QString version;
+    QStringList values;
+};
+
+bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
+{
+    QStringList conditions, select{row.alias + QStringLiteral(".xmin::text")};
+    QVariantList params;
+    for (int i = 0; i < row.keyColumns.size(); ++i) {
+        conditions << QStringLiteral("%1.%2 = ?").arg(row.alias, row.keyColumns[i]);
+        params << row.keyValues.value(i);
+    }
+    if (!row.readShown)
+        for (const ShownField &f : row.fields)
+            select << QStringLiteral("(%1)::text").arg(f.expression);
+    if (conditions.isEmpty() || row.table.isEmpty()) {
+        error = QStringLiteral("操作条件无效：") + row.name;
+        return false;
+    }
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    if (row.lockFirst && !row.lockFirst(error))
+        return false;
+    if (!row.ownerTable.isEmpty()) {
+        // The owner first, in the order its own saves lock.
+        if (!Db().query(QStringLiteral("SELECT 1 FROM %1 o WHERE o.%2 = (SELECT %6.%3 FROM %4 %6 WHERE %5) FOR SHARE OF o")
+                            .arg(row.ownerTable, row.ownerKey, row.ownerColumn, row.table, where, row.alias),
+                        params)) {
+            error = Db().lastError().message;
+            return false;
+        }
+    }
+    if (!row.goneColumn.isEmpty())
+        select << QStringLiteral("%1.%2::text").arg(row.alias, row.goneColumn);
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 %4 WHERE %3 FOR UPDATE OF %4")
+                             .arg(select.join(QStringLiteral(", ")), row.table, where, row.alias),
+                         params);
+    if (!rs) {
+        error = Db().lastError().message;
+        return false;
+    }
+    stored.found = !rs->eof();
+    if (!stored.found)
+        return true;
+    rs->moveFirst();
+    if (!row.goneColumn.isEmpty() && rs->at(0, rs->fieldCount() - 1).toString().trimmed() == row.goneValue) {
+        stored.found = false;
+        return true;
+    }
+    stored.version = rs->at(0, 0).toString();
+    if (row.readShown)
+        return row.readShown(stored.values, error);
+    for (int i = 0; i < int(row.fields.size()); ++i)
+        stored.values << rs->at(0, i + 1).toString();
+    return true;
+}
+
+// A value in a message: an empty one said as such.
+QString shownText(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("（空）") : t;
+}
+
+// A number in a message: its digits without trailing zeros, cents at least.
+QString plainNumber(const Decimal &d)
+{
+    QString t = d.toString();
+    const int dot = int(t.indexOf(u'.'));
+    int places = dot < 0 ? 0 : int(t.size()) - dot - 1;
+    while (places > 2 && t.endsWith(u'0')) {
+        t.chop(1);
+        --places;
+    }
+    return d.toString(std::max(places, 2), RoundingMode::HalfAwayFromZero);
+}
+
+// A shown value in a message: a number plainly.
+QString shownValue(const QString &shown)
+{
+    const auto x = shownNumber(shown);
+    return x && decimalsOf(shown) > 2 ? plainNumber(*x) : shownText(shown);
+}
+
+// The stored value as the shown one was written: a number at its decimals
+// (or plainly, where the window holds the stored digits).
+QString asShown(const QString &shown, const QString &stored)
+{
+    const auto x = shownNumber(shown), y = shownNumber(stored);
+    if (x && y)
+        return decimalsOf(shown) > 2 ? plainNumber(*y) : y->toString(decimalsOf(shown), RoundingMode::HalfAwayFromZero);
+    return shownText(stored);
+}
+
+} // namespace
+
+bool StillShows(const QString &shown, const QString &stored)
+{
+    const QString a = shown.trimmed(), b = stored.trimmed();
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    // A flag shown as a box: "1"/"0" against the server's true/false.
+    static const QStringList yes{QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("true")};
+    static const QStringList no{QStringLiteral("0"), QStringLiteral("f"), QStringLiteral("false"), QString()};
+    if ((yes.contains(a.toLower()) && yes.contains(b.toLower())) || (no.contains(a.toLower()) && no.contains(b.toLower())))
+        return true;
+    const auto x = shownNumber(a), y = shownNumber(b);
+    if (x && y) {
+        // A figure shown rounded is still the stored one at its decimals.
+        const int places = decimalsOf(a);
+        return x->round(places, RoundingMode::HalfAwayFromZero) == y->round(places, RoundingMode::HalfAwayFromZero)
+               || *x == *y;
+    }
+    if ((x && b.isEmpty()) || (y && a.isEmpty()))
+        return (x ? x->isZero() : y->isZero());
+    // A day shown of a stored time.
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (day.match(a).hasMatch() && b.size() >= 10)
+        return QDate::fromString(a, Qt::ISODate) == QDate::fromString(b.left(10), Qt::ISODate);
+    // A time as loaded ("T", milliseconds) and as the server writes it.
+    const auto time = [](QString t) {
+        if (t.size() > 10 && t[10] == u' ')
+            t[10] = u'T';
+        return QDateTime::fromString(t, Qt::ISODateWithMs);
+    };
+    const QDateTime x2 = time(a), y2 = time(b);
+    return x2.isValid() && y2.isValid() && qAbs(x2.msecsTo(y2)) <= 1;
+}
+
+PressResult CheckShownRow(const QString &command, const ShownRow &row)
+{
+    (void)command;
+    // Lock: the row as stored now, held until the caller's commit.
+    StoredRow stored;
+    QString error;
+    if (!readLocked(row, stored, error))
+        return refused(PressResult::Refused, error);
+    // Check: gone, or changed in anything the clerk saw.
+    if (!stored.found)
+        return refused(PressResult::Gone, QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
+    if (row.version.isEmpty() || row.version != stored.version) {
+        QStringList changed, named;
+        for (int i = 0; i < int(row.fields.size()); ++i) {
+            const ShownField &f = row.fields[size_t(i)];
+            const QString now = stored.values.value(i);
+            if (StillShows(f.shown, now) || changed.contains(f.caption))
+                continue;
+            changed << f.caption;
+            named << QStringLiteral("%1 %2 → %3").arg(f.caption, shownValue(f.shown), asShown(f.shown, now));
+        }
+        if (!changed.isEmpty())
+            return refused(PressResult::Changed,
+                           QStringLiteral("%1 的以下内容已被其他用户修改：%2\n%3")
+                               .arg(row.name, named.join(QStringLiteral("，")), kNotDone),
+                           changed);
+    }
+    PressResult ok;
+    ok.outcome = PressResult::Done;
+    return ok;
+}
+
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work)
+{
+    if (!IsConnected())
+        return refused(PressResult::Refused, QStringLiteral("数据库连接未打开"));
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return refused(PressResult::Refused, Db().lastError().message);
+    if (PressResult checked = CheckShownRow(command, row); !checked.done()) {
+        const bool stateOnly = checked.outcome == PressResult::Changed
+                               && std::all_of(checked.changed.cbegin(), checked.changed.cend(),
+                                              [&row](const QString &c) { return row.stateFields.contains(c); });
+        if (!stateOnly)
+            return checked;
+        // Only the state moved: the command's own refusal says it in its
+        // words; work that would still act is taken back.
+        db::Transaction trial(Db());
+        QString why;
+        if (trial.started() && !work(why) && !why.isEmpty())
+            return refused(PressResult::Refused, why);
+        return checked;
+    }
+    // Write: the command's own work, the row still locked.
+    QString reason, error;
+    if (!work(reason))
+        return refused(PressResult::Refused, reason.isEmpty() ? Db().lastError().message : reason);
+    // Tell: the fields as the work left them (a row the work removed has none).
+    StoredRow after;
+    ShownRow again = row;
+    again.ownerTable.clear();
+    again.lockFirst = nullptr;
+    if (!row.fields.empty() && !readLocked(again, after, error))
+        return refused(PressResult::Refused, error);
+    if (!tx.commit())
+        return refused(PressResult::Refused, Db().lastError().message);
+    PressResult done;
+    done.outcome = PressResult::Done;
+    done.now = after.values;
+    return done;
+}
+
+std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
+                                          const std::function<PressWork(size_t)> &workOf)
+{
+    std::vector<PressResult> results;
+    results.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        results.push_back(PressOnShownRow(command, rows[i], workOf(i)));
+    return results;
+}
+
+QString PressSummary(const QString &command, const std::vector<ShownRow> &rows, const std::vector<PressResult> &results)
+{
+    QStringList done, lines;
+    for (size_t i = 0; i < rows.size() && i < results.size(); ++i) {
+        if (results[i].done())
+            done << rows[i].name;
+        else
+            lines << results[i].message;
+    }
+    QString text = done.isEmpty() ? QStringLiteral("%1：没有完成任何记录。").arg(command)
+                                  : QStringLiteral("%1完成：%2").arg(command, done.join(QStringLiteral("、")));
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n未完成：\n") + lines.join(u'\n');
+    return text;
+}
+
+void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, const PressResult &result)
+{
+    if (!result.done() || row < 1 || row > grid->MaxRows())
+        return;
+    for (int i = 0; i < int(shown.fields.size()) && i < result.now.size(); ++i) {
+        const ShownField &f = shown.fields[size_t(i)];
+        const QString cell = GetSpreadCellByField(grid, row, f.caption);
+        if (!StillShows(cell, result.now[i]))
+            SetSpreadCellByField(grid, row, f.caption, result.now[i]);
+    }
+}
+
+namespace {
+QString linesVersionSql(const QString &table, const QString &ownerColumn, const QString &ownerKey)
+{
+    return QStringLiteral("(SELECT coalesce(string_agg(x.xmin::text, ',' ORDER BY x.xmin::text), '') FROM %1 x WHERE x.%2 = %3)")
+        .arg(table, ownerColumn, ownerKey);
+}
+} // namespace
+
+QString LinesVersion(const QString &table, const QString &ownerColumn, const QString &key)
+{
+    const QVariant v = Db().scalar(QStringLiteral("SELECT ") + linesVersionSql(table, ownerColumn, QStringLiteral("?")), {key});
+    return v.toString();
+}
+
+ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
+                             const QString &rowKeyColumn, const QString &shownVersion, const QString &alias)
+{
+    return {caption, linesVersionSql(table, ownerColumn, alias + u'.' + rowKeyColumn), shownVersion};
+}
+
+QString ShownFieldsSelect(const std::vector<std::pair<QString, QString>> &fields)
+{
+    QStringList items;
+    for (const auto &[caption, expression] : fields)
+        items << QStringLiteral("%1 AS %2").arg(expression, caption);
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
+}
+
+ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
+                      const QStringList &keyColumns, const QStringList &keyValues,
+                      const std::vector<std::pair<QString, QString>> &fields, const QString &alias)
+{
+    ShownRow shown;
+    shown.alias = alias;
+    shown.name = name;
+    shown.table = table;
+    shown.keyColumns = keyColumns;
+    shown.keyValues = keyValues;
+    for (const auto &[caption, expression] : fields) {
+        if (grid->columnOfField(caption) == 0)
+            continue;
+        shown.fields.push_back({caption, expression, GetSpreadCellByField(grid, row, caption)});
+    }
+    return shown;
+}
+
+ShownRow ShownRecordRow(const Record &loaded, const QString &name)
+{
+    const TableDef &def = loaded.table();
+    ShownRow shown;
+    shown.name = name;
+    shown.table = def.name;
+    shown.goneColumn = def.softDeleteColumn;
+    shown.goneValue = def.softDeleteValue;
+    if (def.ownerColumn >= 0) {
+        shown.ownerTable = def.ownerTable;
+        shown.ownerKey = def.ownerKey;
+        shown.ownerColumn = def.columns[size_t(def.ownerColumn)].name;
+    }
+    for (int k : def.keys) {
+        shown.keyColumns << def.columns[size_t(k)].name;
+        shown.keyValues << loaded.value(k);
+    }
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
+            continue;
+        shown.fields.push_back({c.caption.isEmpty() ? c.name : c.caption, QStringLiteral("r.") + c.name, loaded.value(i)});
+    }
+    return shown;
+}
+
+} // namespace vt::core

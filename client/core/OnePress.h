@@ -1,0 +1,126 @@
+#pragma once
+// One routine for every command pressed on a row a list or window shows
+// (confirm, audit, un-audit, void, delete, flag, mark, lock): the command
+// acts on the row as the clerk saw it. The row is locked; a row gone since
+// is said; a row whose shown fields another desk changed since is refused,
+// naming them; only then does the command's own work run, inside the same
+// transaction, with the row still locked.
+#include "client/core/Record.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::core {
+
+// A field of a row as the clerk saw it: its caption, how the row gives it
+// now (a column of the row's table, or an expression over the row, aliased
+// "r"; always the program's own text), and the text shown.
+struct ShownField {
+    QString caption;
+    QString expression;
+    QString shown;
+};
+
+// A row a command acts on, as the list or window showed it.
+struct ShownRow {
+    QString name;            // the row as the window names it: "费用 F001"
+    QString table;           // the row's own table, locked while the command acts
+    QString alias = QStringLiteral("r"); // the table's name in the fields' expressions
+    QStringList keyColumns;
+    QStringList keyValues;
+    QString version;         // the row's xmin read with what was shown; empty: unknown
+    std::vector<ShownField> fields;
+    // A table whose deletes only flag: the column and the value that mark
+    // the row deleted.
+    QString goneColumn, goneValue;
+    // The row's owner, taken FOR SHARE before the row, the order in which
+    // the owner's saves take them (a fee's job): its table and key, and
+    // the row's column that names it. Empty: none.
+    QString ownerTable, ownerKey, ownerColumn;
+    // Rows the command's work locks before this one, taken first in the
+    // order every writer takes them (a bill's fees before the bill); false
+    // with the reason refuses.
+    std::function<bool(QString &reason)> lockFirst;
+    // Where the fields are read again as the list reads them (a list over
+    // several tables): one text per field, in order, read once the row is
+    // locked; false with the reason. Unset: the fields' expressions.
+    std::function<bool(QStringList &now, QString &reason)> readShown;
+    // The captions of the row's state (作废, 审核...): when only they
+    // changed, the command's own check speaks (voided already, audited
+    // already); a command that would still act is refused as changed.
+    QStringList stateFields;
+};
+
+// What became of a row.
+struct PressResult {
+    enum Outcome { Done, Changed, Gone, Refused };
+    Outcome outcome = Refused;
+    QStringList changed;     // the captions another desk changed (Changed)
+    QString message;         // the refusal to show; empty when done
+    QStringList now;         // done: each shown field as stored after the work
+    bool done() const { return outcome == Done; }
+};
+
+// The command's own work on the locked row: false refuses, the reason in
+// reason (its transaction is then rolled back whole).
+using PressWork = std::function<bool(QString &reason)>;
+
+// Acts on one row: locks it, says a row gone, refuses one whose shown
+// fields changed since (naming them), else runs work and commits. command
+// names the command as its button does ("业务确认"); it is how the
+// program's list of one-press commands knows each.
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work);
+
+// The check alone, inside the caller's transaction (a command whose work
+// holds its own steps): the row locked, gone or changed refused as above;
+// done() when the command may act.
+PressResult CheckShownRow(const QString &command, const ShownRow &row);
+
+// The same over several rows, each in its own transaction: the rows done
+// stay done when a later one is refused. results: one per row, in order.
+std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
+                                          const std::function<PressWork(size_t)> &workOf);
+
+// What a command over several rows did to which: "<command>完成：A、B" and,
+// for each row not done, its name and why.
+QString PressSummary(const QString &command, const std::vector<ShownRow> &rows,
+                     const std::vector<PressResult> &results);
+
+// After a command done on a grid row: each field whose cell no longer
+// shows the stored value takes it, so that the row shows what the next
+// command acts on.
+void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, const PressResult &result);
+
+// "SELECT expression AS caption, ..." of the fields a list shows.
+QString ShownFieldsSelect(const std::vector<std::pair<QString, QString>> &fields);
+
+// A grid row as shown: each declared field (caption, expression) takes the
+// text of the grid's column of that caption; a field the grid does not
+// show is left out (nothing the clerk did not see is compared).
+ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
+                      const QStringList &keyColumns, const QStringList &keyValues,
+                      const std::vector<std::pair<QString, QString>> &fields, const QString &alias = QStringLiteral("r"));
+
+// A row a window loaded into a record: every column it shows (not the
+// save's stamps), as loaded.
+ShownRow ShownRecordRow(const Record &loaded, const QString &name);
+
+// A row's lines as a window showed them: their versions (xmin), read at
+// load by LinesVersion and compared at a command by the field
+// LinesVersionField gives (a line changed, added or removed since).
+QString LinesVersion(const QString &table, const QString &ownerColumn, const QString &key);
+ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
+                             const QString &rowKeyColumn, const QString &shownVersion, const QString &alias = QStringLiteral("r"));
+
+// Whether a shown text still shows the stored one: numbers by value at the
+// shown number of decimals (group separators ignored), dates by the day
+// when only a day is shown, text trimmed and without regard to case.
+bool StillShows(const QString &shown, const QString &stored);
+
+} // namespace vt::core
