@@ -926,15 +926,6 @@ QString Record::rowsJson(const std::vector<const Record *> &rows, const std::vec
     return json;
 }
 
-QString Record::boundRowsSource() const
-{
-    // The server takes a set-returning function for a hundred rows whatever
-    // it returns, and against a table of some thousands would read the
-    // whole table to join them; bounded by their count, the rows are found
-    // by the table's key.
-    return QStringLiteral("(SELECT * FROM json_populate_recordset(NULL::%1, CAST(? AS json)) LIMIT ?)").arg(m_def->name);
-}
-
 QString Record::keysJoin() const
 {
     QStringList on;
@@ -944,6 +935,16 @@ QString Record::keysJoin() const
 }
 
 namespace {
+
+// The rows of one rowsJson() of table as a FROM item; binds that text, then
+// the number of rows it holds. The server takes a set-returning function
+// for a hundred rows whatever it returns, and against a table of some
+// thousands would read the whole table to join them; bounded by their
+// count, the rows are found by the table's key.
+QString boundRowsSource(const QString &table)
+{
+    return QStringLiteral("(SELECT * FROM json_populate_recordset(NULL::%1, CAST(? AS json)) LIMIT ?)").arg(table);
+}
 
 // A row's key as the server compares it (letter case ignored).
 QString foldedKey(const Record &r) { return r.keyText().trimmed().toCaseFolded(); }
@@ -957,7 +958,7 @@ std::optional<QHash<QString, Record>> Record::lockStoredRows(const std::vector<c
         order << QStringLiteral("t.") + m_def->columns[size_t(k)].name;
     const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
     auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 t WHERE EXISTS (SELECT 1 FROM %3 v WHERE %4) ORDER BY %5 FOR UPDATE OF t")
-                             .arg(loadedColumns(QStringLiteral("t.")), m_def->name, boundRowsSource(), keysJoin(),
+                             .arg(loadedColumns(QStringLiteral("t.")), m_def->name, boundRowsSource(m_def->name), keysJoin(),
                                   order.join(QStringLiteral(", "))),
                          {rowsJson(rows, keyColumns), qlonglong(rows.size())});
     if (!rs)
@@ -1063,7 +1064,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
             group.push_back(rows[size_t(n)].first);
         SqlStatement st;
         st.text = QStringLiteral("UPDATE %1 t SET %2 FROM %3 v WHERE %4")
-                      .arg(m_def->name, sets.join(QStringLiteral(", ")), boundRowsSource(), keysJoin());
+                      .arg(m_def->name, sets.join(QStringLiteral(", ")), boundRowsSource(m_def->name), keysJoin());
         st.params << rowsJson(group, bound) << qlonglong(group.size());
         int affected = 0;
         if (!run(st, &affected))
@@ -1133,10 +1134,10 @@ bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refu
         return true;
     SqlStatement st;
     if (m_def->softDeleteColumn.isEmpty()) {
-        st.text = QStringLiteral("DELETE FROM %1 t USING %2 v WHERE %3").arg(m_def->name, boundRowsSource(), keysJoin());
+        st.text = QStringLiteral("DELETE FROM %1 t USING %2 v WHERE %3").arg(m_def->name, boundRowsSource(m_def->name), keysJoin());
     } else {
         st.text = QStringLiteral("UPDATE %1 t SET %2 = ? FROM %3 v WHERE %4")
-                      .arg(m_def->name, m_def->softDeleteColumn, boundRowsSource(), keysJoin());
+                      .arg(m_def->name, m_def->softDeleteColumn, boundRowsSource(m_def->name), keysJoin());
         st.params << m_def->softDeleteValue;
     }
     st.params << rowsJson(remove, keyColumns) << qlonglong(remove.size());

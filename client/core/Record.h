@@ -461,9 +461,6 @@ private:
     std::optional<QHash<QString, Record>> lockStoredRows(const std::vector<const Record *> &rows);
     // "t.k = v.k AND ..." over the key columns.
     QString keysJoin() const;
-    // The rows of one rowsJson() as a FROM item; binds that text, then the
-    // number of rows it holds.
-    QString boundRowsSource() const;
     // The rows of the conditions, every loaded column, locked FOR UPDATE.
     std::optional<db::Recordset> lockRows(const QStringList &conditions, const QVariantList &params);
     bool ready() const;

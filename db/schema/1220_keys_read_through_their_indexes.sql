@@ -86,6 +86,10 @@ $$;
 UPDATE b_dyfl SET sqlyj = replace(sqlyj, 'i.aid::text = :CS_0', 'i.aid = vt_key_number(:CS_0)')
  WHERE lxdm = '30' AND sqlyj LIKE '%i.aid::text = :CS_0%';
 
+-- A job's number (gzh) joins the job's details (a_wtjh2.ywlsh) in the lists
+-- of jobs to consolidate: found by its own index, not by reading every job.
+CREATE INDEX a_gzzb_gzh ON a_gzzb (gzh);
+
 -- A document's net from its live lines, each line's fee read by its key:
 -- a statement's lines are a few of many, whatever the statistics say of
 -- them (a statement saved in a transaction with a thousand others read the

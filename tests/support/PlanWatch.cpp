@@ -5,7 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace vt::test {
 
@@ -62,7 +61,13 @@ void walk(const QJsonObject &node, const QHash<QString, double> &tableRows, cons
         walk(child.toObject(), tableRows, statement, joined, out);
 }
 
+int g_quiet = 0;
+
 } // namespace
+
+PlanQuiet::PlanQuiet() { ++g_quiet; }
+PlanQuiet::~PlanQuiet() { --g_quiet; }
+bool PlanQuiet::active() { return g_quiet > 0; }
 
 const QStringList &PlanWatch::growingTables()
 {
@@ -85,7 +90,9 @@ QStringList PlanWatch::settings()
 {
     return {QStringLiteral("auto_explain.log_min_duration=0"), QStringLiteral("auto_explain.log_nested_statements=on"),
             QStringLiteral("auto_explain.log_analyze=on"), QStringLiteral("auto_explain.log_timing=off"),
-            QStringLiteral("auto_explain.log_format=json"), QStringLiteral("auto_explain.log_level=notice")};
+            QStringLiteral("auto_explain.log_format=json"), QStringLiteral("auto_explain.log_level=notice"),
+            // The program's sessions take warnings and errors only.
+            QStringLiteral("client_min_messages=notice")};
 }
 
 PlanWatch::~PlanWatch() { stop(); }
@@ -141,17 +148,6 @@ bool PlanWatch::readTableRows(db::Connection &c, QString *why)
     return true;
 }
 
-void PlanWatch::readText(const QString &text)
-{
-    static const QRegularExpression report(QStringLiteral("(?:NOTICE|LOG):\\s+(duration: [^\\n]*plan:\\n)"));
-    auto it = report.globalMatch(text);
-    QList<qsizetype> starts;
-    while (it.hasNext())
-        starts << it.next().capturedStart(1);
-    for (qsizetype i = 0; i < starts.size(); ++i)
-        readReport(text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
-}
-
 void PlanWatch::readReport(const QString &message)
 {
     if (!message.startsWith(QLatin1String("duration:")))
@@ -163,6 +159,8 @@ void PlanWatch::readReport(const QString &message)
     if (!doc.isObject())
         return;
     ++m_plans;
+    if (PlanQuiet::active() || m_path.isEmpty())
+        return;
     for (const QString &f : faultsIn(doc.object(), m_rows))
         m_faults << m_path + QStringLiteral(": ") + f;
 }

@@ -12,6 +12,17 @@
 
 namespace vt::test {
 
+// The test's own statements (its fixtures and checks) run inside one: they
+// are not the program's, and their plans are not checked.
+class PlanQuiet {
+public:
+    PlanQuiet();
+    ~PlanQuiet();
+    PlanQuiet(const PlanQuiet &) = delete;
+    PlanQuiet &operator=(const PlanQuiet &) = delete;
+    static bool active();
+};
+
 class PlanWatch {
 public:
     // The tables that grow with the office's work.
@@ -29,8 +40,6 @@ public:
     void setPath(const QString &path) { m_path = path; }
     // Reads the growing tables' sizes as the server's statistics hold them.
     bool readTableRows(db::Connection &c, QString *why);
-    // Plans reported in text (psql's standard error with the same settings).
-    void readText(const QString &text);
     // One report's text: "duration: … plan:" and the plan's JSON.
     void readReport(const QString &message);
     // The faults found since the last call, and how many plans were read.
@@ -39,7 +48,7 @@ public:
 
     // The faults of one plan (auto_explain's JSON object, analysed).
     static QStringList faultsIn(const QJsonObject &report, const QHash<QString, double> &tableRows);
-    // The settings that make a session report its plans (also for PGOPTIONS).
+    // The settings that make a session report its plans.
     static QStringList settings();
 
 private:
