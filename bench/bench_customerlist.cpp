@@ -24,6 +24,56 @@
 #include <QLineEdit>
 #include <cstdio>
 
+namespace {
+
+// The customer window on customer code, from building it to its first paint.
+double actorOpen(const QString &code)
+{
+    QElapsedTimer t;
+    t.start();
+    vt::basedata::FrmActor a;
+    a.SKHBM = code;
+    a.start();
+    a.resize(1280, 720);
+    a.show();
+    vtbench::waitPainted(&a);
+    return vtbench::msSince(t);
+}
+
+// The program's main window shown and painted, its first events done: the
+// process warmed as a session's is before a clerk opens a window.
+void showMainWindow(vt::mainwindow::MDIFrmMain &mainWindow)
+{
+    vt::core::editLogin().accountSetName = QStringLiteral("演示帐套");
+    mainWindow.resize(1280, 720);
+    mainWindow.show();
+    vtbench::waitPainted(&mainWindow, true);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
+// One run of a program of this folder started fresh with env set; its
+// "@@" line's figures, empty when it failed.
+QList<double> freshRun(const QString &program, const QString &env)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(vtbench::roundNumber()));
+    if (!env.isEmpty())
+        e.insert(env, QStringLiteral("1"));
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationDirPath() + u'/' + program, {});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (const QList<QByteArray> f = line.split('\t'); f.size() == 5 && f[0] == "@@")
+            return {f[2].toDouble(), f[3].toDouble()};
+    return {};
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (!vtbench::isRound())
@@ -46,6 +96,16 @@ int main(int argc, char **argv)
         vtbench::note(n.constData());
     }
 
+    // VT_BENCH_COLD_ACTOR: a process's first customer window, after the main
+    // window and nothing else (cold, as the plain program's first form is).
+    if (qEnvironmentVariableIsSet("VT_BENCH_COLD_ACTOR")) {
+        vt::mainwindow::MDIFrmMain mainWindow;
+        showMainWindow(mainWindow);
+        const double cold = vtbench::firstProfiled([] { return actorOpen(QStringLiteral("BK000003")); });
+        std::printf("@@\tcold customer window\t%.6f\t%.6f\t1.5\n", cold, cold);
+        return 0;
+    }
+
     using vt::basedata::CustomerCondition;
     using vt::basedata::FrmKHLL;
     const int limit = 100000;
@@ -59,13 +119,8 @@ int main(int argc, char **argv)
     // more: the customer list is then the first window of its kind, as a
     // clerk opens it from the main window. The server's cache is warmed by
     // a read of the customer table first.
-    vt::core::editLogin().accountSetName = QStringLiteral("演示帐套");
     vt::mainwindow::MDIFrmMain mainWindow;
-    mainWindow.resize(1280, 720);
-    mainWindow.show();
-    vtbench::waitPainted(&mainWindow, true);
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+    showMainWindow(mainWindow);
     vtbench::bareLibpq(bare, QStringLiteral("SELECT * FROM d_khzb"), {});
     // Ours: from building the window to its first paint with the list shown.
     int listed = 0;
@@ -159,17 +214,6 @@ int main(int argc, char **argv)
     // on another customer, each a customer not shown before. The two are
     // apart for a profiler: --toggle-collect='*firstProfiled*' or
     // '*secondProfiled*'.
-    const auto actorOpen = [](const QString &code) {
-        QElapsedTimer t;
-        t.start();
-        vt::basedata::FrmActor a;
-        a.SKHBM = code;
-        a.start();
-        a.resize(1280, 720);
-        a.show();
-        vtbench::waitPainted(&a);
-        return vtbench::msSince(t);
-    };
     // The list's own repaints after its search are done first: they are not
     // the customer window's.
     for (int i = 0; i < 20; ++i)
@@ -177,26 +221,27 @@ int main(int argc, char **argv)
     const double firstActor = vtbench::firstProfiled([&] { return actorOpen(QStringLiteral("BK000001")); });
     const double actorAgain = vtbench::secondProfiled([&] { return actorOpen(QStringLiteral("BK000002")); });
     vtbench::report("first customer window / the same on another customer", firstActor, actorAgain, 1.5);
-    // The reference of a process's first customer window: the first form of
-    // a plain Qt program started fresh that builds the same form from its
-    // .ui file (bin/bench_actorform, one round of it).
+    // The customer window cold against cold: a fresh process of ours that
+    // opens it first after the main window, and the first form of a plain
+    // Qt program started fresh that builds the same form from its .ui file
+    // (bin/bench_actorform), taking turns; warm against warm: ours opened
+    // again (above) and the plain program's form built again.
     {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(vtbench::roundNumber()));
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_actorform"), {});
-        double plainFirst = -1;
-        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-                if (const QList<QByteArray> f = line.split('\t'); f.size() == 5 && f[0] == "@@")
-                    plainFirst = f[2].toDouble();
-        if (plainFirst <= 0) {
-            std::fprintf(stderr, "bench_actorform failed\n");
+        QList<double> cold, plain;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == vtbench::oursFirst())
+                cold = freshRun(QStringLiteral("bench_customerlist"), QStringLiteral("VT_BENCH_COLD_ACTOR"));
+            else
+                plain = freshRun(QStringLiteral("bench_actorform"), {});
+        }
+        if (cold.size() != 2 || plain.size() != 2) {
+            std::fprintf(stderr, "the cold customer window or bench_actorform failed\n");
             return 1;
         }
-        vtbench::report("first customer window / a plain Qt program's first form (same .ui)", firstActor, plainFirst,
+        vtbench::report("first customer window of a fresh process / a plain Qt program's first form (same .ui), cold",
+                        cold[0], plain[0], 1.5);
+        vtbench::report("customer window again / the plain program's form again, warm", actorAgain, plain[1], 1.5);
+        vtbench::report("  first customer window after the list / a plain Qt program's first form", firstActor, plain[0],
                         1.5);
     }
 

@@ -184,8 +184,25 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
         }
         r.toVersion = it.key();
     }
+    // The files loaded rows (the demo set, seed rows, rows moved between
+    // tables): the planner sees them from the first statement on.
+    if (r.toVersion > r.fromVersion && !analyzeLoaded(c, {}, &r.error))
+        return r;
     r.ok = true;
     return r;
+}
+
+bool analyzeLoaded(db::Connection &c, const QStringList &tables, QString *why)
+{
+    for (const QString &t : tables)
+        if (!db::isPlainIdentifier(t)) {
+            *why = QStringLiteral("无效的表名：%1").arg(t);
+            return false;
+        }
+    if (c.execute(tables.isEmpty() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", "))))
+        return true;
+    *why = c.lastError().message;
+    return false;
 }
 
 QString workingRoleRefusal(db::Connection &c, const QString &role, const QString &database)

@@ -21,6 +21,12 @@ struct UpdateResult {
     bool permissionDenied = false;
 };
 
+// Refreshes the planner's statistics of the tables given (every table of
+// the database when none) after rows were loaded in bulk: planned from what
+// the server saw before (the demo rows, or nothing), a statement reads a
+// whole table where a key would do. False with the server's reason.
+bool analyzeLoaded(db::Connection &c, const QStringList &tables, QString *why);
+
 // The highest file number the program carries for a stream.
 int latestVersion(Stream stream);
 // The version a database has reached (0 for a new one, -1 on error).

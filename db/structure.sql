@@ -83,7 +83,7 @@ END $$;
 --
 
 CREATE FUNCTION public.b_expandidrule(p_rule text, p_counter bigint, p_digits integer, p_date timestamp without time zone, p_usercode text, p_typecode text) RETURNS text
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN position('<' IN p_rule) = 0 THEN p_rule
@@ -103,7 +103,7 @@ $$;
 --
 
 CREATE FUNCTION public.b_idmodekey(p_mode text, p_date timestamp without time zone) RETURNS text
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE p_mode WHEN '1' THEN to_char(p_date, 'YYYY')
@@ -117,7 +117,7 @@ $$;
 --
 
 CREATE FUNCTION public.b_joblocked(p_ywlsh text) RETURNS boolean
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce((
@@ -295,12 +295,12 @@ $$;
 --
 
 CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-    SELECT coalesce(sum(CASE WHEN coalesce(e.binorout, 0) = 0 THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0)
+    SELECT coalesce(sum(CASE WHEN coalesce((SELECT e.binorout FROM bus_expense e WHERE e.expenseid = d.expenseid), 0) = 0
+                             THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0)
       FROM bus_accountdetail d
-      LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
      WHERE d.accountid = p_bill AND d.bdelflag = 0
 $$;
 
@@ -309,7 +309,7 @@ $$;
 --
 
 CREATE FUNCTION public.bill_lines_seen(p_bill public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, currency public.citext, amount numeric)
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
@@ -357,7 +357,7 @@ $$;
 --
 
 CREATE FUNCTION public.company_receiving_account() RETURNS text
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce((SELECT concat_ws(' ', nullif(btrim(k.khyh), ''), nullif(btrim(k.zh), ''))
@@ -515,7 +515,7 @@ $_$;
 --
 
 CREATE FUNCTION public.customer_granted(p_userid public.citext) RETURNS SETOF public.citext
-    LANGUAGE sql STABLE STRICT
+    LANGUAGE sql STABLE STRICT PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT s.khbm FROM d_sqkh s WHERE s.yhdm = p_userid
@@ -526,7 +526,7 @@ $$;
 --
 
 CREATE FUNCTION public.customer_visible(p_khbm public.citext, p_chkwtdw smallint, p_userid public.citext) RETURNS boolean
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT customer_visible_if(p_chkwtdw, p_khbm IN (SELECT customer_granted(p_userid)))
@@ -537,7 +537,7 @@ $$;
 --
 
 CREATE FUNCTION public.customer_visible_if(p_chkwtdw smallint, p_granted boolean) RETURNS boolean
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     RETURN ((COALESCE((p_chkwtdw)::integer, 0) <> 1) OR COALESCE(p_granted, false));
 
 --
@@ -545,7 +545,7 @@ CREATE FUNCTION public.customer_visible_if(p_chkwtdw smallint, p_granted boolean
 --
 
 CREATE FUNCTION public.f_bb_fetch(p_kjq text, p_kmdm text, p_qusfs text) RETURNS numeric
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
@@ -803,7 +803,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_kjq_month_text(p text) RETURNS text
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
     SELECT left(p, 4) || '年' || right(p, 2) || '月'
 $$;
@@ -813,7 +813,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_kjq_next(p text) RETURNS text
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
     SELECT CASE WHEN right(p, 2) = '12' THEN (left(p, 4)::int + 1)::text || '01'
                 ELSE left(p, 4) || lpad((right(p, 2)::int + 1)::text, 2, '0') END
@@ -824,7 +824,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_kjq_previous(p text) RETURNS text
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
     SELECT CASE WHEN right(p, 2) = '01' THEN (left(p, 4)::int - 1)::text || '12'
                 ELSE left(p, 4) || lpad((right(p, 2)::int - 1)::text, 2, '0') END
@@ -897,7 +897,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_km_carried_balance(p_kmdm text) RETURNS text
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
@@ -1016,7 +1016,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_km_opening_trial(OUT debit numeric, OUT credit numeric) RETURNS record
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(k.csz) FILTER (WHERE b.lbdm IN ('1', '5', '6')), 0),
@@ -1092,7 +1092,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_ledger_open_month() RETURNS text
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $_$
     SELECT CASE WHEN coalesce(trim(b.csh), '') = '1'
@@ -1138,7 +1138,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_period_closed(p_kjq text) RETURNS boolean
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = p_kjq::citext AND jz = 1)
@@ -1362,7 +1362,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_rate_text(p_currency text, p_rate numeric) RETURNS text
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
     SELECT rtrim(p_currency) || ':'
            || CASE WHEN scale(trim_scale(p_rate)) <= 2 THEN round(p_rate, 2)::text ELSE trim_scale(p_rate)::text END
@@ -1444,7 +1444,7 @@ $$;
 --
 
 CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$SELECT localtimestamp$$;
 
@@ -1618,7 +1618,7 @@ $_$;
 --
 
 CREATE FUNCTION public.invoice_block_lines_sum(p_lines text) RETURNS numeric
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $_$
     SELECT coalesce(sum(btrim(l)::numeric), 0)
@@ -1693,7 +1693,7 @@ $$;
 --
 
 CREATE FUNCTION public."isnull"(anycompatible, anycompatible) RETURNS anycompatible
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $_$SELECT coalesce($1, $2)$_$;
 
 --
@@ -1709,7 +1709,7 @@ CREATE FUNCTION public.ledger_first_level(p_code public.citext) RETURNS text
 --
 
 CREATE FUNCTION public."left"(public.citext, integer) RETURNS public.citext
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $_$SELECT pg_catalog.left($1::text, $2)::citext$_$;
 
 --
@@ -1717,7 +1717,7 @@ CREATE FUNCTION public."left"(public.citext, integer) RETURNS public.citext
 --
 
 CREATE FUNCTION public.len(text) RETURNS integer
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $_$SELECT length(rtrim($1))$_$;
 
 --
@@ -1725,7 +1725,7 @@ CREATE FUNCTION public.len(text) RETURNS integer
 --
 
 CREATE FUNCTION public.p_kmhz(p_qsrq date, p_jzrq date, p_kmjb integer, p_qsdm text, p_jzdm text, p_pzqsbh text, p_pzjzbh text, p_kmlb text DEFAULT NULL::text, p_kmdm text DEFAULT NULL::text) RETURNS TABLE(kmdm text, kmmc text, jfhj numeric, dfhj numeric)
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     WITH lines AS (
@@ -2157,7 +2157,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_conversion(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
@@ -2302,7 +2302,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_fee_sum(p_fee public.citext) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(expenseappamount), 0) FROM bus_apportion WHERE expenseid = p_fee AND delflag = 0
@@ -2358,8 +2358,9 @@ BEGIN
     IF coalesce(cardinality(p_fees), 0) = 0 THEN
         RETURN;
     END IF;
-    -- Held as each line's own conversion held its fee.
-    PERFORM 1 FROM bus_expense WHERE expenseid = ANY (p_fees) ORDER BY expenseid FOR SHARE;
+    -- Held as each line's own conversion held its fee. The numbers compare
+    -- as the fees' key does whatever collation the call carries.
+    PERFORM 1 FROM bus_expense WHERE expenseid = ANY (p_fees COLLATE "default") ORDER BY expenseid FOR SHARE;
     -- Each pair and day once (materialized: the test is not pushed down to
     -- every line).
     EXECUTE format(
@@ -2455,7 +2456,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_income_sum(p_aid integer) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(incomeappamount), 0) FROM bus_apportion WHERE bus_aid = p_aid AND delflag = 0
@@ -2528,7 +2529,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_line_amount(p_fee public.citext, p_curr public.citext, p_day date) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN coalesce(p_curr, '') = '' THEN e.expensesum * e.rate
@@ -2556,7 +2557,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_line_kind(p_table text, OUT lines text, OUT amount text, OUT header text) RETURNS record
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE p_table WHEN 'bus_accountdetail' THEN 'bus_accountdetail' ELSE 'bus_statementaccountdetail' END,
@@ -2701,7 +2702,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN p_from = p_to THEN 1::numeric ELSE
@@ -2929,7 +2930,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_sums_by_recompute() RETURNS boolean
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL RESTRICTED
     SET search_path TO 'public', 'pg_temp'
     AS $$SELECT pg_trigger_depth() > 0 AND current_user = 'vantorra'::name$$;
 
@@ -2999,7 +3000,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_within(p_sum numeric, p_amount numeric) RETURNS boolean
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
     SELECT CASE WHEN coalesce(p_amount, 0) >= 0 THEN p_sum >= 0 AND p_sum <= coalesce(p_amount, 0)
                 ELSE p_sum <= 0 AND p_sum >= p_amount END
@@ -3081,13 +3082,15 @@ $$;
 --
 
 CREATE FUNCTION public.statement_lines_net(p_statement public.citext) RETURNS numeric
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-    SELECT coalesce(sum(CASE WHEN coalesce(nullif(d.sz, ''), CASE WHEN coalesce(e.binorout, 0) = 0 THEN '收入' END) = '收入'
+    SELECT coalesce(sum(CASE WHEN coalesce(nullif(d.sz, ''),
+                                           CASE WHEN coalesce((SELECT e.binorout FROM bus_expense e
+                                                                WHERE e.expenseid = d.expenseid), 0) = 0
+                                                THEN '收入' END) = '收入'
                              THEN 1 ELSE -1 END * coalesce(d.jsje, 0)), 0)
       FROM bus_statementaccountdetail d
-      LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
      WHERE d.accountid = p_statement AND d.bdelflag = 0
 $$;
 
@@ -3096,7 +3099,7 @@ $$;
 --
 
 CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, owed numeric)
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
@@ -3150,6 +3153,17 @@ CREATE FUNCTION public.updateinstockstatus(p_instockid text) RETURNS void
                          THEN 1 ELSE 0 END
      WHERE i.instockid = p_instockid::citext
 $$;
+
+--
+-- Name: vt_key_number(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_key_number(p_key text) RETURNS bigint
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    SET search_path TO 'public', 'pg_temp'
+    AS $_$
+    SELECT CASE WHEN p_key ~ '^(0|-?[1-9][0-9]{0,17})$' THEN p_key::bigint END
+$_$;
 
 --
 -- Name: vt_limit_working_login(text); Type: FUNCTION; Schema: public; Owner: -
@@ -3227,7 +3241,7 @@ $$;
 --
 
 CREATE FUNCTION public.vt_owner_rights(p_table regclass) RETURNS boolean
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT pg_has_role(current_user, c.relowner, 'USAGE') FROM pg_class c WHERE c.oid = p_table
@@ -3238,13 +3252,13 @@ $$;
 --
 
 CREATE FUNCTION public.vt_print_template(p_category text, p_key text) RETURNS text
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN p_category = '30' THEN
                 (SELECT CASE WHEN upper(coalesce(i.opertype, '')) <> 'INVOICE' THEN '国外帐单' ELSE '发票' END
                    FROM bus_invoice i
-                  WHERE i.aid::text = btrim(p_key)
+                  WHERE i.aid = vt_key_number(btrim(p_key))
                   LIMIT 1)
            END
 $$;
@@ -3275,7 +3289,7 @@ $_$;
 --
 
 CREATE FUNCTION public.vt_text_to_date(value text) RETURNS timestamp without time zone
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
     SELECT CASE WHEN value ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}'
                  AND substr(value, 1, 4) COLLATE "C" >= '0001'
@@ -8780,6 +8794,12 @@ CREATE UNIQUE INDEX a_fyxx2_job ON public.a_fyxx2 USING btree (ywlsh);
 --
 
 CREATE INDEX a_fyxx2_ywlsh ON public.a_fyxx2 USING btree (ywlsh, type);
+
+--
+-- Name: a_gzzb_gzh; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX a_gzzb_gzh ON public.a_gzzb USING btree (gzh);
 
 --
 -- Name: a_gzzb_list; Type: INDEX; Schema: public; Owner: -

@@ -488,6 +488,10 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         dropStaging();
         return QStringLiteral("无法设置恢复后数据库的权限：") + error + QStringLiteral("\n数据库未作任何改动。");
     }
+    if (!analyzeRestored(stagingParams, &error)) {
+        dropStaging();
+        return QStringLiteral("无法统计恢复后的数据：") + error + QStringLiteral("\n数据库未作任何改动。");
+    }
 
     // The swap: no new sessions, the others ended, then the two renames.
     const QString quoted = quotedDbName(exact);
@@ -606,7 +610,22 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return QStringLiteral("无法设置新数据库的权限：") + error + QStringLiteral("\n数据库未创建。");
     }
+    if (!analyzeRestored(target, &error)) {
+        m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
+        return QStringLiteral("无法统计新数据库的数据：") + error + QStringLiteral("\n数据库未创建。");
+    }
     return {};
+}
+
+bool PgToolRunner::analyzeRestored(const db::ConnectionParams &params, QString *error)
+{
+    // pg_restore brings rows, not the planner's statistics of them.
+    db::Connection c;
+    if (!c.open(params)) {
+        *error = c.lastError().message;
+        return false;
+    }
+    return schema::analyzeLoaded(c, {}, error);
 }
 
 bool PgToolRunner::secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error)

@@ -104,6 +104,8 @@ private:
     bool archiveReadable(const QString &file, int *entries = nullptr);
     static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
     static void dropReplaced(const db::ConnectionParams &params, const QString &name);
+    // The planner's statistics of a database made from a backup.
+    static bool analyzeRestored(const db::ConnectionParams &params, QString *error);
     // Gives a database made from a backup the setup's grants for logins and
     // takes every other role's rights away (signed in to it).
     static bool secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error);

@@ -1,5 +1,6 @@
 #include "client/admin/TableTransfer.h"
 
+#include "db/SchemaUpdater.h"
 #include "platform/db/SqlIdentifier.h"
 
 #include <QAtomicInt>
@@ -297,6 +298,10 @@ TransferResult TableTransfer::importTables(const QString &file, const QStringLis
         else
             result.copied << tables[i];
     }
+    // What came in is planned by its own statistics, not the replaced rows'.
+    QString error;
+    if (!result.copied.isEmpty() && !schema::analyzeLoaded(m_db, result.copied, &error))
+        result.failed << error;
     return result;
 }
 

@@ -943,6 +943,16 @@ QString Record::keysJoin() const
 
 namespace {
 
+// The rows of one rowsJson() of table as a FROM item; binds that text, then
+// the number of rows it holds. The server takes a set-returning function
+// for a hundred rows whatever it returns, and against a table of some
+// thousands would read the whole table to join them; bounded by their
+// count, the rows are found by the table's key.
+QString boundRowsSource(const QString &table)
+{
+    return QStringLiteral("(SELECT * FROM json_populate_recordset(NULL::%1, CAST(? AS json)) LIMIT ?)").arg(table);
+}
+
 // A row's key as the server compares it (letter case ignored).
 QString foldedKey(const Record &r) { return r.keyText().trimmed().toCaseFolded(); }
 
@@ -954,10 +964,10 @@ std::optional<QHash<QString, Record>> Record::lockStoredRows(const std::vector<c
     for (int k : m_def->keys)
         order << QStringLiteral("t.") + m_def->columns[size_t(k)].name;
     const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
-    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 t WHERE EXISTS (SELECT 1 FROM json_populate_recordset(NULL::%2,"
-                                        " CAST(? AS json)) v WHERE %3) ORDER BY %4 FOR UPDATE OF t")
-                             .arg(loadedColumns(QStringLiteral("t.")), m_def->name, keysJoin(), order.join(QStringLiteral(", "))),
-                         {rowsJson(rows, keyColumns)});
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 t WHERE EXISTS (SELECT 1 FROM %3 v WHERE %4) ORDER BY %5 FOR UPDATE OF t")
+                             .arg(loadedColumns(QStringLiteral("t.")), m_def->name, boundRowsSource(m_def->name), keysJoin(),
+                                  order.join(QStringLiteral(", "))),
+                         {rowsJson(rows, keyColumns), qlonglong(rows.size())});
     if (!rs)
         return std::nullopt;
     QHash<QString, Record> stored;
@@ -1060,9 +1070,9 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         for (int n : members)
             group.push_back(rows[size_t(n)].first);
         SqlStatement st;
-        st.text = QStringLiteral("UPDATE %1 t SET %2 FROM json_populate_recordset(NULL::%1, CAST(? AS json)) v WHERE %3")
-                      .arg(m_def->name, sets.join(QStringLiteral(", ")), keysJoin());
-        st.params << rowsJson(group, bound);
+        st.text = QStringLiteral("UPDATE %1 t SET %2 FROM %3 v WHERE %4")
+                      .arg(m_def->name, sets.join(QStringLiteral(", ")), boundRowsSource(m_def->name), keysJoin());
+        st.params << rowsJson(group, bound) << qlonglong(group.size());
         int affected = 0;
         if (!run(st, &affected))
             return false;
@@ -1131,14 +1141,13 @@ bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refu
         return true;
     SqlStatement st;
     if (m_def->softDeleteColumn.isEmpty()) {
-        st.text = QStringLiteral("DELETE FROM %1 t USING json_populate_recordset(NULL::%1, CAST(? AS json)) v WHERE %2")
-                      .arg(m_def->name, keysJoin());
+        st.text = QStringLiteral("DELETE FROM %1 t USING %2 v WHERE %3").arg(m_def->name, boundRowsSource(m_def->name), keysJoin());
     } else {
-        st.text = QStringLiteral("UPDATE %1 t SET %2 = ? FROM json_populate_recordset(NULL::%1, CAST(? AS json)) v WHERE %3")
-                      .arg(m_def->name, m_def->softDeleteColumn, keysJoin());
+        st.text = QStringLiteral("UPDATE %1 t SET %2 = ? FROM %3 v WHERE %4")
+                      .arg(m_def->name, m_def->softDeleteColumn, boundRowsSource(m_def->name), keysJoin());
         st.params << m_def->softDeleteValue;
     }
-    st.params << rowsJson(remove, keyColumns);
+    st.params << rowsJson(remove, keyColumns) << qlonglong(remove.size());
     return run(st);
 }
 

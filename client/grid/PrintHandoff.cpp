@@ -120,7 +120,8 @@ PrintGate CheckStoredBeforePrint(const ShownDocument &doc)
                         ui::Icon::Warning, QStringLiteral("提示"));
         return PrintGate::Refused;
     }
-    auto rs = core::Db().query(QStringLiteral("SELECT coalesce(%1::text, '0') AS mark FROM %2 WHERE %3::text = ?")
+    // The key compared in the column's own type, so its index serves it.
+    auto rs = core::Db().query(QStringLiteral("SELECT coalesce(%1::text, '0') AS mark FROM %2 WHERE %3 = ?")
                                    .arg(doc.voidColumn, doc.table, doc.keyColumn),
                                {key});
     if (!rs) {

@@ -79,12 +79,14 @@ bool asOneUnit(const QString &savepoint, const std::function<bool()> &steps, db:
     return true;
 }
 
-// Condition text " AND col = ?" for each non-blank filter.
-void addEqual(core::SqlStatement &st, QStringList &conds, const QString &column, const QString &value)
+// Condition text " AND col = ?" (or = what the value is read as) for each
+// non-blank filter.
+void addEqual(core::SqlStatement &st, QStringList &conds, const QString &column, const QString &value,
+              const QString &readAs = QStringLiteral("?"))
 {
     if (value.trimmed().isEmpty())
         return;
-    conds << column + QStringLiteral(" = ?");
+    conds << column + QStringLiteral(" = ") + readAs;
     st.params << value;
 }
 
@@ -125,7 +127,8 @@ core::SqlStatement bus_Invoice::GetSql(const InvoiceFilter &f) const
 {
     core::SqlStatement st = selectWhere({});
     QStringList conds;
-    addEqual(st, conds, QStringLiteral("AID::text"), f.aid);
+    // The number as the key's type, so the key's index serves it.
+    addEqual(st, conds, QStringLiteral("AID"), f.aid, QStringLiteral("vt_key_number(?)"));
     addEqual(st, conds, QStringLiteral("InvoiceID"), f.invoiceId);
     addEqual(st, conds, QStringLiteral("PayCoNo"), f.payCoNo);
     addLike(st, conds, QStringLiteral("SailNo"), f.sailNo);
@@ -189,7 +192,7 @@ bool bus_Invoice::ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *obj
     }
     bool exists = false;
     if (!aid.trimmed().isEmpty()) {
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid::text = ?"),
+        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid = vt_key_number(?)"),
                                        {aid.trimmed()});
         if (!n.isValid())
             return failWithDbError();
@@ -258,7 +261,7 @@ bool bus_Invoice::DeleteByID(const QString &aid)
         db::Connection &c = Db();
         // The invoice as it is now, under its lock: another desk may have
         // voided it since this one showed it.
-        const auto rs = c.query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid::text = ? FOR UPDATE"), {key});
+        const auto rs = c.query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid = vt_key_number(?) FOR UPDATE"), {key});
         if (!rs)
             return false;
         if (rs->eof() || rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1")) {
@@ -267,17 +270,17 @@ bool bus_Invoice::DeleteByID(const QString &aid)
             found = QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(word);
             return false;
         }
-        return c.execute(QStringLiteral("DELETE FROM bus_invoice WHERE aid::text = ?"), {key})
+        return c.execute(QStringLiteral("DELETE FROM bus_invoice WHERE aid = vt_key_number(?)"), {key})
             // Only fees that are on no other live document lose their mark.
             && c.execute(QStringLiteral(
                              "UPDATE bus_expense e SET binvoice = 0, invoicenumber = ''"
-                             " WHERE e.expenseid IN (SELECT l.expenseid FROM bus_invoiceexpense l WHERE l.aid::text = ?)"
+                             " WHERE e.expenseid IN (SELECT l.expenseid FROM bus_invoiceexpense l WHERE l.aid = vt_key_number(?))"
                              "   AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense o JOIN bus_invoice h ON h.aid = o.aid"
                              "                    WHERE o.expenseid = e.expenseid AND o.aid::text <> ?"
                              "                      AND o.delflag = 0 AND h.delflag = 0)"),
                          {key, key})
-            && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid::text = ?"), {key})
-            && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpesnecal WHERE aid::text = ?"), {key});
+            && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid = vt_key_number(?)"), {key})
+            && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpesnecal WHERE aid = vt_key_number(?)"), {key});
     }, error);
     if (!found.isEmpty())
         setError(QStringLiteral("refused"), found);
@@ -330,7 +333,7 @@ bool bus_InvoiceExpense::ObjToDb(bus_InvoiceExpense &obj)
         if (!c.execute(QStringLiteral("UPDATE bus_expense SET invoicenumber = ?, binvoice = 1 WHERE expenseid = ?"),
                        {obj.InvoiceID(), obj.ExpenseID()}))
             return false;
-        const QVariant n = c.scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid::text = ? AND expenseid = ?"),
+        const QVariant n = c.scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid = vt_key_number(?) AND expenseid = ?"),
                                     {obj.AID(), obj.ExpenseID()});
         if (!n.isValid())
             return false;
@@ -382,13 +385,13 @@ bool bus_InvoiceExpense::DeleteByID(const QString &aid)
         return c.execute(QStringLiteral(
                              "UPDATE bus_expense e SET invoicenumber = ''"
                              "  FROM bus_invoiceexpense l"
-                             " WHERE l.expenseid = e.expenseid AND l.aid::text = ? AND l.delflag = 0"
+                             " WHERE l.expenseid = e.expenseid AND l.aid = vt_key_number(?) AND l.delflag = 0"
                              "   AND e.invoicenumber = l.invoiceid"
                              "   AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense o JOIN bus_invoice h ON h.aid = o.aid"
                              "                    WHERE o.expenseid = e.expenseid AND o.aid::text <> ?"
                              "                      AND o.delflag = 0 AND h.delflag = 0)"),
                          {key, key})
-            && c.execute(QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 1 WHERE aid::text = ?"), {key});
+            && c.execute(QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 1 WHERE aid = vt_key_number(?)"), {key});
     }, error);
     if (!ok)
         setError(error.code, error.message);
@@ -401,7 +404,7 @@ core::SqlStatement bus_InvoiceExpense::GetSql(const QString &aid, const QString 
     st.text = QStringLiteral("SELECT a.* FROM bus_invoiceexpense a JOIN bus_expense b ON a.expenseid = b.expenseid"
                              " WHERE b.bdelflag = 0");
     if (!aid.trimmed().isEmpty()) {
-        st.text += QStringLiteral(" AND a.aid::text = ?");
+        st.text += QStringLiteral(" AND a.aid = vt_key_number(?)");
         st.params << aid.trimmed();
     }
     if (!expenseId.trimmed().isEmpty()) {
@@ -436,7 +439,7 @@ core::SqlStatement bus_InvoiceExpesneCal::GetSql(const QString &aid) const
 {
     core::SqlStatement st = selectWhere({});
     if (!aid.trimmed().isEmpty()) {
-        st.text += QStringLiteral(" WHERE AID::text = ?");
+        st.text += QStringLiteral(" WHERE AID = vt_key_number(?)");
         st.params << aid.trimmed();
     }
     return st;
@@ -462,7 +465,7 @@ bool bus_InvoiceExpesneCal::DeleteByID(const QString &aid)
     clearError();
     if (aid.trimmed().isEmpty())
         return false;
-    return Db().execute(QStringLiteral("UPDATE bus_invoiceexpesnecal SET delflag = 1 WHERE aid::text = ?"),
+    return Db().execute(QStringLiteral("UPDATE bus_invoiceexpesnecal SET delflag = 1 WHERE aid = vt_key_number(?)"),
                         {aid.trimmed()})
         || failWithDbError();
 }

@@ -604,7 +604,7 @@ bool lockDocument(DocumentSave &s)
 {
     if (s.aid.isEmpty())
         return true;
-    const auto rs = Db().query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid::text = ? FOR UPDATE"), {s.aid});
+    const auto rs = Db().query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid = vt_key_number(?) FOR UPDATE"), {s.aid});
     if (!rs)
         return s.fail(Db().lastError());
     if (rs->eof() || rs->text(QStringLiteral("delflag")).trimmed() == u"1")
@@ -795,7 +795,7 @@ bool markJobs(DocumentSave &s)
         return true;
     auto jobsRs = Db().query(QStringLiteral("SELECT DISTINCT a.consigncode FROM bus_expense a"
                                             " JOIN bus_invoiceexpense b ON a.expenseid = b.expenseid"
-                                            " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid::text = ?"
+                                            " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid = vt_key_number(?)"
                                             " ORDER BY a.consigncode"),
                              {s.aid});
     if (!jobsRs)

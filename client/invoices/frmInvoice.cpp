@@ -361,7 +361,7 @@ void frmInvoice::appendFees(const QStringList &ids)
 void frmInvoice::fillFeesOfAid(const QString &aid)
 {
     m_ui->grdExpense->setMaxRows(0);
-    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号 FROM vw_invoiceexpense WHERE aid::text = ? ORDER BY lower(工作号::text), lower(费用号::text)"),
+    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号 FROM vw_invoiceexpense WHERE aid = vt_key_number(?) ORDER BY lower(工作号::text), lower(费用号::text)"),
                                   {aid});
     if (!rs)
         return;

@@ -43,19 +43,8 @@ QString printRoot()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print"));
 }
 
-// Every layout file shipped under the template root, starting layouts too:
-// as the source tree holds them (a run may leave folders of its own beside
-// the copies).
-QStringList shippedLayouts()
-{
-    const QString shipped = QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("designer/Print"));
-    QStringList out;
-    QDirIterator it(shipped, {QStringLiteral("*.rpx")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(shipped).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
+using test::shippedLayouts;
+using test::statisticsKeys;
 
 Decimal amount(const QString &text)
 {
@@ -191,22 +180,6 @@ QString sheetAddsUp(const QString &text, const QMap<QString, Decimal> &stored)
     return wrong.join(u'\n');
 }
 
-
-// The statistics window's scheme values: the period, every party (2), a
-// department (8), every salesman (9), the period's text (10) and the
-// transport and direction (19).
-QString statisticsKeys()
-{
-    QStringList scheme(20);
-    scheme[0] = QStringLiteral("2000-01-01");
-    scheme[1] = QStringLiteral("2099-12-31");
-    scheme[2] = QStringLiteral("*");
-    scheme[8] = QStringLiteral("海运出口部");
-    scheme[9] = QStringLiteral("*");
-    scheme[10] = QStringLiteral("从2000-01-01到2099-12-31");
-    scheme[19] = QStringLiteral("全部");
-    return scheme.join(u',');
-}
 
 // ---- every layout at every length ----------------------------------------
 

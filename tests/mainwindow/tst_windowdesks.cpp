@@ -14,6 +14,12 @@
 // job, bill and list command it registers is in kEntries, naming the table's
 // rows it leads to or why it has none, so a window added later fails here
 // until it has its row.
+// With VT_OFFICE_PLANS set (the generator's scale) the same desks run on an
+// office's volume (bench/generate_office.sql on the demo account set, as the
+// load's own statistics leave it), with every print layout's query, and the
+// server reports every plan, nested statements included: a read of a whole
+// table that grows with the office's work for some of its rows, or of the
+// same rows once per row of another, fails the step that ran it.
 #include "tests/support/TestMain.h"
 #include "client/fees/FeeRecords.h"
 #include "db/SchemaUpdater.h"
@@ -71,6 +77,9 @@
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PlanWatch.h"
+#include "tests/support/PrintCheck.h"
+#include "client/billparts/BillPrint.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WidgetCheck.h"
 #include "ui_FrmConsign.h"
@@ -95,6 +104,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QSet>
 #include <QScopeGuard>
 #include <QtTest>
@@ -2478,6 +2490,102 @@ QStringList changedTables(const QString &before, const QString &after)
     return out;
 }
 
+// The office-volume run: the generator's scale, 0 for the plain run.
+double officeScale() { return qEnvironmentVariable("VT_OFFICE_PLANS").toDouble(); }
+
+test::PlanWatch &planWatch()
+{
+    static test::PlanWatch w;
+    return w;
+}
+
+// The demo account set's tables that hold rows the planner has no
+// statistics of ("name: rows"), as the setup left them.
+QStringList tablesWithoutStatistics()
+{
+    const test::PlanQuiet own;
+    QStringList out;
+    auto rs = core::Db().query(QStringLiteral(
+        "SELECT c.relname::text, s.n FROM pg_class c CROSS JOIN LATERAL (SELECT (xpath('/row/n/text()', "
+        "query_to_xml(format('SELECT count(*) AS n FROM public.%I', c.relname), false, true, '')))[1]::text::bigint AS n) s "
+        "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND c.reltuples < 0 AND s.n > 0 ORDER BY 1"));
+    if (!rs)
+        return {test::dbErrorText()};
+    for (int r = 0; r < rs->recordCount(); ++r)
+        out << rs->at(r, 0).toString() + QStringLiteral(": ") + rs->at(r, 1).toString();
+    return out;
+}
+
+// The rows of an office on the run's database: the demo account set as the
+// setup loads it (the planner's statistics of its rows taken then), a job of
+// many house bills (its manifest), then the generator in psql (which
+// analyses what it loaded).
+bool loadOffice(QString *why)
+{
+    const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
+    if (!demo.ok) {
+        *why = demo.error;
+        return false;
+    }
+    const QStringList unplanned = tablesWithoutStatistics();
+    if (!unplanned.isEmpty()) {
+        *why = QStringLiteral("the demo set loaded, tables without statistics: ") + unplanned.join(QStringLiteral(", "));
+        return false;
+    }
+    if (!test::exec(QStringLiteral("INSERT INTO a_tdfyxx (aid, ywlsh, awbno, type1, delflag) "
+                                   "SELECT (SELECT max(aid) FROM a_tdfyxx) + g, 'AE26110004', 'HBMANY' || lpad(g::text, 4, '0'), 1, 0 "
+                                   "FROM generate_series(1, 400) AS g"))
+        || !test::exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('a_tdfyxx', 'aid'), (SELECT max(aid) FROM a_tdfyxx))"))) {
+        *why = test::dbErrorText();
+        return false;
+    }
+    const QDir bench(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("bench")));
+    QProcess psql;
+    psql.setWorkingDirectory(bench.path());
+    psql.setProcessChannelMode(QProcess::MergedChannels);
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-v"), QStringLiteral("scale=%1").arg(officeScale()), QStringLiteral("-h"),
+                qEnvironmentVariable("VT_TEST_PGHOST"), QStringLiteral("-p"), qEnvironmentVariable("VT_TEST_PGPORT"),
+                QStringLiteral("-U"), qEnvironmentVariable("VT_TEST_PGUSER"), QStringLiteral("-d"),
+                core::Db().scalar(QStringLiteral("SELECT current_database()")).toString(), QStringLiteral("-f"),
+                QStringLiteral("generate_office.sql")});
+    psql.waitForFinished(30 * 60 * 1000);
+    if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0) {
+        *why = QStringLiteral("generate_office.sql: ") + psql.errorString() + u' ' + QString::fromUtf8(psql.readAll().right(2000));
+        return false;
+    }
+    return planWatch().readTableRows(core::Db(), why);
+}
+
+// The request keys each print layout is run with: the demo account set's
+// documents, as the windows send them (the manifest's job holds the many
+// house bills); "?" for a layout this table does not know yet.
+QString layoutKeys(const QString &file)
+{
+    QString awbCategory, awbKeys;
+    billparts::BillPrintRequest(QStringLiteral("FrmGuide"), QStringLiteral("00010055"), QString(), QStringLiteral("HBAE26110004A"),
+                                QStringLiteral("AE26110004"), QStringLiteral("AE26110004"), awbCategory, awbKeys);
+    const std::pair<const char *, QString> keys[] = {
+        {"Templet/1003", QStringLiteral("BJ25010001")},           {"Templet/1005", QStringLiteral("BJ25010001")},
+        {"空运/报价", QStringLiteral("BJ25010001")},              {"Templet/2040", QStringLiteral("BJS0001")},
+        {"海运/海运报价单", QStringLiteral("BJS0001")},           {"Templet/2002", QStringLiteral("ME26110006")},
+        {"海运/海运委托单", QStringLiteral("ME26110006")},        {"Templet/1060", QStringLiteral("ME26110006")},
+        {"空运/业务帐单", QStringLiteral("ME26110006")},          {"Templet/1505", QStringLiteral("AE26110006")},
+        {"空运委托/", QStringLiteral("AE26110006")},              {"Templet/1030", QStringLiteral("AE26110006")},
+        {"空运/空运操作单", QStringLiteral("AE26110006")},        {"Templet/1050", awbKeys},
+        {"空运/空运提单", awbKeys},                               {"Templet/1055", QStringLiteral("AE26110004,MBAE26110004")},
+        {"空运/舱单", QStringLiteral("AE26110004,MBAE26110004")}, {"发票/国外帐单", QStringLiteral("9101")},
+        {"发票/", QStringLiteral("9001")},                        {"Templet/2003", QStringLiteral("ME26110002,HBME26110002")},
+        {"海运/提单加长", QStringLiteral("ME26110002,HBME26110002")}, {"Templet/2001", QStringLiteral("HBME26110002,ME26110002")},
+        {"海运/海运提单", QStringLiteral("HBME26110002,ME26110002")}, {"Templet/35", QStringLiteral("ZD26120001,ME26110003")},
+        {"帐单/", QStringLiteral("ZD26120001,ME26110003")},       {"对帐单/", QStringLiteral("DZ26120001")},
+        {"单证/", QStringLiteral("WJ26110001;WJ26110004")},        {"统计报表/", test::statisticsKeys()}};
+    for (const auto &[prefix, k] : keys)
+        if (file.startsWith(QString::fromUtf8(prefix)))
+            return k;
+    return QStringLiteral("?");
+}
 } // namespace
 
 // The clerks: the one who last saved every fixture row, and the two desks.
@@ -2543,13 +2651,74 @@ private slots:
         QGuiApplication::setQuitOnLastWindowClosed(false);
         // A window a save opens (a question's own dialog) is closed unanswered.
         m_before = ui::setModalHook([](QDialog &) { return 0; });
+        if (officeScale() > 0) {
+            QString why;
+            QVERIFY2(loadOffice(&why), qPrintable(why));
+            QVERIFY2(planWatch().start(core::Db(), &why), qPrintable(why));
+        }
     }
-    void cleanupTestCase() { ui::setModalHook(m_before); }
+    void cleanupTestCase()
+    {
+        // A watch that was told of no plan checked nothing.
+        if (officeScale() > 0)
+            QVERIFY2(planWatch().plansRead() > 1000, qPrintable(QString::number(planWatch().plansRead())));
+        planWatch().stop();
+        ui::setModalHook(m_before);
+    }
+    void init()
+    {
+        planWatch().setPath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(": ")
+                            + QString::fromUtf8(QTest::currentDataTag()));
+    }
+    // Each step's reads, checked as it ends.
+    void cleanup()
+    {
+        planWatch().setPath({});
+        const QStringList faults = planWatch().takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(u'\n' + faults.join(u'\n')));
+    }
+
+    // Every print layout's query run with its keys on the office's rows.
+    void printLayouts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("keys");
+        if (officeScale() <= 0) {
+            QTest::newRow("plain run") << QString() << QString();
+            return;
+        }
+        for (const QString &f : test::shippedLayouts())
+            QTest::newRow(qPrintable(f)) << f << layoutKeys(f);
+    }
+    void printLayouts()
+    {
+        if (officeScale() <= 0)
+            QSKIP("the office-volume run only");
+        QFETCH(QString, file);
+        QFETCH(QString, keys);
+        QVERIFY2(keys != u"?", qPrintable(file + QStringLiteral(" has no keys in this test")));
+        report::Layout l;
+        QString why;
+        QVERIFY2(report::loadLayoutFile(
+                     QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("designer/Print/") + file), &l, &why),
+                 qPrintable(why));
+        if (!l.hasDataControl || l.source.trimmed().isEmpty())
+            QSKIP("a layout without a query");
+        QString detail;
+        auto rows = report::QueryRowSource::open(core::Db(), l.source, report::requestParameters(keys, QStringLiteral("系统管理员")),
+                                                 &why, &detail);
+        QVERIFY2(rows, qPrintable(why + u' ' + detail));
+        while (rows->next()) {
+        }
+        QVERIFY2(rows->error().isEmpty(), qPrintable(rows->error()));
+    }
 
     // Every entry of the main window is in the table, every row named
     // exists, every row is reached from an entry.
     void everyEntryListed()
     {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
         { mainwindow::MDIFrmMain frame{mainwindow::MDIFrmMain::FrameOnly{}}; }
         const QStringList registered = registeredEntries();
         QVERIFY(registered.size() > 40);
@@ -2753,6 +2922,8 @@ private slots:
     // clerk's). Bills, statements, invoices and notes, bills of lading.
     void untouchedDemoDocuments()
     {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check: the office's every document is the generator's");
         QVERIFY(test::connectFreshDatabase(QStringLiteral("_demo")));
         const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
         QVERIFY2(demo.ok, qPrintable(demo.error));

@@ -437,6 +437,29 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
 
+    // A function that only reads (stable or immutable) may run in a parallel
+    // query's workers: a view or list calling one marked unsafe is planned
+    // without workers. Only a function with an exception block (a
+    // subtransaction, which workers cannot start) stays unsafe.
+    void readingFunctionsRunInParallel()
+    {
+        const auto rs = admin.query(QStringLiteral(
+            "SELECT p.oid::regprocedure::text AS f, p.prosrc ~* '\\mexception\\M' AS subtransaction "
+            "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace JOIN pg_language l ON l.oid = p.prolang "
+            "WHERE n.nspname = 'public' AND p.prokind = 'f' AND p.provolatile IN ('s', 'i') AND p.proparallel = 'u' "
+            "AND l.lanname IN ('sql', 'plpgsql') ORDER BY 1"));
+        QVERIFY2(rs, qPrintable(admin.lastError().message));
+        QStringList unsafe;
+        for (int r = 0; r < rs->recordCount(); ++r)
+            if (!rs->at(r, QStringLiteral("subtransaction")).toBool())
+                unsafe << rs->at(r, QStringLiteral("f")).toString();
+        QVERIFY2(unsafe.isEmpty(), qPrintable(QStringLiteral("reads, marked parallel unsafe: ") + unsafe.join(u", ")));
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT proparallel::text FROM pg_proc WHERE oid = "
+                                             "'settle_conversion(citext, citext, date)'::regprocedure"))
+                     .toString(),
+                 QStringLiteral("s"));
+    }
+
     // Every function of the schema resolves the tables it reads through a
     // fixed search path, the temporary schema last. Only immutable SQL
     // helpers go without one: they name no table, and the planner inlines

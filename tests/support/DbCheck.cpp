@@ -1,6 +1,7 @@
 #include "tests/support/DbCheck.h"
 
 #include "client/core/LoginSession.h"
+#include "tests/support/PlanWatch.h"
 
 #include <QDebug>
 
@@ -21,6 +22,7 @@ QString dbErrorText()
 
 bool exec(const QString &sql, const QVariantList &params)
 {
+    const PlanQuiet ownStatement;
     if (!core::login().connection) {
         qWarning() << "no connection of the run";
         return false;
@@ -33,6 +35,7 @@ bool exec(const QString &sql, const QVariantList &params)
 
 int count(const QString &sql, const QVariantList &params)
 {
+    const PlanQuiet ownStatement;
     if (!core::login().connection)
         return -1;
     return core::Db().scalar(sql, params).toInt();
@@ -40,6 +43,7 @@ int count(const QString &sql, const QVariantList &params)
 
 QString scalarText(const QString &sql, const QVariantList &params)
 {
+    const PlanQuiet ownStatement;
     if (!core::login().connection)
         return QStringLiteral("<no connection>");
     return core::Db().scalar(sql, params).toString();
@@ -47,6 +51,7 @@ QString scalarText(const QString &sql, const QVariantList &params)
 
 QString stored(const QString &sql, const QVariantList &params)
 {
+    const PlanQuiet ownStatement;
     if (!core::login().connection)
         return QStringLiteral("<no connection>");
     const QVariant v = core::Db().scalar(sql, params);
@@ -100,6 +105,7 @@ QString balancesDifferFromScratch(db::Connection &c)
 
 QString runTransaction(db::Connection &c, const QStringList &statements)
 {
+    const PlanQuiet ownStatement;
     db::Transaction tx(c);
     if (!tx.started())
         return c.lastError().message;

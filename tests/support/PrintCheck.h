@@ -14,10 +14,43 @@
 #include "tests/support/PdfCheck.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace vt::test {
+
+// Every layout file shipped under designer/Print, starting layouts too, as
+// the source tree holds them (a run may leave folders of its own beside the
+// copies), relative to it.
+inline QStringList shippedLayouts()
+{
+    const QString shipped = QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("designer/Print"));
+    QStringList out;
+    QDirIterator it(shipped, {QStringLiteral("*.rpx")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(shipped).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// The statistics window's scheme values: the period, every party (2), a
+// department (8), every salesman (9), the period's text (10) and the
+// transport and direction (19).
+inline QString statisticsKeys()
+{
+    QStringList scheme(20);
+    scheme[0] = QStringLiteral("2000-01-01");
+    scheme[1] = QStringLiteral("2099-12-31");
+    scheme[2] = QStringLiteral("*");
+    scheme[8] = QStringLiteral("海运出口部");
+    scheme[9] = QStringLiteral("*");
+    scheme[10] = QStringLiteral("从2000-01-01到2099-12-31");
+    scheme[19] = QStringLiteral("全部");
+    return scheme.join(u',');
+}
 
 // The text of the template under designer/Print filled for keys, as
 // pdftotext reads its PDF back; "print failed: …" when it could not be made.
