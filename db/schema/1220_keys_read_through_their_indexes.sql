@@ -6,7 +6,7 @@
 -- PL/pgSQL function compares every text-like argument under the call's
 -- collation: the fee numbers too, which the fees' key then could not serve.
 CREATE OR REPLACE FUNCTION settle_fill_line_amounts(p_table text, p_accounts citext[], p_fees citext[]) RETURNS void
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     k record := settle_line_kind(p_table);
     v_curr citext;
