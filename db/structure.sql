@@ -2452,6 +2452,20 @@ END
 $$;
 
 --
+-- Name: settle_hold_rates(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_hold_rates() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    LOCK TABLE inf_exchangerate, inf_currencykind IN SHARE MODE;
+    RETURN NULL;
+END
+$$;
+
+--
 -- Name: settle_income_sum(integer); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -6992,20 +7006,19 @@ CREATE TABLE public.vt_schema_version (
 
 CREATE VIEW public.vw_accountsums AS
  SELECT a.accountid,
-    COALESCE(abs(sum(
+    ((
         CASE
-            WHEN (e.apportionamount = (0)::numeric) THEN (0)::numeric
-            ELSE ((
-            CASE
-                WHEN (e.binorout = 0) THEN 1
-                ELSE '-1'::integer
-            END)::numeric * round((e.apportionamount *
-            CASE
-                WHEN (e.expensecurrid OPERATOR(public.=) a.accountcurr) THEN (1)::numeric
-                WHEN (f.fromcur IS NOT NULL) THEN f.factor
-                ELSE public.settle_conversion(e.expensecurrid, a.accountcurr, (a.operatordate)::date)
-            END), 2))
-        END)), (0)::numeric) AS writtenoff,
+            WHEN (a.accounttype OPERATOR(public.=) '我方应付'::public.citext) THEN '-1'::integer
+            ELSE 1
+        END)::numeric * COALESCE(sum(((
+        CASE
+            WHEN (e.binorout = 0) THEN 1
+            ELSE '-1'::integer
+        END)::numeric * (COALESCE(d.settledamount, (0)::numeric) -
+        CASE
+            WHEN (COALESCE(e.expensesum, (0)::numeric) = (0)::numeric) THEN (0)::numeric
+            ELSE round((((e.expensesum - COALESCE(e.apportionamount, (0)::numeric)) * COALESCE(d.settledamount, (0)::numeric)) / e.expensesum), 2)
+        END))), (0)::numeric)) AS writtenoff,
         CASE
             WHEN ((count(e.expenseid) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
             ELSE 0
@@ -7024,10 +7037,9 @@ CREATE VIEW public.vw_accountsums AS
     a.ywboatline,
     a.ywloadport,
     a.ywdistport
-   FROM ((public.bus_account a
+   FROM (public.bus_account a
      LEFT JOIN (public.bus_accountdetail d
      JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid))) ON (((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))))
-     LEFT JOIN public.settle_conversion_factor f ON (((e.apportionamount <> (0)::numeric) AND (f.fromcur OPERATOR(public.=) e.expensecurrid) AND (f.tocur OPERATOR(public.=) a.accountcurr) AND (f.day = (a.operatordate)::date))))
   GROUP BY a.accountid, a.consigncode, a.delflag, a.qrbz, a.accounttype, a.balanceco, a.balanceco1, a.balancecono, a.accountcurr, a.accountamount, a.operatorid, a.operatordate, a.ywboatline, a.ywloadport, a.ywdistport;
 
 --
@@ -7107,7 +7119,7 @@ CREATE VIEW public.vw_accountfee AS
     ''::text AS jzxh,
     a.expensecurrid AS jsbz,
     a.rate AS jshl,
-    (a.expensesum * a.rate) AS jsje,
+    round((a.expensesum * a.rate), 2) AS jsje,
     a.commisionproportion AS yjbl,
     a.commision AS yj,
     c.cname AS lrr,
@@ -7581,7 +7593,7 @@ CREATE VIEW public.vw_statementfee AS
     a.balanceunitname AS jsdw,
     a.expensecurrid AS jsbz,
     a.rate AS jshl,
-    (a.expensesum * a.rate) AS jsje,
+    round((a.expensesum * a.rate), 2) AS jsje,
     round(((a.expensesum - COALESCE(a.apportionamount, (0)::numeric)) * a.rate), 2) AS rmb,
     a.payunitname AS dfdw,
     a.measureunitid AS jfdw,
@@ -9636,6 +9648,12 @@ CREATE TRIGGER bus_account_convert_lines AFTER UPDATE OF operatordate, accountcu
 CREATE TRIGGER bus_account_fill_lines AFTER INSERT ON public.bus_account FOR EACH ROW WHEN ((new.delflag = 0)) EXECUTE FUNCTION public.settle_header_fill_lines();
 
 --
+-- Name: bus_account bus_account_hold_rates; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_account_hold_rates BEFORE INSERT OR UPDATE OF accountcurr, operatordate ON public.bus_account FOR EACH STATEMENT EXECUTE FUNCTION public.settle_hold_rates();
+
+--
 -- Name: bus_account bus_account_keep_confirmed; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9670,6 +9688,12 @@ CREATE TRIGGER bus_accountdetail_fill_amounts_ins AFTER INSERT ON public.bus_acc
 --
 
 CREATE TRIGGER bus_accountdetail_fill_amounts_upd AFTER UPDATE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_fill_updated();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_hold_rates; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_hold_rates BEFORE INSERT OR UPDATE ON public.bus_accountdetail FOR EACH STATEMENT EXECUTE FUNCTION public.settle_hold_rates();
 
 --
 -- Name: bus_accountdetail bus_accountdetail_mark_total_del; Type: TRIGGER; Schema: public; Owner: -
@@ -9906,6 +9930,12 @@ CREATE TRIGGER bus_statementaccount_convert_lines AFTER UPDATE OF operatordate, 
 CREATE TRIGGER bus_statementaccount_fill_lines AFTER INSERT ON public.bus_statementaccount FOR EACH ROW WHEN ((new.delflag = 0)) EXECUTE FUNCTION public.settle_header_fill_lines();
 
 --
+-- Name: bus_statementaccount bus_statementaccount_hold_rates; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccount_hold_rates BEFORE INSERT OR UPDATE OF accountcurr, operatordate ON public.bus_statementaccount FOR EACH STATEMENT EXECUTE FUNCTION public.settle_hold_rates();
+
+--
 -- Name: bus_statementaccount bus_statementaccount_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9934,6 +9964,12 @@ CREATE TRIGGER bus_statementaccountdetail_fill_amounts_ins AFTER INSERT ON publi
 --
 
 CREATE TRIGGER bus_statementaccountdetail_fill_amounts_upd AFTER UPDATE ON public.bus_statementaccountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_fill_updated();
+
+--
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_hold_rates; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_hold_rates BEFORE INSERT OR UPDATE ON public.bus_statementaccountdetail FOR EACH STATEMENT EXECUTE FUNCTION public.settle_hold_rates();
 
 --
 -- Name: bus_statementaccountdetail bus_statementaccountdetail_mark_total_del; Type: TRIGGER; Schema: public; Owner: -

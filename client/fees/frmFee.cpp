@@ -649,10 +649,12 @@ bool frmFee::ShowProfitSummary()
                                 ui::Icon::Warning, kFinTitle);
                 return false;
             }
+            // Each fee converted to the cent, then added: the profit shown
+            // is the two totals shown, to the cent.
             if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("金额"))))
-                totals[d] += *a * *rate;
+                totals[d] += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
             if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("核销金额"))))
-                writtenOff[d] += *a * *rate;
+                writtenOff[d] += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
         }
     }
     // Profit is what is receivable less what is payable, paid or not.

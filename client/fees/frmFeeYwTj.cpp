@@ -156,10 +156,12 @@ bool frmFeeYwTj::CalcProfit()
                             ui::Icon::Warning, QStringLiteral("提示"));
             return false;
         }
+        // Each currency's figure converted to the cent, then added: the
+        // profit shown is the two totals shown, to the cent.
         if (const auto a = Decimal::parse(g->GetText(2, row)))
-            income += *a * *rate;
+            income += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
         if (const auto a = Decimal::parse(g->GetText(3, row)))
-            outcome += *a * *rate;
+            outcome += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
     }
     u->txtIncome->setText(profitMoney(income));
     u->txtOutcome->setText(profitMoney(outcome));

@@ -41,7 +41,7 @@ bool voucherLineRecord(F_PZMX &rec, const VoucherLine &line, db::DbError &error)
         && voucherSet(rec, F_PZMX::DFKMDMCol, debit ? QString() : line.kmdm, error)
         && voucherSet(rec, F_PZMX::DFKMMCCol, debit ? QString() : line.kmmc, error)
         && voucherSet(rec, F_PZMX::DFJECol, debit ? QStringLiteral("0.00") : amountCredit, error)
-        && voucherSet(rec, F_PZMX::ZTCol, QStringLiteral("0"), error);
+        && voucherSet(rec, F_PZMX::ZTCol, line.voided ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
 Decimal lineAmount(const F_PZMX &line, int column)
@@ -109,10 +109,12 @@ bool checkConnected(VoucherSave &s)
     return s.refuse(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
 }
 
-// The totals are the exact sums of the lines, and they balance.
+// The totals are the exact sums of the live lines, and they balance.
 bool checkBalanced(VoucherSave &s, const std::vector<VoucherLine> &lines)
 {
     for (const VoucherLine &l : lines) {
+        if (l.voided)
+            continue;
         s.debit += l.debit.round(2, RoundingMode::HalfAwayFromZero);
         s.credit += l.credit.round(2, RoundingMode::HalfAwayFromZero);
     }

@@ -14,6 +14,7 @@ struct VoucherLine {
     QString bh; // "" for a line not yet stored
     QString zy, khdm, khmc, kmdm, kmmc;
     Decimal debit, credit;
+    bool voided = false; // a line stored void stays void
 };
 
 enum class VoucherSaveResult { Saved, NumberFailed, Failed };

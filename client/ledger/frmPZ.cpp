@@ -333,6 +333,17 @@ void frmPZ::showLines()
     m_filling = false;
 }
 
+bool frmPZ::isVoidLine(int row) const
+{
+    const QString bh = cell(ColBH, row).trimmed();
+    if (bh.isEmpty() || bh == QLatin1String("0"))
+        return false;
+    for (const F_PZMX &l : m_lines)
+        if (l.BH().trimmed() == bh)
+            return l.ZT().trimmed() == QLatin1String("1");
+    return false;
+}
+
 void frmPZ::RecomputeTotals() { RecomputeTotals(0, 0, QString()); }
 
 void frmPZ::RecomputeTotals(int typingCol, int typingRow, const QString &typed)
@@ -343,6 +354,10 @@ void frmPZ::RecomputeTotals(int typingCol, int typingRow, const QString &typed)
     };
     Decimal debit, credit;
     for (int r = 1; r <= ui->Sp->MaxRows(); ++r) {
+        // A line stored void is shown but is no money of the voucher: the
+        // stored totals leave it out too.
+        if (isVoidLine(r))
+            continue;
         debit += amount(ColJFJE, r);
         credit += amount(ColDFJE, r);
     }
@@ -727,6 +742,7 @@ bool frmPZ::gatherLines(std::vector<VoucherLine> &lines)
         l.kmmc = account.KMMC();
         l.debit = ParseVoucherAmount(cell(ColJFJE, r)).value_or(Decimal(0));
         l.credit = ParseVoucherAmount(cell(ColDFJE, r)).value_or(Decimal(0));
+        l.voided = isVoidLine(r);
         lines.push_back(l);
     }
     return true;

@@ -110,6 +110,8 @@ private:
     void afterWrite();
     void setAmountCell(int col, int row);
     QString cell(int col, int row) const;
+    // Whether the row shows a line stored void (imported data carries them).
+    bool isVoidLine(int row) const;
     void setCell(int col, int row, const QString &text);
 
     std::unique_ptr<Ui::frmPZ> ui;

@@ -250,13 +250,14 @@ void FrmDayReport::AddTotalsRow(int sheet)
     g->SetText(2, row, kDayTotalLabel);
     const std::optional<FeePivot> &pivot = m_pivot[sheet - 1];
     for (int c = m_layoutCount + 1; c <= g->MaxCols(); ++c) {
-        // The exact values the pivot holds, not the two-decimal texts shown.
+        // The rows as they are shown, each to the cent: the total equals
+        // its rows.
         Decimal sum;
         const int f = pivot ? pivot->fieldIndex(g->DataField(c)) - pivot->layoutCount() : -1;
         if (f >= 0)
             for (const FeePivot::Record &r : pivot->records)
                 if (const std::optional<Decimal> &a = r.amounts[size_t(f)])
-                    sum += *a;
+                    sum += a->round(2, RoundingMode::HalfAwayFromZero);
         g->SetText(c, row, sum.toString(2));
     }
     g->setBlockBackColor(1, row, g->MaxCols(), row, kDayTotalsBack);

@@ -527,17 +527,12 @@ bool frmAccSelect::Search()
 
 void frmAccSelect::computeTotals()
 {
+    // Bills of several currencies: each currency's own total, never one sum.
     spread::SpreadGrid *g = m_ui->Grid1;
-    const auto sum = [g](const QString &field) {
-        Decimal total;
-        for (int r = 1; r <= g->MaxRows(); ++r)
-            if (const auto v = Decimal::parse(core::GetSpreadCellByField(g, r, field).trimmed()))
-                total += *v;
-        return FormatMoney(total);
-    };
-    m_ui->txtSum->setText(sum(QStringLiteral("金额")));
-    m_ui->txtApportion->setText(sum(QStringLiteral("核销金额")));
-    m_ui->txtBalance->setText(sum(QStringLiteral("余额")));
+    const QString currency = QStringLiteral("币种");
+    m_ui->txtSum->setText(SumPerCurrency(g, QStringLiteral("金额"), currency));
+    m_ui->txtApportion->setText(SumPerCurrency(g, QStringLiteral("核销金额"), currency));
+    m_ui->txtBalance->setText(SumPerCurrency(g, QStringLiteral("余额"), currency));
 }
 
 QString frmAccSelect::activeCell(const QString &field) const

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QPalette>
 #include <QRegularExpression>
+#include <map>
 
 namespace vt::settlement {
 
@@ -149,6 +150,19 @@ void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, cons
     }
 }
 
+void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored)
+{
+    const int colFee = grid->columnOfField(QStringLiteral("费用号"));
+    const int colSum = grid->columnOfField(QStringLiteral("结算金额"));
+    if (colFee <= 0 || colSum <= 0)
+        return;
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        const auto it = stored.constFind(grid->GetText(colFee, r).trimmed().toCaseFolded());
+        if (it != stored.constEnd())
+            grid->SetText(colSum, r, FormatFixed(*it, 2));
+    }
+}
+
 QString MoneyCellText(const QVariant &v)
 {
     const QString t = spread::SpreadGrid::valueText(v);
@@ -175,19 +189,14 @@ QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
     const int feeCol = grid->MaxRows() == 0 ? 0 : grid->columnOfField(QStringLiteral("费用号"));
     const int settledCol = grid->MaxRows() == 0 ? 0 : grid->columnOfField(QStringLiteral("结算币种"));
     const auto text = [grid](int col, int row) { return col == 0 ? QString() : grid->GetText(col, row).trimmed(); };
-    QString first;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         if (text(feeCol, r).isEmpty())
             continue;
+        // A document is never stored without its currency: its lines would
+        // be kept at their fees' rates, not converted to the cent.
+        if (target.trimmed().isEmpty())
+            return QStringLiteral("请先选择帐单币种！");
         const QString settled = text(settledCol, r);
-        if (target.trimmed().isEmpty()) {
-            // Without a bill currency the lines must agree among themselves.
-            if (first.isEmpty())
-                first = settled;
-            else if (settled.compare(first, Qt::CaseInsensitive) != 0)
-                return QStringLiteral("请先选择帐单币种！");
-            continue;
-        }
         if (settled.compare(target.trimmed(), Qt::CaseInsensitive) != 0)
             return QStringLiteral("汇率设置错误，不存在") + target.trimmed() + QStringLiteral("和")
                 + cell(QStringLiteral("币种"), r) + QStringLiteral("的换算！");
@@ -218,6 +227,20 @@ Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut, co
             sum -= *v;
     }
     return sum;
+}
+
+QString SumPerCurrency(spread::SpreadGrid *grid, const QString &amountField, const QString &currencyField)
+{
+    const int amountCol = grid->columnOfField(amountField);
+    const int currencyCol = grid->columnOfField(currencyField);
+    std::map<QString, Decimal> sums;
+    for (int r = 1; amountCol > 0 && r <= grid->MaxRows(); ++r)
+        if (const auto v = Decimal::parse(grid->GetText(amountCol, r).trimmed()))
+            sums[currencyCol > 0 ? grid->GetText(currencyCol, r).trimmed().toUpper() : QString()] += *v;
+    QStringList parts;
+    for (const auto &[currency, sum] : sums)
+        parts << (currency.isEmpty() ? FormatMoney(sum) : currency + u' ' + FormatMoney(sum));
+    return parts.isEmpty() ? FormatMoney(Decimal()) : parts.join(QStringLiteral("  "));
 }
 
 std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row)

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/decimal/Decimal.h"
 
+#include <QHash>
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -46,8 +47,13 @@ QStringList GridFeeNumbers(spread::SpreadGrid *grid);
 // without rate or amount stays as it is. A failed look-up is shown and ends
 // the conversion.
 void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate);
-// Why the rows cannot be totalled in target: the rate message of the first
-// row still in another currency; empty when every row is in target.
+// A stored document shows what it stored: the rows of the fees given
+// (number -> the line's stored amount) show that amount in "结算金额", not
+// a conversion at today's rates.
+void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored);
+// Why the rows cannot be totalled in target: no target while a row holds a
+// fee, or the rate message of the first row still in another currency;
+// empty when every row is in target.
 QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target);
 // A number as the grids show amounts: cents when that loses nothing.
 QString MoneyCellText(const QVariant &value);
@@ -59,6 +65,11 @@ Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut = {
 // A row's "结算金额" as its bill or statement line stores it (four places);
 // none when the row shows no amount.
 std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row);
+
+// The column's amounts added per currency (the row's currencyField), never
+// across currencies: "CNY 7,991.50  EUR 80.00", currencies in code order;
+// 0 when no row holds an amount.
+QString SumPerCurrency(spread::SpreadGrid *grid, const QString &amountField, const QString &currencyField);
 
 // The bills of a job (from vw_account); false on an error of its own.
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);

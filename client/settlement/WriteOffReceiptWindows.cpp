@@ -430,8 +430,9 @@ bool frmIncome::Search()
 
 void frmIncome::computeTotals()
 {
-    txtExpenseSum->setText(FormatMoney(woSumColumn(GRID1, QStringLiteral("金额"))));
-    txtApportionSum->setText(FormatMoney(woSumColumn(GRID1, QStringLiteral("摊销金额"))));
+    // Receipts of several currencies: each currency's own total.
+    txtExpenseSum->setText(SumPerCurrency(GRID1, QStringLiteral("金额"), QStringLiteral("币种")));
+    txtApportionSum->setText(SumPerCurrency(GRID1, QStringLiteral("摊销金额"), QStringLiteral("币种")));
 }
 
 void frmIncome::NewReceipt()

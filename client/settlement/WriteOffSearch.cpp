@@ -13,6 +13,7 @@
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/listsettings/FrmListSet.h"
+#include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/SettlementLookups.h"
 #include "platform/db/LikePattern.h"
 #include "platform/spread/SpreadGrid.h"
@@ -108,16 +109,6 @@ std::vector<grid::ListColumn> wsLineColumns()
         c(p("b.bck"), "出口进口"),
         c(p("b.bspecial"), "是否其它费用"),
     };
-}
-
-QString wsSumText(spread::SpreadGrid *g, const QString &field)
-{
-    Decimal sum;
-    const int col = g->columnOfField(field);
-    for (int r = 1; col > 0 && r <= g->MaxRows(); ++r)
-        if (const auto d = Decimal::parse(g->GetText(col, r).trimmed()))
-            sum += *d;
-    return FormatMoney(sum);
 }
 
 } // namespace
@@ -337,10 +328,12 @@ bool frmAmortizeHistory3::Search()
 void frmAmortizeHistory3::computeTotals()
 {
     auto *u = m_ui.get();
-    u->Text1->setText(wsSumText(u->Grid1, QStringLiteral("金额")));
-    u->Text2->setText(wsSumText(u->Grid1, QStringLiteral("佣金金额")));
-    u->Text3->setText(wsSumText(u->Grid1, QStringLiteral("核销金额")));
-    u->Text4->setText(wsSumText(u->Grid1, QStringLiteral("拖欠金额")));
+    // The fees' own amounts, each currency on its own.
+    const QString currency = QStringLiteral("费用币别");
+    u->Text1->setText(SumPerCurrency(u->Grid1, QStringLiteral("金额"), currency));
+    u->Text2->setText(SumPerCurrency(u->Grid1, QStringLiteral("佣金金额"), currency));
+    u->Text3->setText(SumPerCurrency(u->Grid1, QStringLiteral("核销金额"), currency));
+    u->Text4->setText(SumPerCurrency(u->Grid1, QStringLiteral("拖欠金额"), currency));
 }
 
 bool frmAmortizeHistory3::Export()
@@ -371,10 +364,10 @@ void frmAmortizeHistory3::ShowJobSummary()
 bool ReadJobWriteOffSums(const QString &job, const QString &exportImport, JobWriteOffSums *sums, db::DbError *error)
 {
     // Each live fee of the job once, whether written off or not, in CNY at
-    // its own rate.
+    // its own rate, each to the cent before it is added.
     QString sql = QStringLiteral(
-        "SELECT binorout, round(coalesce(sum(coalesce(expensesum, 0) * coalesce(rate, 0)), 0), 2)::text AS total,"
-        " round(coalesce(sum(coalesce(apportionamount, 0) * coalesce(rate, 0)), 0), 2)::text AS done"
+        "SELECT binorout, round(coalesce(sum(round(coalesce(expensesum, 0) * coalesce(rate, 0), 2)), 0), 2)::text AS total,"
+        " round(coalesce(sum(round(coalesce(apportionamount, 0) * coalesce(rate, 0), 2)), 0), 2)::text AS done"
         " FROM bus_expense WHERE consigncode = ? AND bdelflag = 0");
     QVariantList values{job.trimmed()};
     if (!exportImport.trimmed().isEmpty()) {

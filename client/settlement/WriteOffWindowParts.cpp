@@ -101,18 +101,6 @@ QHBoxLayout *woButtonRow(std::initializer_list<QWidget *> widgets)
     return row;
 }
 
-Decimal woSumColumn(spread::SpreadGrid *g, const QString &field)
-{
-    Decimal sum;
-    const int col = g->columnOfField(field);
-    if (col <= 0)
-        return sum;
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        if (const auto d = Decimal::parse(g->GetText(col, r).trimmed()))
-            sum += *d;
-    return sum;
-}
-
 // " AND expr ILIKE ?" with % and _ of the text taken literally.
 void woAddContains(grid::ListFilter &f, const QString &expr, const QString &text)
 {

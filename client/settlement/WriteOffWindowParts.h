@@ -39,7 +39,6 @@ QDateEdit *woDateBox(QWidget *parent, const QDate &d);
 QPushButton *woButton(QWidget *parent, const char *name, const QString &caption);
 // The window's command buttons, to the right.
 QHBoxLayout *woButtonRow(std::initializer_list<QWidget *> widgets);
-Decimal woSumColumn(spread::SpreadGrid *g, const QString &field);
 // " AND expr ILIKE ?" with % and _ of the text taken literally.
 void woAddContains(grid::ListFilter &f, const QString &expr, const QString &text);
 void woAddEquals(grid::ListFilter &f, const QString &expr, const QString &value);

@@ -235,10 +235,17 @@ bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
     if (condition.isEmpty())
         condition = QStringLiteral(" AND false");
     const bool ok = loadFees(condition, values, false);
-    // The rows show their amounts in the bill's currency, as the stored
-    // total was made; the stored total, type and summary stay as they are.
-    if (ok)
+    // The rows show their amounts in the bill's currency, each stored line
+    // as it was stored (a rate edited since changes nothing); the stored
+    // total, type and summary stay as they are.
+    if (ok) {
         ConvertToBillCurrency();
+        QHash<QString, Decimal> stored;
+        for (const Bus_AccountDetail &l : found)
+            if (const auto a = l.SettledAmountValue())
+                stored.insert(l.ExpenseID().trimmed().toCaseFolded(), *a);
+        ShowStoredLineAmounts(m_ui->Grid1, stored);
+    }
     return ok;
 }
 

@@ -227,10 +227,17 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &acco
             if (l.BDelFlag() != QLatin1String("1") && shown.contains(l.ExpenseID(), Qt::CaseInsensitive))
                 m_loadedLines.push_back(l);
     }
-    // The rows show their amounts in the statement currency; the stored
-    // amount, type and summary stay as saved.
-    if (ok)
+    // The rows show their amounts in the statement currency, each stored
+    // line as it was stored (a rate edited since changes nothing); the
+    // stored amount, type and summary stay as saved.
+    if (ok) {
         ConvertToStatementCurrency();
+        QHash<QString, Decimal> stored;
+        for (const bus_StatementAccountDetail &l : found)
+            if (const auto a = l.JSJEValue(); a && (!live || l.BDelFlag() != QLatin1String("1")))
+                stored.insert(l.ExpenseID().trimmed().toCaseFolded(), *a);
+        ShowStoredLineAmounts(m_ui->Grid1, stored);
+    }
     showOwedFigure();
     return ok;
 }

@@ -478,6 +478,37 @@ private slots:
         QCOMPARE(core::GetSpreadCellByField(w.grdConsign(), 1, QStringLiteral("工作号")).trimmed(), QStringLiteral("J1"));
     }
 
+    // 利润合计 is 应收合计 less 应付合计 as shown, to the cent: each fee
+    // converted and rounded before it is added (0.498638 and 0.494704 yuan
+    // show 0.50 and 0.49; their exact difference would show 0.00).
+    void profitIsItsTotalsToTheCent()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES"
+                                       " ('JFC', 'JFC', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq) VALUES ('JFC', '2026-11-05')")));
+        save(QStringLiteral("FC-R1"), QStringLiteral("JFC"), QStringLiteral("0.07"), 0, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("0"), QStringLiteral("USD"));
+        save(QStringLiteral("FC-P1"), QStringLiteral("JFC"), QStringLiteral("10.28"), 1, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("0"), QStringLiteral("JPY"));
+        spread::SpreadGrid main;
+        main.setMaxCols(1);
+        main.setMaxRows(1);
+        main.setDataField(1, QStringLiteral("工作号"));
+        main.SetText(1, 1, QStringLiteral("JFC"));
+        main.setActiveCell(1, 1);
+        frmFee w;
+        w.strYWLSH = QStringLiteral("JFC");
+        w.grd = &main;
+        w.STLSql = {QStringLiteral("SELECT gzh AS \"工作号\", ywlx AS \"业务类型\" FROM a_gzzb WHERE sc = 0"), {}};
+        w.start();
+        auto *u = w.ui();
+        u->cboCurrency->setCurrentIndex(u->cboCurrency->findText(QStringLiteral("CNY")));
+        QVERIFY(w.ShowProfitSummary());
+        QCOMPARE(u->lblyshj->text(), QStringLiteral("0.50"));
+        QCOMPARE(u->lblyfhj->text(), QStringLiteral("0.49"));
+        QCOMPARE(u->lblLr->text(), QStringLiteral("0.01"));
+    }
+
     // The fee list query shows a user only the fees the scopes allow.
     void feeListQuery_data()
     {

@@ -690,6 +690,28 @@ private slots:
         p->close();
     }
 
+    // The profit is the two totals shown, to the cent: each converted
+    // figure rounded before it is added (0.498638 + 0.494704 yuan would show
+    // 0.50 and 0.49 beside a profit of 0.00).
+    void profitIsItsTotalsToTheCent()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES"
+                                       " ('JCT', 'JCT', '海运出口', '新建', 0)")));
+        save(QStringLiteral("CT1"), QStringLiteral("JCT"), QStringLiteral("USD"), QStringLiteral("0.07"), 0);
+        save(QStringLiteral("CT2"), QStringLiteral("JCT"), QStringLiteral("JPY"), QStringLiteral("10.28"), 1);
+        auto w = openWindow(QStringLiteral("JCT"));
+        test::MessageRecorder rec;
+        w->OpenProfit();
+        frmFeeYwTj *p = w->profitWindow();
+        QVERIFY(p);
+        p->ui()->cboCurrency->setCurrentIndex(p->ui()->cboCurrency->findText(QStringLiteral("CNY")));
+        QVERIFY(p->CalcProfit());
+        QCOMPARE(p->ui()->txtIncome->text(), QStringLiteral("0.50"));
+        QCOMPARE(p->ui()->txtOutcome->text(), QStringLiteral("0.49"));
+        QCOMPARE(p->ui()->txtLr->text(), QStringLiteral("0.01"));
+        p->close();
+    }
+
     void profitOfEmptyLists()
     {
         auto w = openWindow(QStringLiteral("JD"));

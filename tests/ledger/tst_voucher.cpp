@@ -227,6 +227,28 @@ private slots:
         QCOMPARE(rows(QStringLiteral("f_pzmx WHERE pzbh = '") + number + QLatin1Char('\'')), 2);
     }
 
+    // A line marked void (as imported data carries them) is shown but is no
+    // money of the voucher: the totals leave it out, as the stored ones do,
+    // and the voucher still saves.
+    void voidLineOutOfTheTotals()
+    {
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        QVERIFY(!number.isEmpty());
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfkmmc, jfje, zt) "
+                                          "VALUES (?, '作废行', '101', '现金', 55.55, 1)"),
+                           {number}));
+        frmPZ w;
+        w.mPZBH = number;
+        w.Data_Load();
+        QCOMPARE(w.Sp()->MaxRows(), 4);
+        QCOMPARE(w.form()->txtJFHJ->text(), QStringLiteral("100.00"));
+        QCOMPARE(w.form()->txtDFHJ->text(), QStringLiteral("100.00"));
+        w.form()->TxtPZZY->setPlainText(QStringLiteral("改摘要"));
+        QVERIFY2(w.Save(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT jfhj::text FROM f_pz WHERE pzbh = ?"), {number}), QStringLiteral("100.00"));
+    }
+
     void injectedFailureLeavesNoPartialVoucher()
     {
         // The third line fails in the database after the header and two lines.

@@ -8,6 +8,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/reports/FrmDayReport.h"
+#include "platform/decimal/Decimal.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Working.h"
@@ -271,6 +272,33 @@ private slots:
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'|')));
         QVERIFY(w->CmdOk_Click());
         QVERIFY(w->grid()->MaxRows() > 0);
+    }
+
+    // The 费用合计 row is its rows, to the cent: sub-cent amounts in two
+    // jobs (shown 0.01 each) total 0.02, not the 0.01 their exact sum rounds
+    // to. Added in a transaction of the test's own, rolled back after.
+    void totalsRowIsItsRows()
+    {
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        QVERIFY(addJob("T7", "海运出口", "2026-03-11", "C1", "X", "D1"));
+        QVERIFY(addJob("T8", "海运出口", "2026-03-12", "C1", "X", "D1"));
+        QVERIFY(addFee("F71", "T7", 0, "DOC", "CNY", "0.0051", "1", "C1"));
+        QVERIFY(addFee("F81", "T8", 0, "DOC", "CNY", "0.0051", "1", "C1"));
+        auto w = window(false);
+        QVERIFY(w->CmdOk_Click());
+        SpreadGrid *g = w->grid();
+        const int t = g->MaxRows();
+        QCOMPARE(g->GetText(2, t), QStringLiteral("费用合计"));
+        for (const char *field : {"应收文件费(CNY)", "应收CNY", "应收金额", "预计利润"}) {
+            const int c = col(g, QString::fromUtf8(field));
+            QVERIFY2(c > 0, field);
+            Decimal rows;
+            for (int r = 1; r < t; ++r)
+                rows += Decimal::parse(g->GetText(c, r)).value_or(Decimal());
+            QCOMPARE(g->GetText(c, t), rows.toString(2));
+        }
+        QCOMPARE(g->GetText(col(g, "应收文件费(CNY)"), rowOf(g, "T7")), QStringLiteral("0.01"));
     }
 
     void totalsRow()

@@ -186,6 +186,11 @@ void TstStatistics::initTestCase()
     QVERIFY2(demo.ok, qPrintable(demo.error));
     // Client codes for the demo jobs, so that a client can be picked.
     QVERIFY(core::Db().execute(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = left(md5(wtdwmc::text), 8)")));
+    // Air imports arrive three days after they sail: their statistics count
+    // them by arrival, the date kind they name.
+    QVERIFY(core::Db().execute(QStringLiteral(
+        "UPDATE a_wtjh2 j SET yjddrq = left(j.khrq::text, 10)::date + 3 FROM a_gzzb g "
+        "WHERE g.ywlsh = j.ywlsh AND g.ywlx = '空运进口' AND j.yjddrq IS NULL")));
     core::editLogin().userId = QStringLiteral("admin");
     core::editLogin().userName = QStringLiteral("administrator");
     core::ResetRightsCache();

@@ -719,7 +719,7 @@ private slots:
         w.ui()->txtBalanceUnit->setText(QStringLiteral("C001"));
         QVERIFY(w.Search());
         QCOMPARE(column(w.ui()->Grid1, QStringLiteral("帐单号")), QStringList{bill});
-        QCOMPARE(w.ui()->txtSum->text(), QStringLiteral("30.00"));
+        QCOMPARE(w.ui()->txtSum->text(), QStringLiteral("USD 30.00"));
         w.ui()->txtBalanceUnit->clear();
         QVERIFY(w.Search());
         QCOMPARE(sorted(column(w.ui()->Grid1, QStringLiteral("帐单号"))), sorted({bill, other}));

@@ -258,9 +258,12 @@ private slots:
         QTest::addColumn<bool>("payableWrittenOff");
         QTest::addColumn<QString>("writtenOff");
         QTest::addColumn<QString>("cleared");
-        // 345.00 CNY = 48.59 USD through the dollar's yuan rate 7.10.
+        // 345.00 CNY = 48.59 USD through the dollar's yuan rate 7.10. The
+        // bill is payable (408.75 less 48.59): its figures are signed that
+        // way, so the receivable received counts against it and the
+        // payable stays open in its balance.
         QTest::newRow("both written off") << QStringLiteral("1") << true << QStringLiteral("360.16") << QStringLiteral("1");
-        QTest::newRow("yuan fee only") << QStringLiteral("2") << false << QStringLiteral("48.59") << QStringLiteral("0");
+        QTest::newRow("yuan fee only") << QStringLiteral("2") << false << QStringLiteral("-48.59") << QStringLiteral("0");
     }
     void writtenOffOneRuleInEveryView()
     {
@@ -331,11 +334,11 @@ private slots:
         verifyInvariants();
     }
 
-    // The bill lists convert written-off fees with factors kept per currency
-    // pair and day: after any change of rates, currencies or the bill, every
-    // kept factor is still the conversion of that pair on that day, and a
+    // The factors kept per currency pair and day stay the conversion of that
+    // pair on that day after any change of rates, currencies or the bill; a
     // euro bill with a yuan and a dollar fee (one through the base currency)
-    // shows the written-off figure the conversion gives.
+    // shows the written-off figure its lines' own conversions give, the same
+    // after a rate edit, converted again when the bill moves.
     void writtenOffFollowsTheRates_data()
     {
         QTest::addColumn<QString>("change");
@@ -375,12 +378,15 @@ private slots:
             const QString payment = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("200"));
             QVERIFY(writeOff(payment, QStringLiteral("XFU1"), QStringLiteral("200"), QStringLiteral("200")) != u"<null>");
         }
-        // The figure as the conversion gives it now, line by line.
+        // The figure by the lines' own conversions: each line's amount less
+        // what its fee still owes converted as the line was, in the bill's
+        // direction.
         const QString converted = QStringLiteral(
-            "SELECT coalesce(abs(sum(CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * round(e.apportionamount * "
-            "settle_conversion(e.expensecurrid, a.accountcurr, a.operatordate::date), 2))), 0)::numeric(19,2)::text "
+            "SELECT (CASE WHEN a.accounttype = '我方应付' THEN -1 ELSE 1 END * coalesce(sum("
+            "CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * (d.settledamount - round((e.expensesum - e.apportionamount) "
+            "* d.settledamount / e.expensesum, 2))), 0))::numeric(19,2)::text "
             "FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0 "
-            "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ?");
+            "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ? GROUP BY a.accountid");
         const QString shown = QStringLiteral("SELECT round(核销金额, 2)::numeric(19,2)::text FROM vw_account1 WHERE 帐单号 = ?");
         const QString stale = QStringLiteral("SELECT count(*) FROM settle_conversion_factor "
                                              "WHERE factor IS DISTINCT FROM settle_conversion(fromcur, tocur, day)");
@@ -389,10 +395,15 @@ private slots:
                                             "WHERE a.accountid = ? AND f.fromcur IN ('CNY', 'USD')");
         QCOMPARE(feeCount(stale), 0);
         QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
+        const QString before = feeValue(shown, {bill});
         {
             db::Transaction tx(core::Db());
             QVERIFY(tx.started());
             QVERIFY(feeExec(change));
+            // A rate or currency edit leaves the stored bill's figure; a
+            // bill moved converts its lines again.
+            if (!change.startsWith(QStringLiteral("UPDATE bus_account")))
+                QCOMPARE(feeValue(shown, {bill}), before);
             QCOMPARE(feeCount(stale), 0);
             // Every fee in another currency than the bill's is read through a kept factor.
             QCOMPARE(feeCount(kept, {bill}),

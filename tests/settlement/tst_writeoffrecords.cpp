@@ -172,11 +172,12 @@ private slots:
         w.conditions()->ui()->TxtConsignCode1->setText(QStringLiteral("J"));
         QVERIFY(w.Search());
         QCOMPARE(feesOf(w.ui()->Grid1), (QStringList{"R1", "R2", "R3"}));
-        // Fee amounts 100 + 300 + 80; written off R1 and R3 only.
-        QCOMPARE(w.ui()->Text1->text(), QStringLiteral("480.00"));
-        QCOMPARE(w.ui()->Text2->text(), QStringLiteral("0.00"));
-        QCOMPARE(w.ui()->Text3->text(), QStringLiteral("180.00"));
-        QCOMPARE(w.ui()->Text4->text(), QStringLiteral("300.00"));
+        // Fee amounts USD 100, CNY 300 + 80, each currency on its own;
+        // written off R1 and R3 only.
+        QCOMPARE(w.ui()->Text1->text(), QStringLiteral("CNY 380.00  USD 100.00"));
+        QCOMPARE(w.ui()->Text2->text(), QStringLiteral("CNY 0.00  USD 0.00"));
+        QCOMPARE(w.ui()->Text3->text(), QStringLiteral("CNY 80.00  USD 100.00"));
+        QCOMPARE(w.ui()->Text4->text(), QStringLiteral("CNY 300.00  USD 0.00"));
         for (int r = 1; r <= w.ui()->Grid1->MaxRows(); ++r)
             QCOMPARE(cellOf(w.ui()->Grid1, r, QStringLiteral("核销状态")),
                      cellOf(w.ui()->Grid1, r, QStringLiteral("费用号")) == u"R2" ? QStringLiteral("已取消") : QString());

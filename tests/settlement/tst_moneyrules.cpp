@@ -1,0 +1,680 @@
+// Every money figure by one rule, on the demo account set and on one built
+// with the shapes the demo lacks (tests/support/shapes_account_set.sql):
+// each figure a view, list or layout computes is computed again here from
+// the stored rows by hand rules and compared:
+//   - a fee converts at its rate, to the cent; figures add the fees' cents;
+//   - live fees only;
+//   - a document's line holds its conversion; what a fee still owes is its
+//     amount less what is written off, in its own currency, converted as its
+//     line was, to the cent;
+//   - a document's figures are signed in its direction (receivable less
+//     payable, as its amount).
+// The views that compute money are read from db/structure.sql: one added
+// later and not checked here fails, named.
+#include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/frmAccount.h"
+#include "client/settlement/frmStatementAccount.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/settlement/SettlementLookups.h"
+#include "db/SchemaUpdater.h"
+#include "platform/db/Connection.h"
+#include "platform/report/Layout.h"
+#include "platform/report/LayoutXml.h"
+#include "platform/report/RowSource.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmAccSelect.h"
+#include "ui_frmAccount.h"
+#include "ui_frmStatementAccount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <map>
+#include <thread>
+
+using namespace vt;
+using namespace vt::settlement;
+using test::column;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+QString sourceDir() { return qEnvironmentVariable("VT_SOURCE_DIR"); }
+
+Decimal dec(const QVariant &v) { return Decimal::parse(v.toString().trimmed()).value_or(Decimal()); }
+QString cents(const Decimal &d) { return d.toString(2); }
+
+struct Fee {
+    QString id, job, party, currency;
+    Decimal sum, writtenOff, rate;
+    int sign = 1; // receivable +1, payable -1
+    bool live = true;
+};
+
+struct Bill {
+    QString id, currency, type;
+    Decimal stored;
+    std::vector<std::pair<QString, Decimal>> lines; // fee, stored line amount
+};
+
+// A bill's figures by hand.
+struct BillFigures {
+    Decimal amount, owed, writtenOff;
+};
+
+} // namespace
+
+class TstMoneyRules : public QObject {
+    Q_OBJECT
+    QString m_set;
+    db::ConnectionParams m_params;
+    std::map<QString, Fee> m_fees;
+    std::vector<Bill> m_bills;
+
+    static std::optional<db::Recordset> rows(const QString &sql, const QVariantList &params = {})
+    {
+        auto rs = core::Db().query(sql, params);
+        if (!rs)
+            qWarning() << sql << core::Db().lastError().message;
+        return rs;
+    }
+
+    // A fresh copy of the account set as the process-wide connection (kept
+    // while the next test uses the same set).
+    bool useSet(const QString &set)
+    {
+        if (m_set == set)
+            return true;
+        m_set.clear();
+        m_params = test::freshDatabase(QStringLiteral("_") + set);
+        if (m_params.server.isEmpty())
+            return false;
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        if (!core::Db().open(m_params))
+            return false;
+        if (set == QLatin1String("demo")) {
+            const auto r = schema::update(core::Db(), schema::Stream::Demo);
+            if (!r.ok) {
+                qWarning() << r.error;
+                return false;
+            }
+        } else {
+            // The shapes set goes in as the one file of a folder of its own.
+            QTemporaryDir dir;
+            if (!dir.isValid()
+                || !QFile::copy(sourceDir() + QStringLiteral("/tests/support/shapes_account_set.sql"),
+                                dir.filePath(QStringLiteral("0001_shapes.sql"))))
+                return false;
+            const auto r = schema::updateFrom(core::Db(), schema::Stream::Demo, dir.path());
+            if (!r.ok) {
+                qWarning() << r.error;
+                return false;
+            }
+        }
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
+        core::ResetRightsCache();
+        m_set = set;
+        return readStoredRows();
+    }
+
+    // The stored rows the hand rules start from: fees, bills and their lines.
+    bool readStoredRows()
+    {
+        m_fees.clear();
+        m_bills.clear();
+        auto f = rows(QStringLiteral("SELECT expenseid, consigncode, balanceunitid, expensecurrid, expensesum, "
+                                     "apportionamount, rate, binorout, bdelflag FROM bus_expense"));
+        auto b = rows(QStringLiteral("SELECT accountid, accountcurr, accounttype, accountamount FROM bus_account "
+                                     "WHERE delflag = 0 ORDER BY accountid"));
+        auto l = rows(QStringLiteral("SELECT accountid, expenseid, settledamount FROM bus_accountdetail WHERE bdelflag = 0"));
+        if (!f || !b || !l)
+            return false;
+        for (int r = 0; r < f->recordCount(); ++r) {
+            Fee fee;
+            fee.id = f->at(r, QStringLiteral("expenseid")).toString();
+            fee.job = f->at(r, QStringLiteral("consigncode")).toString();
+            fee.party = f->at(r, QStringLiteral("balanceunitid")).toString();
+            fee.currency = f->at(r, QStringLiteral("expensecurrid")).toString();
+            fee.sum = dec(f->at(r, QStringLiteral("expensesum")));
+            fee.writtenOff = dec(f->at(r, QStringLiteral("apportionamount")));
+            fee.rate = f->at(r, QStringLiteral("rate")).isNull() ? Decimal(qint64(1)) : dec(f->at(r, QStringLiteral("rate")));
+            fee.sign = f->at(r, QStringLiteral("binorout")).toInt() == 0 ? 1 : -1;
+            fee.live = f->at(r, QStringLiteral("bdelflag")).toInt() == 0;
+            m_fees[fee.id.toUpper()] = fee;
+        }
+        std::map<QString, size_t> index;
+        for (int r = 0; r < b->recordCount(); ++r) {
+            Bill bill;
+            bill.id = b->at(r, QStringLiteral("accountid")).toString();
+            bill.currency = b->at(r, QStringLiteral("accountcurr")).toString();
+            bill.type = b->at(r, QStringLiteral("accounttype")).toString();
+            bill.stored = dec(b->at(r, QStringLiteral("accountamount")));
+            index[bill.id.toUpper()] = m_bills.size();
+            m_bills.push_back(bill);
+        }
+        for (int r = 0; r < l->recordCount(); ++r) {
+            const auto it = index.find(l->at(r, QStringLiteral("accountid")).toString().toUpper());
+            if (it != index.end())
+                m_bills[it->second].lines.emplace_back(l->at(r, QStringLiteral("expenseid")).toString().toUpper(),
+                                                       dec(l->at(r, QStringLiteral("settledamount"))));
+        }
+        return !m_bills.empty();
+    }
+
+    // The bill's figures by the hand rules: its amount the net of its lines;
+    // what each fee still owes converted as its line was, to the cent; all
+    // signed in the bill's direction.
+    BillFigures handFigures(const Bill &bill) const
+    {
+        Decimal net, owedNet;
+        for (const auto &[feeId, line] : bill.lines) {
+            const Fee &fee = m_fees.at(feeId);
+            net += line * Decimal(qint64(fee.sign));
+            if (!fee.sum.isZero())
+                owedNet += (((fee.sum - fee.writtenOff) * line).divide(fee.sum, 2, RoundingMode::HalfAwayFromZero)).value()
+                           * Decimal(qint64(fee.sign));
+        }
+        const int direction = net.sign() != 0 ? net.sign() : (bill.type == QStringLiteral("我方应付") ? -1 : 1);
+        BillFigures f;
+        f.amount = net.abs();
+        f.owed = owedNet * Decimal(qint64(direction));
+        f.writtenOff = f.amount - f.owed;
+        return f;
+    }
+
+    static QStringList sets() { return {QStringLiteral("demo"), QStringLiteral("shapes")}; }
+    static void setRows()
+    {
+        QTest::addColumn<QString>("set");
+        for (const QString &s : sets())
+            QTest::newRow(qPrintable(s)) << s;
+    }
+
+    // Every live bill's figures in the three bill views against the hand rules.
+    QStringList billViewFaults()
+    {
+        struct View {
+            const char *name, *key, *amount, *owed, *writtenOff;
+        };
+        static const View views[] = {
+            {"vw_account1", "帐单号", "金额", "余额", "核销金额"},
+            {"vw_account", "帐单号", "金额", nullptr, "已销金额"},
+            {"vw_feeyw_account", "accountid", "accountamount", "balance", "apportioned"},
+        };
+        QStringList faults;
+        for (const View &v : views) {
+            auto rs = rows(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(v.name)));
+            if (!rs)
+                return {QStringLiteral("%1 unreadable").arg(QString::fromLatin1(v.name))};
+            std::map<QString, int> at;
+            for (int r = 0; r < rs->recordCount(); ++r)
+                at[rs->at(r, QString::fromUtf8(v.key)).toString().toUpper()] = r;
+            for (const Bill &bill : m_bills) {
+                const auto it = at.find(bill.id.toUpper());
+                if (it == at.end()) {
+                    faults << QStringLiteral("%1 lacks %2").arg(QString::fromLatin1(v.name), bill.id);
+                    continue;
+                }
+                const BillFigures hand = handFigures(bill);
+                const auto check = [&](const char *column, const Decimal &expected) {
+                    if (!column)
+                        return;
+                    const Decimal shown = dec(rs->at(it->second, QString::fromUtf8(column)));
+                    if (shown != expected)
+                        faults << QStringLiteral("%1 %2 %3: %4, by hand %5")
+                                      .arg(QString::fromLatin1(v.name), bill.id, QString::fromUtf8(column), cents(shown),
+                                           cents(expected));
+                };
+                check(v.amount, hand.amount);
+                check(v.owed, hand.owed);
+                check(v.writtenOff, hand.writtenOff);
+            }
+        }
+        return faults;
+    }
+
+private slots:
+    void cleanupTestCase() { core::editLogin().connection.reset(); }
+
+    // The bill lists (search, a job's bills, the job fee window's tab) show
+    // each live bill's 金额, 核销金额 and 余额 as the hand rules give them.
+    void billListsByHand_data() { setRows(); }
+    void billListsByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        const QStringList faults = billViewFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Rates edited, added and deleted after the documents change no stored
+    // bill's figures: a bill paid in full still owes 0.00 in every list.
+    void rateEditsLeaveStoredBills_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("edit");
+        for (const QString &s : sets()) {
+            QTest::addRow("%s, every rate up a tenth", qPrintable(s))
+                << s << QStringLiteral("UPDATE inf_exchangerate SET rateofexchange = rateofexchange * 1.1");
+            QTest::addRow("%s, rates deleted", qPrintable(s)) << s << QStringLiteral("DELETE FROM inf_exchangerate");
+        }
+    }
+    void rateEditsLeaveStoredBills()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, edit);
+        QVERIFY(useSet(set));
+        // A bill whose every fee is written off in full owes nothing.
+        int paidInFull = 0;
+        for (const Bill &bill : m_bills) {
+            bool all = !bill.lines.empty();
+            for (const auto &l : bill.lines)
+                all = all && m_fees.at(l.first).writtenOff == m_fees.at(l.first).sum;
+            if (all) {
+                ++paidInFull;
+                QCOMPARE(cents(handFigures(bill).owed), QStringLiteral("0.00"));
+            }
+        }
+        if (set == QLatin1String("shapes"))
+            QVERIFY(paidInFull > 0);
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        QVERIFY(feeExec(edit));
+        const QStringList faults = billViewFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The bill list window: its rows as the hand rules give them, and its
+    // three totals per currency, each the sum of that currency's rows.
+    void billListWindowTotals_data() { setRows(); }
+    void billListWindowTotals()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        frmAccSelect list;
+        QVERIFY(list.Search());
+        spread::SpreadGrid *g = list.ui()->Grid1;
+        QVERIFY(g->MaxRows() > 0);
+        std::map<QString, Decimal> amount, writtenOff, owed;
+        QSet<QString> currencies;
+        for (int r = 1; r <= g->MaxRows(); ++r) {
+            const QString id = core::GetSpreadCellByField(g, r, QStringLiteral("帐单号")).trimmed().toUpper();
+            const auto bill = std::find_if(m_bills.begin(), m_bills.end(), [&](const Bill &b) { return b.id.toUpper() == id; });
+            QVERIFY2(bill != m_bills.end(), qPrintable(id));
+            const BillFigures hand = handFigures(*bill);
+            QCOMPARE(dec(core::GetSpreadCellByField(g, r, QStringLiteral("余额"))), hand.owed);
+            const QString c = bill->currency.toUpper();
+            currencies.insert(c);
+            amount[c] += hand.amount;
+            writtenOff[c] += hand.writtenOff;
+            owed[c] += hand.owed;
+        }
+        const auto perCurrency = [](const std::map<QString, Decimal> &sums) {
+            QStringList parts;
+            for (const auto &[c, s] : sums)
+                parts << c + u' ' + FormatMoney(s);
+            return parts.join(QStringLiteral("  "));
+        };
+        QCOMPARE(list.ui()->txtSum->text(), perCurrency(amount));
+        QCOMPARE(list.ui()->txtApportion->text(), perCurrency(writtenOff));
+        QCOMPARE(list.ui()->txtBalance->text(), perCurrency(owed));
+        if (set == QLatin1String("shapes"))
+            QVERIFY(currencies.size() >= 3);
+    }
+
+    // A job's receivables, payables and profit: each live fee in yuan at its
+    // rate to the cent, then added.
+    void jobProfitByHand_data() { setRows(); }
+    void jobProfitByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        std::map<QString, std::pair<Decimal, Decimal>> jobs;
+        for (const auto &[id, fee] : m_fees)
+            if (fee.live) {
+                const Decimal base = (fee.sum * fee.rate).round(2, RoundingMode::HalfAwayFromZero);
+                (fee.sign > 0 ? jobs[fee.job.toUpper()].first : jobs[fee.job.toUpper()].second) += base;
+            }
+        auto rs = rows(QStringLiteral("SELECT 工作号, 应收金额, 应付金额, 预计利润 FROM vw_ysyf_expense"));
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), int(jobs.size()));
+        for (int r = 0; r < rs->recordCount(); ++r) {
+            const QString job = rs->at(r, QStringLiteral("工作号")).toString().toUpper();
+            const auto &[in, out] = jobs[job];
+            QCOMPARE(dec(rs->at(r, QStringLiteral("应收金额"))), in);
+            QCOMPARE(dec(rs->at(r, QStringLiteral("应付金额"))), out);
+            QCOMPARE(dec(rs->at(r, QStringLiteral("预计利润"))), in - out);
+        }
+    }
+
+    // The per-fee figures of the fee lists: what is left, what is owed in
+    // yuan, the settled figure in yuan, each by hand.
+    void feeFiguresByHand_data() { setRows(); }
+    void feeFiguresByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        struct Column {
+            const char *view, *column;
+            std::function<Decimal(const Fee &)> hand;
+        };
+        const auto yuan = [](const Decimal &d, const Fee &f) { return (d * f.rate).round(2, RoundingMode::HalfAwayFromZero); };
+        const std::vector<Column> columns = {
+            {"vw_accountfee", "jsje", [&](const Fee &f) { return yuan(f.sum, f); }},
+            {"vw_statementfee", "jsje", [&](const Fee &f) { return yuan(f.sum, f); }},
+            {"vw_statementfee", "rmb", [&](const Fee &f) { return yuan(f.sum - f.writtenOff, f); }},
+            {"vw_expensesearch", "arrears", [](const Fee &f) { return f.sum - f.writtenOff; }},
+        };
+        QStringList faults;
+        for (const Column &c : columns) {
+            auto rs = rows(QStringLiteral("SELECT expenseid, %1 AS v FROM %2").arg(QString::fromLatin1(c.column),
+                                                                                   QString::fromLatin1(c.view)));
+            QVERIFY(rs);
+            for (int r = 0; r < rs->recordCount(); ++r) {
+                const Fee &fee = m_fees.at(rs->at(r, QStringLiteral("expenseid")).toString().toUpper());
+                const Decimal shown = dec(rs->at(r, QStringLiteral("v")));
+                if (shown != c.hand(fee))
+                    faults << QStringLiteral("%1.%2 %3: %4, by hand %5")
+                                  .arg(QString::fromLatin1(c.view), QString::fromLatin1(c.column), fee.id,
+                                       shown.toString(), cents(c.hand(fee)));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(u'\n')));
+    }
+
+    // Every view of db/structure.sql that sums, converts or subtracts money
+    // is one of those checked above; a new one fails here, named.
+    void everyMoneyViewIsChecked()
+    {
+        static const QSet<QString> checked = {
+            // bill lists (billListsByHand, rateEditsLeaveStoredBills)
+            QStringLiteral("vw_accountsums"), QStringLiteral("vw_account"), QStringLiteral("vw_account1"),
+            QStringLiteral("vw_feeyw_account"),
+            // fee lists (feeFiguresByHand)
+            QStringLiteral("vw_accountfee"), QStringLiteral("vw_statementfee"), QStringLiteral("vw_expensesearch"),
+            // job profit (jobProfitByHand)
+            QStringLiteral("vw_ysyf_expense"),
+            // the fee picker's remaining amounts: a subtraction in the fee's currency, no conversion
+            QStringLiteral("vw_accselectfee"),
+        };
+        QFile file(sourceDir() + QStringLiteral("/db/structure.sql"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        static const QRegularExpression view(QStringLiteral(R"(CREATE (?:MATERIALIZED )?VIEW public\.(\w+) AS(.*?);\n)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression money(
+            QStringLiteral(R"((expensesum|apportionamount|settledamount|jsje|accountamount|commision|incomeamount|)"
+                           R"(incomeappamount|expenseappamount|writtenoff|rate)\b)"));
+        static const QRegularExpression arithmetic(QStringLiteral(R"(sum\(|round\(|settle_conversion\(| \* | - )"));
+        QStringList found, unchecked;
+        for (auto it = view.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            bool computes = false;
+            for (const QString &line : m.captured(2).split(u'\n'))
+                computes = computes || (line.contains(money) && line.contains(arithmetic));
+            if (!computes)
+                continue;
+            found << m.captured(1);
+            if (!checked.contains(m.captured(1)))
+                unchecked << m.captured(1);
+        }
+        QVERIFY(found.size() >= checked.size() - 1);
+        QVERIFY2(unchecked.isEmpty(), qPrintable(QStringLiteral("money views not checked: ") + unchecked.join(u',')));
+    }
+
+    // Figures per party group by the party's code: a renamed party is one
+    // row, two parties of one name two; each row's money by hand.
+    void statisticsByPartyCode_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("amountColumn");
+        QTest::addColumn<int>("direction"); // 0 receivable, 1 payable, 2 profit
+        QTest::newRow("profit by party") << QStringLiteral("利润统计表/汇总表/客户业务量利润统计表") << QStringLiteral("应收") << 0;
+        QTest::newRow("receivables by party") << QStringLiteral("财务统计表/汇总表/应收帐款明细表") << QStringLiteral("金额") << 0;
+        QTest::newRow("payables by party") << QStringLiteral("财务统计表/汇总表/应付帐款明细表") << QStringLiteral("金额") << 1;
+    }
+    void statisticsByPartyCode()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, amountColumn);
+        QFETCH(int, direction);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        report::Layout l;
+        QString why;
+        QVERIFY2(report::loadLayoutFile(sourceDir() + QStringLiteral("/designer/Print/统计报表/") + layout + QStringLiteral(".rpx"),
+                                        &l, &why),
+                 qPrintable(why));
+        report::QueryParameters p;
+        for (int i = 0; i < 20; ++i)
+            p.insert(QStringLiteral("CS_%1").arg(i), QString());
+        p[QStringLiteral("CS_0")] = QStringLiteral("2026-10-01");
+        p[QStringLiteral("CS_1")] = QStringLiteral("2026-12-31");
+        p[QStringLiteral("CS_2")] = QStringLiteral("*");
+        p[QStringLiteral("CS_10")] = QStringLiteral("2026年10月至12月");
+        p[QStringLiteral("CS_11")] = QStringLiteral("开航日期");
+        p[QStringLiteral("CS_19")] = QStringLiteral("全部");
+        auto src = report::QueryRowSource::open(core::Db(), l.source, p, &why);
+        QVERIFY2(src, qPrintable(why));
+        const int name = int(src->fieldNames().indexOf(QStringLiteral("结算单位")));
+        const int amount = int(src->fieldNames().indexOf(amountColumn));
+        QVERIFY(name >= 0 && amount >= 0);
+        // The shown rows by party name (合计 rows aside), summed.
+        QMap<QString, int> rowsOf;
+        QMap<QString, Decimal> shown;
+        while (src->next()) {
+            const QString n = src->value(name).toString();
+            if (n == QStringLiteral("合计"))
+                continue;
+            ++rowsOf[n];
+            shown[n] += dec(src->value(amount));
+        }
+        // By hand: the live fees of the jobs sailing in the period, per party
+        // code, under the party's own name.
+        QMap<QString, QString> names = {{QStringLiteral("SH01"), QStringLiteral("上海甲货运公司")},
+                                        {QStringLiteral("SH02"), QStringLiteral("新名乙公司")},
+                                        {QStringLiteral("SH03"), QStringLiteral("同名贸易公司")},
+                                        {QStringLiteral("SH04"), QStringLiteral("同名贸易公司")}};
+        QMap<QString, QSet<QString>> codesOf;
+        QMap<QString, Decimal> hand;
+        const QSet<QString> sailed = {QStringLiteral("SJ01"), QStringLiteral("SJ02"), QStringLiteral("SJ03"), QStringLiteral("SJ04")};
+        for (const auto &[id, fee] : m_fees) {
+            if (!fee.live || !sailed.contains(fee.job.toUpper()) || !names.contains(fee.party.toUpper()))
+                continue;
+            if ((direction == 0 && fee.sign < 0) || (direction == 1 && fee.sign > 0))
+                continue;
+            const QString n = names[fee.party.toUpper()];
+            codesOf[n].insert(fee.party.toUpper());
+            hand[n] += amountColumn == QStringLiteral("金额") ? fee.sum.round(2, RoundingMode::HalfAwayFromZero)
+                                                               : (fee.sum * fee.rate).round(2, RoundingMode::HalfAwayFromZero);
+        }
+        for (auto it = codesOf.cbegin(); it != codesOf.cend(); ++it) {
+            if (amountColumn == QStringLiteral("金额"))
+                continue; // one row per party and currency: counted below
+            QCOMPARE(rowsOf.value(it.key()), int(it.value().size()));
+        }
+        QCOMPARE(rowsOf.value(QStringLiteral("旧名乙公司")), 0);
+        QCOMPARE(shown.keys(), hand.keys());
+        for (auto it = hand.cbegin(); it != hand.cend(); ++it)
+            QCOMPARE(shown.value(it.key()), it.value());
+    }
+
+    // The air-import statistics filter by the date kind they name, and the
+    // print names it: SJ02 sails in October and arrives in November, SJ03
+    // sails in November and arrives in December.
+    void statisticsFilterByTheirDateKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("job");
+        QTest::newRow("arrival") << QStringLiteral("到港日期") << QStringLiteral("SJ02");
+        QTest::newRow("sailing") << QStringLiteral("开航日期") << QStringLiteral("SJ03");
+    }
+    void statisticsFilterByTheirDateKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, job);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        const QStringList layouts = {QStringLiteral("利润统计表/明细表/客户业务量利润统计表"),
+                                     QStringLiteral("业务量统计表/明细表/客户业务量统计表")};
+        for (const QString &layout : layouts) {
+            report::Layout l;
+            QString why;
+            QVERIFY2(report::loadLayoutFile(sourceDir() + QStringLiteral("/designer/Print/统计报表/") + layout
+                                                + QStringLiteral(".rpx"),
+                                            &l, &why),
+                     qPrintable(why));
+            report::QueryParameters p;
+            for (int i = 0; i < 20; ++i)
+                p.insert(QStringLiteral("CS_%1").arg(i), QString());
+            p[QStringLiteral("CS_0")] = QStringLiteral("2026-11-01");
+            p[QStringLiteral("CS_1")] = QStringLiteral("2026-11-30");
+            p[QStringLiteral("CS_2")] = QStringLiteral("*");
+            p[QStringLiteral("CS_10")] = QStringLiteral("2026年11月");
+            p[QStringLiteral("CS_11")] = kind;
+            p[QStringLiteral("CS_19")] = QStringLiteral("空运进口");
+            auto src = report::QueryRowSource::open(core::Db(), l.source, p, &why);
+            QVERIFY2(src, qPrintable(why));
+            const int jobCol = int(src->fieldNames().indexOf(QStringLiteral("工作号")));
+            const int period = int(src->fieldNames().indexOf(QStringLiteral("期间")));
+            QVERIFY(jobCol >= 0 && period >= 0);
+            QStringList jobs;
+            while (src->next()) {
+                jobs << src->value(jobCol).toString();
+                QVERIFY2(src->value(period).toString().contains(kind), qPrintable(src->value(period).toString()));
+            }
+            QCOMPARE(jobs, QStringList{job});
+        }
+    }
+
+    // A document saved while a rate edit commits converts each currency and
+    // day once: another desk's uncommitted dollar rate commits while the save
+    // of two yuan lines onto a stored dollar bill waits; both lines convert at
+    // one rate (the rate it committed), never one line at each.
+    void oneConversionPerSave()
+    {
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        m_set.clear(); // the set gets a bill of this test's own
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,"
+            " expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum,"
+            " commisionproportion, commision, rate, occurdate, operatedate, operator, bauditing, validateflag, bck,"
+            " bspecial, binorout, bdelflag) SELECT id, 'SJ01', '', 'SH01', '上海甲货运公司', 'PREPAID', 'S33', '文件费',"
+            " 'CNY', 'SET', 1, 450.10, 450.10, 0, 0, 1, DATE '2026-11-20', DATE '2026-11-20', 'CAOZUO', 1, 1, 1, 0, 0, 0"
+            " FROM (VALUES ('RC1'), ('RC2')) v (id)")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_account (accountid, consigncode, accounttype, balanceco, balancecono, operatorid,"
+            " operatordate, accountcurr) VALUES ('RZ1', 'SJ01', '我方应收', '上海甲货运公司', 'SH01', 'CAOZUO',"
+            " TIMESTAMP '2026-11-20 10:00', 'USD')")));
+        db::Connection rateDesk(QStringLiteral("rate_desk"));
+        QVERIFY(rateDesk.open(m_params));
+        db::Transaction edit(rateDesk);
+        QVERIFY(edit.started());
+        QVERIFY(rateDesk.execute(QStringLiteral("UPDATE inf_exchangerate SET rateofexchange = 700 WHERE ycur = 'USD'")));
+        // The bill desk saves its lines, one statement each, on a thread of
+        // its own (a connection stays in the thread that made it).
+        std::atomic<int> pid{0};
+        std::atomic<bool> saved{false};
+        QString saveError;
+        const db::ConnectionParams params = m_params;
+        std::thread billDesk([&] {
+            db::Connection c(QStringLiteral("bill_desk"));
+            if (!c.open(params))
+                return;
+            pid = c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            db::Transaction tx(c);
+            saved = tx.started()
+                && c.execute(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('RZ1', 'RC1')"))
+                && c.execute(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('RZ1', 'RC2')"))
+                && tx.commit();
+            if (!saved)
+                saveError = c.lastError().message;
+        });
+        // The rate commits while the save waits on a lock.
+        bool waiting = false;
+        for (int i = 0; i < 6000 && !waiting; ++i) {
+            QTest::qWait(10);
+            waiting = pid != 0
+                && feeValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"),
+                            {int(pid)}) == QStringLiteral("1");
+        }
+        QVERIFY(edit.commit());
+        billDesk.join();
+        QVERIFY(waiting);
+        QVERIFY2(saved, qPrintable(saveError));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(DISTINCT settledamount::numeric(19,2)::text, ',') "
+                                         "FROM bus_accountdetail WHERE accountid = 'RZ1' AND bdelflag = 0")),
+                 QStringLiteral("64.30"));
+    }
+
+    // A new bill is never stored without its currency: with the 币种 box
+    // empty the save is refused and nothing is stored.
+    void newBillNeedsItsCurrency()
+    {
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,"
+            " expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum,"
+            " commisionproportion, commision, rate, occurdate, operatedate, operator, bauditing, validateflag, bck,"
+            " bspecial, binorout, bdelflag) VALUES ('HK1', 'SJ01', '', 'SH01', '上海甲货运公司', 'PREPAID', 'S33', '文件费',"
+            " 'HKD', 'SET', 1, 1218.375, 1218.375, 0, 0, 0.913, DATE '2026-11-20', DATE '2026-11-20', 'CAOZUO', 1, 1, 1,"
+            " 0, 0, 0) ON CONFLICT DO NOTHING")));
+        const int before = feeValue(QStringLiteral("SELECT count(*) FROM bus_account")).toInt();
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context = {QStringLiteral("SJ01"), QStringLiteral("SH01"), QStringLiteral("上海甲货运公司"), QString()};
+        frmAccount w;
+        w.cmnInitBasic();
+        QVERIFY(w.ui()->Grid1->MaxRows() > 0);
+        w.ui()->cboAccountCurr->setCurrentIndex(-1);
+        w.ui()->cboAccountCurr->setEditText(QString());
+        test::MessageRecorder rec;
+        QCOMPARE(w.Save(), AccountSaveResult::Failed);
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("请先选择帐单币种！")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_account")).toInt(), before);
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_account WHERE coalesce(accountcurr, '') = ''")),
+                 QStringLiteral("0"));
+        m_set.clear();
+    }
+
+    // A stored document shows what it stored: reopened after a rate edit,
+    // its lines show their stored amounts and add up to its stored total.
+    void storedDocumentsShowStoredLines()
+    {
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        // SZ01 and SD01 were made before the dollar rate was edited.
+        {
+            frmAccount w;
+            QVERIFY(w.CmdLoad_Bus_Account(QStringLiteral("SZ01")));
+            QVERIFY(w.CmdLoad_Bus_AccountDetail(QStringLiteral("SZ01")));
+            spread::SpreadGrid *g = w.ui()->Grid1;
+            QCOMPARE(NetSettledAmount(g).abs(), dec(feeValue(QStringLiteral("SELECT accountamount FROM bus_account WHERE accountid = 'SZ01'"))));
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                QCOMPARE(dec(core::GetSpreadCellByField(g, r, QStringLiteral("结算金额"))),
+                         dec(feeValue(QStringLiteral("SELECT settledamount FROM bus_accountdetail WHERE accountid = 'SZ01'"
+                                                     " AND expenseid = ? AND bdelflag = 0"),
+                                      {core::GetSpreadCellByField(g, r, QStringLiteral("费用号")).trimmed()})));
+        }
+        {
+            frmStatementAccount w;
+            QVERIFY(w.CmdLoad_bus_StatementAccount(QStringLiteral("SD01")));
+            QVERIFY(w.CmdLoad_bus_StatementAccountDetail(QStringLiteral("SD01")));
+            spread::SpreadGrid *g = w.ui()->Grid1;
+            QVERIFY(g->MaxRows() > 0);
+            QCOMPARE(NetSettledAmount(g).abs(),
+                     dec(feeValue(QStringLiteral("SELECT accountamount FROM bus_statementaccount WHERE accountid = 'SD01'"))));
+        }
+    }
+};
+
+VT_TEST_MAIN(TstMoneyRules)
+#include "tst_moneyrules.moc"
