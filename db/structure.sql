@@ -353,6 +353,30 @@ END
 $$;
 
 --
+-- Name: carry_payable_confirm_right(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.carry_payable_confirm_right() RETURNS void
+    LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    INSERT INTO inf_qxtemp (cmdcodeid, roleid)
+    SELECT q.codeid, t.roleid
+      FROM inf_qxtemp t
+      JOIN inf_modecmd f ON f.codeid = t.cmdcodeid AND f.modecode = '00070005' AND f.cmdkey = 'F' AND f.type BETWEEN 1 AND 3
+      JOIN inf_modecmd q ON q.modecode = '00070005' AND q.cmdkey = 'Q' AND q.type = f.type
+    ON CONFLICT DO NOTHING;
+    UPDATE inf_role_mode m
+       SET cmdcode = m.cmdcode || (SELECT string_agg(';Q' || d, '' ORDER BY d)
+                                     FROM generate_series(1, 3) AS d
+                                    WHERE position(';F' || d IN m.cmdcode) > 0
+                                      AND position(';Q' || d IN m.cmdcode) = 0)
+     WHERE m.modecode = '00070005'
+       AND EXISTS (SELECT 1 FROM generate_series(1, 3) AS d
+                    WHERE position(';F' || d IN m.cmdcode) > 0 AND position(';Q' || d IN m.cmdcode) = 0);
+$$;
+
+--
 -- Name: company_receiving_account(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -897,7 +921,18 @@ $$;
 --
 
 CREATE FUNCTION public.f_km_carried_balance(p_kmdm text) RETURNS text
-    LANGUAGE plpgsql STABLE PARALLEL SAFE
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT f_km_carried_balance(p_kmdm, true)
+$$;
+
+--
+-- Name: f_km_carried_balance(text, boolean); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.f_km_carried_balance(p_kmdm text, p_deleting boolean) RETURNS text
+    LANGUAGE plpgsql STABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
@@ -906,7 +941,11 @@ DECLARE
 BEGIN
     SELECT csz INTO v_csz FROM f_km WHERE kmdm = p_kmdm::citext;
     IF coalesce(v_csz, 0) <> 0 THEN
-        RETURN format('科目 %s 有初始值（%s），已作为期初余额结转', p_kmdm, round(v_csz, 2));
+        IF EXISTS (SELECT 1 FROM f_jzmx j JOIN f_kjq k ON k.kjq = j.dqrq WHERE j.kmdm = p_kmdm::citext AND k.jz = 1) THEN
+            RETURN format('科目 %s 有初始值（%s），已作为期初余额结转', p_kmdm, round(v_csz, 2));
+        ELSIF p_deleting THEN
+            RETURN format('科目 %s 有初始值（%s）', p_kmdm, round(v_csz, 2));
+        END IF;
     END IF;
     SELECT j.dqrq INTO v_kjq FROM f_jzmx j JOIN f_kjq k ON k.kjq = j.dqrq
      WHERE j.kmdm = p_kmdm::citext AND k.jz = 1 AND (j.qcye <> 0 OR j.qmye <> 0)
@@ -930,7 +969,7 @@ DECLARE
     v_why text;
 BEGIN
     IF TG_OP = 'DELETE' OR NEW.kmdm IS DISTINCT FROM OLD.kmdm THEN
-        v_why := f_km_carried_balance(OLD.kmdm::text);
+        v_why := f_km_carried_balance(OLD.kmdm::text, TG_OP = 'DELETE');
         IF v_why IS NOT NULL THEN
             RAISE EXCEPTION '%，%', v_why, CASE TG_OP WHEN 'DELETE' THEN '不能删除！' ELSE '不能修改科目代码！' END
                 USING ERRCODE = 'P0001';
@@ -3169,6 +3208,24 @@ CREATE FUNCTION public.updateinstockstatus(p_instockid text) RETURNS void
 $$;
 
 --
+-- Name: vt_account_set_session_check(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_account_set_session_check() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_refusal text := vt_time_zone_refusal(NEW.timezone);
+BEGIN
+    IF v_refusal IS NOT NULL THEN
+        RAISE EXCEPTION '%', v_refusal USING ERRCODE = '22023';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: vt_key_number(text); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -3184,6 +3241,23 @@ $_$;
 --
 
 CREATE FUNCTION public.vt_limit_working_login(p_role text) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    PERFORM vt_limit_working_login_internal_unread(p_role);
+    EXECUTE format('GRANT USAGE ON SCHEMA vt_internal TO %I', p_role);
+    EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA vt_internal TO %I', p_role);
+    EXECUTE format('ALTER DEFAULT PRIVILEGES IN SCHEMA vt_internal GRANT SELECT ON TABLES TO %I', p_role);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_internal_unread(text) FROM %I', p_role);
+END
+$$;
+
+--
+-- Name: vt_limit_working_login_internal_unread(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_limit_working_login_internal_unread(p_role text) RETURNS void
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
     AS $$
@@ -3331,6 +3405,35 @@ EXCEPTION WHEN others THEN
     RETURN NULL;
 END;
 $$;
+
+--
+-- Name: vt_time_zone_refusal(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_time_zone_refusal(p_zone text) RETURNS text
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    SET "TimeZone" TO 'UTC'
+    AS $_$
+BEGIN
+    IF p_zone IS NULL OR btrim(p_zone) = '' THEN
+        RETURN '帐套的时区不能为空。';
+    ELSIF p_zone <> btrim(p_zone) THEN
+        RETURN format('时区“%s”前后有空格，请去掉空格。', p_zone);
+    ELSIF p_zone ~* '^(utc|gmt|ut|z)?\s*[+-]\s*[0-9]{1,2}(:[0-9]{2})?$' THEN
+        RETURN format('时区“%s”是 POSIX 写法，其中的正负号与习惯相反（UTC+8 表示比协调世界时晚 8 小时，即 UTC−8）。'
+                      '请写时区名称，如 Asia/Shanghai（UTC+8）。', p_zone);
+    END IF;
+    -- Whatever else the server takes as a zone is one; the function's own
+    -- setting puts the caller's zone back on the way out.
+    BEGIN
+        PERFORM set_config('TimeZone', p_zone, true);
+    EXCEPTION WHEN invalid_parameter_value THEN
+        RETURN format('时区“%s”不是数据库服务器认识的时区名称，请写如 Asia/Shanghai 的名称。', p_zone);
+    END;
+    RETURN NULL;
+END
+$_$;
 
 --
 -- Name: settle_write_sums(tid[], public.citext[], numeric[], smallint[], numeric[], integer[]); Type: FUNCTION; Schema: vt_internal; Owner: -
@@ -10300,6 +10403,12 @@ CREATE TRIGGER inf_exchangerate_conversion_factors_upd AFTER UPDATE ON public.in
 --
 
 CREATE TRIGGER info_expensetype_fill_keys BEFORE INSERT OR UPDATE ON public.info_expensetype FOR EACH ROW EXECUTE FUNCTION public.info_expensetype_fill_keys();
+
+--
+-- Name: vt_account_set_session vt_account_set_session_check; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER vt_account_set_session_check BEFORE INSERT OR UPDATE ON public.vt_account_set_session FOR EACH ROW EXECUTE FUNCTION public.vt_account_set_session_check();
 
 --
 -- Name: settle_check_marks settle_check_marks_check; Type: TRIGGER; Schema: vt_internal; Owner: -
