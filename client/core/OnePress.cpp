@@ -185,7 +185,9 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
         return refused(PressResult::Refused, error);
     // Check: gone, or changed in anything the clerk saw.
     if (!stored.found)
-        return refused(PressResult::Gone, QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
+        return refused(PressResult::Gone, !row.goneText.isEmpty()
+                                              ? row.goneText
+                                              : QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
     if (row.version.isEmpty() || row.version != stored.version) {
         QStringList changed, named;
         for (int i = 0; i < int(row.fields.size()); ++i) {

@@ -39,6 +39,9 @@ struct ShownRow {
     // A table whose deletes only flag: the column and the value that mark
     // the row deleted.
     QString goneColumn, goneValue;
+    // What a row gone says, where the document's own words are better (a
+    // void that deletes the row): empty, the common words.
+    QString goneText;
     // The row's owner, taken FOR SHARE before the row, the order in which
     // the owner's saves take them (a fee's job): its table and key, and
     // the row's column that names it. Empty: none.

@@ -933,8 +933,10 @@ void frmInvoice::VoidInvoice()
     const auto voided = [&]() {
         if (aid.isEmpty() || !m_headerCopy)
             return !aid.isEmpty() && voider.DeleteByID(aid);
-        const core::PressResult r = core::PressOnShownRow(
-            QStringLiteral("作废"), core::ShownRecordRow(*m_headerCopy, documentWord() + u' ' + aid), [&](QString &reason) {
+        core::ShownRow shown = core::ShownRecordRow(*m_headerCopy, documentWord() + u' ' + aid);
+        // Voiding deletes the document: one gone was voided elsewhere.
+        shown.goneText = QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(documentWord());
+        const core::PressResult r = core::PressOnShownRow(QStringLiteral("作废"), shown, [&](QString &reason) {
                 if (voider.DeleteByID(aid))
                     return true;
                 reason = voider.lastError().message;

@@ -658,6 +658,10 @@ bool frmYJSR::Save()
         return false;
     }
     // Every ticked row now has its number; the removed rows are gone.
+    m_filling = true;
+    setDestinations(rows);
+    m_rate = common;
+    m_loadedRate = common;
     m_removed.clear();
     if (!out.lastNumber.isEmpty())
         mBH = out.lastNumber;
@@ -665,18 +669,10 @@ bool frmYJSR::Save()
         for (const RateDestination &d : rows)
             if (d.ticked && !d.bh.isEmpty())
                 mBH = d.bh;
-    // The window goes on with the last rate written, read again by its
-    // number and shown alone: the next save writes against the stored row.
-    if (mBH.isEmpty() || !ShowRate(mBH)) {
-        m_filling = true;
-        setDestinations(rows);
-        m_rate = common;
-        m_loadedRate = common;
-        mIsNew = false;
-        ui->txtMLXZZ->setReadOnly(true);
-        m_filling = false;
-        markClean();
-    }
+    mIsNew = false;
+    ui->txtMLXZZ->setReadOnly(true);
+    m_filling = false;
+    markClean();
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
     if (afterChange)
         afterChange();

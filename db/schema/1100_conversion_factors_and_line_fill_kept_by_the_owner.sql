@@ -1,6 +1,6 @@
 -- The base currency, as every conversion to it names it.
 CREATE FUNCTION settle_base_currency() RETURNS citext
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = public, pg_temp AS $$
     SELECT curid FROM inf_currencykind WHERE standardcur = 1
 $$;
 
@@ -19,7 +19,7 @@ ALTER FUNCTION settle_conversion_factors_recompute(citext[], date[], date[]) SEC
 ALTER FUNCTION settle_fill_line_amounts(text, citext[], citext[]) SECURITY DEFINER;
 
 CREATE FUNCTION settle_line_fill_running() RETURNS boolean
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE sql STABLE PARALLEL RESTRICTED SET search_path = public, pg_temp AS $$
     SELECT current_setting('vt.line_amounts_filling', true) = 'on'
        AND pg_trigger_depth() > 1
        AND current_user = (SELECT pg_get_userbyid(p.proowner) FROM pg_proc p
@@ -93,7 +93,7 @@ $$;
 -- entries the later start wins). The conversion and a fee's kept rates both
 -- take their entry here.
 CREATE FUNCTION settle_rate_entry(p_from citext, p_to citext, p_day date) RETURNS bigint
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = public, pg_temp AS $$
     SELECT r.erid FROM inf_exchangerate r
      WHERE r.ycur = p_from AND r.scur = p_to
        AND p_day >= coalesce(r.inuredate, '-infinity'::date) AND p_day <= coalesce(r.lapsedate, 'infinity'::date)

@@ -3,7 +3,7 @@
 -- own: it goes with the account to a new code, and deleting the account
 -- would lose it, which is what the refusal says.
 CREATE FUNCTION f_km_carried_balance(p_kmdm text, p_deleting boolean) RETURNS text
-LANGUAGE plpgsql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = public, pg_temp AS $$
 DECLARE
     v_csz numeric;
     v_kjq citext;
@@ -28,7 +28,7 @@ $$;
 
 -- Callers that do not say what they do get the stricter answer.
 CREATE OR REPLACE FUNCTION f_km_carried_balance(p_kmdm text) RETURNS text
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = public, pg_temp AS $$
     SELECT f_km_carried_balance(p_kmdm, true)
 $$;
 

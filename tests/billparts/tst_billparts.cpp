@@ -252,7 +252,7 @@ private slots:
         QTest::newRow("another user's") << "Tom" << "ANN" << true << 3 << "只能删除本人录入的操作记录！" << 1;
         QTest::newRow("another user of the same name") << "Tom" << "TOM2" << true << 3 << "只能删除本人录入的操作记录！"
                                                        << 1;
-        QTest::newRow("without the right") << "Tom" << "BPUSER" << false << 3 << "" << 1;
+        QTest::newRow("without the right") << "Tom" << "BPUSER" << false << 3 << "当前用户未设置操作权限" << 1;
         QTest::newRow("nothing chosen") << "Tom" << "BPUSER" << true << 0 << "" << 1;
     }
     void operationVoid()

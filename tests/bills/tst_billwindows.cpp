@@ -222,9 +222,9 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT hb FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("COSCO STAR"));
     }
 
-    // A stored bill without an issue date shows today's: a save that
-    // changes nothing writes nothing; a save of another box stores the date
-    // it showed with it.
+    // A stored bill without an issue date shows today's as a proposal: a
+    // save that changes nothing writes nothing, and a save of another box
+    // does not store the date the clerk did not touch.
     void issueDateShownThenStoredWithAWrite()
     {
         const QString job = QStringLiteral("QF-1");
@@ -247,7 +247,7 @@ private slots:
         w->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         QCOMPARE(stored(QStringLiteral("SELECT td_bjmm FROM a_tdfyxx WHERE ywlsh = ?"), {job}), QStringLiteral("MARKS 1-12"));
-        QCOMPARE(core::ParseDate(issued()), core::GetToday());
+        QCOMPARE(issued(), QStringLiteral("<null>"));
     }
 
     void numberChoiceSetsType_data()

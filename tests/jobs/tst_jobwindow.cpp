@@ -948,7 +948,7 @@ private slots:
         w->form()->txtMAWB->setText(QStringLiteral("MB-OK"));
         QVERIFY(w->SaveJob());
         QCOMPARE(stored(QStringLiteral("SELECT wtdwlxr || wtdwdh || wtdwcz || bz FROM a_wtjh2 WHERE ywlsh = 'ME0002'")),
-                 QStringLiteral("张三021-1备注一备注一")); // an earlier save wrote the shown remark to both
+                 QStringLiteral("张三021-1备注备注一")); // fax and remark as stored: no save wrote a box unchanged
     }
 
     // The job's data goes into its bills: per-job values to all, cargo
@@ -1820,6 +1820,7 @@ private slots:
     // The fees command needs a type; without a fee window it says so.
     void feesCommand()
     {
+        login(QStringLiteral("ADMIN")); // 新增 below needs the save right
         test::MessageRecorder rec;
         auto w = openJob(QStringLiteral("00070005"), QStringLiteral("ME0002"));
         w->form()->CboYWLX->setCurrentIndex(-1);

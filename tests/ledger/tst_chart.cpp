@@ -173,10 +173,11 @@ private slots:
         const QString used = QStringLiteral("该科目已经发生金额，不能删除！");
         QTest::newRow("used on a voided voucher") << "403" << "" << used;
         QTest::newRow("used as credit account") << "101" << "" << used;
-        // Its opening value is the open month's opening balance.
+        // Its opening value is the open month's opening balance; no closed
+        // month holds it yet, so the refusal does not say it was carried.
         QTest::newRow("carries an opening value")
             << "109" << "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('109', 'GD', '固定资产', '资产类', 12.5)"
-            << "科目 109 有初始值（12.50），已作为期初余额结转，不能删除！";
+            << "科目 109 有初始值（12.50），不能删除！";
         QTest::newRow("unused first level keeps its sub-accounts") << "102" << "" << "";
     }
     void deleteAccount()

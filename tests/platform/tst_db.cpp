@@ -662,7 +662,7 @@ private slots:
         QTest::newRow("sea operator: own fees listed, entered, edited, deleted, confirmed")
             << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
                " WHERE r.cname = '海运操作' AND m.modecode = '00070005'"
-            << ";M0;N0;Z0;A1;B1;C1;D1;E1;F1;G1;H1";
+            << ";M0;N0;Z0;A1;B1;C1;D1;E1;F1;G1;H1;Q1";
         QTest::newRow("sea operator: the bills of his jobs")
             << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
                " WHERE r.cname = '海运操作' AND m.modecode = '00070010'"

@@ -471,13 +471,13 @@ private slots:
     void listNeedsLayout()
     {
         test::MessageRecorder rec;
-        QVERIFY(exec(QStringLiteral("BEGIN")));
+        QVERIFY(core::Db().begin());
         QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = 'frmseaPrice'")));
         QString error;
         QVERIFY(grid::LocalGridLayout(core::login().userId).replaceRows(QStringLiteral("frmseaPrice"), {}, &error));
         rates::frmseaPrice w;
         const bool ran = w.DataSqlstring();
-        QVERIFY(exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(core::Db().rollback());
         QVERIFY(!ran);
         QVERIFY(rec.texts().contains(QStringLiteral("请设置配置文件！")));
     }

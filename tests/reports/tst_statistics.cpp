@@ -377,7 +377,7 @@ void TstStatistics::emptyFolder_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("written");
-    QTest::newRow("volume") << StatKind::Volume << "500103" << "请选择需要统计的方案!" << true;
+    QTest::newRow("volume") << StatKind::Volume << "500103" << "请选择需要统计的方案!" << false;
     QTest::newRow("finance") << StatKind::Finance << "500101" << "请选择您要统计的方案" << false;
 }
 
