@@ -306,7 +306,9 @@ private slots:
 
     void rowCommands()
     {
+        test::MessageRecorder rec;
         jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("ME1"); // lines belong to a saved job
         w.CboYWLX = QStringLiteral("海运");
         w.LoadForm();
         w.activeGrid = 0;
@@ -319,6 +321,7 @@ private slots:
         w.Grid3->setActiveCell(1, 1);
         w.DeleteRow();
         QCOMPARE(w.Grid3->MaxRows(), 1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     // Sides too long to multiply are an input error, typed as a user types.

@@ -63,7 +63,8 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
-            "(31, '00020005', ';N0;Z0', 1), (31, '00040025', ';N0', 1), (32, '00020005', ';N0', 1)")));
+            "(31, '00020005', ';N0;Z0', 1), (31, '00040025', ';N0', 1), (32, '00020005', ';N0', 1), "
+            "(31, '00040030', ';N0', 1), (31, '00040035', ';N0', 1), (32, '00040030', ';N0', 1), (32, '00040035', ';N0', 1)")));
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
             "('L_ALL', '全权', '31;', '01', 1), ('L_NEW', '新增', '32;', '01', 1), ('L_NONE', '无权', '', '01', 1)")));
