@@ -921,7 +921,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_km_carried_balance(p_kmdm text) RETURNS text
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT f_km_carried_balance(p_kmdm, true)
@@ -932,7 +932,7 @@ $$;
 --
 
 CREATE FUNCTION public.f_km_carried_balance(p_kmdm text, p_deleting boolean) RETURNS text
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
@@ -1988,7 +1988,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_base_currency() RETURNS public.citext
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT curid FROM inf_currencykind WHERE standardcur = 1
@@ -2596,7 +2596,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_line_fill_running() RETURNS boolean
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL RESTRICTED
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT current_setting('vt.line_amounts_filling', true) = 'on'
@@ -2768,7 +2768,7 @@ $$;
 --
 
 CREATE FUNCTION public.settle_rate_entry(p_from public.citext, p_to public.citext, p_day date) RETURNS bigint
-    LANGUAGE sql STABLE
+    LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT r.erid FROM inf_exchangerate r

@@ -945,6 +945,9 @@ void frmInvoice::VoidInvoice()
         if (!r.done() && r.outcome != core::PressResult::Refused) {
             warn(r.message);
             said = true;
+            // Gone is voided elsewhere: the window shows it void.
+            if (r.outcome == core::PressResult::Gone)
+                u->chkbCancel->setChecked(true);
             return false;
         }
         return r.done();

@@ -111,7 +111,8 @@ private slots:
                                     "(12, '录入', 1), (13, '审核', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
                                     "(11, '00020005', ';B0;D0;F3;N0;Z0', 1), (12, '00020005', ';F3;N0', 1), "
-                                    "(13, '00020005', ';D0;F3;N0;Z0', 1), (11, '00020010', ';D0;F3;M0;N0', 1)")));
+                                    "(13, '00020005', ';D0;F3;N0;Z0', 1), (11, '00020010', ';D0;F3;M0;N0', 1), "
+                                    "(12, '00020010', ';D0;F3;M0;N0', 1), (13, '00020010', ';D0;F3;M0;N0', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT codeid, 11 FROM inf_modecmd "
                                     "WHERE modecode IN ('00020005', '00020010') AND cmdkey = 'F'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
