@@ -660,8 +660,6 @@ bool frmYJSR::Save()
     // Every ticked row now has its number; the removed rows are gone.
     m_filling = true;
     setDestinations(rows);
-    m_rate = common;
-    m_loadedRate = common;
     m_removed.clear();
     if (!out.lastNumber.isEmpty())
         mBH = out.lastNumber;
@@ -669,6 +667,12 @@ bool frmYJSR::Save()
         for (const RateDestination &d : rows)
             if (d.ticked && !d.bh.isEmpty())
                 mBH = d.bh;
+    // The next save compares against the row as stored, read by its number
+    // (every destination holds the header as written).
+    clsE_DJ stored;
+    const bool reread = !mBH.isEmpty() && stored.FindRecord(mBH);
+    m_rate = reread ? stored : common;
+    m_loadedRate = m_rate;
     mIsNew = false;
     ui->txtMLXZZ->setReadOnly(true);
     m_filling = false;

@@ -2663,7 +2663,7 @@ private slots:
         // A watch that was told of no plan checked nothing.
         if (officeScale() > 0)
             QVERIFY2(planWatch().plansRead() > 1000, qPrintable(QString::number(planWatch().plansRead())));
-        planWatch().stop();
+        planWatch().stop(core::Db());
         ui::setModalHook(m_before);
     }
     void init()

@@ -95,7 +95,9 @@ QStringList PlanWatch::settings()
             QStringLiteral("client_min_messages=notice")};
 }
 
-PlanWatch::~PlanWatch() { stop(); }
+// The watched connection may be gone by the time the watch is: the test
+// stops it while both stand.
+PlanWatch::~PlanWatch() = default;
 
 bool PlanWatch::start(db::Connection &c, QString *why)
 {
@@ -120,10 +122,12 @@ bool PlanWatch::start(db::Connection &c, QString *why)
     return true;
 }
 
-void PlanWatch::stop()
+void PlanWatch::stop(db::Connection &c)
 {
-    if (!m_connection)
+    if (m_connection != &c) {
+        m_connection = nullptr;
         return;
+    }
     if (auto *conn = static_cast<PGconn *>(m_connection->nativeHandle())) {
         // Back to libpq's own receiver, which hands notices to the driver's
         // processor (it takes them from the result, not from its argument).

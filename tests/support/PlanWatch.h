@@ -35,7 +35,9 @@ public:
     // database) from now on; false with why.
     bool start(db::Connection &c, QString *why);
     // Stops reporting (the session's settings reset).
-    void stop();
+    // Stops watching c; a connection other than the one watched (the
+    // session's link was replaced meanwhile, the watched one gone) is left.
+    void stop(db::Connection &c);
     // The step that runs the next statements, named with their faults.
     void setPath(const QString &path) { m_path = path; }
     // Reads the growing tables' sizes as the server's statistics hold them.
