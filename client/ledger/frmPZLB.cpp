@@ -54,7 +54,10 @@ grid::ListDefinition pzlbHeaderList(const QString &select, const grid::ListFilte
     return def;
 }
 
-// Every line of the listed vouchers.
+// Every line of the listed vouchers, in their order. The vouchers come in
+// key order from the key's index and each one's lines are found by its
+// number (OFFSET 0 keeps them a look-up per voucher), so that only the
+// lines shown are read and only each voucher's few lines are sorted.
 grid::ListDefinition pzlbLineList(const grid::ListFilter &condition, int limit)
 {
     grid::ListDefinition def;
@@ -63,13 +66,13 @@ grid::ListDefinition pzlbLineList(const grid::ListFilter &condition, int limit)
         "SELECT m.pzbh AS \"凭证编号\", CASE WHEN m.jfje = 0 THEN m.dfkmdm || ':' || m.dfkmmc "
         "ELSE m.jfkmdm || ':' || m.jfkmmc END AS \"科目名称\", m.jfje AS \"借方金额\", m.dfje AS \"贷方金额\", "
         "m.zy AS \"凭证摘要\"");
-    def.from = QStringLiteral(" FROM f_pzmx m WHERE 1 = 1");
-    def.fixed.sql = QStringLiteral(" AND m.pzbh IN (SELECT pzbh FROM f_pz WHERE 1 = 1") + condition.sql
-                    + (limit == 0 ? QStringLiteral(" AND false") : QString())
-                    + QStringLiteral(" ORDER BY lower(pzbh::text) DESC LIMIT ?)");
+    def.from = QStringLiteral(" FROM (SELECT pzbh, lower(pzbh::text) AS pzkey FROM f_pz WHERE 1 = 1") + condition.sql
+               + (limit == 0 ? QStringLiteral(" AND false") : QString())
+               + QStringLiteral(" ORDER BY lower(pzbh::text) DESC LIMIT ?) z CROSS JOIN LATERAL "
+                                "(SELECT * FROM f_pzmx WHERE f_pzmx.pzbh = z.pzbh OFFSET 0) m WHERE 1 = 1");
     def.fixed.values = condition.values;
     def.fixed.values << limit;
-    def.orderBy = QStringLiteral(" ORDER BY lower(m.pzbh::text) DESC, m.bh");
+    def.orderBy = QStringLiteral(" ORDER BY z.pzkey DESC, m.bh");
     return def;
 }
 

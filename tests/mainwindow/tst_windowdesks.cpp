@@ -71,6 +71,7 @@
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/frmBJD.h"
 #include "client/ledger/frmPZ.h"
+#include "client/ledger/frmPZLB.h"
 #include "client/ledger/FrmFZXMSZLB.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
@@ -92,6 +93,7 @@
 #include "ui_frmBJD.h"
 #include "ui_FrmBJDXS.h"
 #include "ui_frmPZ.h"
+#include "ui_frmPZLB.h"
 #include "ui_FrmUserSet.h"
 #include "ui_frmInvoiceLy.h"
 #include "ui_frmAccount.h"
@@ -2712,6 +2714,54 @@ private slots:
         while (rows->next()) {
         }
         QVERIFY2(rows->error().isEmpty(), qPrintable(rows->error()));
+    }
+
+    // The watch finds a list's first rows taken from all its rows sorted
+    // (no index of its order) and passes those an index orders, and a whole
+    // list sorted to be shown whole.
+    void sortedForFirstRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("first rows, no index of the order")
+            << QStringLiteral("SELECT pzbh FROM f_pz ORDER BY pzzy, cjsj LIMIT 20") << QStringLiteral("Sort of ");
+        QTest::newRow("first rows, the key's index")
+            << QStringLiteral("SELECT pzbh FROM f_pz ORDER BY lower(pzbh::text) DESC LIMIT 20") << QString();
+        QTest::newRow("every row") << QStringLiteral("SELECT pzbh FROM f_pz ORDER BY pzzy, cjsj") << QString();
+    }
+    void sortedForFirstRows()
+    {
+        if (officeScale() <= 0)
+            QSKIP("the office-volume run only");
+        QFETCH(QString, sql);
+        QFETCH(QString, fault);
+        QVERIFY(core::Db().query(sql));
+        const QStringList faults = planWatch().takeFaults();
+        if (fault.isEmpty())
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        else
+            QVERIFY2(faults.size() == 1 && faults[0].contains(fault) && faults[0].contains(QStringLiteral("f_pz")),
+                     qPrintable(faults.join(u'\n')));
+    }
+
+    // The voucher list's search, its headers and their lines, at the shown
+    // rows' count and at one past every voucher.
+    void voucherList_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("the window's count") << QString();
+        QTest::newRow("every voucher") << QStringLiteral("100000");
+    }
+    void voucherList()
+    {
+        if (officeScale() <= 0)
+            QSKIP("the office-volume run only");
+        QFETCH(QString, rows);
+        ledger::frmPZLB list;
+        if (!rows.isEmpty())
+            list.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(rows);
+        QVERIFY(list.Search());
+        QVERIFY(list.sp2()->MaxRows() > 0);
     }
 
     // Every entry of the main window is in the table, every row named

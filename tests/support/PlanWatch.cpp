@@ -24,6 +24,29 @@ bool isJoin(const QString &kind)
     return kind == u"Nested Loop" || kind == u"Hash Join" || kind == u"Merge Join";
 }
 
+// Whether the node or one under it reads a growing table of many rows
+// (its name in table).
+bool readsGrowing(const QJsonObject &node, const QHash<QString, double> &tableRows, QString *table)
+{
+    const QString name = node.value(QLatin1String("Relation Name")).toString();
+    if (tableRows.value(name) >= PlanWatch::kTableRows) {
+        *table = name;
+        return true;
+    }
+    for (const QJsonValue &child : node.value(QLatin1String("Plans")).toArray())
+        if (readsGrowing(child.toObject(), tableRows, table))
+            return true;
+    return false;
+}
+
+QString sortKey(const QJsonObject &sort)
+{
+    QStringList keys;
+    for (const QJsonValue &k : sort.value(QLatin1String("Sort Key")).toArray())
+        keys << k.toString();
+    return keys.join(QStringLiteral(", "));
+}
+
 // The reads of one node and those under it; joined, the rows the nearest
 // join above kept (a table read whole into a join that keeps a few of its
 // rows was read for those few).
@@ -54,6 +77,21 @@ void walk(const QJsonObject &node, const QHash<QString, double> &tableRows, cons
                        .arg(visited, 0, 'f', 0)
                        .arg(loops, 0, 'f', 0)
                        .arg(statement);
+    }
+    // A list's first rows taken from all its rows sorted: no index gives
+    // the order it asks for.
+    if (kind == u"Limit") {
+        const QJsonObject sort = node.value(QLatin1String("Plans")).toArray().at(0).toObject();
+        const QJsonObject input = sort.value(QLatin1String("Plans")).toArray().at(0).toObject();
+        const double sorted = number(input, "Actual Rows") * number(input, "Actual Loops");
+        QString table;
+        if (sort.value(QLatin1String("Node Type")).toString() == u"Sort" && sorted >= PlanWatch::kTableRows
+            && returned < sorted / 2 && readsGrowing(input, tableRows, &table))
+            out << QStringLiteral("Sort of %1 rows read from %2 for the first %3, by %4 (no index gives that order): %5")
+                       .arg(sorted, 0, 'f', 0)
+                       .arg(table)
+                       .arg(returned, 0, 'f', 0)
+                       .arg(sortKey(sort), statement);
     }
     if (isJoin(kind))
         joined = returned;

@@ -2,8 +2,9 @@
 // Every plan a session runs, nested statements included (the server's
 // auto_explain, its reports sent to this client as notices), checked for
 // reads that take a whole table growing with the office's work when the
-// statement needs some rows of it, or read the same rows once per row of
-// another. Each fault names the statement and the step that ran it.
+// statement needs some rows of it, read the same rows once per row of
+// another, or sort all of a list's rows for its first ones. Each fault names
+// the statement and the step that ran it.
 #include "platform/db/Connection.h"
 
 #include <QHash>
