@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -54,13 +55,13 @@ void showMainWindow(vt::mainwindow::MDIFrmMain &mainWindow)
 
 // One run of a program of this folder started fresh with env set; its
 // "@@" line's figures, empty when it failed.
-QList<double> freshRun(const QString &program, const QString &env)
+QList<double> freshRun(const QString &program, const QString &env, const QString &value = QStringLiteral("1"))
 {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(vtbench::roundNumber()));
     if (!env.isEmpty())
-        e.insert(env, QStringLiteral("1"));
+        e.insert(env, value);
     p.setProcessEnvironment(e);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationDirPath() + u'/' + program, {});
@@ -97,10 +98,12 @@ int main(int argc, char **argv)
     }
 
     // VT_BENCH_COLD_ACTOR: a process's first customer window, after the main
-    // window and nothing else (cold, as the plain program's first form is).
+    // window and nothing else; "bare": the first window the process shows
+    // (cold, as the plain program's first form is).
     if (qEnvironmentVariableIsSet("VT_BENCH_COLD_ACTOR")) {
-        vt::mainwindow::MDIFrmMain mainWindow;
-        showMainWindow(mainWindow);
+        std::optional<vt::mainwindow::MDIFrmMain> mainWindow;
+        if (qEnvironmentVariable("VT_BENCH_COLD_ACTOR") != u"bare")
+            showMainWindow(mainWindow.emplace());
         const double cold = vtbench::firstProfiled([] { return actorOpen(QStringLiteral("BK000003")); });
         std::printf("@@\tcold customer window\t%.6f\t%.6f\t1.5\n", cold, cold);
         return 0;
@@ -221,28 +224,37 @@ int main(int argc, char **argv)
     const double firstActor = vtbench::firstProfiled([&] { return actorOpen(QStringLiteral("BK000001")); });
     const double actorAgain = vtbench::secondProfiled([&] { return actorOpen(QStringLiteral("BK000002")); });
     vtbench::report("first customer window / the same on another customer", firstActor, actorAgain, 1.5);
-    // The customer window cold against cold: a fresh process of ours that
-    // opens it first after the main window, and the first form of a plain
-    // Qt program started fresh that builds the same form from its .ui file
-    // (bin/bench_actorform), taking turns; warm against warm: ours opened
-    // again (above) and the plain program's form built again.
+    // The customer window cold against cold: a fresh process of ours whose
+    // first window it is, against the first form of a plain Qt program
+    // started fresh that builds the same form from its .ui file
+    // (bin/bench_actorform); then each after a window of its own painted
+    // first (ours the main window, as a clerk opens it; the plain program a
+    // plain window of the same size), so that Qt's first use of fonts and
+    // style is in neither clock. The four take turns. Warm against warm:
+    // ours opened again (above) and the plain program's form built again.
     {
-        QList<double> cold, plain;
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == vtbench::oursFirst())
-                cold = freshRun(QStringLiteral("bench_customerlist"), QStringLiteral("VT_BENCH_COLD_ACTOR"));
-            else
-                plain = freshRun(QStringLiteral("bench_actorform"), {});
+        struct Side {
+            QString program, env, value;
+            QList<double> figures;
+        } sides[] = {{QStringLiteral("bench_customerlist"), QStringLiteral("VT_BENCH_COLD_ACTOR"), QStringLiteral("bare"), {}},
+                     {QStringLiteral("bench_actorform"), {}, {}, {}},
+                     {QStringLiteral("bench_customerlist"), QStringLiteral("VT_BENCH_COLD_ACTOR"), QStringLiteral("1"), {}},
+                     {QStringLiteral("bench_actorform"), QStringLiteral("VT_BENCH_WINDOW_FIRST"), QStringLiteral("1"), {}}};
+        for (int i = 0; i < 4; ++i) {
+            Side &s = sides[vtbench::oursFirst() ? i : 3 - i];
+            s.figures = freshRun(s.program, s.env, s.value);
+            if (s.figures.size() != 2) {
+                std::fprintf(stderr, "%s (%s) failed\n", qPrintable(s.program), qPrintable(s.env));
+                return 1;
+            }
         }
-        if (cold.size() != 2 || plain.size() != 2) {
-            std::fprintf(stderr, "the cold customer window or bench_actorform failed\n");
-            return 1;
-        }
-        vtbench::report("first customer window of a fresh process / a plain Qt program's first form (same .ui), cold",
-                        cold[0], plain[0], 1.5);
-        vtbench::report("customer window again / the plain program's form again, warm", actorAgain, plain[1], 1.5);
-        vtbench::report("  first customer window after the list / a plain Qt program's first form", firstActor, plain[0],
-                        1.5);
+        vtbench::report("first customer window, the process's first window / a plain Qt program's first form, cold",
+                        sides[0].figures[0], sides[1].figures[0], 1.5);
+        vtbench::report("first customer window after the main window / the plain form after a plain window", sides[2].figures[0],
+                        sides[3].figures[0], 1.5);
+        vtbench::report("customer window again / the plain program's form again, warm", actorAgain, sides[1].figures[1], 1.5);
+        vtbench::report("  first customer window after the list / a plain Qt program's first form", firstActor,
+                        sides[1].figures[0], 1.5);
     }
 
     // VT_BENCH_SHOT=<file.png>: pictures of the customer window with the
