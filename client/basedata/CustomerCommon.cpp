@@ -57,7 +57,7 @@ void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, cons
 }
 
 bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariantList &params,
-                    const std::vector<int> &columns)
+                    const std::vector<int> &columns, bool fit)
 {
     grid::ListDefinition def;
     def.selectList = sql;
@@ -65,7 +65,9 @@ bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariant
     def.intoGridColumns = true;
     def.fieldColumns = columns;
     def.activateFirstRow = false;
-    return grid::ListLoader(def).load(grid, {});
+    grid::ListRequest request;
+    request.fitColumns = fit;
+    return grid::ListLoader(def).load(grid, request);
 }
 
 QString controlText(const QWidget *control)

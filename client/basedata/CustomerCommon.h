@@ -44,9 +44,10 @@ QString plainNumberText(const QString &text);
 void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, const QList<double> &widths,
                       const QList<int> &hidden = {});
 // Fills a grid from a statement, field i into column columns[i]; false
-// after showing the server's text.
+// after showing the server's text. fit: the columns widened to their values
+// now (false: the caller fits them before the grid is shown).
 bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariantList &params,
-                    const std::vector<int> &columns);
+                    const std::vector<int> &columns, bool fit = true);
 
 // The text of a box, combo, check box ("0"/"1") or text area by kind.
 QString controlText(const QWidget *control);

@@ -130,6 +130,20 @@ bool gatherDetailLines(spread::SpreadGrid *grid, int lastCol, const QString &cod
     return true;
 }
 
+// The lines into the grid's columns 1..lastCol: the number, then the
+// table's own columns, as gatherDetailLines reads them back.
+template <class T>
+void showDetailLines(spread::SpreadGrid *grid, const std::vector<T> &lines, int lastCol, bool fit)
+{
+    grid->setMaxRows(0);
+    grid->setMaxRows(int(lines.size()));
+    for (int r = 1; r <= int(lines.size()); ++r)
+        for (int c = 1; c <= lastCol; ++c)
+            grid->SetText(c, r, lines[size_t(r - 1)].value(CustomerDetailRow::XHCol + c - 1));
+    if (fit)
+        grid::FitColumnsToValues(grid);
+}
+
 template <class T>
 bool saveDetailLines(spread::SpreadGrid *grid, int lastCol, const QString &code, const std::vector<T> &loaded,
                      QString &error)
@@ -181,26 +195,26 @@ void FrmActor::setupControls()
         c->addItems({QString(), QStringLiteral("月"), QStringLiteral("周"), QStringLiteral("天")});
     for (QComboBox *c : {ui->CboSKRQHY, ui->CboFKRQHY})
         c->addItems({QString(), QStringLiteral("大于"), QStringLiteral("小于")});
-    const auto codes = [](const QString &type) {
-        QStringList items{QString()};
-        if (auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE yx = 1 "
-                                                      "AND codetype = ? ORDER BY lower(appendvalue::text)"),
-                                       {type})) {
-            for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-                items << rs->text(QStringLiteral("codevalue"));
+    // The three choice lists in one read (list 1 the grades, 2 the payment
+    // terms, 3 the credit currencies: the currencies on file), each in the
+    // order of its own key.
+    QStringList grades{QString()}, terms{QString()}, currencies{QString()};
+    if (auto rs = core::Db().query(
+            QStringLiteral("SELECT 1 AS list, codevalue::text AS item, lower(appendvalue::text) AS key "
+                           "FROM inf_standardcodedetail WHERE yx = 1 AND codetype = ? "
+                           "UNION ALL SELECT 2, codevalue::text, lower(appendvalue::text) "
+                           "FROM inf_standardcodedetail WHERE yx = 1 AND codetype = ? "
+                           "UNION ALL SELECT 3, curid::text, lower(curid::text) FROM inf_currencykind "
+                           "ORDER BY 1, 3"),
+            {QStringLiteral("KHDJ"), QStringLiteral("PayTermType")})) {
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const int list = rs->text(QStringLiteral("list")).toInt();
+            (list == 1 ? grades : list == 2 ? terms : currencies) << rs->text(QStringLiteral("item"));
         }
-        return items;
-    };
-    ui->ComboKHDJ->addItems(codes(QStringLiteral("KHDJ")));
-    const QStringList terms = codes(QStringLiteral("PayTermType"));
+    }
+    ui->ComboKHDJ->addItems(grades);
     ui->CboSKRQLX->addItems(terms);
     ui->CboFKRQLX->addItems(terms);
-    // The credit currencies offer the currencies on file.
-    QStringList currencies{QString()};
-    if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY lower(curid::text)"))) {
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            currencies << rs->text(QStringLiteral("curid"));
-    }
     ui->CboSKXYJEDW->addItems(currencies);
     ui->CboFKXYJEDW->addItems(currencies);
 
@@ -281,6 +295,7 @@ void FrmActor::setupControls()
             return;
         }
         m_previousTab = index;
+        fitShownGrids();
     });
     connect(ui->Cmd1, &QPushButton::clicked, this, [this] {
         QString t = ui->txtFJSM->text();
@@ -328,11 +343,13 @@ void FrmActor::applyRights()
 
 void FrmActor::start()
 {
-    // The grant grid lists every live user, ticked for none.
-    fillDetailGrid(ui->Sp7,
-                   QStringLiteral("SELECT u.userid, u.cname, FALSE FROM inf_user u WHERE u.nullity = 1 "
-                                  "ORDER BY lower(u.depid::text), lower(u.userid::text)"),
-                   {}, {2, 3, 1});
+    // The grant grid lists every live user, ticked for none; a customer's
+    // load lists them with its ticks.
+    if (IsNew || SKHBM.isEmpty())
+        fillDetailGrid(ui->Sp7,
+                       QStringLiteral("SELECT u.userid, u.cname, FALSE FROM inf_user u WHERE u.nullity = 1 "
+                                      "ORDER BY lower(u.depid::text), lower(u.userid::text)"),
+                       {}, {2, 3, 1}, fitNow(ui->Sp7));
     if (IsNew)
         NewCustomer();
     else
@@ -420,24 +437,28 @@ void FrmActor::LoadCustomerRecord(const QString &code)
 
 void FrmActor::loadDetailLines(const QString &code)
 {
-    fillDetailGrid(ui->fpSpread1,
-                   QStringLiteral("SELECT xh, zh, zhtt, khyh, bb, bz FROM d_jsdwxx WHERE khbm = ? ORDER BY xh, id"),
-                   {code}, {1, 2, 3, 4, 5, 6});
-    fillDetailGrid(ui->fpSpread2, QStringLiteral("SELECT xh, tddzxx FROM d_khtdxx WHERE khbm = ? ORDER BY xh, id"),
-                   {code}, {1, 2});
-    fillDetailGrid(ui->fpSpread3,
-                   QStringLiteral("SELECT xh, lxrlx, lxrxm, lxrcw, lxrdh, msnorqq, bz FROM d_dwlxr WHERE khbm = ? "
-                                  "ORDER BY xh, id"),
-                   {code}, {1, 2, 3, 4, 5, 6, 7});
+    // Each table read once: the grid shows the rows its save compares
+    // against.
     CustomerAccount accounts;
     CustomerBillAddress addresses;
     CustomerContact contacts;
+    QString error;
     if (!accounts.LoadLines(code, m_accounts))
-        showCustomerError(accounts.lastError().message);
+        error = accounts.lastError().message;
     else if (!addresses.LoadLines(code, m_addresses))
-        showCustomerError(addresses.lastError().message);
+        error = addresses.lastError().message;
     else if (!contacts.LoadLines(code, m_contacts))
-        showCustomerError(contacts.lastError().message);
+        error = contacts.lastError().message;
+    if (!error.isEmpty()) {
+        // No rows shown that a save would take for stored ones.
+        m_accounts.clear();
+        m_addresses.clear();
+        m_contacts.clear();
+        showCustomerError(error);
+    }
+    showDetailLines(ui->fpSpread1, m_accounts, 6, fitNow(ui->fpSpread1));
+    showDetailLines(ui->fpSpread2, m_addresses, 2, fitNow(ui->fpSpread2));
+    showDetailLines(ui->fpSpread3, m_contacts, 7, fitNow(ui->fpSpread3));
 }
 
 void FrmActor::loadGrants(const QString &code)
@@ -446,7 +467,7 @@ void FrmActor::loadGrants(const QString &code)
                    QStringLiteral("SELECT u.userid, u.cname, EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = ? "
                                   "AND s.yhdm = trim(u.userid)) FROM inf_user u WHERE u.nullity = 1 "
                                   "ORDER BY lower(u.depid::text), lower(u.userid::text)"),
-                   {code}, {2, 3, 1});
+                   {code}, {2, 3, 1}, fitNow(ui->Sp7));
     // Only the grants of the users listed are this window's to change: a
     // grant of a user no longer live stays as it is.
     QSet<QString> listed;
@@ -499,7 +520,9 @@ bool FrmActor::CmdLoad_Inf_CoRelation(const QString &code, int &count, spread::S
     def.fieldColumns = {1, 2, 3, 4, 5, 6, 7};
     def.activateFirstRow = false;
     grid::ListLoader loader(def);
-    if (!loader.load(grid, {}))
+    grid::ListRequest request;
+    request.fitColumns = fitNow(grid);
+    if (!loader.load(grid, request))
         return false;
     count = loader.rowsLoaded();
     return true;
@@ -520,18 +543,18 @@ void FrmActor::loadPartners(const QString &code)
 void FrmActor::LoadRouteAreas()
 {
     fillDetailGrid(ui->Sp5, QStringLiteral("SELECT hqmc, hqmc FROM a_hqmc WHERE khbm = ? ORDER BY lower(hqmc::text)"),
-                   {ui->TxtKHBM->text()}, {1, 2});
+                   {ui->TxtKHBM->text()}, {1, 2}, fitNow(ui->Sp5));
 }
 
 void FrmActor::LoadRoutePorts(const QString &area)
 {
     if (area.isEmpty())
         fillDetailGrid(ui->Sp6, QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE khbm = ? ORDER BY lower(hq::text), lower(gkdm::text)"),
-                       {ui->TxtKHBM->text()}, {1, 2});
+                       {ui->TxtKHBM->text()}, {1, 2}, fitNow(ui->Sp6));
     else
         fillDetailGrid(ui->Sp6,
                        QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE hq = ? AND khbm = ? ORDER BY lower(hq::text), lower(gkdm::text)"),
-                       {area, ui->TxtKHBM->text()}, {1, 2});
+                       {area, ui->TxtKHBM->text()}, {1, 2}, fitNow(ui->Sp6));
 }
 
 void FrmActor::proposeCode(const QString &name)
@@ -540,6 +563,32 @@ void FrmActor::proposeCode(const QString &name)
         return;
     const QString initials = core::GetPinyinInitials(name);
     ui->TxtKHBM->setText(initials.isEmpty() ? name : initials);
+}
+
+bool FrmActor::fitNow(spread::SpreadGrid *grid)
+{
+    // Fitting measures every caption and value: a grid on another tab is
+    // fitted when its tab is shown, before it paints.
+    const QWidget *page = ui->SSTab1->currentWidget();
+    const bool shown = !ui->SSTab1->isAncestorOf(grid) || (page && page->isAncestorOf(grid));
+    if (shown)
+        m_unfitted.remove(grid);
+    else
+        m_unfitted.insert(grid);
+    return shown;
+}
+
+void FrmActor::fitShownGrids()
+{
+    const QWidget *page = ui->SSTab1->currentWidget();
+    for (auto it = m_unfitted.begin(); it != m_unfitted.end();) {
+        if (page && page->isAncestorOf(*it)) {
+            grid::FitColumnsToValues(*it);
+            it = m_unfitted.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool FrmActor::hasUnsavedChanges() { return m_loaded && m_mapper.isDirty(); }

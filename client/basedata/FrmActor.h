@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 namespace Ui {
@@ -93,6 +94,11 @@ private:
     void loadGrants(const QString &code);
     // The partner grid and the relations it was loaded from.
     void loadPartners(const QString &code);
+    // Whether grid's columns are fitted to its rows now: true when its tab
+    // is shown, else it waits for fitShownGrids.
+    bool fitNow(spread::SpreadGrid *grid);
+    // Fits the waiting grids of the tab shown.
+    void fitShownGrids();
     // The steps of SaveCustomer.
     bool gatherPartners(const QString &code, std::vector<Inf_CoRelation> &partners);
     bool writeCustomerRow(const QString &code, QString &error);
@@ -119,6 +125,7 @@ private:
     std::vector<Inf_CoRelation> m_partners;
     QHash<QString, QString> m_partnerTypeShown;
     QString m_area;
+    QSet<spread::SpreadGrid *> m_unfitted;
     int m_previousTab = 0;
     bool m_loading = false;
 };
