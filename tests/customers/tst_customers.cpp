@@ -912,6 +912,31 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT dhhm::text FROM d_khzb WHERE khbm = 'K002'")), QStringLiteral("022-1234"));
     }
 
+    void detailGridsFittedAsTheirTabShows()
+    {
+        // A customer's accounts (the tab shown) and contacts (another tab),
+        // each value wider than its column's layout width.
+        const QString wide(30, QLatin1Char('W'));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, skrq, skxyje) VALUES ('K006', '己贸易', 0, 0, 0, 0)")));
+        const auto cleanup = qScopeGuard([] {
+            exec(QStringLiteral("DELETE FROM d_jsdwxx WHERE khbm = 'K006'"));
+            exec(QStringLiteral("DELETE FROM d_dwlxr WHERE khbm = 'K006'"));
+            exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'K006'"));
+        });
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('K006', 1, ?)"), {wide}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm) VALUES ('K006', 1, ?)"), {wide}));
+        auto w = openCustomer(QStringLiteral("K006"));
+        SpreadGrid *accounts = spreadGrid(w.get(), "fpSpread1");
+        SpreadGrid *contacts = spreadGrid(w.get(), "fpSpread3");
+        QCOMPARE(accounts->GetText(2, 1), wide);
+        QCOMPARE(contacts->GetText(3, 1), wide);
+        QVERIFY2(accounts->ColWidth(2) > 20, qPrintable(QString::number(accounts->ColWidth(2))));
+        // The contacts' tab shown: its grid fitted before it paints.
+        auto *tabs = child<QTabWidget>(w.get(), "SSTab1");
+        tabs->setCurrentWidget(child<QWidget>(w.get(), "tabContact"));
+        QVERIFY2(contacts->ColWidth(3) > 15, qPrintable(QString::number(contacts->ColWidth(3))));
+    }
+
     void remarkEditor()
     {
         test::MessageRecorder rec;
