@@ -3,6 +3,7 @@
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -259,6 +260,27 @@ private slots:
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), 0);
         QCOMPARE(w.TxtFileNo->text(), QStringLiteral("LATE"));
         QCOMPARE(w.SCode, code);
+    }
+
+    // A new document of a job another desk deleted meanwhile is refused in
+    // the window's words, and no document is stored without its job.
+    void newDocumentOfAJobDeletedElsewhere()
+    {
+        QVERIFY(test::satJob(QStringLiteral("AE6"), QStringLiteral("空运出口")));
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, QStringLiteral("AE6"));
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        const QString failed = test::runTransaction(other, {QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'AE6'"),
+                                                            QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'AE6'")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        w.TxtFileNo->setText(QStringLiteral("LATE"));
+        QVERIFY(!w.SaveDocument());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户删除")), qPrintable(rec.lastText()));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE jobcode = 'AE6'")).toInt(), 0);
     }
 
     void frozenJobDisablesWrites()
