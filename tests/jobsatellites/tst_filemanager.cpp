@@ -1,5 +1,6 @@
 #include "tests/support/TestMain.h"
 #include "client/jobsatellites/FrmFileManager.h"
+#include "client/jobsatellites/SatelliteRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
@@ -278,8 +279,12 @@ private slots:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         w.TxtFileNo->setText(QStringLiteral("LATE"));
         QVERIFY(!w.SaveDocument());
-        QCOMPARE(rec.count(), 1);
-        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户删除")), qPrintable(rec.lastText()));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("录入的工作号不存在，请录入有效的工作号！")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE jobcode = 'AE6'")).toInt(), 0);
+        // Past the window's check, the record refuses the same in its words.
+        jobsatellites::Bus_FileManager doc;
+        QVERIFY(!doc.Add(QStringLiteral("WJ-AE6"), QStringLiteral("AE6")));
+        QCOMPARE(doc.lastError().message, QStringLiteral("该业务已被其他用户删除"));
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE jobcode = 'AE6'")).toInt(), 0);
     }
 
