@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(stored(), 0);
         QVERIFY(other.execute(QStringLiteral("UPDATE d_khzb SET sc = 0 WHERE khbm = ?"), {customer}));
         AnyRow again = newOwnedRow(*def, customer, QStringLiteral("K%1").arg(index));
-        QVERIFY2(again.ObjToDb(), qPrintable(again.lastError().message));
+        QVERIFY2(again.Insert(), qPrintable(again.lastError().message));
         QCOMPARE(stored(), 1);
     }
 };

@@ -1381,7 +1381,7 @@ private slots:
                                   "VALUES (?, 'COSU6112345670', 'SHIPPER CO', 'CONSOL HB', 6000, '42', 'GARMENTS', 0)"),
                    {pb});
         const auto master = [&] {
-            return stored(QStringLiteral("SELECT string_agg(concat_ws('/', awbno, fhrmc, td_hb, td_mz::float8, td_js, td_tdhwms), ';') "
+            return stored(QStringLiteral("SELECT string_agg(concat_ws('/', awbno, fhrmc, td_hb, td_mz::float8, td_js::float8, td_tdhwms), ';') "
                                          "FROM a_tdmblfyxx WHERE ywlsh = ?"),
                           {pb});
         };
