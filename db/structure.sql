@@ -10444,11 +10444,32 @@ ALTER TABLE ONLY public.a_fyxx2
     ADD CONSTRAINT a_fyxx2_job_fk FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
 
 --
+-- Name: a_gzhfj a_gzhfj_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.a_gzhfj
+    ADD CONSTRAINT a_gzhfj_job_fk FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
 -- Name: a_gzhfj_no a_gzhfj_no_ywlsh_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -
 --
 
 ALTER TABLE ONLY public.a_gzhfj_no
     ADD CONSTRAINT a_gzhfj_no_ywlsh_fkey FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) ON DELETE CASCADE;
+
+--
+-- Name: a_kygzhztgxjl a_kygzhztgxjl_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.a_kygzhztgxjl
+    ADD CONSTRAINT a_kygzhztgxjl_job_fk FOREIGN KEY (gzh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: a_mawb2hawb a_mawb2hawb_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.a_mawb2hawb
+    ADD CONSTRAINT a_mawb2hawb_job_fk FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
 
 --
 -- Name: a_qtxx a_qtxx_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
@@ -10500,6 +10521,20 @@ ALTER TABLE ONLY public.bus_expense
     ADD CONSTRAINT bus_expense_live_job FOREIGN KEY (live_job) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
 
 --
+-- Name: bus_filemanager bus_filemanager_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.bus_filemanager
+    ADD CONSTRAINT bus_filemanager_job_fk FOREIGN KEY (jobcode) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: bus_gzhwj bus_gzhwj_document_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.bus_gzhwj
+    ADD CONSTRAINT bus_gzhwj_document_fk FOREIGN KEY (wjcode) REFERENCES public.bus_filemanager(code) ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED;
+
+--
 -- Name: bus_invoiceexpense bus_invoiceexpense_fee; Type: FK CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -10540,6 +10575,27 @@ ALTER TABLE ONLY public.bus_statementaccountdetail
 
 ALTER TABLE ONLY public.c_hycclphwmx_no
     ADD CONSTRAINT c_hycclphwmx_no_jzxxh_fkey FOREIGN KEY (jzxxh) REFERENCES public.c_hyczxjzxmx(jzxxh) ON DELETE CASCADE;
+
+--
+-- Name: c_hycwt c_hycwt_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hycwt
+    ADD CONSTRAINT c_hycwt_job_fk FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: c_hycywcz c_hycywcz_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hycywcz
+    ADD CONSTRAINT c_hycywcz_job_fk FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: c_hyjwt c_hyjwt_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hyjwt
+    ADD CONSTRAINT c_hyjwt_job_fk FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
 
 --
 -- Name: f_jzmx_done f_jzmx_done_dqrq_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -
@@ -10598,11 +10654,32 @@ ALTER TABLE ONLY public.tb_grd_gridsetting_detail
     ADD CONSTRAINT tb_grd_gridsetting_detail_vgridid_fkey FOREIGN KEY (vgridid) REFERENCES public.tb_grd_gridsetting(vgridid) ON DELETE CASCADE;
 
 --
+-- Name: tb_sea_containerup_header tb_sea_containerup_header_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.tb_sea_containerup_header
+    ADD CONSTRAINT tb_sea_containerup_header_job_fk FOREIGN KEY (vywgzh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
 -- Name: tb_sea_searchsetting_detail tb_sea_searchsetting_detail_vsearchid_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -
 --
 
 ALTER TABLE ONLY public.tb_sea_searchsetting_detail
     ADD CONSTRAINT tb_sea_searchsetting_detail_vsearchid_fkey FOREIGN KEY (vsearchid) REFERENCES public.tb_sea_searchsetting(vsearchid) ON DELETE CASCADE;
+
+--
+-- Name: tb_sea_ywlsh_container_info tb_sea_ywlsh_container_info_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.tb_sea_ywlsh_container_info
+    ADD CONSTRAINT tb_sea_ywlsh_container_info_job_fk FOREIGN KEY (vywlsh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: tb_sea_zxcz tb_sea_zxcz_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.tb_sea_zxcz
+    ADD CONSTRAINT tb_sea_zxcz_job_fk FOREIGN KEY (vywgzh) REFERENCES public.a_gzzb(ywlsh) DEFERRABLE INITIALLY DEFERRED;
 
 --
 -- PostgreSQL database dump complete

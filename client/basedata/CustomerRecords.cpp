@@ -125,7 +125,7 @@ bool Customer::SaveEdits()
 
 const core::TableDef &Complaint::Table()
 {
-    static const core::TableDef def("D_KHTSCL", Columns);
+    static const core::TableDef def("D_KHTSCL", Columns, {}, CustomerRowOwner);
     return def;
 }
 
@@ -250,7 +250,7 @@ bool CustomerDetailRow::NextNumber(const QString &code, int &next)
 
 const core::TableDef &CustomerAccount::Table()
 {
-    static const core::TableDef def("D_JSDWXX", Columns);
+    static const core::TableDef def("D_JSDWXX", Columns, {}, CustomerRowOwner);
     return def;
 }
 
@@ -258,7 +258,7 @@ CustomerAccount::CustomerAccount() : CustomerDetailRow(Table()) {}
 
 const core::TableDef &CustomerBillAddress::Table()
 {
-    static const core::TableDef def("D_KHTDXX", Columns);
+    static const core::TableDef def("D_KHTDXX", Columns, {}, CustomerRowOwner);
     return def;
 }
 
@@ -266,7 +266,7 @@ CustomerBillAddress::CustomerBillAddress() : CustomerDetailRow(Table()) {}
 
 const core::TableDef &CustomerContact::Table()
 {
-    static const core::TableDef def("D_DWLXR", Columns);
+    static const core::TableDef def("D_DWLXR", Columns, {}, CustomerRowOwner);
     return def;
 }
 
@@ -276,7 +276,7 @@ CustomerContact::CustomerContact() : CustomerDetailRow(Table()) {}
 
 const core::TableDef &RouteArea::Table()
 {
-    static const core::TableDef def("A_HQMC", Columns);
+    static const core::TableDef def("A_HQMC", Columns, {}, CustomerRowOwner);
     return def;
 }
 
@@ -316,7 +316,7 @@ bool RouteArea::Remove(const QString &code, const QString &name)
 
 const core::TableDef &RoutePort::Table()
 {
-    static const core::TableDef def("A_HQGK", Columns);
+    static const core::TableDef def("A_HQGK", Columns, {}, CustomerRowOwner);
     return def;
 }
 

@@ -13,6 +13,11 @@
 
 namespace vt::basedata {
 
+// The customer a row of a customer's tables belongs to: a customer deleted
+// (flagged SC) takes no new contact, address, account or complaint.
+inline constexpr core::RowOwner CustomerRowOwner{"D_KHZB", "KHBM", "KHBM", "该客户已被其他用户删除，本次保存未写入。", nullptr,
+                                                 "SC", "1"};
+
 // The state columns of a customer (D_KHZB).
 class CustomerState : public core::Record {
 public:

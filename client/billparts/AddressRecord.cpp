@@ -1,5 +1,6 @@
 #include "client/billparts/AddressRecord.h"
 
+#include "client/basedata/CustomerRecords.h"
 #include "client/core/LoginSession.h"
 
 namespace vt::billparts {
@@ -8,7 +9,7 @@ using core::TableDef;
 
 const TableDef &D_KHTDXX::Table()
 {
-    static const TableDef def("d_khtdxx", Columns);
+    static const TableDef def("d_khtdxx", Columns, {}, basedata::CustomerRowOwner);
     return def;
 }
 

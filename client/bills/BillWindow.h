@@ -152,6 +152,11 @@ public:
     // the bill stores it, one that changes nothing else leaves it unset.
     void withdrawProposedIssueDate(jobs::BillRecord &record, const jobs::BillRecord &loaded) const;
     bool SaveMasterBill();
+    // After a save refused because another desk stored the consolidation's
+    // first master bill since this window opened: asks whether to write this
+    // window's changes onto that row (each only while it holds what this
+    // window showed) or to load it.
+    void offerStoredMaster();
     bool ClearBill();
     void ReloadShownBill();
     // The sea window's copy into the job header: only the boxes the clerk
@@ -242,6 +247,13 @@ private:
     std::optional<jobs::JobNumbers> m_jobNumbersLoaded; // the job's numbers read with the bill
     std::optional<jobs::A_WTJH2> m_jobLoaded; // the job's header read with the bill (none: no row or unread)
     bool m_jobReadFailed = false;
+    // The consolidation window: a new master bill started here (never
+    // written over the stored one); the row another desk stored meanwhile
+    // that this save writes its changes onto; and that such a row refused
+    // the save in progress.
+    bool m_newMaster = false;
+    std::optional<jobs::A_TDMBLFYXX> m_masterAgainst;
+    bool m_masterStoredMeanwhile = false;
 };
 
 // FrmPB's create-master-bill command: the default member job of the

@@ -179,6 +179,7 @@ bool BillWindow::CmdLoad_A_TDMBLFYXX(const QString &code)
         return false;
     ObjToForm(coll[0]);
     coll[0].Construct(objTDMBLFYXXOld);
+    m_newMaster = false;
     return true;
 }
 
@@ -283,6 +284,13 @@ void BillWindow::StartNewBill()
     // A new bill is written against its own stored row, if any, never
     // against the bill shown before.
     objTDFYXXOld = jobs::A_TDFYXX();
+    // The consolidation's too: a new master bill is refused where the
+    // consolidation has one, never written over it.
+    if (isManifest()) {
+        objTDMBLFYXX = jobs::A_TDMBLFYXX();
+        objTDMBLFYXXOld = jobs::A_TDMBLFYXX();
+        m_newMaster = true;
+    }
     m_loadedNumber.clear();
     noteJobNumbers();
     FillFromJob();

@@ -294,10 +294,33 @@ bool BillWindow::SaveMasterBill()
 {
     objTDMBLFYXX.bDirty = false;
     objTDMBLFYXX.dr = core::Record::ModeNormal;
-    FormToObj(objTDMBLFYXX);
+    // Against the row another desk stored meanwhile: that row and the boxes
+    // the clerk changed, each checked against what the box showed before.
+    std::optional<jobs::A_TDMBLFYXX> seen;
+    if (m_masterAgainst) {
+        seen = *m_masterAgainst;
+        objTDMBLFYXX.dr = core::Record::ModeDefaults;
+        for (int c = 0; c < int(objTDMBLFYXX.table().columns.size()); ++c)
+            objTDMBLFYXX.setValue(c, m_masterAgainst->value(c));
+        seen->dr = core::Record::ModeDefaults;
+        for (const auto &[column, value] : m_mapper.valuesSeenBeforeChanges(&objTDMBLFYXX))
+            seen->setValue(column, value);
+        seen->dr = core::Record::ModeNormal;
+        objTDMBLFYXX.dr = core::Record::ModeNormal;
+        m_mapper.writeChanges(&objTDMBLFYXX, core::RecordMapper::Refusals::MarkEach);
+    } else {
+        FormToObj(objTDMBLFYXX);
+    }
     if (objTDMBLFYXX.bDirty)
         return false;
-    if (!objTDMBLFYXX.ObjToDb(objTDMBLFYXX, &objTDMBLFYXXOld)) {
+    if (!objTDMBLFYXX.ObjToDb(objTDMBLFYXX, seen ? &*seen : &objTDMBLFYXXOld)) {
+        // The consolidation had no master bill when this window opened and
+        // another desk has since saved one: asked about once rolled back.
+        if (objTDMBLFYXX.lastError().code == core::kKeyExists && !m_newMaster && !seen
+            && !jobs::BillRecord::IsStoredBill(objTDMBLFYXXOld)) {
+            m_masterStoredMeanwhile = true;
+            return false;
+        }
         core::ShowRecordError(objTDMBLFYXX, ui::Icon::None, QString());
         return false;
     }
@@ -431,12 +454,15 @@ void BillWindow::SaveCommand()
         ok = SaveBill() && (m_flavour != BillFlavour::GuideSea || !MayCopyIntoJob() || CopyBillIntoJob());
     if (!ok) {
         c.rollback();
+        if (std::exchange(m_masterStoredMeanwhile, false))
+            offerStoredMaster();
         return;
     }
     if (!c.commit()) {
         ui::showMessage(c.lastError().message, ui::Icon::Warning, QString());
         return;
     }
+    m_newMaster = false;
     // The window goes on with the stored row, shown in its boxes.
     if (m_nextTDFYXXOld)
         m_nextTDFYXXOld->Construct(objTDFYXXOld);
@@ -455,6 +481,33 @@ void BillWindow::SaveCommand()
     }
     takeSnapshot();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+}
+
+void BillWindow::offerStoredMaster()
+{
+    jobs::A_TDMBLFYXX::Collection coll;
+    jobs::A_TDMBLFYXX reader;
+    if (!reader.GetA_TDMBLFYXX(coll, XJobCode.trimmed())) {
+        core::ShowRecordError(reader, ui::Icon::None, QString());
+        return;
+    }
+    if (coll.isEmpty())
+        return;
+    const ui::Answer answer = ui::showMessage(
+        QStringLiteral("并单号 %1 的主提单已由其他用户保存（主提单号 %2），本次保存未写入。\n"
+                       "是：把本窗口修改的内容写入已保存的主提单（其他用户也修改过的内容不覆盖）；\n"
+                       "否：重新载入已保存的主提单，放弃本窗口的修改；\n取消：暂不保存。")
+            .arg(XJobCode.trimmed(), coll[0].AWBNO().trimmed()),
+        ui::Icon::Question, QStringLiteral("提示"), ui::Buttons::YesNoCancel);
+    if (answer == ui::Answer::Yes) {
+        m_masterAgainst = coll[0];
+        SaveCommand();
+        m_masterAgainst.reset();
+    } else if (answer == ui::Answer::No) {
+        CmdLoad_A_TDMBLFYXX(XJobCode.trimmed());
+        setControlText(ui->txtYWLSH, XJobCode);
+        takeSnapshot();
+    }
 }
 
 bool BillWindow::MayWriteBill()

@@ -5,6 +5,7 @@
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/jobs/BillRecords.h"
+#include "client/jobs/JobRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QHash>
@@ -16,7 +17,8 @@ using core::TableDef;
 
 const TableDef &Bus_PB::Table()
 {
-    static const TableDef def("Bus_PB", Columns);
+    // A member row belongs to its job; the consolidation's own row names none.
+    static const TableDef def("Bus_PB", Columns, {}, core::RowOwner{"A_GZZB", "YWLSH", "OperCode", jobs::JobRowOwner.goneText});
     return def;
 }
 Bus_PB::Bus_PB() : Record(Table()) {}
@@ -50,14 +52,16 @@ C_HYCClpHWMX::C_HYCClpHWMX() : Record(Table()) {}
 
 const TableDef &TB_Sea_ZXCZ::Table()
 {
-    static const TableDef def("TB_Sea_ZXCZ", Columns);
+    static const TableDef def("TB_Sea_ZXCZ", Columns, {},
+                              core::RowOwner{"A_GZZB", "YWLSH", "vYWGZH", jobs::JobRowOwner.goneText, "该集装箱已被其他用户删除"});
     return def;
 }
 TB_Sea_ZXCZ::TB_Sea_ZXCZ() : Record(Table()) {}
 
 const TableDef &TB_Sea_ContainerUp_Header::Table()
 {
-    static const TableDef def("TB_Sea_ContainerUp_Header", Columns);
+    static const TableDef def("TB_Sea_ContainerUp_Header", Columns, {},
+                              core::RowOwner{"A_GZZB", "YWLSH", "vYWGZH", jobs::JobRowOwner.goneText});
     return def;
 }
 TB_Sea_ContainerUp_Header::TB_Sea_ContainerUp_Header() : Record(Table()) {}

@@ -186,16 +186,35 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
     }
     if (owner.goneText)
         goneText = QString::fromUtf8(owner.goneText);
+    if (owner.rowGoneText)
+        rowGoneText = QString::fromUtf8(owner.rowGoneText);
     if (owner.table) {
         ownerTable = QString::fromUtf8(owner.table);
         ownerKey = QString::fromUtf8(owner.key);
         ownerColumn = indexOf(QString::fromUtf8(owner.column));
         valid = valid && ownerColumn >= 0 && db::isPlainIdentifier(ownerTable) && db::isPlainIdentifier(ownerKey);
+        if (owner.deadColumn) {
+            ownerDeadColumn = QString::fromUtf8(owner.deadColumn);
+            ownerDeadValue = QString::fromUtf8(owner.deadValue);
+            valid = valid && db::isPlainIdentifier(ownerDeadColumn);
+        }
     }
     Q_ASSERT_X(valid, "TableDef", "table and column names must be plain identifiers");
 }
 
 int TableDef::indexOf(const QString &column) const { return m_index.value(column.toLower(), -1); }
+
+QString TableDef::rowGoneRefusal() const
+{
+    if (!rowGoneText.isEmpty())
+        return rowGoneText;
+    return goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
+}
+
+QString TableDef::ownerGoneRefusal() const
+{
+    return goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
+}
 
 const std::vector<TableGetter> &registeredTables() { return tableRegistry(); }
 
@@ -652,7 +671,7 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     bool found = false;
     if (!lockStoredRow(keyValues, stored, found))
         return false;
-    const QString gone = m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText;
+    const QString gone = m_def->rowGoneRefusal();
     if (!found) {
         if (loaded && !m_allColumns) {
             setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
@@ -754,31 +773,83 @@ bool Record::checkUnchangedSince(const Record &record, const Record &loaded, con
     return false;
 }
 
-bool Record::lockOwner(const Record &obj)
+namespace {
+
+// The registered class of table that declares an owner of its own (a
+// document's class, whose owner is the job); null when none does.
+const TableDef *ownedTableDef(const QString &table)
 {
-    if (m_def->ownerTable.isEmpty())
-        return true;
-    const QString key = obj.m_values[size_t(m_def->ownerColumn)];
-    if (key.isEmpty())
+    for (const TableGetter get : registeredTables()) {
+        const TableDef &d = get();
+        if (!d.ownerTable.isEmpty() && d.name.compare(table, Qt::CaseInsensitive) == 0)
+            return &d;
+    }
+    return nullptr;
+}
+
+// Holds the owner row key of def's rows FOR SHARE, its own owner first (so
+// that every save takes them top down, as a delete does); the refusal in
+// refusal, a failed read in the connection's error.
+bool holdOwner(const TableDef &def, const QString &key, QString &refusal, int depth = 0)
+{
+    if (def.ownerTable.isEmpty() || key.isEmpty())
         return true;
     // Held already by this transaction (the save of the owner's window,
     // another row of it): not taken again.
-    const QString lockKey = RowLockKey(m_def->ownerTable, key);
+    const QString lockKey = RowLockKey(def.ownerTable, key);
     if (Db().holdsRowLock(lockKey))
         return true;
+    const TableDef *upper = depth < 4 ? ownedTableDef(def.ownerTable) : nullptr;
+    if (upper && upper->ownerColumn >= 0) {
+        auto up = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                       .arg(upper->columns[size_t(upper->ownerColumn)].name, def.ownerTable, def.ownerKey),
+                                   {key});
+        if (!up)
+            return false;
+        if (up->recordCount() > 0) {
+            up->moveFirst();
+            if (!holdOwner(*upper, up->text(upper->columns[size_t(upper->ownerColumn)].name), refusal, depth + 1))
+                return false;
+        }
+    }
     // Shared, so that the owner's delete, which takes the row for update,
     // waits for this save or this save for it.
-    const auto rs = Db().query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR SHARE").arg(m_def->ownerTable, m_def->ownerKey),
+    const QString flag = def.ownerDeadColumn.isEmpty() ? QStringLiteral("NULL") : def.ownerDeadColumn;
+    auto rs = Db().query(QStringLiteral("SELECT CAST(%1 AS text) FROM %2 WHERE %3 = ? FOR SHARE").arg(flag, def.ownerTable, def.ownerKey),
                                {key});
     if (!rs)
-        return failWithDbError();
-    if (rs->recordCount() == 0) {
-        setError(kDeletedElsewhere,
-                 m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        return false;
+    bool live = rs->recordCount() > 0;
+    if (live && !def.ownerDeadColumn.isEmpty()) {
+        rs->moveFirst();
+        live = rs->value(0).toString().trimmed() != def.ownerDeadValue;
+    }
+    if (!live) {
+        refusal = def.ownerGoneRefusal();
         return false;
     }
     Db().noteRowLocked(lockKey);
     return true;
+}
+
+} // namespace
+
+bool Record::lockOwner(const Record &obj)
+{
+    if (m_def->ownerTable.isEmpty())
+        return true;
+    return LockOwnerKey(obj.m_values[size_t(m_def->ownerColumn)]);
+}
+
+bool Record::LockOwnerKey(const QString &ownerKey)
+{
+    QString refusal;
+    if (holdOwner(*m_def, ownerKey, refusal))
+        return true;
+    if (refusal.isEmpty())
+        return failWithDbError();
+    setError(kDeletedElsewhere, refusal);
+    return false;
 }
 
 QString Record::unchangedCondition(int column, const QString &loaded, const QString &written,
@@ -823,8 +894,7 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
         return failWithDbError();
     if (rs->recordCount() == 0) {
         // Worded as the save that read the row under lock words it.
-        setError(kDeletedElsewhere, (m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText)
-                                        + QStringLiteral("\n本次保存未写入。"));
+        setError(kDeletedElsewhere, m_def->rowGoneRefusal() + QStringLiteral("\n本次保存未写入。"));
         return false;
     }
     rs->moveFirst();
@@ -872,6 +942,10 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
     if (objs.empty())
         return true;
     if (!ready())
+        return false;
+    // A new row is written only under a live owner.
+    int refused = -1;
+    if (!LockOwners(std::vector<const Record *>(objs.begin(), objs.end()), refused))
         return false;
     std::vector<int> written;
     QStringList cols;
@@ -1013,7 +1087,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
     const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
     // Each row checked as its own save checks it, and grouped by the columns
     // it writes.
-    const QString gone = m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText;
+    const QString gone = m_def->rowGoneRefusal();
     const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
     std::map<std::vector<int>, std::vector<int>> byColumns;
     for (int n = 0; n < int(rows.size()); ++n) {
@@ -1230,7 +1304,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
     // An update of every column found no row under its key: the row is gone,
     // and nothing was saved.
     if (rows == 0) {
-        setError(kDeletedElsewhere, m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        setError(kDeletedElsewhere, m_def->rowGoneRefusal());
         return false;
     }
     obj.takeSnapshot();
@@ -1319,7 +1393,7 @@ bool Record::insertObject(Record &obj)
         setError(QString(), QStringLiteral("对象类型不符"));
         return false;
     }
-    return ready() && insertRow(obj);
+    return ready() && lockOwner(obj) && insertRow(obj);
 }
 
 bool Record::updateObject(Record &obj, const Record *objOld)

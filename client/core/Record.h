@@ -73,13 +73,19 @@ struct SoftDelete {
 };
 
 // The row a table's rows belong to (a job's tables belong to its A_GZZB
-// row). A save of a row whose owner is gone is refused and writes nothing;
-// an update of a row deleted since it was loaded says goneText.
+// row, a scan to its document, a contact to its customer). Every write of a
+// row whose owner is gone (or flagged deleted) is refused and writes
+// nothing, in goneText; an update of a row deleted since it was loaded says
+// rowGoneText, or goneText where the row is one with its owner. An owner
+// that has an owner of its own (a document's job) is held with it.
 struct RowOwner {
-    const char *table = nullptr;    // the owner's table; null: none
-    const char *key = nullptr;      // its key column
-    const char *column = nullptr;   // this table's column that holds the key
-    const char *goneText = nullptr; // the refusal; a general one when null
+    const char *table = nullptr;       // the owner's table; null: none
+    const char *key = nullptr;         // its key column
+    const char *column = nullptr;      // this table's column that holds the key
+    const char *goneText = nullptr;    // the refusal; a general one when null
+    const char *rowGoneText = nullptr; // the row itself gone; goneText when null
+    const char *deadColumn = nullptr;  // the owner's column that flags it deleted
+    const char *deadValue = nullptr;   // and the value that does
 };
 
 // lastError().code of a save refused because another desk changed or
@@ -125,8 +131,11 @@ public:
     std::vector<Column> columns;
     std::vector<int> keys;
     QString softDeleteColumn, softDeleteValue;
-    QString ownerTable, ownerKey, goneText;
+    QString ownerTable, ownerKey, goneText, rowGoneText, ownerDeadColumn, ownerDeadValue;
     int ownerColumn = -1;
+    // The refusal of a row gone since it was loaded, and of a row whose owner is.
+    QString rowGoneRefusal() const;
+    QString ownerGoneRefusal() const;
     bool valid = true; // every name a plain identifier
 
     // -1 when the table has no such column; letter case is ignored.
@@ -381,6 +390,12 @@ public:
     // The owners of the rows taken FOR SHARE, each once; a row whose owner
     // is gone is refused as ObjToDb refuses it.
     bool LockOwners(const std::vector<const Record *> &rows, int &refused);
+    // The owner of a row of this table whose owner column holds ownerKey,
+    // taken FOR SHARE inside the caller's transaction (its own owner first);
+    // false (kDeletedElsewhere, goneText) when it is gone: the one check of
+    // a write that does not go through ObjToDb (a file stored by its own
+    // statement). True for a table without an owner or an empty key.
+    bool LockOwnerKey(const QString &ownerKey);
     // The indexes of the rows whose key is stored already, those rows read
     // FOR UPDATE by one statement.
     bool StoredKeys(const std::vector<const Record *> &rows, std::vector<int> &stored);

@@ -363,6 +363,15 @@ bool RecordMapper::isDirty(const QWidget *control) const
     return false;
 }
 
+std::vector<std::pair<QString, QString>> RecordMapper::valuesSeenBeforeChanges(const Record *record) const
+{
+    std::vector<std::pair<QString, QString>> seen;
+    for (const Mapping &m : m_maps)
+        if (m.record == record && m.writable && controlValue(m.control, m.kind, m.decimals) != m.clean)
+            seen.emplace_back(record->table().columns[size_t(m.column)].name, m.clean);
+    return seen;
+}
+
 QList<QWidget *> RecordMapper::dirtyControls() const
 {
     QList<QWidget *> list;

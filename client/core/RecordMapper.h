@@ -98,6 +98,10 @@ public:
     bool isDirty() const;
     bool isDirty(const QWidget *control) const;
     QList<QWidget *> dirtyControls() const;
+    // The columns of record whose controls the clerk changed, each with the
+    // value its control showed before: what this desk saw of them, to save
+    // its changes against a row stored meanwhile by another desk.
+    std::vector<std::pair<QString, QString>> valuesSeenBeforeChanges(const Record *record) const;
 
     QWidget *controlOf(const Record *record, const QString &column) const;
     // A refused save's text: another desk's change names the fields as this

@@ -143,8 +143,11 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
     // A new bill (or one renumbered onto another's number) never writes over
     // the stored bill that has its number in the job.
     if (!oldIsThisBill && !record.isLoadedRow() && stored.value(DelFlagCol) != QLatin1String("1")) {
-        setError(core::kKeyExists, QStringLiteral("工作号 %1 中已有提单号 %2 的提单，新提单不能覆盖它。\n本次保存未写入。")
-                                       .arg(stored.value(YWLSHCol), stored.value(AWBNOCol)));
+        // The consolidation's master bill is one row under its consolidation.
+        const bool master = &table() == &A_TDMBLFYXX::Table();
+        setError(core::kKeyExists, (master ? QStringLiteral("并单号 %1 中已有主提单号 %2 的主提单，新提单不能覆盖它。\n本次保存未写入。")
+                                           : QStringLiteral("工作号 %1 中已有提单号 %2 的提单，新提单不能覆盖它。\n本次保存未写入。"))
+                                       .arg(stored.value(YWLSHCol).trimmed(), stored.value(AWBNOCol).trimmed()));
         if (&record != this)
             record.setError(lastError().code, lastError().message);
         return false;

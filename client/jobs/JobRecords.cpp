@@ -75,6 +75,14 @@ bool ClearJobLinks(const QString &jobNo)
     return true;
 }
 
+std::vector<std::pair<QString, QString>> JobRowTables()
+{
+    std::vector<std::pair<QString, QString>> list;
+    for (const JobRowsColumn &t : kJobRowsColumns)
+        list.emplace_back(QString::fromLatin1(t.table), QString::fromLatin1(t.column));
+    return list;
+}
+
 bool RemoveJobRows(const QString &table, const QString &jobNo)
 {
     const TableDef *def = jobRowsTable(table);
@@ -221,7 +229,10 @@ bool A_FYXX2::GetA_FYXX2(Collection &coll, const QString &jobNo) { return loadIn
 
 const TableDef &A_CMZ::Table()
 {
-    static const TableDef def("A_CMZ", Columns, {}, JobRowOwner);
+    // A line deleted elsewhere is said as a line, not as its job.
+    static const TableDef def("A_CMZ", Columns, {},
+                              RowOwner{JobRowOwner.table, JobRowOwner.key, JobRowOwner.column, JobRowOwner.goneText,
+                                       "该尺寸行已被其他用户删除"});
     return def;
 }
 

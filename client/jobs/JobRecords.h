@@ -544,6 +544,9 @@ public:
 // not remove them (a flag instead) or that have no record class. The table
 // must be one of the job's tables.
 bool RemoveJobRows(const QString &table, const QString &jobNo);
+// Every table that holds rows of a job (those the job's delete removes),
+// each with the column that names them.
+std::vector<std::pair<QString, QString>> JobRowTables();
 // Empties the links other records keep to a job by its number (the job a
 // quotation names), so that none of them names a job that is gone.
 bool ClearJobLinks(const QString &jobNo);

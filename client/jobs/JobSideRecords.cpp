@@ -7,7 +7,7 @@ using namespace core;
 
 const TableDef &A_MAWB2HAWB::Table()
 {
-    static const TableDef def("A_MAWB2HAWB", Columns);
+    static const TableDef def("A_MAWB2HAWB", Columns, {}, JobRowOwner);
     return def;
 }
 
@@ -65,7 +65,7 @@ bool A_REL_INVOICE::GetLinks(Collection &coll, const QString &refNo)
 
 const TableDef &A_WTJH2ChangeBill::Table()
 {
-    static const TableDef def("A_WTJH2", Columns);
+    static const TableDef def("A_WTJH2", Columns, {}, JobRowOwner);
     return def;
 }
 
@@ -95,7 +95,7 @@ bool Bus_GZHSM::Void(const QString &code)
 
 const TableDef &A_KYGZHZTGXJL::Table()
 {
-    static const TableDef def("A_KYGZHZTGXJL", Columns);
+    static const TableDef def("A_KYGZHZTGXJL", Columns, {}, RowOwner{"A_GZZB", "YWLSH", "GZH", JobRowOwner.goneText});
     return def;
 }
 

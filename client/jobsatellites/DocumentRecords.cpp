@@ -1,6 +1,7 @@
 #include "client/jobsatellites/DocumentRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 
@@ -38,7 +39,8 @@ db::DbError storeFileRow(QWidget *parent, const QString &path, const std::functi
 
 const TableDef &Bus_GZHWJ::Table()
 {
-    static const TableDef def("Bus_GZHWJ", Columns);
+    static const TableDef def("Bus_GZHWJ", Columns, {},
+                              RowOwner{"bus_filemanager", "CODE", "WJCODE", "该文件已被其他用户删除，图象未保存。"});
     return def;
 }
 
@@ -49,6 +51,11 @@ bool Bus_GZHWJ::StoreFile(QWidget *progressParent, const QString &code, const QS
     clearError();
     const db::DbError e = storeFileRow(progressParent, path, [&](qint64 lo) {
         auto &db = Db();
+        // Only for a document (and its job) still there.
+        if (!LockOwnerKey(code)) {
+            db.setLastError(lastError());
+            return false;
+        }
         return db.execute(QStringLiteral("DELETE FROM Bus_GZHWJ WHERE WJCODE = ?"), {code})
                && db.execute(QStringLiteral("INSERT INTO Bus_GZHWJ (WJCODE, CSLJ, WJMC) VALUES (?, ?, lo_get(CAST(? AS oid)))"),
                              {code, path, lo});
@@ -64,7 +71,7 @@ bool Bus_GZHWJ::Clear(const QString &code) { return DeleteWhere({{QStringLiteral
 
 const TableDef &A_GZHFJ::Table()
 {
-    static const TableDef def("A_GZHFJ", Columns);
+    static const TableDef def("A_GZHFJ", Columns, {}, RowOwner{"A_GZZB", "YWLSH", "YWLSH", jobs::JobRowOwner.goneText});
     return def;
 }
 
@@ -115,6 +122,10 @@ bool A_GZHFJ::AddFile(QWidget *progressParent, const QString &job, const A_GZHFJ
     clearError();
     const db::DbError e = storeFileRow(progressParent, path, [&](qint64 lo) {
         auto &db = Db();
+        if (!LockOwnerKey(job)) {
+            db.setLastError(lastError());
+            return false;
+        }
         if (replaced) {
             if (!lockAsShown(*replaced)) {
                 db.setLastError(lastError());

@@ -1,12 +1,24 @@
 #include "client/jobsatellites/SatelliteRecords.h"
 
+#include "client/jobs/JobRecords.h"
+
 namespace vt::jobsatellites {
 
 using core::TableDef;
 
+namespace {
+
+// A job's voyage legs: refused on a job deleted elsewhere, and said apart
+// from legs deleted elsewhere.
+constexpr core::RowOwner kLegOwner{"A_GZZB", "YWLSH", "YWLSH", jobs::JobRowOwner.goneText,
+                                   "该工作号的多程信息已被其他用户删除！"};
+
+} // namespace
+
 const TableDef &Bus_FileManager::Table()
 {
-    static const TableDef def("bus_filemanager", Columns);
+    static const TableDef def("bus_filemanager", Columns, {},
+                              core::RowOwner{"A_GZZB", "YWLSH", "JOBCODE", jobs::JobRowOwner.goneText, "该文件已被其他用户删除！"});
     return def;
 }
 
@@ -43,7 +55,8 @@ bool Bus_FileManager::Remove(const QString &code)
 
 const TableDef &Tb_Sea_Ywlsh_Container_Info::Table()
 {
-    static const TableDef def("tb_sea_ywlsh_container_info", Columns);
+    static const TableDef def("tb_sea_ywlsh_container_info", Columns, {},
+                              core::RowOwner{"A_GZZB", "YWLSH", "VYWLSH", jobs::JobRowOwner.goneText, "该箱型箱量已被其他用户删除"});
     return def;
 }
 
@@ -97,8 +110,8 @@ bool VoyageLegRecord::SaveAgainst(const QString &job, bool hadRow, const ColumnV
         }
     }
     if (!old->ObjToDb(*now, old.get())) {
-        if (old->lastError().code == core::kDeletedElsewhere)
-            setError(core::kDeletedElsewhere, QStringLiteral("该工作号的多程信息已被其他用户删除！"));
+        if (old->lastError().code == core::kDeletedElsewhere && old->lastError().message != table().ownerGoneRefusal())
+            setError(core::kDeletedElsewhere, table().rowGoneText);
         else
             setError(old->lastError().code, old->lastError().message);
         return false;
@@ -120,19 +133,19 @@ std::unique_ptr<VoyageLegRecord> VoyageLegRecord::forTable(const QString &table)
 
 const TableDef &C_HYCWT::Table()
 {
-    static const TableDef def("C_HYCWT", Columns);
+    static const TableDef def("C_HYCWT", Columns, {}, kLegOwner);
     return def;
 }
 
 const TableDef &C_HYCYWCZ::Table()
 {
-    static const TableDef def("C_HYCYWCZ", Columns);
+    static const TableDef def("C_HYCYWCZ", Columns, {}, kLegOwner);
     return def;
 }
 
 const TableDef &C_HYJWT::Table()
 {
-    static const TableDef def("C_HYJWT", Columns);
+    static const TableDef def("C_HYJWT", Columns, {}, kLegOwner);
     return def;
 }
 

@@ -142,6 +142,7 @@ QString sizeCellText(int gridCol, const QString &v)
 void frmSize::LoadForm()
 {
     m_loaded = true;
+    m_jobSeen = core::Db().scalar(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ?"), {txtYWLSH.trimmed()}).isValid();
     SetupSizeGrids();
     Grid2->setVisible(isAir());
     Grid3->setVisible(isSea());
@@ -340,7 +341,9 @@ bool frmSize::mayChangeLines() const
     if (module.isEmpty() && !core::Db().lastError().isError()
         && !core::Db().scalar(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ?"), {job}).isValid()
         && !core::Db().lastError().isError()) {
-        ui::showMessage(QStringLiteral("工作号 %1 尚未保存，请先保存业务再录入。").arg(job), ui::Icon::Warning, QString());
+        ui::showMessage(m_jobSeen ? QStringLiteral("工作号 %1 已被其他用户删除，尺寸和箱型箱量未保存。").arg(job)
+                                  : QStringLiteral("工作号 %1 尚未保存，请先保存业务再录入。").arg(job),
+                        ui::Icon::Warning, QString());
         return false;
     }
     return core::CheckCmdRight(module, QStringLiteral("M"), job);

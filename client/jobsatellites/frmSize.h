@@ -71,6 +71,9 @@ private:
     bool m_refusing = false;
 
     bool m_loaded = false;
+    // The job's row was there when the lines were read: gone at the save,
+    // it was deleted elsewhere, not never saved.
+    bool m_jobSeen = false;
     QStringList m_containerTypes;
     // The lines as loaded or last saved: what a save is checked against.
     std::vector<jobs::A_CMZ> m_loadedSizes;

@@ -3,9 +3,12 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Record.h"
+#include "client/jobs/JobRecords.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <QtTest>
 
 using namespace vt;
@@ -42,6 +45,45 @@ QStringList serverTypes(ColumnType t)
     case ColumnType::Image: return {QStringLiteral("bytea")};
     }
     return {};
+}
+
+// A record of any registered table, through the record layer alone.
+class AnyRow : public core::Record {
+public:
+    explicit AnyRow(const core::TableDef &def) : Record(def) {}
+};
+
+// A new row of def under owner key `owner`: every written column given a
+// value of its type (keys told apart by `tag`).
+AnyRow newOwnedRow(const core::TableDef &def, const QString &owner, const QString &tag)
+{
+    AnyRow row(def);
+    row.dr = core::Record::ModeDefaults;
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(core::Identity) || c.has(core::NotWritten) || c.type == ColumnType::Image)
+            continue;
+        QString v;
+        if (core::isCharacterType(c.type))
+            v = c.has(core::Key) ? tag.left(c.length > 0 ? c.length : 16) : QStringLiteral("1");
+        else if (c.type == ColumnType::DateTime || c.type == ColumnType::SmallDateTime || c.type == ColumnType::Date)
+            v = QStringLiteral("2026-01-02");
+        else
+            v = QStringLiteral("1");
+        row.setValue(i, v);
+    }
+    row.setValue(def.ownerColumn, owner);
+    row.dr = core::Record::ModeNormal;
+    return row;
+}
+
+const core::TableDef *registeredTable(const QString &name, int index)
+{
+    const auto &tables = core::registeredTables();
+    if (index < 0 || index >= int(tables.size()))
+        return nullptr;
+    const core::TableDef &def = tables[size_t(index)]();
+    return def.name.compare(name, Qt::CaseInsensitive) == 0 ? &def : nullptr;
 }
 
 } // namespace
@@ -172,6 +214,117 @@ private slots:
         for (const QString &column : raw)
             qWarning("column without a label: %s", qPrintable(column));
         QVERIFY2(raw.isEmpty(), qPrintable(QStringLiteral("%1 columns without a label (listed above)").arg(raw.size())));
+    }
+
+    // Every table a job's delete empties holds rows of that job: its record
+    // classes name the job (a scan its document) as the rows' owner, so no
+    // write of one outlives its job. The list is the delete's own.
+    void jobRowTablesNameTheirOwner()
+    {
+        // Rows that name the job by something else than its number.
+        const QStringList apart{QStringLiteral("a_gzzb"),         // the job itself
+                                QStringLiteral("a_rel_invoice"),  // the job's reference number, which jobs share
+                                QStringLiteral("c_hycclphwmx")};  // a consolidation container's bill number
+        QStringList missing;
+        int checked = 0;
+        for (const auto &[table, column] : jobs::JobRowTables()) {
+            if (apart.contains(table.toLower()))
+                continue;
+            for (const auto &get : core::registeredTables()) {
+                const core::TableDef &def = get();
+                if (def.name.compare(table, Qt::CaseInsensitive) != 0)
+                    continue;
+                ++checked;
+                if (def.ownerTable.isEmpty() || def.ownerColumn < 0
+                    || def.columns[size_t(def.ownerColumn)].name.compare(column, Qt::CaseInsensitive) != 0)
+                    missing << def.name + u'.' + column;
+            }
+        }
+        QVERIFY(checked >= 15);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no owner declared: ") + missing.join(QStringLiteral(", "))));
+    }
+
+    // Every class that declares an owner refuses a new row whose owner is
+    // gone, by each way a row is inserted, and leaves no row behind.
+    void ownedRowsRefusedWithoutTheirOwner_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("index");
+        const auto &tables = core::registeredTables();
+        int owned = 0;
+        for (int i = 0; i < int(tables.size()); ++i)
+            if (!tables[size_t(i)]().ownerTable.isEmpty()) {
+                QTest::newRow(qPrintable(QStringLiteral("%1#%2").arg(tables[size_t(i)]().name).arg(i)))
+                    << tables[size_t(i)]().name << i;
+                ++owned;
+            }
+        QVERIFY(owned >= 25);
+    }
+    void ownedRowsRefusedWithoutTheirOwner()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, index);
+        const core::TableDef *def = registeredTable(table, index);
+        QVERIFY(def);
+        const QString owner = QStringLiteral("GONE%1").arg(index);
+        const QString column = def->columns[size_t(def->ownerColumn)].name;
+        const auto left = [&] {
+            return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def->name, column), {owner});
+        };
+        using Insert = std::function<bool(AnyRow &)>;
+        const std::pair<const char *, Insert> ways[] = {
+            {"save", [](AnyRow &r) { return r.ObjToDb(); }},
+            {"insert", [](AnyRow &r) { return r.Insert(); }},
+            {"insert all", [](AnyRow &r) { return r.InsertAll({&r}); }},
+        };
+        for (const auto &[way, insert] : ways) {
+            AnyRow row = newOwnedRow(*def, owner, QStringLiteral("K%1").arg(index));
+            QVERIFY2(!insert(row), way);
+            QCOMPARE(row.lastError().code, core::kDeletedElsewhere);
+            QCOMPARE(row.lastError().message, def->ownerGoneRefusal());
+            QCOMPARE(left(), 0);
+            QVERIFY(!core::Db().inTransaction());
+        }
+    }
+
+    // A customer flagged deleted by another desk takes no new row of its
+    // tables; live again, it does.
+    void customerRowsNeedALiveCustomer_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("index");
+        const auto &tables = core::registeredTables();
+        for (int i = 0; i < int(tables.size()); ++i)
+            if (tables[size_t(i)]().ownerTable.compare(QStringLiteral("D_KHZB"), Qt::CaseInsensitive) == 0)
+                QTest::newRow(qPrintable(QStringLiteral("%1#%2").arg(tables[size_t(i)]().name).arg(i)))
+                    << tables[size_t(i)]().name << i;
+    }
+    void customerRowsNeedALiveCustomer()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, index);
+        const core::TableDef *def = registeredTable(table, index);
+        QVERIFY(def);
+        const QString customer = QStringLiteral("KH-DEL%1").arg(index);
+        VT_VERIFY_DB(test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, "
+                                               "skrq, skxyje) VALUES (?, ?, 'X', 'X', 1, 0, 1, 0, 0, 0, 0)"),
+                                {customer, customer}));
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = ?"), {customer}),
+                 qPrintable(other.lastError().message));
+        const QString column = def->columns[size_t(def->ownerColumn)].name;
+        const auto stored = [&] {
+            return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def->name, column), {customer});
+        };
+        AnyRow row = newOwnedRow(*def, customer, QStringLiteral("K%1").arg(index));
+        QVERIFY(!row.ObjToDb());
+        QCOMPARE(row.lastError().message, QStringLiteral("该客户已被其他用户删除，本次保存未写入。"));
+        QCOMPARE(stored(), 0);
+        QVERIFY(other.execute(QStringLiteral("UPDATE d_khzb SET sc = 0 WHERE khbm = ?"), {customer}));
+        AnyRow again = newOwnedRow(*def, customer, QStringLiteral("K%1").arg(index));
+        QVERIFY2(again.Insert(), qPrintable(again.lastError().message));
+        QCOMPARE(stored(), 1);
     }
 };
 

@@ -1359,6 +1359,124 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请设置生成总单的默认工作号")});
     }
 
+    // The consolidation's master bill is one row: 增加, a new number and 保存
+    // are refused as the air bill window refuses them, naming the
+    // consolidation, whether the window had saved before or not; the
+    // stored master bill keeps every value.
+    void newMasterBillIsNotWrittenOverTheConsolidations_data()
+    {
+        QTest::addColumn<bool>("savedFirst");
+        QTest::newRow("as opened") << false;
+        QTest::newRow("after a save") << true;
+    }
+    void newMasterBillIsNotWrittenOverTheConsolidations()
+    {
+        QFETCH(bool, savedFirst);
+        const QString pb = savedFirst ? QStringLiteral("PBN2") : QStringLiteral("PBN1");
+        const QString member = pb + QStringLiteral("-1");
+        makeJob(member, QStringLiteral("空运出口"), QStringLiteral("MPBN"));
+        makeBill(member, QStringLiteral("MPBN"), 0);
+        test::exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, mbl) VALUES (?, ?, 1)"), {pb, member});
+        test::exec(QStringLiteral("INSERT INTO a_tdmblfyxx (ywlsh, awbno, fhrmc, td_hb, td_mz, td_js, td_tdhwms, delflag) "
+                                  "VALUES (?, 'COSU6112345670', 'SHIPPER CO', 'CONSOL HB', 6000, '42', 'GARMENTS', 0)"),
+                   {pb});
+        const auto master = [&] {
+            return stored(QStringLiteral("SELECT string_agg(concat_ws('/', awbno, fhrmc, td_hb, td_mz::float8, td_js::float8, td_tdhwms), ';') "
+                                         "FROM a_tdmblfyxx WHERE ywlsh = ?"),
+                          {pb});
+        };
+        test::MessageRecorder rec;
+        auto w = openBills<FrmManifest>(pb);
+        QCOMPARE(w->numberText(), QStringLiteral("COSU6112345670"));
+        QString expected = QStringLiteral("COSU6112345670/SHIPPER CO/CONSOL HB/6000/42/GARMENTS");
+        if (savedFirst) {
+            setText(*w, "txtTD_HB", QStringLiteral("CONSOL HB2"));
+            w->runToolCommand(QStringLiteral("CmdOk"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            expected.replace(QStringLiteral("CONSOL HB"), QStringLiteral("CONSOL HB2"));
+            QCOMPARE(master(), expected);
+            rec.clear();
+        }
+        w->runToolCommand(QStringLiteral("CMDNEW"));
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("NEWMASTER-1"));
+        setText(*w, "txtTD_MZ", QStringLiteral("10"));
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("并单号 %1 中已有主提单号 COSU6112345670 的主提单，新提单不能覆盖它。\n"
+                                                         "本次保存未写入。").arg(pb)});
+        QCOMPARE(master(), expected);
+        QVERIFY(!core::Db().inTransaction());
+    }
+
+    // A consolidation without a master bill, open on two desks: the first
+    // save stores it; the second desk is asked, not refused for good, and
+    // either writes its own changes onto the stored row (another desk's
+    // value in the same box is kept and named) or loads it.
+    void consolidationsFirstMasterBillFromTwoDesks_data()
+    {
+        QTest::addColumn<QString>("box");    // desk B's box
+        QTest::addColumn<QString>("answer"); // to the question
+        QTest::addColumn<QString>("said");   // after the question
+        QTest::addColumn<QString>("kept");   // flight and goods stored
+        QTest::addColumn<QString>("shownHb"); // desk B's flight box afterwards
+        QTest::newRow("another box onto the stored row")
+            << "txtTD_TDHWMS" << "yes" << "保存成功!" << "A-FLIGHT/B GOODS" << "A-FLIGHT";
+        QTest::newRow("the same box is named") << "txtTD_HB" << "yes" << "已被其他用户修改" << "A-FLIGHT/COTTON BLOUSES"
+                                                << "B DESK";
+        QTest::newRow("load the stored row") << "txtTD_TDHWMS" << "no" << "" << "A-FLIGHT/COTTON BLOUSES" << "A-FLIGHT";
+    }
+    void consolidationsFirstMasterBillFromTwoDesks()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, answer);
+        QFETCH(QString, said);
+        QFETCH(QString, kept);
+        QFETCH(QString, shownHb);
+        static int n = 0;
+        const QString pb = QStringLiteral("PBT%1").arg(++n);
+        const QString member = pb + QStringLiteral("-1");
+        makeJob(member, QStringLiteral("空运出口"), QStringLiteral("MPBT"));
+        makeBill(member, QStringLiteral("MPBT"), 0);
+        test::exec(QStringLiteral("UPDATE a_tdfyxx SET td_tdhwms = 'COTTON BLOUSES' WHERE ywlsh = ?"), {member});
+        test::exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, mbl) VALUES (?, ?, 1)"), {pb, member});
+        const auto row = [&] {
+            return stored(QStringLiteral("SELECT string_agg(concat_ws('/', td_hb, td_tdhwms), ';') FROM a_tdmblfyxx "
+                                               "WHERE ywlsh = ?"),
+                                {pb});
+        };
+        test::MessageRecorder rec;
+        auto a = openBills<FrmManifest>(pb);
+        auto b = openBills<FrmManifest>(pb);
+        setText(*a, "txtTD_HB", QStringLiteral("A-FLIGHT"));
+        a->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        rec.clear();
+        setText(*b, box.toLatin1().constData(), box == u"txtTD_HB" ? QStringLiteral("B DESK") : QStringLiteral("B GOODS"));
+        rec.queueAnswer(answer == u"yes" ? ui::Answer::Yes : ui::Answer::No);
+        b->runToolCommand(QStringLiteral("CmdOk"));
+        const QStringList texts = rec.texts();
+        QVERIFY2(!texts.isEmpty(), "no question");
+        QVERIFY2(texts.first().startsWith(QStringLiteral("并单号 %1 的主提单已由其他用户保存（主提单号 MPBT）").arg(pb)),
+                 qPrintable(texts.join(u'|')));
+        QVERIFY2(!texts.join(u'|').contains(QStringLiteral("工作号")), qPrintable(texts.join(u'|')));
+        QCOMPARE(texts.size(), said.isEmpty() ? 1 : 2);
+        if (!said.isEmpty())
+            QVERIFY2(texts.last().contains(said), qPrintable(texts.last()));
+        QCOMPARE(row(), kept);
+        QCOMPARE(text(*b, "txtTD_HB"), shownHb);
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdmblfyxx WHERE ywlsh = ?"), {pb}), 1);
+        // The next save of desk B is no longer refused for the stored row.
+        rec.clear();
+        if (box == u"txtTD_HB")
+            setText(*b, "txtTD_HB", QStringLiteral("A-FLIGHT"));
+        setText(*b, "txtTD_BJMM", QStringLiteral("B MARKS"));
+        if (box == u"txtTD_HB") // still saving onto a row it has not loaded: asked again
+            rec.queueAnswer(ui::Answer::Yes);
+        b->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts().last(), QStringLiteral("保存成功!"));
+        QCOMPARE(stored(QStringLiteral("SELECT td_bjmm FROM a_tdmblfyxx WHERE ywlsh = ?"), {pb}), QStringLiteral("B MARKS"));
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdmblfyxx WHERE ywlsh = ?"), {pb}), QStringLiteral("A-FLIGHT"));
+    }
+
     void unbuiltPartsSayNotInVersion()
     {
         const BillWindowLinks keep = billWindowLinks();

@@ -5,6 +5,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Working.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "db/SchemaUpdater.h"
@@ -57,6 +58,8 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::satSignIn());
         QVERIFY(test::satJob(QStringLiteral("AE1"), QStringLiteral("空运出口")));
+        // The documents the scans below belong to.
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode) VALUES ('WJ1', 'AE1'), ('WJ2', 'AE1')")));
         jobsatellites::setBlobProgressThreshold(64 * 1024); // the 5 MB case runs with its progress dialog
     }
 
@@ -139,6 +142,7 @@ private slots:
     void finishedJobKeepsItsScan()
     {
         QVERIFY(test::satJob(QStringLiteral("AE8"), QStringLiteral("空运出口"), QStringLiteral("已结束")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode) VALUES ('WJ8', 'AE8')")));
         QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, cslj, wjmc) VALUES ('WJ8', 'old', '\\x0102')")));
         const QString path = writeFile(QStringLiteral("scan-8.bin"), bytesOf(100, 8));
         test::MessageRecorder rec;
@@ -153,6 +157,44 @@ private slots:
         QCOMPARE(rec.texts(), (QStringList{finished, finished}));
         QCOMPARE(test::satValue(QStringLiteral("SELECT cslj FROM bus_gzhwj WHERE wjcode = 'WJ8'")).toString(),
                  QStringLiteral("old"));
+    }
+
+    // Another desk deletes the document, or the job with its documents,
+    // after the image window opened: the scan is refused in the window's
+    // words and no scan is left without its document.
+    void scanOfADocumentDeletedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("deletion"); // the other desk's, one transaction
+        QTest::newRow("document") << QStringList{QStringLiteral("DELETE FROM bus_filemanager WHERE code = 'WJ5'")};
+        QTest::newRow("job") << QStringList{QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'AE5'"),
+                                            QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'AE5'"),
+                                            QStringLiteral("DELETE FROM bus_filemanager WHERE jobcode = 'AE5'")};
+    }
+    void scanOfADocumentDeletedElsewhereIsRefused()
+    {
+        QFETCH(QStringList, deletion);
+        QVERIFY(test::satJob(QStringLiteral("AE5"), QStringLiteral("空运出口")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode) VALUES ('WJ5', 'AE5')")));
+        const QString path = writeFile(QStringLiteral("scan-5.bin"), bytesOf(4000, 5));
+        test::MessageRecorder rec;
+        jobsatellites::FrmImage1 w;
+        w.SCode = QStringLiteral("WJ5");
+        w.SJobCode = QStringLiteral("AE5");
+        w.LoadForm();
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        const QString failed = test::runTransaction(other, deletion);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        w.ChooseFile(path);
+        QVERIFY(!w.SaveImage());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(!rec.lastText().contains(QStringLiteral("成功")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户删除")), qPrintable(rec.lastText()));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_gzhwj WHERE wjcode = 'WJ5'")).toInt(), 0);
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager WHERE code = 'WJ5'")));
+        QVERIFY(test::runTransaction(core::Db(), {QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'AE5'"),
+                                                  QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'AE5'")})
+                    .isEmpty());
     }
 
     void viewThenSaveKeepsImage()

@@ -1,8 +1,10 @@
 #include "tests/support/TestMain.h"
 #include "client/jobsatellites/FrmFileManager.h"
+#include "client/jobsatellites/SatelliteRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -259,6 +261,31 @@ private slots:
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), 0);
         QCOMPARE(w.TxtFileNo->text(), QStringLiteral("LATE"));
         QCOMPARE(w.SCode, code);
+    }
+
+    // A new document of a job another desk deleted meanwhile is refused in
+    // the window's words, and no document is stored without its job.
+    void newDocumentOfAJobDeletedElsewhere()
+    {
+        QVERIFY(test::satJob(QStringLiteral("AE6"), QStringLiteral("空运出口")));
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, QStringLiteral("AE6"));
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        const QString failed = test::runTransaction(other, {QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'AE6'"),
+                                                            QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'AE6'")});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        w.TxtFileNo->setText(QStringLiteral("LATE"));
+        QVERIFY(!w.SaveDocument());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("录入的工作号不存在，请录入有效的工作号！")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE jobcode = 'AE6'")).toInt(), 0);
+        // Past the window's check, the record refuses the same in its words.
+        jobsatellites::Bus_FileManager doc;
+        QVERIFY(!doc.Add(QStringLiteral("WJ-AE6"), QStringLiteral("AE6")));
+        QCOMPARE(doc.lastError().message, QStringLiteral("该业务已被其他用户删除"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE jobcode = 'AE6'")).toInt(), 0);
     }
 
     void frozenJobDisablesWrites()

@@ -4,6 +4,7 @@
 #include "client/jobsatellites/frmSize.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -134,6 +135,62 @@ private slots:
         QVERIFY(!w.SaveSizes());
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(storedLines(job), QString());
+    }
+
+    // Another desk deleted the job after the window read its lines: the
+    // save says the job was deleted (not that it was never saved), for the
+    // dimensions and the container counts, and writes no line.
+    void linesOfAJobDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("dimensions") << "AE7" << "空运";
+        QTest::newRow("containers") << "ME7" << "海运";
+    }
+    void linesOfAJobDeletedElsewhere()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, type);
+        QVERIFY(test::satJob(job, type + QStringLiteral("出口")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = job;
+        w.CboYWLX = type;
+        w.LoadForm();
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        const QString failed = test::runTransaction(other, {QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = '%1'").arg(job),
+                                                            QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = '%1'").arg(job)});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        if (w.Grid2->isVisibleTo(&w))
+            putLine(w, 1, {"100", "50", "40", "", "2", "10"});
+        else
+            w.Grid3->SetText(1, 1, QStringLiteral("20GP")), w.Grid3->SetText(2, 1, QStringLiteral("2"));
+        QVERIFY(!w.SaveSizes());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("工作号 %1 已被其他用户删除，尺寸和箱型箱量未保存。").arg(job)});
+        QCOMPARE(storedLines(job), QString());
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM tb_sea_ywlsh_container_info WHERE vywlsh = ?"), {job})
+                     .toInt(),
+                 0);
+    }
+
+    // A line another desk deleted is said as that line, the job still there.
+    void lineDeletedElsewhereIsNamedAsTheLine()
+    {
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO a_cmz (ywlsh, long1, width, height, tj, js, jl) "
+                                             "VALUES ('AE1', 100, 50, 40, 0.2, 2, 10)")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("AE1");
+        w.CboYWLX = QStringLiteral("空运");
+        w.LoadForm();
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM a_cmz WHERE ywlsh = 'AE1'")));
+        w.Grid2->SetText(7, 1, QStringLiteral("12"));
+        QVERIFY(!w.SaveSizes());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("该尺寸行已被其他用户删除")), qPrintable(rec.lastText()));
+        QVERIFY2(!rec.lastText().contains(QStringLiteral("业务")), qPrintable(rec.lastText()));
+        QCOMPARE(storedLines(QStringLiteral("AE1")), QString());
     }
 
     void refusedLineKeepsOldLines()

@@ -2,6 +2,7 @@
 #include "client/core/DatePicker.h"
 #include "client/jobsatellites/FrmDCXXSET.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -146,6 +147,46 @@ private slots:
         rec.queueAnswer(ui::Answer::No);
         w.reject();
         QVERIFY(!w.isVisible());
+    }
+
+    // Another desk deleted the job after the window opened: no leg is
+    // written for a job that is gone, and the window says so.
+    void legsOfAJobDeletedElsewhereAreRefused_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("export") << "ME5" << "海运出口" << "00210020" << "TxtSerlNo";
+        QTest::newRow("import") << "MI5" << "海运进口" << "00280005" << "TxtConNo";
+    }
+    void legsOfAJobDeletedElsewhereAreRefused()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, type);
+        QFETCH(QString, business);
+        QFETCH(QString, box);
+        QVERIFY(test::satJob(job, type));
+        test::MessageRecorder rec;
+        jobsatellites::FrmDCXXSET w;
+        w.SJobCode = job;
+        w.BustID = business;
+        w.show();
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        const QString failed = test::runTransaction(other, {QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = '%1'").arg(job),
+                                                            QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = '%1'").arg(job)});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        w.text(box)->setText(QStringLiteral("EVER ACE"));
+        QVERIFY(!w.Confirm());
+        QVERIFY2(!rec.texts().contains(QStringLiteral("资料保存成功，请继续……")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该业务已被其他用户删除")});
+        for (const char *table : {"c_hycwt", "c_hycywcz", "c_hyjwt"})
+            QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(QLatin1String(table)), {job})
+                         .toInt(),
+                     0);
+        rec.queueAnswer(ui::Answer::No);
+        w.reject();
     }
 
     void frozenJobCannotSave()
