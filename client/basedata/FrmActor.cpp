@@ -11,6 +11,7 @@
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/OnePress.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
@@ -742,9 +743,17 @@ void FrmActor::VoidCustomer()
     }
     if (!askCustomer(QStringLiteral("确实要作废该客户资料吗？")))
         return;
-    CustomerState state;
-    if (!state.SetVoided(code, true)) {
-        showCustomerError(state.lastError().message);
+    // The customer as the window loaded it: one another desk changed since
+    // is named, not voided.
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shownCustomer(), [&code](QString &why) {
+        CustomerState state;
+        if (state.SetVoided(code, true))
+            return true;
+        why = state.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        showCustomerError(done.message);
         return;
     }
     clearWindow();
@@ -753,6 +762,14 @@ void FrmActor::VoidCustomer()
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     showCustomerNote(QStringLiteral("该客户资料已经作废，请继续操作……"));
+}
+
+core::ShownRow FrmActor::shownCustomer() const
+{
+    core::ShownRow row = core::ShownRecordRow(m_customer, QStringLiteral("客户资料“%1”").arg(m_customer.value(Customer::KHBMCol).trimmed()));
+    // Audited or voided elsewhere: the command's own words say it.
+    row.stateFields = {QStringLiteral("审核"), QStringLiteral("审核人"), QStringLiteral("审核时间"), QStringLiteral("作废")};
+    return row;
 }
 
 void FrmActor::AuditCustomer()
@@ -768,10 +785,18 @@ void FrmActor::AuditCustomer()
     }
     if (!askCustomer(QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？")))
         return;
-    CustomerState state;
+    // Audited as the window shows it: a credit limit or any other field
+    // another desk changed since is named, and nothing audited.
     QString when;
-    if (!state.Audit(code, core::login().userName, when)) {
-        showCustomerError(state.lastError().message);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownCustomer(), [&code, &when](QString &why) {
+        CustomerState state;
+        if (state.Audit(code, core::login().userName, when))
+            return true;
+        why = state.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        showCustomerError(done.message);
         return;
     }
     m_loading = true;

@@ -5,6 +5,7 @@
 // and all its rows in one transaction.
 #include "client/basedata/CustomerRecords.h"
 #include "client/basedata/Inf_CoRelation.h"
+#include "client/core/OnePress.h"
 #include "client/core/RecordMapper.h"
 #include "platform/db/Recordset.h"
 
@@ -46,6 +47,8 @@ public:
     bool SaveCustomer();
     void VoidCustomer();
     void AuditCustomer();
+    // The customer as loaded, for the commands pressed on it.
+    core::ShownRow shownCustomer() const;
     void MoveToPreviousCustomer();
     void MoveToNextCustomer();
 

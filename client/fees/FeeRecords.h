@@ -56,6 +56,12 @@ struct FeeSeen {
     QString partyCode; // 结算单位 code
     QString partyName; // 结算单位 name
     QString audited;   // 财务审核 "1" or "0"
+    // Compared where given (a list that shows them): the type's code, and
+    // quantity, price and rate at the decimals shown.
+    QString typeId;    // 费用种类ID
+    QString quantity;  // 数量
+    QString price;     // 单价
+    QString rate;      // 汇率
 };
 
 // A fee as a list row or a window shows it, for a command pressed on it:

@@ -653,7 +653,11 @@ void frmFeeEdit::DeleteGridRow(int direction)
         return;
     }
     if (found.isEmpty()) {
-        // A row never saved only leaves the list.
+        // A row never saved only leaves the list; a stored one deleted on
+        // another desk since is said, then leaves it too.
+        if (!feeNo.isEmpty())
+            ui::showMessage(QStringLiteral("费用 %1 已被其他用户删除，本次操作未执行。").arg(feeNo), ui::Icon::Warning,
+                            QStringLiteral("提示"));
         g->setActiveCell(std::max(g->ActiveCol(), 1), row);
         core::DeleteActiveSpreadRow(g);
         ShowProfitSummary();
