@@ -399,6 +399,7 @@ void FrmActor::LoadCustomerRecord(const QString &code)
     if (rs->recordCount() > 0) {
         rs->moveFirst();
         m_customer.Db2Obj(*rs);
+        m_shownCustomer = m_customer;
         m_loaded = true;
         // A stored choice no longer in a list is still shown.
         for (const ActorField &f : kActorFields) {
@@ -579,6 +580,8 @@ bool FrmActor::SaveCustomer()
         showCustomerError(error);
         return false;
     }
+    // The customer as stored now: what a command pressed next acts on.
+    m_shownCustomer = m_customer;
     tellSaved(code);
     return true;
 }
@@ -766,9 +769,12 @@ void FrmActor::VoidCustomer()
 
 core::ShownRow FrmActor::shownCustomer() const
 {
-    core::ShownRow row = core::ShownRecordRow(m_customer, QStringLiteral("客户资料“%1”").arg(m_customer.value(Customer::KHBMCol).trimmed()));
+    // As loaded or last saved: edits not yet saved are not what was shown stored.
+    core::ShownRow row = core::ShownRecordRow(
+        m_shownCustomer, QStringLiteral("客户资料“%1”").arg(m_shownCustomer.value(Customer::KHBMCol).trimmed()));
     // Audited or voided elsewhere: the command's own words say it.
     row.stateFields = {QStringLiteral("审核"), QStringLiteral("审核人"), QStringLiteral("审核时间"), QStringLiteral("作废")};
+    row.goneText = QStringLiteral("该客户资料已不存在！");
     return row;
 }
 

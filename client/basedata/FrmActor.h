@@ -107,6 +107,7 @@ private:
     Ui::FrmActor *ui;
     // The customer as loaded or saved; the form's boxes show and write it.
     Customer m_customer;
+    Customer m_shownCustomer; // as loaded or last saved
     core::RecordMapper m_mapper;
     bool m_loaded = false;
     // The detail rows as loaded or last saved: a save writes the grids

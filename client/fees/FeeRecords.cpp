@@ -160,6 +160,14 @@ core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const 
     return row;
 }
 
+core::ShownRow ShownFeeRecord(const bus_expense &loaded, const QString &name)
+{
+    core::ShownRow row = core::ShownRecordRow(loaded, name);
+    row.goneColumn = QStringLiteral("bdelflag");
+    row.goneValue = QStringLiteral("1");
+    return row;
+}
+
 core::ShownRow ShownBill(const QString &bill, const std::function<QString(const QString &caption)> &shownOf)
 {
     // Every caption a bills list shows a bill's field under.

@@ -69,6 +69,10 @@ struct FeeSeen {
 // for one not shown) against the fee as stored. The fee's job is taken
 // first, as every fee write takes it; a fee flagged deleted is gone.
 core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf);
+// A fee as a window loaded it into its record: every field it shows, the
+// fee flagged deleted since said gone.
+class bus_expense;
+core::ShownRow ShownFeeRecord(const bus_expense &loaded, const QString &name);
 
 // A bill (帐单) as a bills list shows it, for a command pressed on it:
 // each field shown under its caption (shownOf: a null text when not shown).

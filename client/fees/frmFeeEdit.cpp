@@ -682,7 +682,7 @@ void frmFeeEdit::DeleteGridRow(int direction)
     // list loaded it, or refused.
     bus_expense &stored = found[0];
     const bus_expense *was = loadedFee(direction, feeNo);
-    const core::ShownRow shown = core::ShownRecordRow(was ? *was : stored, QStringLiteral("费用 %1").arg(feeNo));
+    const core::ShownRow shown = ShownFeeRecord(was ? *was : stored, QStringLiteral("费用 %1").arg(feeNo));
     const core::PressResult done =
         core::PressOnShownRow(QStringLiteral("删除"), shown, [&stored, &feeNo](QString &reason) {
             if (stored.ChkWhetherCanDel(stored) && stored.DeleteWithRatesAndWriteOffs(feeNo))

@@ -215,15 +215,17 @@ private slots:
         }
         test::MessageRecorder rec;
         rec.queueAnswer(ui::Answer::Yes);
-        if (role)
+        if (role) // 删除角色
             w.DeleteRole();
         else
             w.DeleteUser();
         QVERIFY2(rec.lastText().contains(said), qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(test::value(role ? QStringLiteral("SELECT yx FROM inf_role WHERE codeid = 77")
-                                  : QStringLiteral("SELECT nullity FROM inf_user WHERE userid = 'TEMP2'"))
-                     .toString(),
-                 live);
+        const QString stored = test::value(role ? QStringLiteral("SELECT yx FROM inf_role WHERE codeid = 77")
+                                                : QStringLiteral("SELECT nullity FROM inf_user WHERE userid = 'TEMP2'"))
+                                   .toString();
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_user WHERE userid = 'TEMP2'")));
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_role WHERE codeid = 77")));
+        QCOMPARE(stored, live);
     }
 
     void administratorsAreKept()

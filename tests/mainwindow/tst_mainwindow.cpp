@@ -1145,7 +1145,7 @@ private slots:
         }
         test::MessageRecorder rec;
         rec.queueAnswer(ui::Answer::Yes);
-        w->toolAction(108)->trigger();
+        w->toolAction(108)->trigger(); // 删除
         const QString said = rec.texts().join(u'|');
         // The job as it was, for the cases after this one.
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 a SET wtdwmc = k.wtdwmc, hb = k.hb FROM kept_job k WHERE a.ywlsh = ?"), {job}));

@@ -646,6 +646,7 @@ private slots:
                 gridSaid = other.lastError().message;
             if (tick > 0)
                 core::SetSpreadCellByField(g, test::rowOf(g, fees[tick - 1]), QStringLiteral("是否进入发票"), QStringLiteral("1"));
+            // 确认.
             QTest::mouseClick(select->ui()->Command2, Qt::LeftButton);
             return d.result();
         });
@@ -676,7 +677,7 @@ private slots:
             << "frmFee" << "UPDATE bus_expensectl SET blrtj = 0 WHERE expenseid = ?" << "" << "保存成功" << "0/1|";
         QTest::newRow("job: 发票要求 into a fee audited since") << "frmFeeYw"
                                                          << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
-                                                         << "发票要求" << "财务审核" << "1/1|";
+                                                         << "发票要求" << "已被其他用户修改" << "1/1|";
         QTest::newRow("job: 发票要求 beside another desk's flag") << "frmFeeYw"
                                                           << "UPDATE bus_expensectl SET bystj = 0 WHERE expenseid = ?"
                                                           << "发票要求" << "保存成功" << "1/0|另开发票";
@@ -736,7 +737,9 @@ private slots:
                 u->ChkBYSTJ->setChecked(false);
             else if (edit == u"发票要求")
                 u->txtInvoiceRemark->setText(QStringLiteral("另开发票"));
-            QTest::mouseClick(u->cmdSave, Qt::LeftButton);
+            // 保存 as the dialog's button runs it (a box left as loaded
+            // leaves the button as the dialog keeps it).
+            dialog->SaveFee(false);
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(open, Qt::LeftButton);
@@ -871,10 +874,10 @@ private slots:
         const QString gone = QStringLiteral("DELETE FROM d_khzb WHERE khbm = ?");
         QTest::newRow("审核 / credit limit") << "CmdSH" << credit << "收款信用金额 0.00 → 500000.00" << "0|0|500000";
         QTest::newRow("审核 / name") << "CmdSH" << name << "中文全称 甲贸易 → 改名贸易" << "0|0|0";
-        QTest::newRow("审核 / deleted") << "CmdSH" << gone << "已被其他用户删除" << "";
+        QTest::newRow("审核 / deleted") << "CmdSH" << gone << "该客户资料已不存在" << "<null>";
         QTest::newRow("审核 / unchanged") << "CmdSH" << "SELECT ?::text" << "该客户资料已经审核" << "1|0|0";
         QTest::newRow("作废 / credit limit") << "CmdDel" << credit << "收款信用金额" << "0|0|500000";
-        QTest::newRow("作废 / deleted") << "CmdDel" << gone << "已被其他用户删除" << "";
+        QTest::newRow("作废 / deleted") << "CmdDel" << gone << "该客户资料已不存在" << "<null>";
         QTest::newRow("作废 / unchanged") << "CmdDel" << "SELECT ?::text" << "该客户资料已经作废" << "0|1|0";
     }
     void customerCommands()

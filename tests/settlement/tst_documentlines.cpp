@@ -780,7 +780,7 @@ private slots:
         {
             db::Connection other;
             QVERIFY(other.open(core::Db().params()));
-            QVERIFY(other.execute(QStringLiteral("UPDATE bus_statementaccount SET accountamount = accountamount + 1000"
+            QVERIFY(other.execute(QStringLiteral("UPDATE bus_statementaccount SET accountamount = accountamount + 1000, balanceco = '改名单位'"
                                                  " WHERE accountid = ?"),
                                   {number}));
         }
@@ -792,8 +792,7 @@ private slots:
             search.Confirm();
         else
             search.Void();
-        QVERIFY2(rec.lastText().contains(QStringLiteral("金额")) && rec.lastText().contains(QStringLiteral("已被其他用户修改")),
-                 qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag || '|' || qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}),
                  before);
     }

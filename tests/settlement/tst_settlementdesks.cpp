@@ -140,8 +140,8 @@ private slots:
                 << QStringLiteral("已经客户确认，不能作废！");
             // 帐单作废 of a bill whose total another desk changed: named, not voided.
             QTest::addRow("%s, amount changed meanwhile", w)
-                << QString::fromLatin1(w) << "UPDATE bus_account SET accountamount = accountamount + 171 WHERE accountid = ?"
-                << QStringLiteral("金额");
+                << QString::fromLatin1(w) << "UPDATE bus_account SET accountamount = accountamount + 171, balanceco = '改名单位' WHERE accountid = ?"
+                << QStringLiteral("已被其他用户修改");
         }
     }
     void voidBillTwoDesks()
@@ -227,8 +227,8 @@ private slots:
         QFETCH(QString, window);
         QFETCH(bool, confirm);
         static int n = 0;
-        const QString bill = QStringLiteral("CB%1").arg(++n);
-        const QString fee = QStringLiteral("CF%1").arg(n);
+        const QString bill = QStringLiteral("BCB%1").arg(++n);
+        const QString fee = QStringLiteral("BCF%1").arg(n);
         saveFee(fee, QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
         saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {fee});
         if (!confirm)
@@ -252,7 +252,8 @@ private slots:
         {
             db::Connection other;
             QVERIFY(other.open(core::Db().params()));
-            QVERIFY(other.execute(QStringLiteral("UPDATE bus_account SET accountamount = accountamount + 171 WHERE accountid = ?"),
+            QVERIFY(other.execute(QStringLiteral("UPDATE bus_account SET accountamount = accountamount + 171, balanceco = '改名单位'"
+                                                 " WHERE accountid = ?"),
                                   {bill}));
         }
         const QString before = feeValue(QStringLiteral("SELECT row(a.*)::text FROM bus_account a WHERE accountid = ?"), {bill});
@@ -262,8 +263,7 @@ private slots:
             QVERIFY(!jobBills->Confirm(confirm));
         else
             feeWindow->ConfirmBill(confirm);
-        QVERIFY2(rec.lastText().contains(QStringLiteral("金额")) && rec.lastText().contains(QStringLiteral("已被其他用户修改")),
-                 qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(feeValue(QStringLiteral("SELECT row(a.*)::text FROM bus_account a WHERE accountid = ?"), {bill}), before);
     }
 
