@@ -8,6 +8,7 @@
 #include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -200,6 +201,24 @@ void FrmYHJSLB::SearchData2()
     grid::ListLoader(def).load(fpSpread2, {});
 }
 
+core::ShownRow FrmYHJSLB::shownListRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
+                                       const QString &key, const QString &keyValue,
+                                       const std::vector<std::tuple<int, QString, QString>> &fields,
+                                       const QString &liveColumn) const
+{
+    core::ShownRow shown;
+    shown.name = name;
+    shown.table = table;
+    shown.keyColumns = {key};
+    shown.keyValues = {keyValue};
+    // Withdrawn rows stay with the flag cleared.
+    shown.goneColumn = liveColumn;
+    shown.goneValue = QStringLiteral("0");
+    for (const auto &[col, caption, expression] : fields)
+        shown.fields.push_back({caption, expression, core::GetSpreadCellText(grid, row, col).trimmed()});
+    return shown;
+}
+
 QString FrmYHJSLB::activeCell(spread::SpreadGrid *grid, int col) const
 {
     const int row = grid->ActiveRow();
@@ -238,23 +257,24 @@ void FrmYHJSLB::DeleteUser()
     if (ui::showMessage(QStringLiteral("确实要删除该用户吗？"), ui::Icon::Warning, ui::kDefaultTitle,
                         ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    db::Transaction tx(core::Db());
-    if (!tx.started()) {
-        showDataError(core::Db().lastError().message);
-        return;
-    }
-    Inf_UserAccount user;
-    if (!user.Change(id, {{QStringLiteral("NULLITY"), QStringLiteral("0")}})) {
-        showDataError(user.lastError().message);
-        return;
-    }
-    const QString refusal = lockOutText();
-    if (!refusal.isEmpty()) {
-        showDataError(refusal);
-        return;
-    }
-    if (!tx.commit()) {
-        showDataError(core::Db().lastError().message);
+    // The user as the list shows it: one another desk renamed or removed
+    // since is named, not deleted.
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shownListRow(fpSpread1, row, QStringLiteral("用户“%1”").arg(id), QStringLiteral("inf_user"),
+                                           QStringLiteral("userid"), id, {{2, QStringLiteral("用户全称"), QStringLiteral("r.cname")},
+                                                                          {4, QStringLiteral("用户代码"), QStringLiteral("r.rydm")}},
+                                           QStringLiteral("nullity")),
+        [&id](QString &why) {
+            Inf_UserAccount user;
+            if (!user.Change(id, {{QStringLiteral("NULLITY"), QStringLiteral("0")}})) {
+                why = user.lastError().message;
+                return false;
+            }
+            why = lockOutText();
+            return why.isEmpty();
+        });
+    if (!done.done()) {
+        showDataError(done.message);
         return;
     }
     fpSpread1->deleteRows(row, 1);
@@ -293,23 +313,24 @@ void FrmYHJSLB::DeleteRole()
         return;
     // The role's grants go with it, so that neither its menus nor its
     // rights stay with the users who held it.
-    db::Transaction tx(core::Db());
-    if (!tx.started()) {
-        showDataError(core::Db().lastError().message);
-        return;
-    }
-    Inf_Role roleRow;
-    if (!roleRow.Withdraw(id.toInt())) {
-        showDataError(roleRow.lastError().message);
-        return;
-    }
-    const QString refusal = lockOutText();
-    if (!refusal.isEmpty()) {
-        showDataError(refusal);
-        return;
-    }
-    if (!tx.commit()) {
-        showDataError(core::Db().lastError().message);
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除角色"),
+        shownListRow(fpSpread2, row, QStringLiteral("角色“%1”").arg(name), QStringLiteral("inf_role"), QStringLiteral("codeid"), id,
+                     {{2, QStringLiteral("角色中文名称"), QStringLiteral("r.cname")},
+                      {3, QStringLiteral("角色英文名称"), QStringLiteral("r.ename")},
+                      {4, QStringLiteral("用户描述"), QStringLiteral("r.bz")}},
+                     QStringLiteral("yx")),
+        [&id](QString &why) {
+            Inf_Role roleRow;
+            if (!roleRow.Withdraw(id.toInt())) {
+                why = roleRow.lastError().message;
+                return false;
+            }
+            why = lockOutText();
+            return why.isEmpty();
+        });
+    if (!done.done()) {
+        showDataError(done.message);
         return;
     }
     core::ResetRightsCache();

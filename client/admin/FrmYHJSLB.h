@@ -1,7 +1,11 @@
 #pragma once
 // "用户与角色": the users of the administrator's own top-level department
 // and the live roles, with the commands that create, edit and delete them.
+#include "client/core/OnePress.h"
+
 #include <QDialog>
+#include <tuple>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -50,6 +54,11 @@ private:
     void popupUserMenu(const QPoint &pos);
     void popupRoleMenu(const QPoint &pos);
     QString activeCell(spread::SpreadGrid *grid, int col) const;
+    // A list row as shown, for a command pressed on it: each field from its
+    // column (column, caption, expression over the row).
+    core::ShownRow shownListRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
+                                const QString &key, const QString &keyValue,
+                                const std::vector<std::tuple<int, QString, QString>> &fields, const QString &liveColumn) const;
 };
 
 // Opens the window modally when the current user holds a right of the

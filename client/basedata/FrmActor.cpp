@@ -11,6 +11,7 @@
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/OnePress.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
@@ -415,6 +416,7 @@ void FrmActor::LoadCustomerRecord(const QString &code)
     if (rs->recordCount() > 0) {
         rs->moveFirst();
         m_customer.Db2Obj(*rs);
+        m_shownCustomer = m_customer;
         m_loaded = true;
         // A stored choice no longer in a list is still shown.
         for (const ActorField &f : kActorFields) {
@@ -627,6 +629,8 @@ bool FrmActor::SaveCustomer()
         showCustomerError(error);
         return false;
     }
+    // The customer as stored now: what a command pressed next acts on.
+    m_shownCustomer = m_customer;
     tellSaved(code);
     return true;
 }
@@ -791,9 +795,17 @@ void FrmActor::VoidCustomer()
     }
     if (!askCustomer(QStringLiteral("确实要作废该客户资料吗？")))
         return;
-    CustomerState state;
-    if (!state.SetVoided(code, true)) {
-        showCustomerError(state.lastError().message);
+    // The customer as the window loaded it: one another desk changed since
+    // is named, not voided.
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shownCustomer(), [&code](QString &why) {
+        CustomerState state;
+        if (state.SetVoided(code, true))
+            return true;
+        why = state.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        showCustomerError(done.message);
         return;
     }
     clearWindow();
@@ -802,6 +814,17 @@ void FrmActor::VoidCustomer()
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     showCustomerNote(QStringLiteral("该客户资料已经作废，请继续操作……"));
+}
+
+core::ShownRow FrmActor::shownCustomer() const
+{
+    // As loaded or last saved: edits not yet saved are not what was shown stored.
+    core::ShownRow row = core::ShownRecordRow(
+        m_shownCustomer, QStringLiteral("客户资料“%1”").arg(m_shownCustomer.value(Customer::KHBMCol).trimmed()));
+    // Audited or voided elsewhere: the command's own words say it.
+    row.stateFields = {QStringLiteral("审核"), QStringLiteral("审核人"), QStringLiteral("审核时间"), QStringLiteral("作废")};
+    row.goneText = QStringLiteral("该客户资料已不存在！");
+    return row;
 }
 
 void FrmActor::AuditCustomer()
@@ -817,10 +840,18 @@ void FrmActor::AuditCustomer()
     }
     if (!askCustomer(QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？")))
         return;
-    CustomerState state;
+    // Audited as the window shows it: a credit limit or any other field
+    // another desk changed since is named, and nothing audited.
     QString when;
-    if (!state.Audit(code, core::login().userName, when)) {
-        showCustomerError(state.lastError().message);
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownCustomer(), [&code, &when](QString &why) {
+        CustomerState state;
+        if (state.Audit(code, core::login().userName, when))
+            return true;
+        why = state.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        showCustomerError(done.message);
         return;
     }
     m_loading = true;

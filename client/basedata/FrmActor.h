@@ -5,6 +5,7 @@
 // and all its rows in one transaction.
 #include "client/basedata/CustomerRecords.h"
 #include "client/basedata/Inf_CoRelation.h"
+#include "client/core/OnePress.h"
 #include "client/core/RecordMapper.h"
 #include "platform/db/Recordset.h"
 
@@ -47,6 +48,8 @@ public:
     bool SaveCustomer();
     void VoidCustomer();
     void AuditCustomer();
+    // The customer as loaded, for the commands pressed on it.
+    core::ShownRow shownCustomer() const;
     void MoveToPreviousCustomer();
     void MoveToNextCustomer();
 
@@ -110,6 +113,7 @@ private:
     Ui::FrmActor *ui;
     // The customer as loaded or saved; the form's boxes show and write it.
     Customer m_customer;
+    Customer m_shownCustomer; // as loaded or last saved
     core::RecordMapper m_mapper;
     bool m_loaded = false;
     // The detail rows as loaded or last saved: a save writes the grids

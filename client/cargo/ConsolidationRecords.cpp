@@ -250,10 +250,29 @@ bool LoadJobDetails(const QString &job, JobDetails &d, QString *error)
     return true;
 }
 
+QString PlanLinesVersionSql(const QString &keyExpression)
+{
+    return QStringLiteral("(SELECT coalesce(string_agg(l.xmin::text, ',' ORDER BY l.xmin::text), '')"
+                          " FROM c_hycclphwmx l WHERE l.jzxxh = %1)")
+        .arg(keyExpression);
+}
+
+QString ContainersVersionSql(const QString &numberExpression)
+{
+    return QStringLiteral("(SELECT coalesce(string_agg(v.x, ',' ORDER BY v.x), '') FROM"
+                          " (SELECT k.xmin::text AS x FROM c_hyczxjzxmx k WHERE k.jobcode = %1"
+                          " UNION ALL SELECT l.xmin::text FROM c_hycclphwmx l JOIN c_hyczxjzxmx k ON k.jzxxh = l.jzxxh"
+                          " WHERE k.jobcode = %1) v)")
+        .arg(numberExpression);
+}
+
 std::optional<db::Recordset> LoadContainers(const QString &number, QString *error)
 {
     auto &db = core::Db();
-    auto rs = db.query(QStringLiteral("SELECT * FROM c_hyczxjzxmx WHERE jobcode = ? ORDER BY lower(jzxxh::text)"), {number.trimmed()});
+    auto rs = db.query(QStringLiteral("SELECT c.*, %1 AS plan_version, %2 AS set_version FROM c_hyczxjzxmx c"
+                                      " WHERE c.jobcode = ? ORDER BY lower(c.jzxxh::text)")
+                           .arg(PlanLinesVersionSql(QStringLiteral("c.jzxxh")), ContainersVersionSql(QStringLiteral("c.jobcode"))),
+                       {number.trimmed()});
     if (!rs && error)
         *error = db.lastError().message;
     return rs;

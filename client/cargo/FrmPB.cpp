@@ -7,6 +7,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/PrintHandoff.h"
@@ -579,9 +580,24 @@ void FrmPB::DeleteConsolidation()
 
 bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers)
 {
-    const ConsolidationResult r = cargo::DeleteConsolidation(number, shownMembers);
-    if (!r.ok) {
-        ui::showMessage(QStringLiteral("删除出错\n") + r.error, ui::Icon::Warning, kPbTitle);
+    // The consolidation as shown: its members (compared by the delete), and
+    // where the grid shows its containers, those and their load-plan lines.
+    core::ShownRow shown;
+    shown.name = QStringLiteral("拼箱“%1”").arg(number.trimmed());
+    shown.table = QStringLiteral("bus_pb");
+    shown.keyColumns = {QStringLiteral("mawbno")};
+    shown.keyValues = {number.trimmed()};
+    shown.goneText = QStringLiteral("拼箱“%1”已被其他用户删除，没有删除任何资料。").arg(number.trimmed());
+    if (m_gridConsolidation.compare(number.trimmed(), Qt::CaseInsensitive) == 0 && m_containers)
+        shown.fields.push_back({QStringLiteral("集装箱及装箱明细"), ContainersVersionSql(QStringLiteral("r.mawbno")),
+                                m_containersVersion, true});
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&](QString &why) {
+        const ConsolidationResult r = cargo::DeleteConsolidation(number, shownMembers);
+        why = r.error;
+        return r.ok;
+    });
+    if (!done.done()) {
+        ui::showMessage(QStringLiteral("删除出错\n") + done.message, ui::Icon::Warning, kPbTitle);
         return false;
     }
     return true;
@@ -635,6 +651,18 @@ void FrmPB::LoadContainerGrid()
         return;
     }
     fpSpread2->setMaxRows(m_containers->recordCount());
+    // The versions read with the rows, for the deletes.
+    m_containersVersion.clear();
+    m_planVersions.clear();
+    if (m_containers->recordCount() == 0) {
+        const QVariant none = core::Db().scalar(QStringLiteral("SELECT ") + ContainersVersionSql(QStringLiteral("?")), {m_gridConsolidation});
+        m_containersVersion = none.toString();
+    }
+    for (m_containers->moveFirst(); !m_containers->eof(); m_containers->moveNext()) {
+        m_containersVersion = m_containers->text(QStringLiteral("set_version"));
+        m_planVersions.insert(m_containers->text(QStringLiteral("jzxxh")).trimmed().toCaseFolded(),
+                              m_containers->text(QStringLiteral("plan_version")));
+    }
     int row = 0;
     for (m_containers->moveFirst(); !m_containers->eof(); m_containers->moveNext()) {
         ++row;
@@ -786,9 +814,20 @@ void FrmPB::DeleteContainerRow()
         core::ShowRecordError(loaded, ui::Icon::Warning, QStringLiteral("系统提示："));
         return;
     }
-    const ConsolidationResult r = DeleteContainer(loaded);
-    if (!r.ok) {
-        ui::showMessage(r.error, ui::Icon::Warning, QStringLiteral("系统提示："));
+    // The container as loaded with its load-plan lines: a line another desk
+    // added or changed since is named, and nothing deleted.
+    core::ShownRow shown = core::ShownRecordRow(loaded, QStringLiteral("集装箱“%1”").arg(loaded.JZXH().trimmed()));
+    if (const auto plan = m_planVersions.constFind(key.toCaseFolded()); plan != m_planVersions.cend())
+        shown.fields.push_back({QStringLiteral("装箱明细"), PlanLinesVersionSql(QStringLiteral("r.jzxxh")), *plan, true});
+    shown.goneText = QStringLiteral("集装箱“%1”已被其他用户删除。").arg(loaded.JZXH().trimmed());
+    const core::PressResult done = key.isEmpty() ? core::PressResult{core::PressResult::Done}
+                                                 : core::PressOnShownRow(QStringLiteral("删除"), shown, [&loaded](QString &why) {
+                                                       const ConsolidationResult r = DeleteContainer(loaded);
+                                                       why = r.error;
+                                                       return r.ok;
+                                                   });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("系统提示："));
         return;
     }
     fpSpread2->deleteRows(row);

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
+#include <QHash>
 #include <optional>
 
 class QCheckBox;
@@ -120,6 +121,8 @@ private:
     QString m_current;
     QString m_gridConsolidation; // whose containers the grid shows
     std::optional<db::Recordset> m_containers; // the last container-grid load
+    QString m_containersVersion;               // its containers and lines, as loaded
+    QHash<QString, QString> m_planVersions;    // each container's load-plan lines, as loaded
     QPoint m_pressPos;
     QWidget *m_pressSource = nullptr;
     QTreeWidgetItem *m_dropNode = nullptr;

@@ -193,10 +193,12 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
         for (int i = 0; i < int(row.fields.size()); ++i) {
             const ShownField &f = row.fields[size_t(i)];
             const QString now = stored.values.value(i);
-            if (StillShows(f.shown, now) || changed.contains(f.caption))
+            const bool same = f.namedOnly ? f.shown.trimmed() == now.trimmed() : StillShows(f.shown, now);
+            if (same || changed.contains(f.caption))
                 continue;
             changed << f.caption;
-            named << QStringLiteral("%1 %2 → %3").arg(f.caption, shownValue(f.shown), asShown(f.shown, now));
+            named << (f.namedOnly ? f.caption
+                                  : QStringLiteral("%1 %2 → %3").arg(f.caption, shownValue(f.shown), asShown(f.shown, now)));
         }
         if (!changed.isEmpty())
             return refused(PressResult::Changed,
@@ -304,7 +306,7 @@ QString LinesVersion(const QString &table, const QString &ownerColumn, const QSt
 ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
                              const QString &rowKeyColumn, const QString &shownVersion, const QString &alias)
 {
-    return {caption, linesVersionSql(table, ownerColumn, alias + u'.' + rowKeyColumn), shownVersion};
+    return {caption, linesVersionSql(table, ownerColumn, alias + u'.' + rowKeyColumn), shownVersion, true};
 }
 
 QString ShownFieldsSelect(const std::vector<std::pair<QString, QString>> &fields)

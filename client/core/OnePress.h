@@ -25,6 +25,8 @@ struct ShownField {
     QString caption;
     QString expression;
     QString shown;
+    // A version of lines, not a value the clerk reads: named, not quoted.
+    bool namedOnly = false;
 };
 
 // A row a command acts on, as the list or window showed it.

@@ -39,6 +39,10 @@ FeeSeen FeeGridWindow::seenOnRow(spread::SpreadGrid *g, int row) const
     seen.currency = rowValue(g, row, QStringLiteral("币种"));
     seen.partyName = rowValue(g, row, QStringLiteral("结算单位"));
     seen.audited = rowValue(g, row, QStringLiteral("财务审核"));
+    seen.typeId = rowValue(g, row, QStringLiteral("费用种类ID"));
+    seen.quantity = rowValue(g, row, QStringLiteral("数量"));
+    seen.price = rowValue(g, row, QStringLiteral("单价"));
+    seen.rate = rowValue(g, row, QStringLiteral("汇率"));
     return seen;
 }
 

@@ -160,6 +160,14 @@ core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const 
     return row;
 }
 
+core::ShownRow ShownFeeRecord(const bus_expense &loaded, const QString &name)
+{
+    core::ShownRow row = core::ShownRecordRow(loaded, name);
+    row.goneColumn = QStringLiteral("bdelflag");
+    row.goneValue = QStringLiteral("1");
+    return row;
+}
+
 core::ShownRow ShownBill(const QString &bill, const std::function<QString(const QString &caption)> &shownOf)
 {
     // Every caption a bills list shows a bill's field under.
@@ -800,6 +808,24 @@ namespace {
 
 // What the screen shows against the stored values, each shown box that is
 // not empty compared as the list shows it.
+// A figure as a list shows it: its digits without group separators ("x"
+// when it is no number, empty when nothing is shown) and its decimals.
+struct ShownFigure {
+    QString text;
+    int places = 0;
+};
+ShownFigure shownFigure(const QString &shown)
+{
+    QString t = shown.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return {};
+    if (!Decimal::parse(t))
+        return {QStringLiteral("x"), 0};
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    return {t, dot < 0 ? 0 : int(t.size() - dot - 1)};
+}
+
 QStringList changesAgainstStored(const FeeSeen &seen, const db::Recordset &rs)
 {
     QStringList changes;
@@ -826,6 +852,23 @@ QStringList changesAgainstStored(const FeeSeen &seen, const db::Recordset &rs)
     };
     if (!seen.audited.trimmed().isEmpty())
         differ(QStringLiteral("财务审核"), auditWord(seen.audited), auditWord(rs.text(QStringLiteral("bauditing"))));
+    differ(QStringLiteral("费用种类"), seen.typeId, rs.text(QStringLiteral("expensetypeid")));
+    // A figure at the decimals the list shows it.
+    const auto figure = [&](const QString &label, const QString &shownText, const QString &column) {
+        const ShownFigure shown = shownFigure(shownText);
+        if (shown.text.isEmpty())
+            return;
+        const auto stored = Decimal::parse(rs.text(column));
+        const auto typed = Decimal::parse(shown.text);
+        if (!typed || !stored
+            || typed->round(shown.places, RoundingMode::HalfAwayFromZero) != stored->round(shown.places, RoundingMode::HalfAwayFromZero))
+            changes << QStringLiteral("%1 %2 → %3")
+                           .arg(label, shownText.trimmed(),
+                                stored ? stored->toString(shown.places, RoundingMode::HalfAwayFromZero) : QStringLiteral("空"));
+    };
+    figure(QStringLiteral("数量"), seen.quantity, QStringLiteral("amount"));
+    figure(QStringLiteral("单价"), seen.price, QStringLiteral("unitprice"));
+    figure(QStringLiteral("汇率"), seen.rate, QStringLiteral("rate"));
     return changes;
 }
 
@@ -848,7 +891,7 @@ QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, F
     // server's exact comparison finds at least every fee the rule above
     // does, which then decides), the amount in cents or "x" when it is no
     // number, "" where the screen shows nothing to compare.
-    QStringList ids, amounts, currencies, codes, names, audits;
+    QStringList ids, amounts, currencies, codes, names, audits, types, figures[3], places[3];
     for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
         ids << it.key();
         QString amount = it->amount.trimmed();
@@ -863,20 +906,41 @@ QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, F
         names << it->partyName.trimmed();
         const QString audited = it->audited.trimmed();
         audits << (audited.isEmpty() ? QString() : audited == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        types << it->typeId.trimmed();
+        const QString *const shownFigures[3] = {&it->quantity, &it->price, &it->rate};
+        for (int i = 0; i < 3; ++i) {
+            const ShownFigure f = shownFigure(*shownFigures[i]);
+            figures[i] << f.text;
+            places[i] << QString::number(f.places);
+        }
     }
     const QString shown = QStringLiteral(
         "unnest(CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]),"
-        " CAST(? AS text[])) AS s (id, amt, cur, code, name, aud)");
+        " CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS int[]), CAST(? AS text[]), CAST(? AS int[]),"
+        " CAST(? AS text[]), CAST(? AS int[])) AS s (id, amt, cur, code, name, aud, typ, qty, qtyp, prc, prcp, rat, ratp)");
+    // A figure shown: "" not compared, "x" no number, else at its decimals.
+    const auto figureDiffers = [](const char *shownCol, const char *placesCol, const char *column) {
+        return QStringLiteral(" OR (CASE WHEN s.%1 = '' THEN false WHEN s.%1 = 'x' THEN true"
+                              " ELSE round(CAST(e.%3 AS numeric), s.%2) IS DISTINCT FROM CAST(s.%1 AS numeric) END)")
+            .arg(QLatin1String(shownCol), QLatin1String(placesCol), QLatin1String(column));
+    };
     const QString differs = QStringLiteral(
         "(CASE WHEN s.amt = '' THEN false WHEN s.amt = 'x' THEN true"
         " ELSE round(e.expensesum, 2) IS DISTINCT FROM CAST(s.amt AS numeric) END"
         " OR (s.cur <> '' AND s.cur IS DISTINCT FROM btrim(CAST(e.expensecurrid AS text)))"
         " OR (s.code <> '' AND s.code IS DISTINCT FROM btrim(CAST(e.balanceunitid AS text)))"
         " OR (s.name <> '' AND s.name IS DISTINCT FROM btrim(CAST(e.balanceunitname AS text)))"
-        " OR (s.aud <> '' AND (s.aud = '1') IS DISTINCT FROM (coalesce(e.bauditing, 0) = 1)))");
-    const QString stored = QStringLiteral("e.expensesum, e.expensecurrid, e.balanceunitid, e.balanceunitname, e.bauditing");
-    QVariantList params{db::arrayValue(ids),   db::arrayValue(amounts), db::arrayValue(currencies),
-                        db::arrayValue(codes), db::arrayValue(names),   db::arrayValue(audits)};
+        " OR (s.aud <> '' AND (s.aud = '1') IS DISTINCT FROM (coalesce(e.bauditing, 0) = 1))"
+        " OR (s.typ <> '' AND lower(s.typ) IS DISTINCT FROM lower(btrim(CAST(e.expensetypeid AS text))))"
+        "%1%2%3)")
+        .arg(figureDiffers("qty", "qtyp", "amount"), figureDiffers("prc", "prcp", "unitprice"), figureDiffers("rat", "ratp", "rate"));
+    const QString stored = QStringLiteral("e.expensesum, e.expensecurrid, e.balanceunitid, e.balanceunitname, e.bauditing,"
+                                          " e.expensetypeid, e.amount, e.unitprice, e.rate");
+    QVariantList params{db::arrayValue(ids),       db::arrayValue(amounts),    db::arrayValue(currencies),
+                        db::arrayValue(codes),     db::arrayValue(names),      db::arrayValue(audits),
+                        db::arrayValue(types),     db::arrayValue(figures[0]), db::arrayValue(places[0]),
+                        db::arrayValue(figures[1]), db::arrayValue(places[1]), db::arrayValue(figures[2]),
+                        db::arrayValue(places[2])};
     std::optional<db::Recordset> rs;
     if (locking.isEmpty()) {
         rs = Db().query(QStringLiteral("SELECT s.id, true AS differs, %1 FROM %2"

@@ -56,6 +56,12 @@ struct FeeSeen {
     QString partyCode; // 结算单位 code
     QString partyName; // 结算单位 name
     QString audited;   // 财务审核 "1" or "0"
+    // Compared where given (a list that shows them): the type's code, and
+    // quantity, price and rate at the decimals shown.
+    QString typeId;    // 费用种类ID
+    QString quantity;  // 数量
+    QString price;     // 单价
+    QString rate;      // 汇率
 };
 
 // A fee as a list row or a window shows it, for a command pressed on it:
@@ -63,6 +69,10 @@ struct FeeSeen {
 // for one not shown) against the fee as stored. The fee's job is taken
 // first, as every fee write takes it; a fee flagged deleted is gone.
 core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf);
+// A fee as a window loaded it into its record: every field it shows, the
+// fee flagged deleted since said gone.
+class bus_expense;
+core::ShownRow ShownFeeRecord(const bus_expense &loaded, const QString &name);
 
 // A bill (帐单) as a bills list shows it, for a command pressed on it:
 // each field shown under its caption (shownOf: a null text when not shown).

@@ -18,6 +18,8 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
+
 namespace vt::fees {
 
 namespace {
@@ -64,6 +66,7 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
 {
     spread::SpreadGrid *g = m_ui->GRID1;
     g->setMaxRows(0);
+    m_listed.clear();
     if (strYWLSH.trimmed().isEmpty())
         return;
     // The receivable list's own scope, audited fees only, no other fees.
@@ -82,6 +85,14 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
         return;
     }
     hideColumns(g, added.filter(QStringLiteral("费用单号")));
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString feeNo = core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed();
+        if (!feeNo.isEmpty())
+            m_listed.insert(feeNo.toCaseFolded(), ShownFee(feeNo, [g, r](const QString &caption) {
+                                return g->columnOfField(caption) == 0 ? QString()
+                                                                      : core::GetSpreadCellByField(g, r, caption).trimmed();
+                            }));
+    }
 }
 
 void FrmFeeInvoiceSelect::SelectAll()
@@ -122,9 +133,22 @@ bool FrmFeeInvoiceSelect::Confirm()
         }
         for (int r = 1; r <= g->MaxRows(); ++r) {
             const QString feeNo = core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed();
-            if (feeNo.isEmpty())
+            const auto listed = m_listed.constFind(feeNo.toCaseFolded());
+            if (feeNo.isEmpty() || listed == m_listed.cend())
                 continue;
             const int flag = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("0") ? 0 : 1;
+            // A flag the clerk left as listed is not written: another
+            // desk's flag on that fee stands.
+            const auto shown = std::find_if(listed->fields.cbegin(), listed->fields.cend(),
+                                            [](const core::ShownField &f) { return f.caption == kInvSelFlag; });
+            if (shown != listed->fields.cend() && (shown->shown.trimmed() == QLatin1String("0") ? 0 : 1) == flag)
+                continue;
+            // The fee as listed: changed or gone since, nothing of the run is written.
+            const core::PressResult checked = core::CheckShownRow(QStringLiteral("确认"), *listed);
+            if (!checked.done()) {
+                ui::showMessage(checked.message, ui::Icon::Warning, QStringLiteral("提示"));
+                return false;
+            }
             bus_expense fee;
             if (!fee.SetInvoiceFlag(feeNo, flag)) {
                 // Every flag of the run goes back; the window stays open.
@@ -138,6 +162,8 @@ bool FrmFeeInvoiceSelect::Confirm()
             return false;
         }
     }
+    // The list as stored now: a next confirm acts on it.
+    Cmd_S_Click();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示"));
     answer(1);
     accept();

@@ -1,7 +1,10 @@
 #pragma once
 // "费用输入--发票费用选择": which of a job's audited receivable fees go onto
 // invoices, written together when confirmed.
+#include "client/core/OnePress.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <memory>
 
@@ -37,14 +40,16 @@ public:
     void SelectAll();
     void CancelSelected();
     void InvertSelection();
-    // Writes every row's flag in one transaction; false (shown) when
-    // nothing was written.
+    // Writes the flags the clerk changed, each against its fee as listed,
+    // in one transaction; false (shown) when nothing was written.
     bool Confirm();
     void CancelDialog();
 
 private:
     void answer(int value);
     std::unique_ptr<Ui::FrmFeeInvoiceSelect> m_ui;
+    // Each fee as listed, by its number (the grid sorts).
+    QHash<QString, core::ShownRow> m_listed;
 };
 
 } // namespace vt::fees

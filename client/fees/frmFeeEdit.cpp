@@ -653,7 +653,11 @@ void frmFeeEdit::DeleteGridRow(int direction)
         return;
     }
     if (found.isEmpty()) {
-        // A row never saved only leaves the list.
+        // A row never saved only leaves the list; a stored one deleted on
+        // another desk since is said, then leaves it too.
+        if (!feeNo.isEmpty())
+            ui::showMessage(QStringLiteral("费用 %1 已被其他用户删除，本次操作未执行。").arg(feeNo), ui::Icon::Warning,
+                            QStringLiteral("提示"));
         g->setActiveCell(std::max(g->ActiveCol(), 1), row);
         core::DeleteActiveSpreadRow(g);
         ShowProfitSummary();
@@ -678,7 +682,7 @@ void frmFeeEdit::DeleteGridRow(int direction)
     // list loaded it, or refused.
     bus_expense &stored = found[0];
     const bus_expense *was = loadedFee(direction, feeNo);
-    const core::ShownRow shown = core::ShownRecordRow(was ? *was : stored, QStringLiteral("费用 %1").arg(feeNo));
+    const core::ShownRow shown = ShownFeeRecord(was ? *was : stored, QStringLiteral("费用 %1").arg(feeNo));
     const core::PressResult done =
         core::PressOnShownRow(QStringLiteral("删除"), shown, [&stored, &feeNo](QString &reason) {
             if (stored.ChkWhetherCanDel(stored) && stored.DeleteWithRatesAndWriteOffs(feeNo))

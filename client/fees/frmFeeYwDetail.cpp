@@ -1206,7 +1206,7 @@ bool frmFeeYwDetail::fenceShownFee(const bus_expense &saved, QString &why)
 core::ShownRow frmFeeYwDetail::shownFee() const
 {
     // The fee as the dialog loaded or last saved it.
-    return core::ShownRecordRow(m_old, QStringLiteral("费用 %1").arg(m_old.ExpenseID().trimmed()));
+    return ShownFeeRecord(m_old, QStringLiteral("费用 %1").arg(m_old.ExpenseID().trimmed()));
 }
 
 void frmFeeYwDetail::AuditFee()

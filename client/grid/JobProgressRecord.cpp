@@ -13,6 +13,15 @@ const core::TableDef &A_KYYWCZLC::Table()
 
 A_KYYWCZLC::A_KYYWCZLC() : Record(Table()) {}
 
+bool A_KYYWCZLC::checkStoredRow(const core::Record &stored, const core::Record &obj)
+{
+    if (stored.value(YXCol).trimmed() == QLatin1String("0") && obj.value(YXCol).trimmed() != QLatin1String("0")) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该操作记录已被其他用户作废，未作任何修改。"));
+        return false;
+    }
+    return true;
+}
+
 bool A_KYYWCZLC::Void(const QString &code)
 {
     return UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, {{QStringLiteral("CODE"), code}});

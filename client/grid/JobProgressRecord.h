@@ -39,6 +39,10 @@ public:
 
     // Marks the step void (YX 0); false with the reason when it failed.
     bool Void(const QString &code);
+
+protected:
+    // A step voided since it was loaded takes no edit.
+    bool checkStoredRow(const core::Record &stored, const core::Record &obj) override;
 };
 
 } // namespace vt::grid

@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileManager.h"
+#include "client/core/OnePress.h"
 #include "ui_FrmFileManager.h"
 #include "client/listsettings/FrmListSet.h"
 
@@ -557,12 +558,29 @@ bool FrmFileManager::DeleteDocument()
     if (ui::showMessage(QStringLiteral("确实要删除该文件类型吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    Bus_FileManager doc;
-    if (!doc.Remove(SCode.trimmed())) {
-        core::ShowRecordError(doc, ui::Icon::Warning, kDocTitle);
+    if (!m_doc) {
+        ui::showMessage(QStringLiteral("该文件已被其他用户删除！"), ui::Icon::Warning, kDocTitle);
         FillsPREAD();
         return false;
     }
+    // The document as the window shows it: one another desk changed or
+    // removed since is named, not deleted.
+    const QString code = SCode.trimmed();
+    core::ShownRow shown = core::ShownRecordRow(*m_doc, QStringLiteral("文件“%1”").arg(TxtFileNo->text().trimmed()));
+    shown.goneText = QStringLiteral("该文件已被其他用户删除！");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
+        Bus_FileManager doc;
+        if (doc.Remove(code))
+            return true;
+        why = doc.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kDocTitle);
+        FillsPREAD();
+        return false;
+    }
+    m_doc.reset();
     ClearDocumentFields();
     m_hasRow = false;
     FillsPREAD();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -130,14 +131,16 @@ void FrmTaskGait::LoadForm()
     CboYWMCDM->setCurrentIndex(-1);
     if (IsNew)
         return;
-    auto rs = core::Db().query(QStringLiteral("SELECT ywmcdm, czjgdm, czry, qksm, czrq FROM a_kyywczlc WHERE code = ?"),
-                               {SCode});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM a_kyywczlc WHERE code = ?"), {SCode});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
         return;
     }
     if (rs->eof())
         return;
+    // The row the edit is saved against, as the boxes show it.
+    m_row = grid::A_KYYWCZLC();
+    m_row.Db2Obj(*rs);
     selectByCode(CboYWMCDM, m_stepCodes, rs->text(QStringLiteral("ywmcdm")));
     if (CboYWMCDM->currentIndex() >= 0)
         StepClick();
@@ -146,6 +149,75 @@ void FrmTaskGait::LoadForm()
     TxtCZRY->setText(rs->text(QStringLiteral("czry")));
     selectByCode(CboCZJGDM, m_resultCodes, rs->text(QStringLiteral("czjgdm")));
     TxtQKSM->setText(rs->text(QStringLiteral("qksm")));
+    m_shown = shownNow();
+}
+
+FrmTaskGait::Shown FrmTaskGait::shownNow() const
+{
+    Shown s;
+    s.step = CboYWMCDM->currentIndex();
+    s.result = CboCZJGDM->currentIndex();
+    s.who = TxtCZRY->text();
+    s.note = TxtQKSM->text();
+    QDateTime when = DTPCZRQ->dateTime();
+    when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    s.when = when;
+    return s;
+}
+
+bool FrmTaskGait::saveEdits(QString &why)
+{
+    if (!m_row.hasSnapshot()) {
+        why = QStringLiteral("该操作记录已不存在，可能已被其他用户删除，未作任何修改。");
+        return false;
+    }
+    const Shown now = shownNow();
+    grid::A_KYYWCZLC step = m_row;
+    // A box the clerk left as loaded is not written (a date proposed for a
+    // step stored without one included); another desk's value there stands.
+    const QString stepCode = m_stepCodes.value(now.step), resultCode = m_resultCodes.value(now.result);
+    bool ok = true;
+    if (now.step != m_shown.step)
+        ok = ok && step.setYWMCDM(stepCode);
+    if (now.result != m_shown.result || now.step != m_shown.step)
+        ok = ok && step.setCZJGDM(resultCode);
+    if (now.who != m_shown.who)
+        ok = ok && step.setCZRY(gaitText(now.who));
+    if (now.note != m_shown.note)
+        ok = ok && step.setQKSM(gaitText(now.note));
+    if (now.when != m_shown.when)
+        ok = ok && step.setCZRQ(now.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!ok || !step.ObjToDb(step, &m_row)) {
+        const db::DbError &e = step.lastError();
+        if (e.code == core::kChangedElsewhere) {
+            // Named as the window labels its boxes.
+            static const QHash<QString, QString> labels = {
+                {QStringLiteral("YWMCDM"), QStringLiteral("业务名称")}, {QStringLiteral("CZJGDM"), QStringLiteral("执行结果")},
+                {QStringLiteral("CZRY"), QStringLiteral("录入人员")},   {QStringLiteral("QKSM"), QStringLiteral("情况说明")},
+                {QStringLiteral("CZRQ"), QStringLiteral("录入日期")}};
+            QStringList named;
+            for (const QString &caption : step.changedElsewhere()) {
+                QString label = caption;
+                for (const auto &c : grid::A_KYYWCZLC::Columns)
+                    if (caption == QString::fromUtf8(c.caption))
+                        label = labels.value(QString::fromLatin1(c.name), caption);
+                named << label;
+            }
+            why = QStringLiteral("以下内容已被其他用户修改：%1\n本次保存未写入，请重新打开后再修改。").arg(named.join(QStringLiteral("、")));
+        } else if (e.code == core::kDeletedElsewhere && e.message.contains(QStringLiteral("作废"))) {
+            why = e.message;
+        } else if (e.code == core::kDeletedElsewhere) {
+            // The step gone, or its job.
+            const QVariant still = core::Db().scalar(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE code = ?"), {SCode});
+            why = still.toInt() > 0 ? e.message : QStringLiteral("该操作记录已不存在，可能已被其他用户删除，未作任何修改。");
+        } else {
+            why = e.message;
+        }
+        return false;
+    }
+    m_row = step;
+    m_shown = now;
+    return true;
 }
 
 void FrmTaskGait::StepClick()
@@ -214,19 +286,12 @@ bool FrmTaskGait::Confirm()
                              {QStringLiteral("CZRYID"), core::login().userId}})
              && step.ObjToDb();
     } else {
-        int rows = 0;
-        ok = step.UpdateWhere({{QStringLiteral("YWMCDM"), m_stepCodes[s]},
-                               {QStringLiteral("CZRQ"), whenText},
-                               {QStringLiteral("CZRY"), gaitText(TxtCZRY->text())},
-                               {QStringLiteral("CZJGDM"), m_resultCodes[r]},
-                               {QStringLiteral("QKSM"), gaitText(TxtQKSM->text())}},
-                              {{QStringLiteral("CODE"), SCode}}, &rows);
-        // The step (or its job) deleted by another desk: said, not passed over.
-        if (ok && rows == 0) {
-            ui::showMessage(QStringLiteral("保存失败！该操作记录已不存在，可能已被其他用户删除，未作任何修改。"),
-                            ui::Icon::Warning, kGaitTitle);
+        QString why;
+        if (!saveEdits(why)) {
+            ui::showMessage(QStringLiteral("保存失败！") + why, ui::Icon::Warning, kGaitTitle);
             return false;
         }
+        ok = true;
     }
     if (!ok) {
         ui::showMessage(QStringLiteral("保存失败！") + step.lastError().message, ui::Icon::Warning, kGaitTitle);

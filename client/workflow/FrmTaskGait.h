@@ -1,6 +1,9 @@
 #pragma once
 // One step of a job's operation flow: the step, its result, who, when and a
 // note. The opener sets the public fields, shows it modally and reads Tag.
+#include "client/grid/JobProgressRecord.h"
+
+#include <QDateTime>
 #include <QDialog>
 #include <QStringList>
 
@@ -46,11 +49,22 @@ protected:
 
 private:
     QString business() const { return IsNew ? SBustID : m_rowBusiness; }
+    // The boxes as loaded, to tell what the clerk changed.
+    struct Shown {
+        int step = -1, result = -1;
+        QString who, note;
+        QDateTime when;
+    };
+    Shown shownNow() const;
+    // An edited step: only the changed boxes, against the row as loaded.
+    bool saveEdits(QString &why);
 
     bool m_loaded = false;
     QString m_rowBusiness;
     QStringList m_stepCodes;
     QStringList m_resultCodes;
+    grid::A_KYYWCZLC m_row;
+    Shown m_shown;
 };
 
 // Opens the step window for a new row (code empty) or to edit one; true when it saved.

@@ -1,4 +1,6 @@
 #include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/FrmYHJSLB.h"
 #include "client/core/PopupMenu.h"
@@ -174,6 +176,56 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QCOMPARE(test::value(QStringLiteral("SELECT nullity FROM inf_user WHERE userid = 'TEMP'")).toInt(), 0);
         QCOMPARE(rowOf(w.fpSpread1, 1, QStringLiteral("TEMP")), 0);
+    }
+
+    // 删除 of a user and 删除角色 act on the row as the list shows it: one
+    // another desk renamed since is named and kept; one it removed is said.
+    void deleteActsOnWhatIsShown_data()
+    {
+        QTest::addColumn<bool>("role");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("live");
+        QTest::newRow("user renamed") << false << "UPDATE inf_user SET cname = '改名' WHERE userid = 'TEMP2'" << "用户全称" << "1";
+        QTest::newRow("user removed") << false << "UPDATE inf_user SET nullity = 0 WHERE userid = 'TEMP2'" << "已被其他用户删除"
+                                      << "0";
+        QTest::newRow("role renamed") << true << "UPDATE inf_role SET cname = '改名角色' WHERE codeid = 77" << "角色中文名称"
+                                      << "1";
+    }
+    void deleteActsOnWhatIsShown()
+    {
+        QFETCH(bool, role);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, live);
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_user WHERE userid = 'TEMP2'")));
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_role WHERE codeid = 77")));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, depid, nullity) VALUES ('TEMP2', '临时二', '01', 1)")));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (77, '临时角色', 1)")));
+        FrmYHJSLB w;
+        w.show();
+        spread::SpreadGrid *g = role ? w.fpSpread2 : w.fpSpread1;
+        const int row = rowOf(g, 1, role ? QStringLiteral("77") : QStringLiteral("TEMP2"));
+        QVERIFY(row > 0);
+        g->setActiveCell(2, row);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        if (role) // 删除角色
+            w.DeleteRole();
+        else
+            w.DeleteUser();
+        QVERIFY2(rec.lastText().contains(said), qPrintable(rec.texts().join(u'|')));
+        const QString stored = test::value(role ? QStringLiteral("SELECT yx FROM inf_role WHERE codeid = 77")
+                                                : QStringLiteral("SELECT nullity FROM inf_user WHERE userid = 'TEMP2'"))
+                                   .toString();
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_user WHERE userid = 'TEMP2'")));
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_role WHERE codeid = 77")));
+        QCOMPARE(stored, live);
     }
 
     void administratorsAreKept()

@@ -715,6 +715,72 @@ private slots:
         }
     }
 
+    // 删除 of a consolidation, and of a container row, acts on what the
+    // window shows: a container or load-plan line another desk (a second
+    // consolidation window, the load plan's save) added since is named and
+    // nothing is deleted; unchanged, the delete goes through.
+    void deletesActOnWhatIsShown_data()
+    {
+        QTest::addColumn<bool>("wholeConsolidation");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("left"); // containers|lines|members rows
+        for (const bool whole : {true, false}) {
+            const char *what = whole ? "consolidation" : "container";
+            const QString named = whole ? QStringLiteral("集装箱及装箱明细") : QStringLiteral("装箱明细");
+            QTest::addRow("%s / plan line added", what) << whole << "line" << named << (whole ? "1|2|2" : "1|2|2");
+            if (whole)
+                QTest::addRow("%s / container added", what) << whole << "container" << named << "2|1|2";
+            QTest::addRow("%s / unchanged", what) << whole << "" << (whole ? "删除成功" : "") << (whole ? "0|0|0" : "0|0|2");
+        }
+    }
+    void deletesActOnWhatIsShown()
+    {
+        QFETCH(bool, wholeConsolidation);
+        QFETCH(QString, change);
+        QFETCH(QString, said);
+        QFETCH(QString, left);
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        QVERIFY(test::AddLoadPlanLines(rows[0].key, {CargoLine{"ME1", "TOYS", "", "1", "", "1", "", "1", "", "1", "", ""}}).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        chooseConsolidation(w, QStringLiteral("PB1"));
+        QCOMPARE(w.fpSpread2->MaxRows(), 1);
+        if (change == u"line") {
+            QVERIFY(test::AddLoadPlanLines(rows[0].key, {CargoLine{"ME1", "BOOKS", "", "2", "", "2", "", "2", "", "2", "", ""}}).ok);
+        } else if (change == u"container") {
+            FrmPB b;
+            chooseConsolidation(b, QStringLiteral("PB1"));
+            b.AppendContainerRow();
+            b.fpSpread2->SetText(2, 2, QStringLiteral("MSKU1234565"));
+            b.fpSpread2->SetText(5, 2, QStringLiteral("40’HQ"));
+            QVERIFY(b.SaveContainerGrid());
+        }
+        rec.clear();
+        if (wholeConsolidation) {
+            w.ConTreeView->setCurrentItem(w.consolidationNode(QStringLiteral("PB1")));
+            rec.queueAnswer(ui::Answer::Yes);
+            w.DeleteConsolidation();
+        } else {
+            w.fpSpread2->setActiveCell(1, 1);
+            w.DeleteContainerRow();
+        }
+        const QString all = rec.texts().join(u'|');
+        if (said.isEmpty())
+            QVERIFY2(all.isEmpty(), qPrintable(all));
+        else
+            QVERIFY2(all.contains(said), qPrintable(all));
+        if (!said.isEmpty() && said != u"删除成功")
+            QVERIFY2(all.contains(QStringLiteral("已被其他用户修改")), qPrintable(all));
+        QCOMPARE(scalar(QStringLiteral("SELECT (SELECT count(*) FROM c_hyczxjzxmx) || '|' || (SELECT count(*) FROM c_hycclphwmx)"
+                                       " || '|' || (SELECT count(*) FROM bus_pb)")),
+                 left);
+    }
+
     void writesNeedTheRight()
     {
         QVERIFY(addJob(QStringLiteral("ME1")));

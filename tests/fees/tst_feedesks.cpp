@@ -331,6 +331,11 @@ private slots:
             << "结算单位 上海远航国际贸易有限公司 → 威通船务有限公司";
         QTest::newRow("audited meanwhile") << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
                                            << "财务审核 未审核 → 已审核";
+        QTest::newRow("rate") << "UPDATE bus_expense SET rate = 7.9 WHERE expenseid = ?" << "汇率";
+        QTest::newRow("type, quantity and price")
+            << "UPDATE bus_expense SET expensetypeid = '3201', expensetypename = '文件费', amount = 4, unitprice = 25"
+               " WHERE expenseid = ?"
+            << "数量";
         QTest::newRow("unchanged") << "SELECT ?::text" << "";
     }
     void auditAllComparesWhatIsShown()
@@ -367,7 +372,9 @@ private slots:
             QCOMPARE(audited, QStringLiteral("%1:1,%2:1,%3:1").arg(fees[0], fees[1], fees[2]));
             return;
         }
-        QVERIFY2(shown.contains(QStringLiteral("%1（%2）").arg(fees[1], named)), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("%1（%2").arg(fees[1], named))
+                     || (shown.contains(fees[1] + QStringLiteral("（")) && shown.contains(named)),
+                 qPrintable(shown));
         QVERIFY2(!shown.contains(fees[0]) && !shown.contains(fees[2]), qPrintable(shown));
         QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 2 笔费用"));
         QCOMPARE(audited, QStringLiteral("%1:1,%2:%4,%3:1")

@@ -2,6 +2,7 @@
 // saying which fees it lists.
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
 #include "client/invoices/DebitNoteWindows.h"
 #include "client/invoices/frmInvoice.h"
 #include "tests/invoices/InvoiceTestSupport.h"
@@ -60,6 +61,32 @@ private slots:
         QVERIFY(desk2.ui()->chkbCancel->isChecked());
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D1'")), stored);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'VD-2'")), 1);
+    }
+
+    // 作废 acts on the invoice as the window shows it: one whose header
+    // another desk changed since is named and kept, its fees still on it.
+    void voidActsOnTheInvoiceAsShown()
+    {
+        test::MessageRecorder rec;
+        QCOMPARE(test::saveDocument(QStringLiteral("VS-1"), {QStringLiteral("D3")}).outcome, InvoiceSaveResult::Saved);
+        const QString aid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = 'VS-1'"));
+        frmInvoice desk;
+        QVERIFY(desk.LoadInvoice(aid));
+        desk.show();
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE bus_invoice SET invoicetitle = '改过的抬头' WHERE aid = ?::bigint"), {aid}));
+        }
+        const QString fee = feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D3'"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        desk.VoidInvoice();
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")) && rec.lastText().contains(QStringLiteral("改过的抬头")),
+                 qPrintable(rec.texts().join(u'|')));
+        QVERIFY(!rec.texts().contains(QStringLiteral("作废成功！")));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'VS-1'")), 1);
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D3'")), fee);
     }
 
     // The picker of a foreign note says which fees it lists, and why it is

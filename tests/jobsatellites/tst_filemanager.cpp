@@ -1,4 +1,6 @@
 #include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
 #include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/SatelliteRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
@@ -241,6 +243,47 @@ private slots:
                      .toString(),
                  QStringLiteral("GOOD|1|未接收"));
         QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager")));
+    }
+
+    // 删除 acts on the document as the window shows it: one another desk
+    // changed since is named and kept, one it removed is said; unchanged,
+    // the document goes.
+    void deleteActsOnTheDocumentAsShown_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("left");
+        QTest::newRow("number changed") << "UPDATE bus_filemanager SET fileno = 'B号' WHERE code = ?"
+                                        << "文件编号 A号 → B号" << 1;
+        QTest::newRow("deleted") << "DELETE FROM bus_filemanager WHERE code = ?" << "该文件已被其他用户删除！" << 0;
+        QTest::newRow("unchanged") << "SELECT ?::text" << "" << 0;
+    }
+    void deleteActsOnTheDocumentAsShown()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(int, left);
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager")));
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, QStringLiteral("AE1"));
+        w.show();
+        w.TxtFileNo->setText(QStringLiteral("A号"));
+        QVERIFY(w.SaveDocument());
+        const QString code = w.SCode;
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        w.CmdDel->trigger();
+        const QString all = rec.texts().join(u'|');
+        if (!said.isEmpty())
+            QVERIFY2(all.contains(said), qPrintable(all));
+        else
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("确实要删除该文件类型吗？")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE code = ?"), {code}).toInt(), left);
     }
 
     // Another desk deleted the document after this window read it: the save

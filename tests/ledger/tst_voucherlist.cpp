@@ -2,13 +2,17 @@
 // state changes acting only on vouchers still in the state shown, and the
 // account pick list.
 #include "tests/support/TestMain.h"
+#include "client/ledger/frmPZ.h"
 #include "client/ledger/frmPZLB.h"
+#include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "ui_frmPZLB.h"
 
 #include <QAction>
+#include <string_view>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -233,6 +237,81 @@ private slots:
         if (key == QLatin1String("XF") && message.isEmpty())
             QCOMPARE(ledgerScalar(QStringLiteral("SELECT (zfsj IS NULL)::text FROM f_pz WHERE pzbh = ?"), {number}),
                      QStringLiteral("true"));
+    }
+
+    // 审核, 取消审核, 作废 and 取消作废, from the voucher list and from the
+    // voucher window, act on the voucher as shown: desk B (a committed
+    // second connection) changes its lines and totals, or who last edited
+    // it; desk A presses and is refused naming what changed, the voucher
+    // as desk B left it.
+    void voucherCommandsActOnWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("key"); // the list's command key
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("named");
+        const QString tenfold = QStringLiteral(
+            "WITH l AS (UPDATE f_pzmx SET jfje = jfje * 10, dfje = dfje * 10 WHERE pzbh = '%1' RETURNING 1)"
+            " UPDATE f_pz SET jfhj = jfhj * 10, dfhj = dfhj * 10 WHERE pzbh = '%1'");
+        const QString editor = QStringLiteral("UPDATE f_pz SET xgr = '丙' WHERE pzbh = '%1'");
+        for (const char *window : {"list", "window"}) {
+            QTest::addRow("%s: 审核 after the lines went tenfold", window)
+                << window << "SH" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
+            // An audited voucher keeps its lines: the list shows who edited it last.
+            if (window == std::string_view("list"))
+                QTest::addRow("%s: 取消审核 after another desk's edit", window)
+                    << window << "XH" << "PZ02" << editor.arg(QStringLiteral("PZ02")) << "修改人";
+            QTest::addRow("%s: 作废 after the lines went tenfold", window)
+                << window << "SC" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
+            QTest::addRow("%s: 取消作废 after the lines went tenfold", window)
+                << window << "XF" << "PZ03" << tenfold.arg(QStringLiteral("PZ03")) << "借方合计";
+        }
+    }
+    void voucherCommandsActOnWhatIsShown()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, key);
+        QFETCH(QString, number);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, named);
+        QVERIFY(setUpVouchers());
+        test::MessageRecorder rec;
+        std::unique_ptr<frmPZLB> list;
+        std::unique_ptr<ledger::frmPZ> voucher;
+        if (window == u"list") {
+            list = std::make_unique<frmPZLB>();
+            list->show();
+            const int row = rowOf(list->Sp(), number);
+            QVERIFY(row > 0);
+            list->Sp()->setActiveCell(1, row);
+        } else {
+            voucher = std::make_unique<ledger::frmPZ>();
+            voucher->mPZBH = number;
+            voucher->Data_Load();
+            voucher->show();
+        }
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(meanwhile), qPrintable(other.lastError().message));
+        }
+        const QString before = ledgerScalar(QStringLiteral("SELECT row(p.*)::text FROM f_pz p WHERE pzbh = ?"), {number});
+        rec.clear();
+        if (list) {
+            list->button(key)->trigger();
+        } else if (key == u"SH") {
+            QVERIFY(!voucher->Audit());
+        } else if (key == u"XH") {
+            QVERIFY(!voucher->Unaudit());
+        } else if (key == u"SC") {
+            QVERIFY(!voucher->Void());
+        } else {
+            QVERIFY(!voucher->Restore());
+        }
+        const QString said = rec.texts().join(u'|');
+        QVERIFY2(rec.lastText().contains(named) && rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(said));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT row(p.*)::text FROM f_pz p WHERE pzbh = ?"), {number}), before);
     }
 
     void declinedQuestionChangesNothing()

@@ -1,4 +1,5 @@
 #include "tests/support/TestMain.h"
+#include "platform/db/Connection.h"
 #include "client/basedata/FrmSearch.h"
 #include "client/core/FormLook.h"
 #include "client/core/FrmLogin.h"
@@ -1123,6 +1124,34 @@ private slots:
         QCOMPARE(column(w->Grid(), QStringLiteral("工作号")).contains(job), !deleted);
         if (deleted)
             QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
+    }
+
+    // 删除 on the job list acts on the job as listed: one another desk
+    // changed since (its client renamed, its vessel changed) is named and
+    // nothing is deleted.
+    void jobListDeleteActsOnWhatIsShown()
+    {
+        login(QStringLiteral("BOSS"), QStringLiteral("BOSS"));
+        auto w = open();
+        const QString job = QStringLiteral("ME0002");
+        const int row = column(w->Grid(), QStringLiteral("工作号")).indexOf(job) + 1;
+        QVERIFY(row > 0);
+        w->Grid()->setActiveCell(1, row);
+        QVERIFY(exec(QStringLiteral("CREATE TEMP TABLE kept_job AS SELECT wtdwmc, hb FROM a_wtjh2 WHERE ywlsh = ?"), {job}));
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = '改名公司', hb = 'CHANGED V.9' WHERE ywlsh = ?"), {job}));
+        }
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w->toolAction(108)->trigger(); // 删除
+        const QString said = rec.texts().join(u'|');
+        // The job as it was, for the cases after this one.
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 a SET wtdwmc = k.wtdwmc, hb = k.hb FROM kept_job k WHERE a.ywlsh = ?"), {job}));
+        QVERIFY(exec(QStringLiteral("DROP TABLE kept_job")));
+        QVERIFY2(said.contains(QStringLiteral("已被其他用户修改")), qPrintable(said));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}), 1);
     }
 
     void deleteOffOnOtherLists_data()

@@ -11,14 +11,20 @@
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/basedata/FrmActor.h"
+#include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
+#include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
+#include "client/fees/frmFeeYwDetail.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmFee.h"
 #include "ui_frmFeeYw.h"
+#include "ui_FrmFeeInvoiceSelect.h"
+#include "ui_frmFeeYwDetail.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -31,41 +37,96 @@ using test::feeValue;
 namespace {
 
 // Every command the code passes through the one routine, as "file|command",
-// and the case that drives it through its window (or where it is driven).
+// and the test that drives it through its window with a second desk, as
+// "test file::slot": the slot must be in the tests and name the command.
 const QHash<QString, QString> kCommands = {
-    {QStringLiteral("frmFeeYw.cpp|删除"), QStringLiteral("feeListCommands")},
-    {QStringLiteral("frmFeeYw.cpp|业务确认"), QStringLiteral("feeListCommands")},
-    {QStringLiteral("frmFeeYw.cpp|取消业务确认"), QStringLiteral("feeListCommands")},
-    {QStringLiteral("frmFee.cpp|审核"), QStringLiteral("feeListCommands")},
-    {QStringLiteral("frmFee.cpp|取消审核"), QStringLiteral("feeListCommands")},
-    {QStringLiteral("frmFee.cpp|删除"), QStringLiteral("feeListCommands")},
-    {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("routine: the loaded fee (ShownRecordRow), pending a window case")},
-    {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("routine: the dialog's loaded fee, pending a window case")},
-    {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("routine: the dialog's loaded fee, pending a window case")},
-    {QStringLiteral("frmFeeYwDetail.cpp|保存并业务确认"), QStringLiteral("routine: the dialog's loaded fee, pending a window case")},
-    {QStringLiteral("frmFeeYwDetail.cpp|保存"), QStringLiteral("routine: the dialog's audit state, pending a window case")},
-    {QStringLiteral("frmStatementAccount.cpp|客户确认"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmStatementAccount.cpp|作废对帐单"), QStringLiteral("pending a window case")},
-    {QStringLiteral("FeeGridRoutines.cpp|帐单作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("FeeGridRoutines.cpp|帐单确认"), QStringLiteral("pending a window case")},
-    {QStringLiteral("FeeGridRoutines.cpp|取消帐单确认"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZ.cpp|审核"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZ.cpp|作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZ.cpp|取消作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZLB.cpp|审核"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmBJD.cpp|作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmBJD.cpp|审核"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmBJD.cpp|确认"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmBJLB.cpp|审核"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmBJLB.cpp|确认"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmBJLB.cpp|作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("pending a window case")},
-    {QStringLiteral("frmInvoice.cpp|作废"), QStringLiteral("pending a window case")},
-    {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("pending a window case")},
+    {QStringLiteral("frmFeeYw.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFeeYw.cpp|业务确认"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFeeYw.cpp|取消业务确认"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFee.cpp|审核"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFee.cpp|取消审核"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFee.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
+    {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
+    {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
+    {QStringLiteral("frmFeeYwDetail.cpp|保存并业务确认"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
+    {QStringLiteral("frmFeeYwDetail.cpp|保存"), QStringLiteral("tst_onepress.cpp::feeDialogDesks")},
+    {QStringLiteral("FrmFeeInvoiceSelect.cpp|确认"), QStringLiteral("tst_onepress.cpp::invoiceSelectDialog")},
+    {QStringLiteral("FrmActor.cpp|审核"), QStringLiteral("tst_onepress.cpp::customerCommands")},
+    {QStringLiteral("FrmActor.cpp|作废"), QStringLiteral("tst_onepress.cpp::customerCommands")},
+    {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("tst_consolidation.cpp::deletesActOnWhatIsShown")},
+    {QStringLiteral("FrmFileManager.cpp|删除"), QStringLiteral("tst_filemanager.cpp::deleteActsOnTheDocumentAsShown")},
+    {QStringLiteral("frmStatementAccount.cpp|客户确认"), QStringLiteral("tst_documentlines.cpp::statementCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmStatementAccount.cpp|作废对帐单"), QStringLiteral("tst_documentlines.cpp::statementCommandsActOnWhatIsShown")},
+    {QStringLiteral("FeeGridRoutines.cpp|帐单作废"), QStringLiteral("tst_settlementdesks.cpp::voidBillTwoDesks")},
+    {QStringLiteral("FeeGridRoutines.cpp|帐单确认"), QStringLiteral("tst_settlementdesks.cpp::billConfirmActsOnWhatIsShown")},
+    {QStringLiteral("FeeGridRoutines.cpp|取消帐单确认"), QStringLiteral("tst_settlementdesks.cpp::billConfirmActsOnWhatIsShown")},
+    {QStringLiteral("frmPZ.cpp|审核"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZ.cpp|作废"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZ.cpp|取消作废"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZLB.cpp|审核"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmBJD.cpp|作废"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmBJD.cpp|审核"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmBJD.cpp|确认"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmBJLB.cpp|审核"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmBJLB.cpp|确认"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmBJLB.cpp|作废"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("frmInvoice.cpp|作废"), QStringLiteral("tst_invoicedesks.cpp::voidActsOnTheInvoiceAsShown")},
+    {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
+    {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
+    {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("tst_mainwindow.cpp::jobListDeleteActsOnWhatIsShown")},
+};
+
+// Every dialog class that writes (its own members save, delete or press a
+// command on a row), read from the code, and the test where a second desk
+// changes what it shows before it writes, as "test file::function": the
+// function must be in the tests and name the class. A dialog added later
+// fails here, named, until it has its row.
+const QHash<QString, QString> kDialogs = {
+    {QStringLiteral("BillWindow"), QStringLiteral("tst_billwindows.cpp::staleWindowsKeepTheOtherDesksNumber")},
+    {QStringLiteral("FrmActor"), QStringLiteral("tst_onepress.cpp::customerCommands")},
+    {QStringLiteral("FrmConsign"), QStringLiteral("tst_jobwindow.cpp::staleWindowKeepsBillEdits")},
+    {QStringLiteral("FrmFeeInvoiceSelect"), QStringLiteral("tst_onepress.cpp::invoiceSelectDialog")},
+    {QStringLiteral("FrmFileManager"), QStringLiteral("tst_filemanager.cpp::deleteActsOnTheDocumentAsShown")},
+    {QStringLiteral("FrmKHTSCL"), QStringLiteral("tst_windowdesks.cpp::complaintWindow")},
+    {QStringLiteral("FrmModifySet"), QStringLiteral("tst_windowdesks.cpp::lockRule")},
+    {QStringLiteral("FrmPB"), QStringLiteral("tst_consolidation.cpp::deletesActOnWhatIsShown")},
+    {QStringLiteral("FrmPortManage"), QStringLiteral("tst_windowdesks.cpp::portDialog")},
+    {QStringLiteral("FrmRole_ModeSet"), QStringLiteral("tst_frmrole_modeset.cpp::staleWindowKeepsAnotherDesksAreas")},
+    {QStringLiteral("FrmSetTask"), QStringLiteral("tst_windowdesks.cpp::flowState")},
+    {QStringLiteral("FrmTDTask"), QStringLiteral("tst_windowdesks.cpp::taskStep")},
+    {QStringLiteral("FrmTaskGait"), QStringLiteral("tst_frmtaskgait.cpp::twoDesks")},
+    {QStringLiteral("FrmUnitInf"), QStringLiteral("tst_frmunitinf.cpp::twoDesks")},
+    {QStringLiteral("FrmUserSet"), QStringLiteral("tst_frmuserset.cpp::staleWindowKeepsAnotherDesksChange")},
+    {QStringLiteral("FrmYUSMLR"), QStringLiteral("tst_windowdesks.cpp::jobNote")},
+    {QStringLiteral("frmAccount"), QStringLiteral("tst_documentlines.cpp::billTwoDesks")},
+    {QStringLiteral("frmAmortizeHistory1"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("frmAmortizeHistory2"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("frmBJD"), QStringLiteral("tst_windowdesks.cpp::airQuotationDesk")},
+    {QStringLiteral("frmBJLB"), QStringLiteral("tst_quotationwork.cpp::quotationCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmCountryAdd"), QStringLiteral("tst_windowdesks.cpp::countryDialog")},
+    {QStringLiteral("frmExpenseAmortizeIncome"), QStringLiteral("tst_settlementdesks.cpp::secondDeskChangesFeeBeforeRun")},
+    {QStringLiteral("frmExpenseTypeNEW"), QStringLiteral("tst_windowdesks.cpp::feeTypes")},
+    {QStringLiteral("frmFee"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFeeEdit"), QStringLiteral("tst_feesaves.cpp::gridSavesAgainstWhatItLoaded")},
+    {QStringLiteral("frmFeeYw"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFeeYwDetail"), QStringLiteral("tst_onepress.cpp::feeDialogDesks")},
+    {QStringLiteral("frmIncome"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("frmInvoice"), QStringLiteral("tst_invoicedesks.cpp::voidActsOnTheInvoiceAsShown")},
+    {QStringLiteral("frmInvoiceLy"), QStringLiteral("tst_windowdesks.cpp::invoiceRegister")},
+    {QStringLiteral("frmJGBL"), QStringLiteral("tst_windowdesks.cpp::ratioSettings")},
+    {QStringLiteral("frmPZ"), QStringLiteral("tst_windowdesks.cpp::voucherWindow")},
+    {QStringLiteral("frmPZLB"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmSize"), QStringLiteral("tst_frmsize.cpp::oneRowPerContainerType")},
+    {QStringLiteral("frmStatementAccount"), QStringLiteral("tst_windowdesks.cpp::statementWindow")},
+    {QStringLiteral("frmStatementAccountSearch"), QStringLiteral("tst_documentlines.cpp::statementCommandsActOnWhatIsShown")},
+    {QStringLiteral("FrmYHJSLB"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
+    {QStringLiteral("VoyageLegWindow"), QStringLiteral("tst_voyagelegs.cpp::legsRemovedMeanwhileAreNotSaved")},
 };
 
 // Record writes that confirm, audit, void or delete a listed row: a window
@@ -186,6 +247,117 @@ QStringList commandsInCode()
     return out;
 }
 
+
+std::vector<SourceFile> sourcesUnder(const QString &dir, const QStringList &patterns)
+{
+    std::vector<SourceFile> files;
+    QDirIterator it(sourceDir() + dir, patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.push_back({QFileInfo(f).fileName(), QString::fromUtf8(f.readAll())});
+    }
+    return files;
+}
+
+// The text of a function defined in a file, from its head to the closing
+// brace at its own indent; empty when there is none.
+QString functionText(const QString &text, const QString &name)
+{
+    // A definition: its head, then its body's brace on the next line or
+    // at the end of the head.
+    const QRegularExpression head(QStringLiteral("\\n( *)[\\w:<>&\\*, ]*\\b%1\\(([^;{}]*?)\\)\\s*(?:const\\s*)?(?:\\n\\1)?\\{")
+                                      .arg(QRegularExpression::escape(name)));
+    const auto m = head.match(text);
+    if (!m.hasMatch())
+        return {};
+    const qsizetype end = text.indexOf(u'\n' + m.captured(1) + u'}', m.capturedEnd());
+    return text.mid(m.capturedStart(), (end < 0 ? text.size() : end) - m.capturedStart());
+}
+
+// Whether "file::function" is in the tests and its text (with its _data
+// table) names one of words; why not otherwise.
+QString caseMissing(const QString &where, const QStringList &words)
+{
+    static const std::vector<SourceFile> tests = sourcesUnder(QStringLiteral("/tests"), {QStringLiteral("*.cpp")});
+    const QString file = where.section(QStringLiteral("::"), 0, 0), function = where.section(QStringLiteral("::"), 1);
+    if (file.isEmpty() || function.isEmpty())
+        return QStringLiteral("no test named");
+    for (const SourceFile &t : tests) {
+        if (t.name != file)
+            continue;
+        const QString text = functionText(t.text, function) + functionText(t.text, function + QStringLiteral("_data"));
+        if (text.isEmpty())
+            return QStringLiteral("no function %1 in %2").arg(function, file);
+        for (const QString &w : words)
+            if (text.contains(w))
+                return {};
+        return QStringLiteral("%1 names none of %2").arg(where, words.join(u'/'));
+    }
+    return QStringLiteral("no test file %1").arg(file);
+}
+
+// Every class deriving from QDialog, with the classes between.
+QHash<QString, QString> classBases()
+{
+    QHash<QString, QString> bases;
+    static const QRegularExpression decl(QStringLiteral("class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(?:[\\w:]+::)?(\\w+)"));
+    for (const SourceFile &h : sourcesUnder(QStringLiteral("/client"), {QStringLiteral("*.h")}))
+        for (auto m = decl.globalMatch(h.text); m.hasNext();) {
+            const auto hit = m.next();
+            bases.insert(hit.captured(1), hit.captured(2));
+        }
+    return bases;
+}
+
+bool derivesFrom(const QHash<QString, QString> &bases, QString cls, const QString &base)
+{
+    for (int depth = 0; depth < 10 && bases.contains(cls); ++depth) {
+        cls = bases.value(cls);
+        if (cls == base)
+            return true;
+    }
+    return false;
+}
+
+// The dialog classes whose own members write: a record's save or delete,
+// a grid's lines saved, loaded values written, a transaction opened, or a
+// command pressed on a shown row.
+QStringList writingDialogs()
+{
+    static const QStringList writes = {
+        QStringLiteral("ObjToDb("),        QStringLiteral("UpdateWhere("),   QStringLiteral("DeleteWhere("),
+        QStringLiteral("DeleteByID("),     QStringLiteral("PressOnShownRow"), QStringLiteral("CheckShownRow"),
+        QStringLiteral("SaveGridLines"),   QStringLiteral("SaveLoadedValues"), QStringLiteral("RemoveLoadedRow"),
+        QStringLiteral("db::Transaction"), QStringLiteral("Db().execute("),
+    };
+    const QHash<QString, QString> bases = classBases();
+    const std::vector<SourceFile> sources = clientSources();
+    QStringList out;
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        const QString &cls = it.key();
+        if (!derivesFrom(bases, cls, QStringLiteral("QDialog")))
+            continue;
+        const QRegularExpression member(QStringLiteral("\\n\\S[^;\\n]*\\b%1::~?\\w+\\(").arg(cls));
+        bool writes_ = false;
+        for (const SourceFile &f : sources) {
+            for (auto m = member.globalMatch(f.text); m.hasNext() && !writes_;) {
+                const auto hit = m.next();
+                const qsizetype end = f.text.indexOf(QStringLiteral("\n}"), hit.capturedEnd());
+                const QString body = f.text.mid(hit.capturedEnd(), (end < 0 ? f.text.size() : end) - hit.capturedEnd());
+                for (const QString &w : writes)
+                    writes_ = writes_ || body.contains(w);
+            }
+            if (writes_)
+                break;
+        }
+        if (writes_)
+            out << cls;
+    }
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TstOnePress : public QObject {
@@ -224,6 +396,49 @@ private slots:
             if (!inCode.contains(it.key()))
                 gone << it.key();
         QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("rows whose command is no longer in the code: ") + gone.join(u' ')));
+    }
+
+    // Every command's case is in the tests and names the command.
+    void everyCommandCaseIsInTheTests()
+    {
+        QStringList missing;
+        for (auto it = kCommands.cbegin(); it != kCommands.cend(); ++it) {
+            const QString command = it.key().section(u'|', 1);
+            if (const QString why = caseMissing(it.value(), {command}); !why.isEmpty())
+                missing << it.key() + QStringLiteral(": ") + why;
+        }
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // Every dialog class that writes, opened from the main window or
+    // inside another window, has its two-desk case: a dialog added later
+    // fails here, named.
+    void everyWritingDialogHasItsCase()
+    {
+        const QStringList inCode = writingDialogs();
+        QVERIFY2(inCode.contains(QStringLiteral("FrmTaskGait")) && inCode.contains(QStringLiteral("FrmFeeInvoiceSelect")),
+                 qPrintable(inCode.join(u' ')));
+        const QHash<QString, QString> bases = classBases();
+        QStringList missing;
+        for (const QString &cls : inCode) {
+            if (!kDialogs.contains(cls)) {
+                missing << cls + QStringLiteral(": no case");
+                continue;
+            }
+            // The case names the class or a window built on it.
+            QStringList names{cls};
+            for (auto it = bases.cbegin(); it != bases.cend(); ++it)
+                if (derivesFrom(bases, it.key(), cls))
+                    names << it.key();
+            if (const QString why = caseMissing(kDialogs.value(cls), names); !why.isEmpty())
+                missing << cls + QStringLiteral(": ") + why;
+        }
+        for (auto it = kDialogs.cbegin(); it != kDialogs.cend(); ++it)
+            if (!inCode.contains(it.key()))
+                missing << it.key() + QStringLiteral(": no longer a dialog that writes");
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 
     // A row command's write called from a window outside the routine (a
@@ -368,6 +583,332 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee}), before);
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ?"), {fee}),
                  history);
+    }
+
+    // 发票费用选择, opened from the combined fee window: 确认 writes only the
+    // flags the clerk changed, each against its fee as listed. Another
+    // desk's flag on a fee the clerk left stands; a fee changed or gone
+    // since, whose flag the clerk changed, is refused naming what changed,
+    // and nothing of the run is written.
+    void invoiceSelectDialog_data()
+    {
+        QTest::addColumn<QString>("otherDesk"); // on fee 2
+        QTest::addColumn<int>("tick");          // the fee desk A ticks, 0: none
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored");
+        const QString flag2 = QStringLiteral("UPDATE bus_expense SET binvoice = 1 WHERE expenseid = ?");
+        QTest::newRow("untouched keeps another desk's flag") << flag2 << 0 << "保存成功!" << "1=0,2=1";
+        QTest::newRow("a tick beside another desk's flag") << flag2 << 1 << "保存成功!" << "1=1,2=1";
+        QTest::newRow("a tick on the fee another desk flagged") << flag2 << 2 << "是否进入发票" << "1=0,2=1";
+        QTest::newRow("a tick on a fee changed since")
+            << "UPDATE bus_expense SET balanceunitname = '改名公司' WHERE expenseid = ?" << 2 << "结算单位" << "1=0,2=0";
+        QTest::newRow("a tick on a fee deleted since")
+            << "UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?" << 2 << "已被其他用户删除" << "1=0,2=0";
+    }
+    void invoiceSelectDialog()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(int, tick);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JIS%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwdm, wtdwmc) VALUES (?, 'C001', '上海远航国际贸易有限公司')"),
+                        {job}));
+        const QStringList fees{job + QStringLiteral("-1"), job + QStringLiteral("-2")};
+        for (const QString &id : fees) {
+            fees::bus_expense f = test::newFee(id, job);
+            f.setValidateFlag(QStringLiteral("1"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, binvoice = 0 WHERE consigncode = ?"), {job}));
+        fees::frmFeeEdit w;
+        w.strYWLSH = job;
+        w.startCombined();
+        listed(&w);
+        QString gridSaid;
+        test::MessageRecorder rec;
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            auto *select = qobject_cast<fees::FrmFeeInvoiceSelect *>(&d);
+            if (!select)
+                return int(QDialog::Rejected);
+            d.show();
+            spread::SpreadGrid *g = select->GRID1();
+            if (test::rowOf(g, fees[0]) == 0 || test::rowOf(g, fees[1]) == 0) {
+                gridSaid = QStringLiteral("fees not listed");
+                return int(QDialog::Rejected);
+            }
+            // Desk B, committed, after the dialog listed the fees.
+            db::Connection other;
+            if (!other.open(core::Db().params()) || !other.execute(otherDesk, {fees[1]}))
+                gridSaid = other.lastError().message;
+            if (tick > 0)
+                core::SetSpreadCellByField(g, test::rowOf(g, fees[tick - 1]), QStringLiteral("是否进入发票"), QStringLiteral("1"));
+            // 确认.
+            QTest::mouseClick(select->ui()->Command2, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("CmdInvoice")), Qt::LeftButton);
+        ui::setModalHook(before);
+        QVERIFY2(gridSaid.isEmpty(), qPrintable(gridSaid));
+        QVERIFY2(rec.texts().join(u'\n').contains(said), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(right(expenseid, 1) || '=' || coalesce(binvoice, 0), ',' ORDER BY expenseid)"
+                                         " FROM bus_expense WHERE consigncode = ?"),
+                          {job}),
+                 stored);
+    }
+
+    // The fee dialog opened from the job's and the finance fee lists: a
+    // statistics flag another desk set stands beside the one the clerk
+    // changed; 发票要求 typed into a fee another desk audited since the
+    // dialog opened is refused, naming the audit, and nothing written.
+    void feeDialogDesks_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("finance: two statistics flags") << "frmFee" << "UPDATE bus_expensectl SET blrtj = 0 WHERE expenseid = ?"
+                                                       << "应收统计" << "保存成功" << "0/0|";
+        QTest::newRow("finance: the flag another desk set, untouched")
+            << "frmFee" << "UPDATE bus_expensectl SET blrtj = 0 WHERE expenseid = ?" << "" << "保存成功" << "0/1|";
+        QTest::newRow("job: 发票要求 into a fee audited since") << "frmFeeYw"
+                                                         << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
+                                                         << "发票要求" << "已被其他用户修改" << "1/1|";
+        QTest::newRow("job: 发票要求 beside another desk's flag") << "frmFeeYw"
+                                                          << "UPDATE bus_expensectl SET bystj = 0 WHERE expenseid = ?"
+                                                          << "发票要求" << "保存成功" << "1/0|另开发票";
+    }
+    void feeDialogDesks()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, edit);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JFD%1").arg(++n), fee = job + QStringLiteral("-1");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwdm, wtdwmc) VALUES (?, 'C001', '上海远航国际贸易有限公司')"),
+                        {job}));
+        fees::bus_expense f = test::newFee(fee, job);
+        f.setValidateFlag(QStringLiteral("1"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensectl (expenseid, blrtj, bystj) VALUES (?, 1, 1)"), {fee}));
+
+        std::unique_ptr<QWidget> w;
+        QPushButton *open = nullptr;
+        spread::SpreadGrid *grid = nullptr;
+        if (window == QLatin1String("frmFee")) {
+            auto *fin = new fees::frmFee;
+            w.reset(fin);
+            fin->strYWLSH = job;
+            fin->start();
+            grid = fin->ui()->Grid1;
+            open = fin->ui()->CmdEditI;
+        } else {
+            fees::editFeeAccount().context.ConsignCode = job;
+            auto *yw = new fees::frmFeeYw;
+            w.reset(yw);
+            yw->start();
+            grid = yw->ui()->Grid1;
+            open = yw->ui()->CmdEditI;
+        }
+        listed(w.get());
+        QVERIFY(test::rowOf(grid, fee) > 0);
+        grid->setActiveCell(1, test::rowOf(grid, fee));
+        open->setEnabled(true);
+        QString problem;
+        test::MessageRecorder rec;
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            auto *dialog = qobject_cast<fees::frmFeeYwDetail *>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            d.show();
+            db::Connection other;
+            if (!other.open(core::Db().params()) || !other.execute(otherDesk, {fee}))
+                problem = other.lastError().message;
+            auto *u = dialog->ui();
+            if (edit == u"应收统计")
+                u->ChkBYSTJ->setChecked(false);
+            else if (edit == u"发票要求")
+                u->txtInvoiceRemark->setText(QStringLiteral("另开发票"));
+            // 保存 as the dialog's button runs it (a box left as loaded
+            // leaves the button as the dialog keeps it).
+            dialog->SaveFee(false);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(open, Qt::LeftButton);
+        ui::setModalHook(before);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(rec.texts().join(u'\n').contains(said), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT c.blrtj || '/' || c.bystj || '|' || coalesce(e.invoiceremark, '')"
+                                         " FROM bus_expensectl c JOIN bus_expense e ON e.expenseid = c.expenseid WHERE c.expenseid = ?"),
+                          {fee}),
+                 stored);
+    }
+
+    // The fee dialog's 审核, 取消审核 and 保存并业务确认, and the combined fee
+    // window's 删除: desk B changes what desk A's window shows (or deletes
+    // the fee), desk A presses; refused naming it, the fee as desk B left it.
+    void feeDialogCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("named");
+        const QString confirmed = QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?");
+        const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
+        const QString none = QStringLiteral("SELECT ?::text");
+        const QString money = QStringLiteral("UPDATE bus_expense SET unitprice = 1000, expensesum = 1000 WHERE expenseid = ?");
+        const QString remark = QStringLiteral("UPDATE bus_expense SET expenseremark = '改了' WHERE expenseid = ?");
+        const QString gone = QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?");
+        QTest::newRow("审核 / money") << "审核" << confirmed << money << "金额";
+        QTest::newRow("审核 / deleted") << "审核" << confirmed << gone << "已被其他用户删除";
+        QTest::newRow("取消审核 / remark") << "取消审核" << audited << remark << "备注";
+        QTest::newRow("保存并业务确认 / money") << "保存并业务确认" << none << money << "金额";
+        QTest::newRow("保存并业务确认 / deleted") << "保存并业务确认" << none << gone << "删除";
+        QTest::newRow("删除 / money") << "删除" << none << money << "金额";
+        QTest::newRow("删除 / deleted") << "删除" << none << gone << "已被其他用户删除";
+    }
+    void feeDialogCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, setup);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, named);
+        static int n = 0;
+        const QString job = QStringLiteral("JFC%1").arg(++n), fee = job + QStringLiteral("-1");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwdm, wtdwmc) VALUES (?, 'C001', '上海远航国际贸易有限公司')"),
+                        {job}));
+        fees::bus_expense f = test::newFee(fee, job, QStringLiteral("USD"), QStringLiteral("100.00"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(feeExec(setup, {fee}));
+        const auto otherDeskRuns = [&]() {
+            db::Connection other;
+            return other.open(core::Db().params()) && other.execute(otherDesk, {fee});
+        };
+        QString before, problem;
+        test::MessageRecorder rec;
+        if (command == u"删除") {
+            fees::frmFeeEdit w;
+            w.strYWLSH = job;
+            w.startCombined();
+            listed(&w);
+            const int row = test::rowOf(w.Grid1(), fee);
+            QVERIFY(row > 0);
+            w.Grid1()->setActiveCell(1, row);
+            QVERIFY(otherDeskRuns());
+            before = feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee});
+            rec.queueAnswer(ui::Answer::Ok);
+            w.DeleteGridRow(0);
+        } else {
+            // The dialog as the finance list (审核) or the job's list opens it.
+            std::unique_ptr<QWidget> w;
+            spread::SpreadGrid *grid = nullptr;
+            QPushButton *open = nullptr;
+            if (command == u"保存并业务确认") {
+                fees::editFeeAccount().context.ConsignCode = job;
+                auto *yw = new fees::frmFeeYw;
+                w.reset(yw);
+                yw->start();
+                grid = yw->ui()->Grid1;
+                open = yw->ui()->CmdEditI;
+            } else {
+                auto *fin = new fees::frmFee;
+                w.reset(fin);
+                fin->strYWLSH = job;
+                fin->start();
+                grid = fin->ui()->Grid1;
+                open = fin->ui()->CmdEditI;
+            }
+            listed(w.get());
+            QVERIFY(test::rowOf(grid, fee) > 0);
+            grid->setActiveCell(1, test::rowOf(grid, fee));
+            open->setEnabled(true);
+            const ui::ModalHook hook = ui::setModalHook([&](QDialog &d) {
+                auto *dialog = qobject_cast<fees::frmFeeYwDetail *>(&d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                d.show();
+                if (!otherDeskRuns())
+                    problem = QStringLiteral("desk B failed");
+                before = feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee});
+                auto *u = dialog->ui();
+                QPushButton *press = command == u"审核"       ? u->CmdAudSimpleI
+                                     : command == u"取消审核" ? u->CmdCancelAudI
+                                                                            : u->CmdSaveValidate;
+                press->setEnabled(true);
+                rec.queueAnswer(ui::Answer::Yes);
+                QTest::mouseClick(press, Qt::LeftButton);
+                return int(QDialog::Accepted);
+            });
+            QTest::mouseClick(open, Qt::LeftButton);
+            ui::setModalHook(hook);
+        }
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString said = rec.texts().join(u'\n');
+        QVERIFY2(said.contains(named), qPrintable(said));
+        for (const char *done : {"完成", "成功"})
+            QVERIFY2(!said.contains(QString::fromUtf8(done)), qPrintable(said));
+        QCOMPARE(feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee}), before);
+    }
+
+    // The customer window's 审核 and 作废 act on the customer as the window
+    // loaded it: a credit limit or a name another desk changed since is
+    // named and nothing is audited or voided; a customer gone is said.
+    void customerCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // sh|sc|skxyje
+        const QString credit = QStringLiteral("UPDATE d_khzb SET skxyje = 500000 WHERE khbm = ?");
+        const QString name = QStringLiteral("UPDATE d_khzb SET zwqc = '改名贸易' WHERE khbm = ?");
+        const QString gone = QStringLiteral("DELETE FROM d_khzb WHERE khbm = ?");
+        QTest::newRow("审核 / credit limit") << "CmdSH" << credit << "收款信用金额 0.00 → 500000.00" << "0|0|500000";
+        QTest::newRow("审核 / name") << "CmdSH" << name << "中文全称 甲贸易 → 改名贸易" << "0|0|0";
+        QTest::newRow("审核 / deleted") << "CmdSH" << gone << "该客户资料已不存在" << "<null>";
+        QTest::newRow("审核 / unchanged") << "CmdSH" << "SELECT ?::text" << "该客户资料已经审核" << "1|0|0";
+        QTest::newRow("作废 / credit limit") << "CmdDel" << credit << "收款信用金额" << "0|0|500000";
+        QTest::newRow("作废 / deleted") << "CmdDel" << gone << "该客户资料已不存在" << "<null>";
+        QTest::newRow("作废 / unchanged") << "CmdDel" << "SELECT ?::text" << "该客户资料已经作废" << "0|1|0";
+    }
+    void customerCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("KOP%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                       "VALUES (?, '甲贸易', 'JIA', 0, 0, 1, 0, 0)"),
+                        {code}));
+        basedata::FrmActor w;
+        w.SKHBM = code;
+        w.IsNew = false;
+        w.start();
+        listed(&w);
+        auto *press = w.findChild<QPushButton *>(button);
+        QVERIFY(press && press->isEnabled());
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(press, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT sh || '|' || sc || '|' || round(coalesce(skxyje, 0))::text FROM d_khzb WHERE khbm = ?"),
+                          {code}),
+                 stored);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee

@@ -21,6 +21,7 @@
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmYJSR.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/db/Connection.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmBJD.h"
@@ -900,6 +901,67 @@ private slots:
         QTest::keyClick(g, Qt::Key_R, Qt::AltModifier);
         ui::setModalHook(previous);
         QCOMPARE(opened, QStringList{QStringLiteral("frmConsignSearch")});
+    }
+
+    // 审核, 确认 and 作废, from the quotation list and from the quotation
+    // window, act on the quotation as shown: desk B (a committed second
+    // connection) renames its customer (the list shows it) or changes a
+    // price (the window shows its lines); desk A presses and is refused
+    // naming it, the quotation's flags as they were.
+    void quotationCommandsActOnWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("named");
+        for (const char *command : {"审核", "确认", "作废"}) {
+            QTest::addRow("list: %s after the customer was renamed", command)
+                << "list" << QString::fromUtf8(command) << "UPDATE e_bjd SET khmc = '客户乙' WHERE bjbh = 'Q1'" << "客户名称";
+            QTest::addRow("window: %s after a price changed", command)
+                << "window" << QString::fromUtf8(command) << "UPDATE e_bjmx SET c100 = 3.45 WHERE bjbh = 'Q1'" << "报价明细";
+        }
+    }
+    void quotationCommandsActOnWhatIsShown()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, command);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, named);
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        // 确认 needs the audit first.
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), command == u"确认" ? 1 : 0));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("34.47")));
+        test::MessageRecorder rec;
+        std::unique_ptr<rates::frmBJLB> list;
+        std::unique_ptr<rates::frmBJD> editor;
+        if (window == u"list") {
+            list = std::make_unique<rates::frmBJLB>();
+            list->show();
+            QCOMPARE(list->g1()->MaxRows(), 1);
+            list->g1()->setActiveCell(1, 1);
+        } else {
+            editor = std::make_unique<rates::frmBJD>();
+            openQ1(*editor);
+            editor->show();
+        }
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(meanwhile), qPrintable(other.lastError().message));
+        }
+        const QString flags = vt::test::scalarText(QStringLiteral("SELECT sh || '|' || khqr || '|' || sc FROM e_bjd WHERE bjbh = 'Q1'"));
+        rec.clear();
+        bool done = false;
+        if (list)
+            done = command == u"审核" ? list->AuditRow() : command == u"确认" ? list->ConfirmRow() : list->VoidRows();
+        else
+            done = command == u"审核" ? editor->AuditQuotation()
+                   : command == u"确认" ? editor->ConfirmQuotation()
+                                        : editor->VoidQuotation();
+        QVERIFY(!done);
+        QVERIFY2(rec.lastText().contains(named) && rec.lastText().contains(QStringLiteral("已被其他用户修改")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh || '|' || khqr || '|' || sc FROM e_bjd WHERE bjbh = 'Q1'")), flags);
     }
 
     // The search by creation days (both whole) and by customer name, whose

@@ -6,6 +6,8 @@
 // a fee, the statement picker before a unit, the bill's release of its fees,
 // messages in the clerk's words and money in cents.
 #include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
 #include "client/core/AmountWords.h"
 #include "client/core/FinanceParameters.h"
 #include "client/fees/frmFeeYw.h"
@@ -747,6 +749,54 @@ private slots:
     }
 
     // A stale statement's refusal says 对帐单; voiding a void one says so.
+    // 客户确认 and 作废对帐单 from the statement list act on the statement as
+    // listed: one whose total another desk changed since is named, its
+    // state kept.
+    void statementCommandsActOnWhatIsShown_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("客户确认") << true;
+        QTest::newRow("作废对帐单") << false;
+    }
+    void statementCommandsActOnWhatIsShown()
+    {
+        QFETCH(bool, confirm);
+        const QString p = QStringLiteral("V%1").arg(++m_n);
+        addParty(p);
+        saveFee(p + QStringLiteral("X1"), p, QStringLiteral("10.00"), QStringLiteral("CNY"));
+        auto w = openStatement(1);
+        w->ui()->txtBalanceCoNO->setText(p);
+        w->ui()->txtBalanceCo->setProperty("vtTag", p);
+        w->cmnGetUnitFees(p);
+        test::MessageRecorder rec;
+        QVERIFY(w->Save());
+        const QString number = w->ui()->txtAccountID->text();
+        frmStatementAccountSearch search;
+        QVERIFY(search.Search());
+        search.show();
+        const int row = int(column(search.Grid1(), QStringLiteral("帐单号")).indexOf(number)) + 1;
+        QVERIFY(row > 0);
+        search.Grid1()->setActiveCell(1, row);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE bus_statementaccount SET accountamount = accountamount + 1000, balanceco = '改名单位'"
+                                                 " WHERE accountid = ?"),
+                                  {number}));
+        }
+        const QString before = feeValue(QStringLiteral("SELECT delflag || '|' || qrbz FROM bus_statementaccount WHERE accountid = ?"),
+                                        {number});
+        rec.clear();
+        rec.queueAnswer(confirm ? ui::Answer::Yes : ui::Answer::Ok);
+        if (confirm)
+            search.Confirm();
+        else
+            search.Void();
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag || '|' || qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 before);
+    }
+
     void staleStatementWording()
     {
         const QString p = QStringLiteral("V%1").arg(++m_n);

@@ -16,6 +16,7 @@
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/db/Connection.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -119,6 +120,7 @@ private slots:
                                        " VALUES ('USD', 'CNY', 100, 710, current_date - 30, current_date + 30),"
                                        " ('EUR', 'CNY', 100, 780, current_date - 30, current_date + 30)")));
         fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill) { return VoidAccount(bill); };
+        fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool on) { return ConfirmAccount(bill, on); };
     }
 
     // A bill voided or confirmed on desk 1 after desk 2 loaded its list:
@@ -136,6 +138,10 @@ private slots:
             QTest::addRow("%s, confirmed meanwhile", w)
                 << QString::fromLatin1(w) << "UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"
                 << QStringLiteral("已经客户确认，不能作废！");
+            // 帐单作废 of a bill whose total another desk changed: named, not voided.
+            QTest::addRow("%s, amount changed meanwhile", w)
+                << QString::fromLatin1(w) << "UPDATE bus_account SET accountamount = accountamount + 171, balanceco = '改名单位' WHERE accountid = ?"
+                << QStringLiteral("已被其他用户修改");
         }
     }
     void voidBillTwoDesks()
@@ -188,19 +194,77 @@ private slots:
             QTest::mouseClick(feeWindow->ui()->CmdDel, Qt::LeftButton);
         // The question, then one answer: what this desk found.
         QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.lastText(), message);
+        QVERIFY2(rec.lastText().contains(message), qPrintable(rec.lastText()));
         QVERIFY(!rec.texts().contains(QStringLiteral("成功作废!")));
         // The list shows the bill as it is now.
         const int now = rowWith(g, QStringLiteral("帐单号"), bill);
         if (otherDesk.contains(QLatin1String("qrbz")))
             QCOMPARE(core::GetSpreadCellByField(g, now, QStringLiteral("确认标志")).trimmed(), QStringLiteral("1"));
-        else
+        else if (otherDesk.contains(QLatin1String("delflag")))
             QVERIFY(now == 0 || core::GetSpreadCellByField(g, now, QStringLiteral("有效标志")).trimmed() == u"0");
+        else
+            QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(rec.lastText()));
         QCOMPARE(feeValue(QStringLiteral("SELECT a.delflag || '/' || a.qrbz || '/' || e.accountid || '/' || d.bdelflag"
                                          " FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid"
                                          " JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ?"),
                           {bill}),
                  before);
+    }
+
+    // 帐单确认 and 取消帐单确认 act on the bill as the list shows it: a
+    // bill whose total another desk changed since is named, its state kept.
+    void billConfirmActsOnWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("confirm");
+        for (const char *w : {"job bills", "job fee window"}) {
+            QTest::addRow("%s: 帐单确认", w) << QString::fromLatin1(w) << true;
+            QTest::addRow("%s: 取消帐单确认", w) << QString::fromLatin1(w) << false;
+        }
+    }
+    void billConfirmActsOnWhatIsShown()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, confirm);
+        static int n = 0;
+        const QString bill = QStringLiteral("BCB%1").arg(++n);
+        const QString fee = QStringLiteral("BCF%1").arg(n);
+        saveFee(fee, QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {fee});
+        if (!confirm)
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"), {bill}));
+        test::MessageRecorder rec;
+        std::unique_ptr<frmConsignAcc> jobBills;
+        std::unique_ptr<fees::frmFeeYw> feeWindow;
+        spread::SpreadGrid *g = nullptr;
+        if (window == u"job bills") {
+            jobBills = std::make_unique<frmConsignAcc>(QStringLiteral("J1"));
+            g = jobBills->Grid1;
+        } else {
+            fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+            feeWindow = std::make_unique<fees::frmFeeYw>();
+            feeWindow->start();
+            g = feeWindow->grdAccount();
+        }
+        const int row = rowWith(g, QStringLiteral("帐单号"), bill);
+        QVERIFY(row > 0);
+        g->setActiveCell(1, row);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE bus_account SET accountamount = accountamount + 171, balanceco = '改名单位'"
+                                                 " WHERE accountid = ?"),
+                                  {bill}));
+        }
+        const QString before = feeValue(QStringLiteral("SELECT row(a.*)::text FROM bus_account a WHERE accountid = ?"), {bill});
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        if (jobBills)
+            QVERIFY(!jobBills->Confirm(confirm));
+        else
+            feeWindow->ConfirmBill(confirm);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT row(a.*)::text FROM bus_account a WHERE accountid = ?"), {bill}), before);
     }
 
     // A confirmed bill the job fee window shows as confirmed is refused
@@ -635,6 +699,11 @@ private slots:
             << "receipt list"
             << "UPDATE bus_income SET delflag = 1 WHERE aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
             << "已被其他用户作废，其核销已随之取消，本次未再作废！";
+        // 作废收付 of a receipt whose amount another desk changed: named, not voided.
+        QTest::newRow("receipt amount changed meanwhile (receipt list)")
+            << "receipt list"
+            << "UPDATE bus_income SET incomeamount = incomeamount + 1000 WHERE aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
+            << "已被其他用户修改";
     }
     void undoTwoDesks()
     {
@@ -691,7 +760,7 @@ private slots:
         else
             QCOMPARE(core::GetSpreadCellByField(list->GRID1, rowWith(list->GRID1, QStringLiteral("收付编号"), receipt),
                                                 QStringLiteral("是否废除")).trimmed(),
-                     QStringLiteral("1"));
+                     message.contains(QStringLiteral("修改")) ? QStringLiteral("0") : QStringLiteral("1"));
         QCOMPARE(feeValue(QStringLiteral("SELECT (SELECT row(i.*)::text FROM bus_income i WHERE aid = ?::integer)"
                                          " || (SELECT row(a.*)::text FROM bus_apportion a WHERE aid = ?::bigint)"),
                           {receipt, line}),

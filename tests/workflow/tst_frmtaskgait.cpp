@@ -1,5 +1,7 @@
 #include "tests/support/TestMain.h"
 #include "client/workflow/FrmTaskGait.h"
+#include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/workflow/WorkflowTestSupport.h"
@@ -87,6 +89,8 @@ private slots:
         QFETCH(QString, business);
         QFETCH(bool, enabled);
         QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_kyywczlc")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE1', 'AE1', '空运出口', 0) "
+                                            "ON CONFLICT DO NOTHING")));
         QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
                                             "VALUES ('LC0001', 'AE1', '00010020', '001', '001002', '小王', '备注', "
                                             "'2026-01-02 13:14:15', 1)")));
@@ -169,6 +173,81 @@ private slots:
         QCOMPARE(w.CboYWMCDM->currentIndex(), -1);
         QCOMPARE(w.TxtCZRY->text(), QStringLiteral("系统管理员"));
         QVERIFY(qAbs(w.DTPCZRQ->dateTime().secsTo(QDateTime::currentDateTime())) < 3600);
+    }
+
+    // Two desks on one step: desk A opens the step editor, desk B (a
+    // committed second connection) changes the step, desk A presses 确认.
+    // Only the boxes desk A changed are written, against the step as
+    // loaded; a field both changed, a step voided or its job deleted is
+    // refused, naming it; an untouched confirm changes no row.
+    void twoDesks_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("who");   // desk A's 录入人员, empty: untouched
+        QTest::addColumn<QString>("said");  // the refusal, empty: saved
+        QTest::addColumn<QString>("stored");
+        const QString note = QStringLiteral("UPDATE a_kyywczlc SET qksm = 'B说明' WHERE code = 'LC0007'");
+        QTest::newRow("both stand") << note << "小李" << "" << "001|001002|小李|B说明|2026-01-02 13:14:15|1";
+        QTest::newRow("same field") << "UPDATE a_kyywczlc SET czry = '小张' WHERE code = 'LC0007'" << "小李"
+                                    << "以下内容已被其他用户修改：录入人员" << "001|001002|小张|备注|2026-01-02 13:14:15|1";
+        QTest::newRow("voided") << "UPDATE a_kyywczlc SET yx = 0 WHERE code = 'LC0007'" << "小李"
+                                << "该操作记录已被其他用户作废" << "001|001002|小王|备注|2026-01-02 13:14:15|0";
+        QTest::newRow("job deleted") << "DELETE FROM a_gzzb WHERE ywlsh = 'AE7'" << "小李"
+                                     << "该工作号已被其他用户删除" << "001|001002|小王|备注|2026-01-02 13:14:15|1";
+        QTest::newRow("step deleted") << "DELETE FROM a_kyywczlc WHERE code = 'LC0007'" << "小李"
+                                      << "该操作记录已不存在" << "";
+        QTest::newRow("untouched") << note << "" << "" << "001|001002|小王|B说明|2026-01-02 13:14:15|1";
+        QTest::newRow("untouched, no date stored") << "UPDATE a_kyywczlc SET czrq = NULL WHERE code = 'LC0007'" << ""
+                                                   << "" << "001|001002|小王|备注||1";
+    }
+    void twoDesks()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, who);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_kyywczlc WHERE code = 'LC0007'")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE7', 'AE7', '空运出口', 0) "
+                                            "ON CONFLICT DO NOTHING")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
+                                            "VALUES ('LC0007', 'AE7', '00010020', '001', '001002', '小王', '备注', "
+                                            "'2026-01-02 13:14:15', 1)")));
+        const bool noDate = QString::fromUtf8(QTest::currentDataTag()).contains(QLatin1String("no date"));
+        if (noDate) // the step stored without a date before desk A opens it
+            QVERIFY(test::wfExec(otherDesk));
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = false;
+        w.SCode = QStringLiteral("LC0007");
+        w.SBustID = QStringLiteral("00010020");
+        w.DJCode = QStringLiteral("AE7");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.TxtCZRY->text(), QStringLiteral("小王"));
+        if (!noDate) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
+        const QString version = test::wfValue(QStringLiteral("SELECT xmin::text FROM a_kyywczlc WHERE code = 'LC0007'")).toString();
+        if (!who.isEmpty())
+            w.TxtCZRY->setText(who);
+        QTest::mouseClick(w.CmdOK, Qt::LeftButton);
+        if (said.isEmpty()) {
+            QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(w.Tag, QStringLiteral("1"));
+        } else {
+            QVERIFY2(rec.lastText().contains(said), qPrintable(rec.texts().join(u'|')));
+            QVERIFY(w.Tag != QLatin1String("1"));
+        }
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT concat_ws('|', ywmcdm, czjgdm, czry, qksm, "
+                                              "coalesce(to_char(czrq, 'YYYY-MM-DD HH24:MI:SS'), ''), yx) "
+                                              "FROM a_kyywczlc WHERE code = 'LC0007'"))
+                     .toString(),
+                 stored);
+        // Nothing the clerk changed: not even the row's version moves.
+        if (who.isEmpty())
+            QCOMPARE(test::wfValue(QStringLiteral("SELECT xmin::text FROM a_kyywczlc WHERE code = 'LC0007'")).toString(), version);
     }
 
     void cancelTags()
