@@ -77,11 +77,15 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
     def.orderBy = grid::OrderByCaseless({QStringLiteral("expenseid")});
     def.textRules = feeTextRules();
     grid::ListLoader loader(def);
+    m_shownFlags.clear();
     if (!loader.load(g, {})) {
         g->setMaxRows(0);
         return;
     }
     hideColumns(g, added.filter(QStringLiteral("费用单号")));
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        m_shownFlags.insert(core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed(),
+                            core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("1") ? 1 : 0);
 }
 
 void FrmFeeInvoiceSelect::SelectAll()
@@ -103,8 +107,9 @@ void FrmFeeInvoiceSelect::InvertSelection()
 {
     spread::SpreadGrid *g = m_ui->GRID1;
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        const bool off = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("0");
-        core::SetSpreadCellByField(g, r, kInvSelFlag, off ? QStringLiteral("1") : QStringLiteral("0"));
+        // An empty flag (none stored) is no flag.
+        const bool on = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("1");
+        core::SetSpreadCellByField(g, r, kInvSelFlag, on ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
 
@@ -124,9 +129,14 @@ bool FrmFeeInvoiceSelect::Confirm()
             const QString feeNo = core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed();
             if (feeNo.isEmpty())
                 continue;
-            const int flag = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("0") ? 0 : 1;
+            const int flag = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("1") ? 1 : 0;
+            // A flag left as listed is not written: another desk's stands.
+            const auto shown = m_shownFlags.constFind(feeNo);
+            if (shown != m_shownFlags.cend() && *shown == flag)
+                continue;
             bus_expense fee;
-            if (!fee.SetInvoiceFlag(feeNo, flag)) {
+            if (!fee.SetInvoiceFlag(feeNo, flag,
+                                    shown != m_shownFlags.cend() ? std::optional<int>(*shown) : std::nullopt)) {
                 // Every flag of the run goes back; the window stays open.
                 ui::showMessage(QStringLiteral("费用 ") + feeNo + QStringLiteral("：") + fee.lastError().message,
                                 ui::Icon::Warning, QStringLiteral("提示"));
@@ -138,6 +148,8 @@ bool FrmFeeInvoiceSelect::Confirm()
             return false;
         }
     }
+    // The list as stored now: a next confirm starts from it.
+    Cmd_S_Click();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示"));
     answer(1);
     accept();

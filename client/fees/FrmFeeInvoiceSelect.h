@@ -2,6 +2,7 @@
 // "费用输入--发票费用选择": which of a job's audited receivable fees go onto
 // invoices, written together when confirmed.
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <memory>
 
@@ -37,14 +38,17 @@ public:
     void SelectAll();
     void CancelSelected();
     void InvertSelection();
-    // Writes every row's flag in one transaction; false (shown) when
-    // nothing was written.
+    // Writes, in one transaction, the flags the clerk changed, each against
+    // the flag the list showed; false (shown) when nothing was written.
+    // Then the list is read again.
     bool Confirm();
     void CancelDialog();
 
 private:
     void answer(int value);
     std::unique_ptr<Ui::FrmFeeInvoiceSelect> m_ui;
+    // Each listed fee's flag as the list showed it.
+    QHash<QString, int> m_shownFlags;
 };
 
 } // namespace vt::fees
