@@ -227,15 +227,12 @@ bool FrmCreateDep::SaveDepartment()
         showDataError(e.code == QLatin1String("23505") ? QStringLiteral("部门编码已存在，请重新新增！") : e.message);
         return false;
     }
-    {
-        // The next save compares with what is stored now.
-        auto again = std::make_unique<Inf_Depart>();
-        bool found = false;
-        m_loaded = again->Load(code, found) && found ? std::move(again) : nullptr;
-    }
+    // The next save starts from the stored row, shown.
     LoadDepartmentTree();
     if (QTreeWidgetItem *node = findNode(code))
-        ui->TVWDB1->setCurrentItem(node);
+        NodeClick(node);
+    else
+        m_loaded.reset();
     ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information);
     NewMode = false;
     return true;

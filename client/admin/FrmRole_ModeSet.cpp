@@ -357,14 +357,8 @@ bool FrmRole_ModeSet::SaveRole()
         return false;
     }
     core::ResetRightsCache();
-    {
-        // The next save compares with what is stored now.
-        bool found = false;
-        m_loadedRole = std::make_unique<Inf_Role>();
-        if (!m_loadedRole->Load(SRoleCodeID, found) || !found)
-            m_loadedRole.reset();
-        m_loadedAreas = areas;
-    }
+    // The next save starts from the stored row, shown.
+    LoadRole();
     ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
     IsNew = false;
     emit saved();

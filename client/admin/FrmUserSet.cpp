@@ -286,11 +286,12 @@ bool FrmUserSet::SaveUser()
         showDataError(core::Db().lastError().message);
         return false;
     }
+    // The next save starts from the stored row, shown: another desk's
+    // change since the load is no edit of this one.
     if (m_hasLoaded && !IsNew) {
-        bool found = false;
-        Inf_UserAccount again;
-        if (again.Load(SUserID, found) && found)
-            m_loaded = again;
+        LoadUser();
+        ui->txtPWD->clear();
+        ui->txtPWD2->clear();
     }
     core::ResetRightsCache();
     // A changed staff code must reach the next number drawn.

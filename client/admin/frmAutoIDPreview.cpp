@@ -251,6 +251,9 @@ bool frmAutoIDPreview::SaveRule()
         core::ShowRecordError(rule, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
+    // A stored rule is read again and shown: a next save starts from it.
+    if (m_loaded)
+        FormLoad();
     accept();
     return true;
 }

@@ -450,7 +450,9 @@ void BillWindow::start()
     LoadBillTypeAndTerms();
     m_sailing = new core::clsDTCtl(this);
     m_sailing->setDt1(ui->txtTD_KHRQ, true);
-    ui->txtTD_QFRQ->setDate(core::GetToday());
+    m_issued = new core::clsDTCtl(this);
+    m_issued->setDt1(ui->txtTD_QFRQ);
+    m_issued->setValue(core::GetToday());
     if (grd)
         m_listRow = grd->ActiveRow();
     setupBinders();
@@ -545,7 +547,10 @@ void BillWindow::ClearFormControls()
         m->clear();
     if (m_sailing)
         m_sailing->clear();
-    ui->txtTD_QFRQ->setDate(core::GetToday());
+    if (m_issued)
+        m_issued->setValue(core::GetToday());
+    else
+        ui->txtTD_QFRQ->setDate(core::GetToday());
 }
 
 void BillWindow::tabChanged(int index)

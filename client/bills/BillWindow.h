@@ -117,6 +117,7 @@ public:
     QAction *toolButton(const QString &key) const { return m_toolButtons.value(key); }
     QToolBar *toolBar() const { return m_toolBar; }
     core::clsDTCtl *sailingDate() const { return m_sailing; }
+    core::clsDTCtl *issueDate() const { return m_issued; }
     basedata::clsActorOperatorNew *binder(const QString &codeBox) const { return m_binders.value(codeBox); }
     int rememberedListRow() const { return m_listRow; }
 
@@ -148,9 +149,6 @@ public:
     // The stored row of the bill just written becomes the next save's copy.
     void noteSavedBill(const QString &aid);
     bool SaveBill();
-    // A stored bill without an issue date shows today's: a save that writes
-    // the bill stores it, one that changes nothing else leaves it unset.
-    void withdrawProposedIssueDate(jobs::BillRecord &record, const jobs::BillRecord &loaded) const;
     bool SaveMasterBill();
     // After a save refused because another desk stored the consolidation's
     // first master bill since this window opened: asks whether to write this
@@ -240,6 +238,8 @@ private:
     QHash<QString, QAction *> m_toolButtons;
     QHash<QString, basedata::clsActorOperatorNew *> m_binders;
     core::clsDTCtl *m_sailing = nullptr;
+    // A stored bill without an issue date shows none; a new bill proposes today.
+    core::clsDTCtl *m_issued = nullptr;
     int m_listRow = 0;
     bool m_opened = false;
     bool m_leaveAnswered = false;

@@ -226,10 +226,10 @@ void BillWindow::ObjToForm(const jobs::BillRecord &bill)
         if (c.name == u"TYPE1") {
             v = v == u"0" ? v : QStringLiteral("1");
         } else if (c.name == u"TD_KHRQ" || c.name == u"TD_QFRQ") {
-            // No sailing date leaves the picker blank; no issue date is today.
+            // A stored bill without a date shows none: no save stores one
+            // nobody gave.
             const QDate d = core::ParseDate(v);
-            v = d.isValid() ? d.toString(billparts::kIsoDate)
-                            : (c.name == u"TD_QFRQ" ? core::GetToday().toString(billparts::kIsoDate) : QString());
+            v = d.isValid() ? d.toString(billparts::kIsoDate) : QString();
         } else if (c.name == u"TD_JS" || c.name == u"TD_MZ" || c.name == u"TD_JFZL" || c.name == u"TD_TJ") {
             // The cargo figures as the job shows them, without the column's
             // trailing zeros ("120", not "120.0000").

@@ -222,20 +222,6 @@ bool BillWindow::MayCopyIntoJob()
     return houses.toInt() == 1;
 }
 
-void BillWindow::withdrawProposedIssueDate(jobs::BillRecord &record, const jobs::BillRecord &loaded) const
-{
-    const int issued = jobs::BillRecord::TD_QFRQCol;
-    if (loaded.AID().trimmed().isEmpty() || !loaded.value(issued).trimmed().isEmpty()
-        || m_mapper.isDirty(ui->txtTD_QFRQ))
-        return;
-    if (core::ChangedLineColumns(record, loaded) != std::vector<int>{issued})
-        return;
-    const qint16 mode = record.dr;
-    record.dr = core::Record::ModeDefaults;
-    record.setValue(issued, loaded.value(issued));
-    record.dr = mode;
-}
-
 bool BillWindow::SaveBill()
 {
     objTDFYXX.bDirty = false;
@@ -243,7 +229,6 @@ bool BillWindow::SaveBill()
     FormToObj(objTDFYXX);
     if (objTDFYXX.bDirty)
         return false;
-    withdrawProposedIssueDate(objTDFYXX, objTDFYXXOld);
     const bool master = ui->cboType->currentText() == billparts::kMasterType;
     // The job's rows before the bill's, the order the job window's save
     // takes them in.

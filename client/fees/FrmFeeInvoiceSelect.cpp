@@ -136,12 +136,17 @@ bool FrmFeeInvoiceSelect::Confirm()
             const auto listed = m_listed.constFind(feeNo.toCaseFolded());
             if (feeNo.isEmpty() || listed == m_listed.cend())
                 continue;
-            const int flag = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("0") ? 0 : 1;
+            // An empty flag is not ticked.
+            const int flag = core::GetSpreadCellByField(g, r, kInvSelFlag).trimmed() == QLatin1String("1") ? 1 : 0;
             // A flag the clerk left as listed is not written: another
             // desk's flag on that fee stands.
             const auto shown = std::find_if(listed->fields.cbegin(), listed->fields.cend(),
                                             [](const core::ShownField &f) { return f.caption == kInvSelFlag; });
-            if (shown != listed->fields.cend() && (shown->shown.trimmed() == QLatin1String("0") ? 0 : 1) == flag)
+            const std::optional<int> shownFlag =
+                shown == listed->fields.cend()
+                    ? std::nullopt
+                    : std::optional<int>(shown->shown.trimmed() == QLatin1String("1") ? 1 : 0);
+            if (shownFlag == flag)
                 continue;
             // The fee as listed: changed or gone since, nothing of the run is written.
             const core::PressResult checked = core::CheckShownRow(QStringLiteral("确认"), *listed);
@@ -150,7 +155,7 @@ bool FrmFeeInvoiceSelect::Confirm()
                 return false;
             }
             bus_expense fee;
-            if (!fee.SetInvoiceFlag(feeNo, flag)) {
+            if (!fee.SetInvoiceFlag(feeNo, flag, shownFlag)) {
                 // Every flag of the run goes back; the window stays open.
                 ui::showMessage(QStringLiteral("费用 ") + feeNo + QStringLiteral("：") + fee.lastError().message,
                                 ui::Icon::Warning, QStringLiteral("提示"));

@@ -486,9 +486,10 @@ bool FrmConsign::SaveA_WTJH2()
 bool FrmConsign::SaveA_FYXX2()
 {
     return writeJobRecord(objFYXX2, [this] {
-        // A new party row takes the window's type; a stored one keeps its own.
+        // A new party row is the job's listed one (the lists, the job
+        // picker and the fee pivot join type 1); a stored one keeps its own.
         if (m_mapper.writeBack(&objFYXX2) && !objFYXX2.isLoadedRow())
-            objFYXX2.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
+            objFYXX2.setValue(QStringLiteral("TYPE"), QStringLiteral("1"));
     }, m_stepError);
 }
 

@@ -609,6 +609,11 @@ bool frmseaYJSR::Save()
         ui::showMessage(out.message, out.errorIcon ? ui::Icon::Critical : ui::Icon::Information, ui::kDefaultTitle);
         return false;
     case SeaSaveResult::Failed:
+        // Another desk's change or delete is said once, in its own words.
+        if (out.error.code == core::kChangedElsewhere || out.error.code == core::kDeletedElsewhere) {
+            ui::showMessage(out.error.message, ui::Icon::Warning, ui::kDefaultTitle);
+            return false;
+        }
         ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
         seaError(QStringLiteral("保存失败！"));
         return false;

@@ -222,20 +222,44 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT hb FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("COSCO STAR"));
     }
 
-    // A stored bill without an issue date shows today's as a proposal: a
-    // save that changes nothing writes nothing, and a save of another box
-    // does not store the date the clerk did not touch.
-    void issueDateShownThenStoredWithAWrite()
+    // A stored bill without an issue date shows none: a save that changes
+    // nothing writes nothing, a save of another box stores no date, and a
+    // date the clerk picks is stored. The air bill, the sea bill (its
+    // 委托日期) and the consolidation's master bill.
+    void blankIssueDateShownEmpty_data()
     {
-        const QString job = QStringLiteral("QF-1");
-        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MQF1"));
+        QTest::addColumn<QString>("flavour");
+        QTest::newRow("air bill") << QStringLiteral("FrmGuide");
+        QTest::newRow("sea bill") << QStringLiteral("FrmGuideSea");
+        QTest::newRow("master bill") << QStringLiteral("FrmManifest");
+    }
+    void blankIssueDateShownEmpty()
+    {
+        QFETCH(QString, flavour);
+        const QString job = QStringLiteral("QF-") + flavour.right(4);
+        const bool manifest = flavour == u"FrmManifest";
+        const QString table = manifest ? QStringLiteral("a_tdmblfyxx") : QStringLiteral("a_tdfyxx");
+        const QString key = manifest ? QStringLiteral("PBQ-") + flavour.right(4) : job;
+        makeJob(job, flavour == u"FrmGuideSea" ? QStringLiteral("海运出口") : QStringLiteral("空运出口"), QStringLiteral("MQF1"));
         makeBill(job, QStringLiteral("MQF1"), 0);
-        const auto version = [&] { return stored(QStringLiteral("SELECT xmin::text FROM a_tdfyxx WHERE ywlsh = ?"), {job}); };
-        const auto issued = [&] { return stored(QStringLiteral("SELECT td_qfrq FROM a_tdfyxx WHERE ywlsh = ?"), {job}); };
+        if (manifest) {
+            test::exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, mbl) VALUES (?, ?, 1)"), {key, job});
+            test::exec(QStringLiteral("INSERT INTO a_tdmblfyxx (ywlsh, awbno, type1, td_hb, delflag) VALUES (?, 'MQF1', 0, 'HB', 0)"),
+                       {key});
+        }
+        const auto version = [&] { return stored(QStringLiteral("SELECT xmin::text FROM %1 WHERE ywlsh = ?").arg(table), {key}); };
+        const auto issued = [&] { return stored(QStringLiteral("SELECT td_qfrq FROM %1 WHERE ywlsh = ?").arg(table), {key}); };
         QCOMPARE(issued(), QStringLiteral("<null>"));
-        auto w = openBills<FrmGuideSea>(job);
+        std::unique_ptr<BillWindow> w;
+        if (flavour == u"FrmGuide")
+            w = openBills<FrmGuide>(job);
+        else if (flavour == u"FrmGuideSea")
+            w = openBills<FrmGuideSea>(job);
+        else
+            w = openBills<FrmManifest>(key);
         QCOMPARE(w->numberText(), QStringLiteral("MQF1"));
-        QCOMPARE(w->dateEdit(QStringLiteral("txtTD_QFRQ"))->date(), core::GetToday());
+        const auto issueShown = [&] { return w->dateEdit(QStringLiteral("txtTD_QFRQ"))->date(); };
+        QCOMPARE(issueShown(), core::clsDTCtl::emptyMarker());
         const QString before = version();
         test::MessageRecorder rec;
         w->runToolCommand(QStringLiteral("CmdOk"));
@@ -246,8 +270,50 @@ private slots:
         rec.clear();
         w->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
-        QCOMPARE(stored(QStringLiteral("SELECT td_bjmm FROM a_tdfyxx WHERE ywlsh = ?"), {job}), QStringLiteral("MARKS 1-12"));
+        QCOMPARE(stored(QStringLiteral("SELECT td_bjmm FROM %1 WHERE ywlsh = ?").arg(table), {key}), QStringLiteral("MARKS 1-12"));
         QCOMPARE(issued(), QStringLiteral("<null>"));
+        QCOMPARE(issueShown(), core::clsDTCtl::emptyMarker());
+        // A date the clerk gives is stored.
+        w->dateEdit(QStringLiteral("txtTD_QFRQ"))->setDate(QDate(2026, 11, 30));
+        rec.clear();
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(issued(), QStringLiteral("2026-11-30"));
+    }
+
+    // Picking the number of a stored bill without a sailing date proposes
+    // none: the picker stays blank, an untouched save writes no row, and a
+    // job window opened before saves the job's real date unrefused.
+    void pickedBillKeepsItsBlankSailingDate()
+    {
+        const QString job = QStringLiteral("KH-PICK");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MKH1"), QStringLiteral("HKH1"));
+        makeBill(job, QStringLiteral("MKH1"), 0);
+        makeBill(job, QStringLiteral("HKH1"), 1);
+        auto jobWindow = openJob(job, QStringLiteral("00210020"));
+        auto w = openBills<FrmGuideSea>(job);
+        const auto versions = [&] {
+            return stored(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY aid) FROM a_tdfyxx WHERE ywlsh = ?"), {job})
+                + u'|' + stored(QStringLiteral("SELECT xmin::text FROM a_wtjh2 WHERE ywlsh = ?"), {job});
+        };
+        const QString before = versions();
+        for (const QString &number : {QStringLiteral("HKH1"), QStringLiteral("MKH1")}) {
+            w->combo(QStringLiteral("cboHAWB"))->setEditText(number);
+            w->ChooseNumber();
+            QCOMPARE(w->numberText(), number);
+            QCOMPARE(w->sailingDate()->value(), std::optional<QDate>());
+            test::MessageRecorder rec;
+            w->runToolCommand(QStringLiteral("CmdOk"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            QCOMPARE(versions(), before);
+        }
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND td_khrq IS NOT NULL"), {job}),
+                 QStringLiteral("0"));
+        jobWindow->form()->dtKHRQ->setDate(QDate(2026, 12, 3));
+        test::MessageRecorder rec;
+        jobWindow->SaveJob();
+        QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("其他用户")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT khrq::date::text FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("2026-12-03"));
     }
 
     void numberChoiceSetsType_data()

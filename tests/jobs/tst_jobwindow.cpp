@@ -889,6 +889,39 @@ private slots:
         QCOMPARE(stored(rowVersions), before);
     }
 
+    // A new job's party row is the one the job lists, the job picker and
+    // the fee pivot join (type 1), on every road, the import ones too.
+    void newJobPartyRowIsListed_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("job");
+        QTest::newRow("sea import") << QStringLiteral("00280005") << QStringLiteral("MI0701");
+        QTest::newRow("air import") << QStringLiteral("00080005") << QStringLiteral("AI0701");
+        QTest::newRow("sea export") << QStringLiteral("00210020") << QStringLiteral("ME0701");
+        QTest::newRow("air export") << QStringLiteral("00010020") << QStringLiteral("AE0701");
+    }
+    void newJobPartyRowIsListed()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, job);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
+                                    "SELECT 41, m, ';C0;N0;M0;D0', 1 FROM (VALUES ('00080005'), ('00280005')) v(m) "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM inf_role_mode WHERE rolecodeid = 41 AND modecode = m)")));
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(tag, QString());
+        fillJob(w.get(), job);
+        w->form()->txtMFHRDM->setText(QStringLiteral("K1"));
+        w->form()->txtMFHRMC->setText(QStringLiteral("甲贸易"));
+        QVERIFY2(w->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(type::text, ',') FROM a_fyxx2 WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("SELECT a_fyxx2.fhrmc FROM a_wtjh2 LEFT JOIN a_fyxx2 ON a_fyxx2.ywlsh = a_wtjh2.ywlsh "
+                                       "AND a_fyxx2.type = 1 WHERE a_wtjh2.ywlsh = ?"),
+                        {job}),
+                 QStringLiteral("甲贸易"));
+    }
+
     // Refused values pass their record over; a failing write is rolled
     // back to its savepoint; the rest is committed and the closing message
     // names what was not saved.

@@ -49,6 +49,7 @@
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
+#include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/invoices/frmInvoiceLy.h"
 #include "client/billparts/FrmTdModeSelect1.h"
 #include "client/ledger/frmKM.h"
@@ -90,6 +91,7 @@
 #include "ui_FrmPortManage.h"
 #include "ui_FrmRole_ModeSet.h"
 #include "ui_frmYJSR.h"
+#include "ui_frmseaYJSR.h"
 #include "ui_frmBJD.h"
 #include "ui_FrmBJDXS.h"
 #include "ui_frmPZ.h"
@@ -109,6 +111,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QScopeGuard>
 #include <QtTest>
@@ -1049,6 +1052,36 @@ WindowRow airRateEntry()
 }
 
 // 自定义报表项目: the item CASH of a report whose sheet is in the template.
+// 海运运价输入, opened from the sea rate list on a stored rate.
+WindowRow seaRateEntry()
+{
+    WindowRow w;
+    w.name = QStringLiteral("sea rate entry");
+    w.fixture = run({QStringLiteral("DELETE FROM seae_dj WHERE bh = 'TWOSR'"),
+                     QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, zygdm, "
+                                    "zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, mlxzz, bjxzz, xyh, bzh) VALUES ('TWOSR', '0096', "
+                                    "'海运费', 'EUR', 'EUR', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', '上海', "
+                                    "'NLRTM', '鹿特丹', 'CY-CY', current_date - 1, current_date + 365, 100, 0, 0, 'XY-0', "
+                                    "'原备注')")});
+    w.open = [] {
+        auto editor = std::make_unique<rates::frmseaYJSR>();
+        editor->mIsNew = false;
+        if (!editor->ShowRate(QStringLiteral("TWOSR")) || editor->form()->txtXYH->text() != u"XY-0")
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM seae_dj WHERE bh = 'TWOSR'");
+    w.one = {QStringLiteral("协议号"), [](Desk &d, const QString &v) { d.as<rates::frmseaYJSR>()->form()->txtXYH->setText(v); },
+             storedAt(at.arg(QStringLiteral("xyh")), {}), QStringLiteral("XY-A"), QStringLiteral("XY-B")};
+    w.other = {QStringLiteral("备注"), [](Desk &d, const QString &v) { d.as<rates::frmseaYJSR>()->form()->txtBZH->setText(v); },
+               storedAt(at.arg(QStringLiteral("bzh")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<rates::frmseaYJSR>()->Save(); };
+    w.remove = run({QStringLiteral("DELETE FROM seae_dj WHERE bh = 'TWOSR'")});
+    w.rowCount = rowsWhere(QStringLiteral("seae_dj"), QStringLiteral("bh = 'TWOSR' AND sc = 0"), {});
+    w.versions = tableVersions(QStringLiteral("seae_dj"), QStringLiteral("bh"));
+    return w;
+}
+
 WindowRow reportItems()
 {
     WindowRow w;
@@ -1946,6 +1979,55 @@ WindowRow combinedFeeGrid()
 
 // 费用管理 (财务): the fee list of the job and the fee dialog it opens on
 // the fee.
+// 发票费用选择, the dialog the finance fee window opens: which audited
+// receivables go onto invoices. A flag has one value to change to, so
+// both desks tick.
+WindowRow invoiceFeeChoice()
+{
+    WindowRow w;
+    w.name = QStringLiteral("invoice fee choice");
+    QStringList fixture = feeJobFixture(QStringLiteral("TWOJOB07"), QStringLiteral("TWOFEE7"));
+    for (const char *t : {"bus_expensechghistory", "bus_expensechgrate", "bus_expensectl"})
+        fixture << QStringLiteral("DELETE FROM %1 WHERE expenseid = 'TWOFEE8'").arg(QLatin1String(t));
+    fixture << QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, balancetype, "
+                              "expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum, "
+                              "commisionproportion, commision, rate, occurdate, operatedate, operator, bauditing, bck, "
+                              "bspecial, bdelflag, binorout, apportionamount, validateflag) SELECT 'TWOFEE8', consigncode, "
+                              "balanceunitid, balanceunitname, balancetype, expensetypeid, expensetypename, expensecurrid, "
+                              "measureunitid, amount, unitprice, expensesum, commisionproportion, commision, rate, occurdate, "
+                              "operatedate, operator, bauditing, bck, bspecial, bdelflag, binorout, apportionamount, "
+                              "validateflag FROM bus_expense WHERE expenseid = 'TWOFEE7'")
+            << QStringLiteral("UPDATE bus_expense SET bauditing = 1, binvoice = 0 WHERE consigncode = 'TWOJOB07'");
+    w.fixture = run(fixture);
+    w.open = [] {
+        auto dialog = std::make_unique<fees::FrmFeeInvoiceSelect>();
+        dialog->strYWLSH = QStringLiteral("TWOJOB07");
+        dialog->start();
+        const int col = dialog->GRID1()->columnOfField(QStringLiteral("费用单号"));
+        if (!gridRow(dialog->GRID1(), col, QStringLiteral("TWOFEE7")) || !gridRow(dialog->GRID1(), col, QStringLiteral("TWOFEE8")))
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(dialog));
+    };
+    const auto flag = [](const char *fee) {
+        return [fee](Desk &d, const QString &v) {
+            spread::SpreadGrid *g = d.as<fees::FrmFeeInvoiceSelect>()->GRID1();
+            const int row = gridRow(g, g->columnOfField(QStringLiteral("费用单号")), QString::fromLatin1(fee));
+            core::SetSpreadCellByField(g, row, QStringLiteral("是否进入发票"), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT coalesce(binvoice, 0)::text FROM bus_expense WHERE expenseid = '%1'");
+    w.one = {QStringLiteral("是否进入发票"), flag("TWOFEE7"), storedAt(at.arg(QStringLiteral("TWOFEE7")), {}),
+             QStringLiteral("1"), QStringLiteral("1")};
+    w.other = {QStringLiteral("是否进入发票"), flag("TWOFEE8"), storedAt(at.arg(QStringLiteral("TWOFEE8")), {}),
+               QStringLiteral("1"), QStringLiteral("1")};
+    w.save = [](Desk &d) { d.as<fees::FrmFeeInvoiceSelect>()->Confirm(); };
+    w.remove = run({QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'TWOFEE7'")});
+    w.rowCount = rowsWhere(QStringLiteral("bus_expense"), QStringLiteral("expenseid = 'TWOFEE7' AND bdelflag = 0"), {});
+    w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB07'"),
+                                QStringLiteral("bus_expensechghistory WHERE expenseid IN ('TWOFEE7', 'TWOFEE8')")});
+    return w;
+}
+
 WindowRow financeFeeWindow()
 {
     WindowRow w;
@@ -2066,7 +2148,7 @@ const std::vector<WindowRow> &windowRows()
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
                                                 invoiceRegister(), receiptEditor(), airRateEntry(),
-                                                reportItems(), consolidationWindow(), consolidationContainers(),
+                                                seaRateEntry(), reportItems(), consolidationWindow(), consolidationContainers(),
                                                 airQuotation(), airQuotationLines(), seaQuotation(),
                                                 voucherWindow(), voucherLines(),
                                                 billWindow(QStringLiteral("bill window"), BillOpener::List),
@@ -2074,7 +2156,8 @@ const std::vector<WindowRow> &windowRows()
                                                            BillOpener::JobBills),
                                                 billLines(), statementWindow(), statementLines(),
                                                 invoiceWindow(), invoiceLines(),
-                                                customerWindow(), combinedFeeGrid(), financeFeeWindow(), writeOffWorkbench()};
+                                                customerWindow(), combinedFeeGrid(), financeFeeWindow(), invoiceFeeChoice(),
+                                                writeOffWorkbench()};
     return rows;
 }
 const WindowRow *windowRow(const QString &name)
@@ -2334,7 +2417,7 @@ const Entry kEntries[] = {
     {"menu:140010", "", "reads only: statistics"},
     {"menu:140015", "", "reads only: statistics"},
     {"menu:140020", "", "reads only: day report"},
-    {"menu:200005", "container corrections", ""},
+    {"menu:200005", "container corrections;sea rate entry", ""},
     // The sea sheet's lines are the live rates, not typed: its header is the
     // clerk's, the lines' versions are in the row's untouched case.
     {"menu:200015", "sea quotation", ""},
@@ -2367,7 +2450,7 @@ const Entry kEntries[] = {
     {"tree:K0201", "", "=menu:110020"},
     {"tree:K0202", "", "=menu:110025"},
     {"tree:K0203", "", "=menu:110030"},
-    {"list:00070005#0", "finance fee window", ""},
+    {"list:00070005#0", "finance fee window;invoice fee choice", ""},
     {"list:00070010#0", "", "=menu:70077"},
     {"list:00070010#100", "", "=menu:70080"},
     {"list:00070010#121", "", "=menu:70075"},
@@ -2384,6 +2467,243 @@ const Entry kEntries[] = {
     {"search fields", "", "查询字段: the signed-in user's own search fields, replaced whole by its owner"},
 };
 
+// ---- the windows and dialogs that write, read from the code
+
+// Every window or dialog class of client/ whose code writes a stored row
+// (a record write, a statement of its own, or a call of a routine that
+// writes, however deep), with the harness rows that drive it ("delete:"
+// for the stale-delete table) or why it has none. A class that writes and
+// is not here fails everyWriterListed by name, a dialog opened inside
+// another window too.
+struct WritingWindow {
+    const char *cls;
+    const char *rows; // ';' between
+    const char *why;  // when rows is empty
+};
+const WritingWindow kWritingWindows[] = {
+    {"BillWindow", "sea bill window", ""},
+    {"FrmActor", "customer window", ""},
+    {"FrmConsign", "job window", ""},
+    {"FrmCreateDep", "departments", ""},
+    {"FrmFileManager", "document manager", ""},
+    {"FrmFZXMSZLB", "ledger report items", ""},
+    {"FrmKHTSCL", "complaints", ""},
+    {"FrmModifySet", "job-lock rule", ""},
+    {"FrmPB", "consolidation;consolidation containers;delete:consolidation;delete:consolidation container", ""},
+    {"FrmPort", "delete:port list", ""},
+    {"FrmPortManage", "port editor", ""},
+    {"FrmRole_ModeSet", "role editor", ""},
+    {"FrmSQJBJXZZ", "container corrections", ""},
+    {"FrmSetTask", "flow states", ""},
+    {"FrmTDTask", "flow steps", ""},
+    {"FrmTdModeSelect1", "B/L address picker", ""},
+    {"FrmUnitInf", "company information", ""},
+    {"FrmUserSet", "user editor", ""},
+    {"FrmYUSMLR", "job note", ""},
+    {"FrmBJDXS", "sea quotation", ""},
+    {"frmAccount", "bill window;bill window lines", ""},
+    {"frmAutoID", "delete:numbering rule", ""},
+    {"frmAutoIDPreview", "numbering rule dialog", ""},
+    {"frmBJD", "air quotation;air quotation lines", ""},
+    {"frmCountryAdd", "country editor", ""},
+    {"frmExchangeRate", "delete:currency", ""},
+    {"frmExpenseAmortize", "write-off workbench", ""},
+    {"frmExpenseAmortizeIncome", "receipts", ""},
+    {"frmExpenseTypeNEW", "fee types", ""},
+    {"frmFee", "delete:finance fee window", ""},
+    {"frmFeeEdit", "combined fee grid;delete:combined fee grid", ""},
+    {"frmFeeYw", "delete:job fee window", ""},
+    // The finance fee window's fee dialog; the job fee window opens it too.
+    {"frmFeeYwDetail", "finance fee window", ""},
+    {"FrmFeeInvoiceSelect", "invoice fee choice", ""},
+    {"frmInvoice", "invoice window;invoice window lines", ""},
+    {"frmInvoiceLy", "invoice register", ""},
+    {"frmJGBL", "price ratios", ""},
+    {"frmKM", "account editor", ""},
+    {"frmPZ", "voucher;voucher lines", ""},
+    {"frmStatementAccount", "statement window;statement window lines", ""},
+    {"frmYJSR", "air rate entry", ""},
+    {"frmseaYJSR", "sea rate entry", ""},
+    // One-press commands on a listed row: tst_onepress reads every call of
+    // their writes from the code and fails one that bypasses the routine.
+    {"MDIFrmMain", "", "业务列表 删除: a one-press command (DeleteJob), read by tst_onepress"},
+    {"frmAccSelect", "", "帐单作废: a one-press command (VoidAccount), read by tst_onepress"},
+    {"frmConsignAcc", "", "帐单作废: a one-press command (VoidAccount), read by tst_onepress"},
+    {"frmBJLB", "", "报价单 审核/确认/作废: one-press commands (SetQuotationFlag), read by tst_onepress"},
+    {"frmPZLB", "", "凭证 审核/作废: one-press commands on the listed voucher (ChangeState), read by tst_onepress"},
+    {"frmIncome", "", "作废收付: a one-press command on the listed receipt, read by tst_onepress"},
+    {"frmStatementAccountSearch", "", "作废对帐单: a one-press command on the listed statement, read by tst_onepress"},
+    {"frmseaBJLB", "", "海运报价单 标记: a flag set on the listed quotation by key, no field typed"},
+    {"frmseaPrice", "", "海运运价 删除: a rate flagged deleted by key from the list, no field typed"},
+    {"frmPrice", "", "空运运价 删除: a rate flagged deleted by key from the list, no field typed"},
+    {"FrmGZHSM", "", "业务说明 作废: a note voided by key from its list, no field typed"},
+    {"FrmKHLL", "", "客户联络 作废/恢复: a contact row flagged by key from its list, no field typed"},
+    {"frmAmortizeHistory1", "", "取消核销: removes the marked write-offs, each a line of its own receipt, no field typed"},
+    {"frmAmortizeHistory2", "", "取消核销: removes the current write-off, no field typed"},
+    {"frmKMLB", "", "科目 删除: the chosen account removed by its code, no field typed"},
+    {"FrmYHJSLB", "", "用户/角色 删除: the chosen user or role withdrawn, no field typed"},
+    {"FrmWorkState", "", "业务状态: the chosen state set on the job through the flow routine, no field typed"},
+    {"FrmYDJZ", "", "月度结转: a closing log line removed by its key from the log's list, no field typed"},
+    // Base data kept in bound grids: each cell is saved against its loaded
+    // row by the grid (BoundGrid), a delete against the loaded row.
+    {"frmCountry", "", "国家 list: deletes against the loaded row (DeleteLoadedBaseDataRow); edits in country editor"},
+    {"frmLane", "", "航线: a bound grid saving cell by cell against its loaded row (BoundGrid)"},
+    {"frmStandardCode", "", "标准代码: a bound grid saving cell by cell against its loaded row (BoundGrid)"},
+    // Rows added, none changed.
+    {"frmSearchSmall", "", "快速增加: inserts a new code row, changes none"},
+    {"FrmSQJXZ", "", "选择运价: adds the chosen rates to the quotation as new lines, changes none"},
+    {"FrmImage", "", "附件: adds and voids a document's attachment rows, no field of a stored row typed"},
+    {"FrmImage1", "", "图象: stores and clears a document's scan, no field of a stored row typed"},
+    // The signed-in user's or the workstation's settings, replaced whole.
+    {"FrmListSet", "", "列设置: list layouts, states and tips, replaced whole by the one who sets them"},
+    {"ListColumnsPage", "", "列设置: the user's list columns, replaced whole by their owner"},
+    {"FrmMHJS", "", "模糊查询设置: the user's fuzzy-search fields, replaced whole by their owner"},
+    {"frmSearchSet", "", "查询字段: the user's search fields, replaced whole by their owner"},
+    // Windows that write and have no two-desk case yet.
+    {"FrmTaskGait", "", "pending: the step editor inside the job window's operation page"},
+    {"FrmBJDXM", "", "pending: the quotation's item chooser inside the air quotation window"},
+    {"FRMBJXM", "", "pending: the quotation's item cross table (opened inside the air quotation window)"},
+    {"FrmQTFYSZ", "", "pending: the bill of lading's other charges dialog"},
+    {"FrmZJYSZ", "", "pending: the ledger report's total lines dialog inside the report items window"},
+    {"FrmConTainerNEW", "", "pending: the load plan window"},
+    {"frmSeaContainerUp", "", "pending: the stuffing window"},
+    {"frmSize", "", "pending: a job's dimension and container lines"},
+    {"VoyageLegWindow", "", "pending: a job's voyage legs (多程)"},
+    {"frmConsignSearch", "", "pending: the job picker's link of jobs to a quotation"},
+};
+
+// Write routines that keep a setting rather than a clerk's row: the
+// signed-in user's grid layout (the workstation's local layout file too),
+// a query's chosen date criterion.
+const char *const kSettingClasses[] = {"LocalGridLayout"};
+const char *const kSettingWrites[] = {
+    "SaveColumnWidth",           "SortAndKeepWidths",        "SaveExpenseHistoryDate",
+    "SaveInvoiceSearchDate",     "SaveInvoiceExpenseSelectDate", "SaveInvoiceExpenseSelect1Date",
+    "SaveInvoiceExpenseSelect2Date",
+};
+
+struct WindowSource {
+    QString file;
+    QString text;
+};
+std::vector<WindowSource> windowSources(const QStringList &patterns)
+{
+    std::vector<WindowSource> out;
+    QDirIterator it(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")), patterns,
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            out.push_back({QFileInfo(f).fileName(), QString::fromUtf8(f.readAll())});
+    }
+    return out;
+}
+
+// The window and dialog classes whose code writes, each with a file it
+// writes in.
+QMap<QString, QString> writingWindows()
+{
+    const auto sources = windowSources({QStringLiteral("*.h"), QStringLiteral("*.cpp")});
+    // Each class's bases, to find the windows.
+    QHash<QString, QStringList> bases;
+    static const QRegularExpression classDecl(
+        QStringLiteral("\\bclass\\s+(?:\\w+\\s+)?(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
+    static const QRegularExpression base(QStringLiteral("(?:public|protected|private)\\s+([\\w:]+)"));
+    for (const WindowSource &s : sources)
+        for (auto m = classDecl.globalMatch(s.text); m.hasNext();) {
+            const auto c = m.next();
+            QStringList of;
+            for (auto b = base.globalMatch(c.captured(2)); b.hasNext();)
+                of << b.next().captured(1).section(QStringLiteral("::"), -1);
+            bases[c.captured(1)] = of;
+        }
+    std::function<bool(const QString &, int)> isWindow = [&](const QString &c, int depth) {
+        if (c == u"QWidget" || c == u"QDialog" || c == u"QMainWindow" || c == u"QFrame")
+            return true;
+        if (depth > 12)
+            return false;
+        for (const QString &b : bases.value(c))
+            if (isWindow(b, depth + 1))
+                return true;
+        return false;
+    };
+    // Every function defined at the start of a line, its class and body.
+    struct Function {
+        QString cls, name, file, body;
+    };
+    std::vector<Function> functions;
+    static const QRegularExpression definition(
+        QStringLiteral("^(?:[\\w:<>,*&~ ]+\\s+[*&]?)?(?:(\\w+)::)?(~?\\w+)\\s*\\("));
+    static const QRegularExpression notDefinition(
+        QStringLiteral("^(namespace|using|return|static_assert|VT_|Q_|if|for|while|switch|#)\\b"));
+    for (const WindowSource &s : sources) {
+        if (!s.file.endsWith(QLatin1String(".cpp")))
+            continue;
+        Function *current = nullptr;
+        for (const QString &line : s.text.split(u'\n')) {
+            if (!line.isEmpty() && (line[0].isLetter() || line[0] == u'~') && !notDefinition.match(line).hasMatch()) {
+                const auto m = definition.match(line);
+                if (m.hasMatch()) {
+                    functions.push_back({m.captured(1), m.captured(2), s.file, QString()});
+                    current = &functions.back();
+                    continue;
+                }
+            }
+            if (current)
+                current->body += line + u'\n';
+        }
+    }
+    // The writes: record writes and a statement's own INSERT, UPDATE or
+    // DELETE; then, until nothing is added, calls of a routine that writes.
+    static const QRegularExpression writes(QStringLiteral(
+        "\\b(ObjToDb1?|InsertAll|UpdateWhere|DeleteByID|DeleteWhere|UpdateLoadedRows|DeleteLoadedRows|SaveGridLines|"
+        "SaveLoadedValues|RemoveLoadedRow|UpdateWithObject_MasterBill)\\s*\\(|\\bInsert\\s*\\(\\s*\\)|"
+        "\"[^\"\\n]*\\b(INSERT\\s+INTO|UPDATE\\s+\\w+\\s+SET|DELETE\\s+FROM)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> settings, settingClasses;
+    for (const char *s : kSettingWrites)
+        settings << QString::fromLatin1(s);
+    for (const char *s : kSettingClasses)
+        settingClasses << QString::fromLatin1(s);
+    const auto keepsSetting = [&](size_t i) {
+        return settings.contains(functions[i].name) || settingClasses.contains(functions[i].cls);
+    };
+    std::vector<bool> writing(functions.size(), false);
+    for (size_t i = 0; i < functions.size(); ++i)
+        writing[i] = !keepsSetting(i) && writes.match(functions[i].body).hasMatch();
+    for (bool added = true; added;) {
+        added = false;
+        QStringList members, freeNames;
+        for (size_t i = 0; i < functions.size(); ++i) {
+            const Function &f = functions[i];
+            if (!writing[i] || (!f.cls.isEmpty() && isWindow(f.cls, 0)) || f.name == f.cls)
+                continue;
+            (f.cls.isEmpty() ? freeNames : members) << QRegularExpression::escape(f.name);
+        }
+        members.removeDuplicates();
+        freeNames.removeDuplicates();
+        QStringList parts;
+        if (!members.isEmpty())
+            parts << QStringLiteral("(?:\\.|->|::)(?:") + members.join(u'|') + QStringLiteral(")\\s*\\(");
+        if (!freeNames.isEmpty())
+            parts << QStringLiteral("\\b(?:") + freeNames.join(u'|') + QStringLiteral(")\\s*\\(");
+        if (parts.isEmpty())
+            break;
+        const QRegularExpression calls(parts.join(u'|'));
+        for (size_t i = 0; i < functions.size(); ++i)
+            if (!writing[i] && !keepsSetting(i) && calls.match(functions[i].body).hasMatch()) {
+                writing[i] = true;
+                added = true;
+            }
+    }
+    QMap<QString, QString> out;
+    for (size_t i = 0; i < functions.size(); ++i)
+        if (writing[i] && !functions[i].cls.isEmpty() && isWindow(functions[i].cls, 0)
+            && !out.contains(functions[i].cls))
+            out.insert(functions[i].cls, functions[i].file + u' ' + functions[i].name);
+    return out;
+}
+
 QString entryKeyText(const QString &kind, const QString &key) { return kind + u':' + key; }
 
 const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"};
@@ -2394,27 +2714,30 @@ const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"
 // Rows whose second round fails today, each with what it shows: a desk's
 // copy after its own save is not the stored row in these windows yet.
 const std::pair<const char *, const char *> kSecondRoundOpen[] = {
-    {"account editor", "desk B's second save: 该记录已被其他用户删除"},
+    {"account editor", "desk A recodes the account: desk B's key is gone, its second save is refused as deleted"},
     {"flow steps", "desk B's second save: 请选择业务操作名称！"},
     {"flow states", "desk B's window saves nothing the second time"},
     {"B/L address picker", "the second value typed is empty: 提单地址不能为空!"},
-    {"numbering rule dialog", "desk B's second save refused: 规则字串"},
     {"sea bill window", "desk A's second save refused: 提单货物描述 (its copy of the job's values)"},
-    {"user editor", "desk A's second save refused: 电话"},
-    {"role editor", "desk A's second save refused: 备注"},
-    {"departments", "desk A's second save refused: 电话"},
     {"consolidation", "the list value typed adds to the first"},
     {"air quotation lines", "a second save after the delete says 报价单制作完成"},
     {"sea quotation", "a second save after the void, reloaded, says 保存成功！"},
     {"write-off workbench", "desk B's second run: 请输入相关费用"},
 };
 
-bool secondRound(const WindowRow &w)
+// Whether a row saves a second time after another desk's change: every
+// untouched and deleted case does, the cases that type do when each desk
+// has its own value to type.
+bool secondSave(const WindowRow &w)
 {
     for (const auto &[row, why] : kSecondRoundOpen)
         if (w.name == QString::fromUtf8(row))
             return false;
-    return w.onceOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB;
+    return w.onceOnly.isEmpty();
+}
+bool secondRound(const WindowRow &w)
+{
+    return secondSave(w) && w.one.byA != w.one.byB && w.other.byA != w.other.byB;
 }
 
 QString caseLeftOut(const QString &row, const QString &kind)
@@ -2590,6 +2913,27 @@ QString layoutKeys(const QString &file)
     return QStringLiteral("?");
 }
 } // namespace
+
+// A fresh account set as the process-wide connection: the demo's, or the
+// shapes set (the money shapes of shapes_account_set.sql and the copies'
+// shapes of shapes_copies.sql) in place of the demo rows.
+QString loadAccountSet(const QString &set, const QString &suffix)
+{
+    if (!test::connectFreshDatabase(QStringLiteral("_") + suffix + set))
+        return QStringLiteral("no database");
+    if (set == u"demo") {
+        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
+        return demo.ok ? QString() : demo.error;
+    }
+    QTemporaryDir dir;
+    const QString support = QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("tests/support/"));
+    if (!dir.isValid()
+        || !QFile::copy(support + QStringLiteral("shapes_account_set.sql"), dir.filePath(QStringLiteral("0001_shapes.sql")))
+        || !QFile::copy(support + QStringLiteral("shapes_copies.sql"), dir.filePath(QStringLiteral("0002_copies.sql"))))
+        return QStringLiteral("the shapes files are not there");
+    const schema::UpdateResult shapes = schema::updateFrom(core::Db(), schema::Stream::Demo, dir.path());
+    return shapes.ok ? QString() : shapes.error;
+}
 
 // The clerks: the one who last saved every fixture row, and the two desks.
 struct Clerk {
@@ -2816,6 +3160,42 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
     }
 
+    // Every window and dialog class whose code writes is in kWritingWindows, with
+    // rows of the harness or why none; every row it names exists; every
+    // class listed still writes.
+    void everyWriterListed()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        const QMap<QString, QString> found = writingWindows();
+        QVERIFY2(found.size() > 40, qPrintable(QStringList(found.keys()).join(u',')));
+        QSet<QString> deletes;
+        for (const DeleteRow &d : deleteRows())
+            deletes << d.name;
+        QStringList wrong;
+        QSet<QString> listed;
+        for (const WritingWindow &w : kWritingWindows) {
+            const QString cls = QString::fromLatin1(w.cls);
+            if (listed.contains(cls))
+                wrong << QStringLiteral("listed twice: ") + cls;
+            listed << cls;
+            if (!found.contains(cls))
+                wrong << QStringLiteral("listed, writes nothing: ") + cls;
+            const QStringList rows = QString::fromUtf8(w.rows).split(u';', Qt::SkipEmptyParts);
+            if (rows.isEmpty() == QString::fromUtf8(w.why).isEmpty())
+                wrong << QStringLiteral("rows or a reason, one of them: ") + cls;
+            for (const QString &r : rows) {
+                const bool ok = r.startsWith(QLatin1String("delete:")) ? deletes.contains(r.mid(7)) : windowRow(r) != nullptr;
+                if (!ok)
+                    wrong << QStringLiteral("no such row: ") + r + QStringLiteral(" (") + cls + u')';
+            }
+        }
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            if (!listed.contains(it.key()))
+                wrong << QStringLiteral("writes, not in the table: ") + it.key() + QStringLiteral(" (") + it.value() + u')';
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+    }
+
     void staleDelete_data()
     {
         QTest::addColumn<int>("index");
@@ -2901,7 +3281,7 @@ private slots:
             w.save(*a);
             QVERIFY2(!said().contains(QStringLiteral("失败")), qPrintable(said()));
             QCOMPARE(w.versions(), before);
-            if (!secondRound(w))
+            if (!secondSave(w))
                 return;
             QVERIFY2(otherDesk(w.one, w.one.byB), qPrintable(said()));
             const QString changed = w.versions();
@@ -2915,7 +3295,7 @@ private slots:
         if (kind == u"deleted") {
             QVERIFY(w.remove());
             w.one.type(*a, w.one.byA);
-            for (int round = 0; round < (secondRound(w) ? 2 : 1); ++round) {
+            for (int round = 0; round < (secondSave(w) ? 2 : 1); ++round) {
                 rec.clear();
                 w.save(*a);
                 QCOMPARE(w.rowCount(), 0);
@@ -2970,14 +3350,22 @@ private slots:
     // The demo account set's stored documents, each opened as its list
     // opens it and saved untouched: no row of any table changes (a value the
     // window shows in place of an empty stored one is no change of the
-    // clerk's). Bills, statements, invoices and notes, bills of lading.
+    // clerk's). Bills, statements, invoices and notes, bills of lading; on
+    // the demo set and on the shapes set (copies that differ, bills without
+    // dates, a master renamed in its job).
+    void untouchedDemoDocuments_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::newRow("demo") << QStringLiteral("demo");
+        QTest::newRow("shapes") << QStringLiteral("shapes");
+    }
     void untouchedDemoDocuments()
     {
         if (officeScale() > 0)
             QSKIP("the plain run's check: the office's every document is the generator's");
-        QVERIFY(test::connectFreshDatabase(QStringLiteral("_demo")));
-        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-        QVERIFY2(demo.ok, qPrintable(demo.error));
+        QFETCH(QString, set);
+        const QString loaded = loadAccountSet(set, QStringLiteral("doc"));
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
         // A clerk other than those who saved the demo rows.
         signInAs(kLastSaver);
         QStringList wrong;
@@ -3048,7 +3436,7 @@ private slots:
                 w->runToolCommand(QStringLiteral("CmdOk"));
             });
         }
-        QVERIFY2(saved > 10, qPrintable(QString::number(saved)));
+        QVERIFY2(saved > (set == u"demo" ? 10 : 8), qPrintable(QString::number(saved)));
         for (const QString &w : wrong)
             qWarning().noquote() << w;
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 untouched saves wrote").arg(wrong.size()).arg(saved)));
@@ -3057,12 +3445,20 @@ private slots:
     // Every live row of the demo set that a window loads and saves on its
     // own (jobs, fees, receipts, air and sea rates), opened as its list
     // opens it and saved untouched by a clerk who did not store it: no row
-    // of any table changes, stamps included.
+    // of any table changes, stamps included. The demo set and the shapes
+    // set (a job without 委托日期, header copies that differ from the other
+    // information's, receipts without 结算方式, a fee never confirmed).
+    void untouchedDemoRows_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::newRow("demo") << QStringLiteral("demo");
+        QTest::newRow("shapes") << QStringLiteral("shapes");
+    }
     void untouchedDemoRows()
     {
-        QVERIFY(test::connectFreshDatabase(QStringLiteral("_demorows")));
-        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-        QVERIFY2(demo.ok, qPrintable(demo.error));
+        QFETCH(QString, set);
+        const QString loaded = loadAccountSet(set, QStringLiteral("rows"));
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
         signInAs(kLastSaver);
         QStringList wrong;
         int saved = 0;
@@ -3142,7 +3538,7 @@ private slots:
                 w.Save();
                 return true;
             });
-        QVERIFY2(saved > 50, qPrintable(QString::number(saved)));
+        QVERIFY2(saved > (set == u"demo" ? 50 : 20), qPrintable(QString::number(saved)));
         for (const QString &w : wrong)
             qWarning().noquote() << w;
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 untouched saves wrote").arg(wrong.size()).arg(saved)));
