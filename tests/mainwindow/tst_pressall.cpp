@@ -24,9 +24,9 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Working.h"
 #include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
@@ -43,7 +43,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -53,7 +52,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -162,15 +160,12 @@ class TstPressAll : public QObject {
     bool m_copyChanged = false;
 
     ui::ModalHook m_modalBefore;
-    ui::WorkingHook m_workingBefore;
-    QList<QPointer<QDialog>> m_working;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
     grid::ProgramFolderHook m_folderBefore;
     core::cPopupMenu::Runner m_menuBefore;
     QTemporaryDir m_noProgram;
-    QTimer m_modalGuard;
-    QStringList m_unrouted;
+    std::unique_ptr<test::ModalGuard> m_modalGuard;
 
     // One role's run.
     QString m_user;
@@ -271,7 +266,7 @@ class TstPressAll : public QObject {
             test::MessageRecorder rec;
             rec.answerYesToAll();
             rec.answerQuestion(QStringLiteral("是否退出系统？"), ui::Answer::No);
-            m_unrouted.clear();
+            m_modalGuard->clear();
             // A dialog the press opens modally is pressed inside it.
             m_openingForNew = addsRecord(name);
             action();
@@ -301,8 +296,8 @@ class TstPressAll : public QObject {
                 texts << m.text;
             m_wrong << QStringLiteral("%1: asked before the refusal [%2]").arg(where, texts.join(u'|'));
         }
-        if (!m_unrouted.isEmpty())
-            m_wrong << QStringLiteral("%1: outside the one modal routine [%2]").arg(where, m_unrouted.join(u'|'));
+        if (!m_modalGuard->unrouted().isEmpty())
+            m_wrong << QStringLiteral("%1: outside the one modal routine [%2]").arg(where, m_modalGuard->unrouted().join(u'|'));
         // Windows the press opened and left open are pressed in turn.
         QList<QPointer<QWidget>> opened;
         for (QWidget *t : QApplication::topLevelWidgets())
@@ -681,13 +676,6 @@ private slots:
             d.hide();
             return int(QDialog::Rejected);
         });
-        m_workingBefore = ui::setWorkingHook([this](QDialog &d) {
-            m_working.removeAll(nullptr);
-            m_working << &d;
-            auto *progress = qobject_cast<QProgressDialog *>(&d);
-            if (!progress || progress->minimumDuration() <= 0)
-                d.show();
-        });
         m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
         m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
         const QString none = m_noProgram.path();
@@ -703,30 +691,13 @@ private slots:
             }
             return actions.value(m_menuChoice);
         });
-        m_modalGuard.setInterval(100);
-        connect(&m_modalGuard, &QTimer::timeout, this, [this] {
-            if (QWidget *popup = QApplication::activePopupWidget()) {
-                m_unrouted << QStringLiteral("menu ") + popup->metaObject()->className();
-                popup->close();
-                return;
-            }
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                if (auto *d = qobject_cast<QDialog *>(w); d && m_working.contains(d))
-                    return;
-                m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
-                if (auto *d = qobject_cast<QDialog *>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_modalGuard.start();
+        // Modal windows and menus outside the one routine are closed and named.
+        m_modalGuard = std::make_unique<test::ModalGuard>(true);
     }
     void cleanupTestCase()
     {
-        m_modalGuard.stop();
+        m_modalGuard.reset();
         ui::setModalHook(m_modalBefore);
-        ui::setWorkingHook(m_workingBefore);
         grid::setSaveFileHook(m_saveBefore);
         grid::setOpenFileHook(m_openBefore);
         grid::setProgramFolderHook(m_folderBefore);
