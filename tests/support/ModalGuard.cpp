@@ -3,6 +3,7 @@
 #include "platform/ui/Working.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QProgressDialog>
 
 namespace vt::test {
@@ -32,7 +33,7 @@ ModalGuard::~ModalGuard()
 void ModalGuard::check()
 {
     if (QWidget *popup = QApplication::activePopupWidget()) {
-        if (m_namePopups)
+        if (m_namePopups && qobject_cast<QMenu *>(popup))
             m_unrouted << QStringLiteral("menu ") + popup->metaObject()->className();
         popup->close();
         return;

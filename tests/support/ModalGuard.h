@@ -18,7 +18,8 @@ namespace vt::test {
 class ModalGuard : public QObject {
 public:
     // Pop-up menus: named as outside the routine (namePopups), else closed
-    // unchosen as a choice no test makes.
+    // unchosen as a choice no test makes. A box's drop-down list is no menu:
+    // closed unnamed.
     explicit ModalGuard(bool namePopups);
     ~ModalGuard() override;
 
