@@ -353,6 +353,32 @@ END
 $$;
 
 --
+-- Name: carry_fee_cancel_audit_right(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.carry_fee_cancel_audit_right() RETURNS void
+    LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    INSERT INTO inf_qxtemp (cmdcodeid, roleid)
+    SELECT n.codeid, t.roleid
+      FROM inf_qxtemp t
+      JOIN inf_modecmd o ON o.codeid = t.cmdcodeid AND o.modecode = '00070005' AND o.type = 0
+      JOIN (VALUES ('D', 'T'), ('E', 'W')) AS p (old, new) ON o.cmdkey = p.old
+      JOIN inf_modecmd n ON n.modecode = '00070005' AND n.type = 0 AND n.cmdkey = p.new
+    ON CONFLICT DO NOTHING;
+    UPDATE inf_role_mode m
+       SET cmdcode = m.cmdcode || (SELECT string_agg(';' || p.new || '0', '' ORDER BY p.new)
+                                     FROM (VALUES ('D', 'T'), ('E', 'W')) AS p (old, new)
+                                    WHERE position(';' || p.old || '0' IN m.cmdcode) > 0
+                                      AND position(';' || p.new || '0' IN m.cmdcode) = 0)
+     WHERE m.modecode = '00070005'
+       AND EXISTS (SELECT 1 FROM (VALUES ('D', 'T'), ('E', 'W')) AS p (old, new)
+                    WHERE position(';' || p.old || '0' IN m.cmdcode) > 0
+                      AND position(';' || p.new || '0' IN m.cmdcode) = 0);
+$$;
+
+--
 -- Name: carry_payable_confirm_right(); Type: FUNCTION; Schema: public; Owner: -
 --
 

@@ -1,6 +1,7 @@
 #include "client/basedata/BaseDataFrame.h"
 
 #include "client/core/Rights.h"
+#include "client/core/UnsavedWork.h"
 
 #include "client/core/ErrorReport.h"
 
@@ -449,15 +450,23 @@ bool BoundGrid::writeRowUnchecked(int row)
     return true;
 }
 
-bool BoundGrid::mayWrite(bool newRow) const
+bool BoundGrid::mayWrite(bool newRow, bool show) const
 {
     if (m_rightsModule.isEmpty()) {
-        core::ShowNoRight();
+        if (show)
+            core::ShowNoRight();
         return false;
     }
-    if (!m_rightsLetters.isEmpty())
-        return core::CheckCmdRight(m_rightsModule, m_rightsLetters);
-    return core::CheckCmdRight(m_rightsModule, newRow ? QStringLiteral("N") : QStringLiteral("M"));
+    const QString letters = !m_rightsLetters.isEmpty() ? m_rightsLetters : newRow ? QStringLiteral("N") : QStringLiteral("M");
+    return show ? core::CheckCmdRight(m_rightsModule, letters) : core::HasCmdRight(m_rightsModule, letters);
+}
+
+bool BoundGrid::mayWritePending() const
+{
+    for (const Row &r : m_rows)
+        if (r.dirty && !mayWrite(!r.old, false))
+            return false;
+    return true;
 }
 
 bool BoundGrid::writeRow(int row)
@@ -642,16 +651,16 @@ private:
             pending = pending || (g && g->hasPending());
         if (!pending)
             return true;
-        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), ui::Icon::Warning,
-                                             QString(), ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
-            return false;
-        if (a == ui::Answer::No)
-            return true;
+        // Who may not store every pending row is not asked.
+        bool maySave = true;
         for (const QPointer<BoundGrid> &g : std::as_const(m_grids))
-            if (g && g->hasPending() && !g->writePending())
-                return false; // the refusal has been shown; the edits stay
-        return true;
+            maySave = maySave && (!g || !g->hasPending() || g->mayWritePending());
+        return core::AskSaveOnLeave(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), [this] {
+            for (const QPointer<BoundGrid> &g : std::as_const(m_grids))
+                if (g && g->hasPending() && !g->writePending())
+                    return false; // the refusal has been shown; the edits stay
+            return true;
+        }, maySave, QString(), ui::Icon::Warning);
     }
 
     QList<QPointer<BoundGrid>> m_grids;

@@ -115,6 +115,8 @@ public:
     bool writeRow(int row);
     // Writes every pending row in one transaction.
     bool writePending();
+    // Whether this user may write every pending row (no message).
+    bool mayWritePending() const;
     // Whether the row may be deleted: a stored row needs the grid's delete
     // right, refused with its message; a row never written may always go.
     // Asked before the window's question, and again by deleteRow.
@@ -160,7 +162,7 @@ private:
     bool writeRowUnchecked(int row);
     void onCurrentChanged(int current, int previous);
     void listen(core::Record &rec);
-    bool mayWrite(bool newRow) const;
+    bool mayWrite(bool newRow, bool show = true) const;
     QString m_rightsModule;
     QString m_rightsLetters;
 

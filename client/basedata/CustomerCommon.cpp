@@ -1,5 +1,6 @@
 #include "client/basedata/CustomerCommon.h"
 
+#include "client/core/UnsavedWork.h"
 #include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
@@ -24,11 +25,10 @@ bool askCustomer(const QString &text)
     return ui::showMessage(text, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
-bool mayCloseAfterSaving(const std::function<bool()> &save)
+bool mayCloseAfterSaving(const std::function<bool()> &save, bool maySave)
 {
-    const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                         ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
-    return a != ui::Answer::Cancel && (a != ui::Answer::Yes || save());
+    return core::AskSaveOnLeave(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), save, maySave, QString(),
+                                ui::Icon::Warning);
 }
 
 QString plainNumberText(const QString &text)

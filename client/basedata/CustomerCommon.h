@@ -32,9 +32,10 @@ bool stepCustomerList(db::Recordset &rs, bool forward);
 // Yes/No question of the commands (warning icon, program's title).
 bool askCustomer(const QString &text);
 
-// The question of a closing window with unsaved changes: false (stay open)
-// on Cancel or when save, run on Yes, answers false.
-bool mayCloseAfterSaving(const std::function<bool()> &save);
+// The question of a closing window with unsaved changes, through the one
+// leave question: false (stay open) on Cancel or when save, run on Yes,
+// answers false; who may not save (maySave false) is not asked.
+bool mayCloseAfterSaving(const std::function<bool()> &save, bool maySave);
 
 // A decimal as the user typed it: trailing zeros of the fraction dropped.
 QString plainNumberText(const QString &text);

@@ -1165,9 +1165,8 @@ void FrmActor::reject() { close(); }
 void FrmActor::closeEvent(QCloseEvent *event)
 {
     // A save that failed keeps the window and what was typed.
-    // Who may not save is not asked to: what he typed cannot be stored.
-    if (hasUnsavedChanges() && core::HasCmdRight(kCustomerModule, QStringLiteral("N"))
-        && !mayCloseAfterSaving([this] { return SaveCustomer(); })) {
+    const bool maySave = core::HasCmdRight(kCustomerModule, QStringLiteral("N"));
+    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] { return SaveCustomer(); }, maySave)) {
         event->ignore();
         return;
     }

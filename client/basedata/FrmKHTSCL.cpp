@@ -255,8 +255,7 @@ void FrmKHTSCL::reject() { close(); }
 void FrmKHTSCL::closeEvent(QCloseEvent *event)
 {
     // A save that failed keeps the window and what was typed.
-    // Who may not save is not asked to: what he typed cannot be stored.
-    if (hasUnsavedChanges() && maySave() && !mayCloseAfterSaving([this] { return SaveComplaint(); })) {
+    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] { return SaveComplaint(); }, maySave())) {
         event->ignore();
         return;
     }

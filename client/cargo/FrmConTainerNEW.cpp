@@ -8,6 +8,7 @@
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/Rights.h"
+#include "client/core/UnsavedWork.h"
 #include "client/grid/PrintHandoff.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -447,23 +448,13 @@ bool FrmConTainerNEW::headerChanged()
 
 void FrmConTainerNEW::done(int r)
 {
-    if (headerChanged()) {
-        const auto a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), ui::Icon::Warning,
-                                       kPlanTip, ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
-            return;
-        if (a == ui::Answer::Yes) {
-            if (!ui->CmdOk->isEnabled()) {
-                const QString why = readOnlyText();
-                if (!why.isEmpty())
-                    ui::showMessage(why, ui::Icon::Warning, kPlanTip);
-                return;
-            }
-            // A failed save keeps the window open with the edits.
-            if (!SaveLoadPlan())
-                return;
-        }
-    }
+    // A plan opened read-only or without the save's right is not asked
+    // about: what was typed cannot be stored. A failed save keeps the window
+    // open with the edits.
+    if (headerChanged()
+        && !core::AskSaveOnLeave(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), [this] { return SaveLoadPlan(); },
+                                 ui->CmdOk->isEnabled(), kPlanTip, ui::Icon::Warning))
+        return;
     SCode.clear();
     XJobCode.clear();
     IsNew = false;

@@ -9,6 +9,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
 #include "client/core/Rights.h"
+#include "client/core/UnsavedWork.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/PrintHandoff.h"
 #include "controls/ZvCommand.h"
@@ -743,13 +744,9 @@ bool FrmPB::keepContainerEdits()
 {
     if (m_gridConsolidation.isEmpty() || !containerGridChanged())
         return true;
-    const ui::Answer a = ui::showMessage(QStringLiteral("拼箱号“%1”的集装箱资料已修改，是否保存？").arg(m_gridConsolidation),
-                                         ui::Icon::Question, kPbTitle, ui::Buttons::YesNoCancel);
-    if (a == ui::Answer::Cancel)
-        return false;
-    if (a == ui::Answer::No)
-        return true;
-    return SaveContainerGrid(true);
+    return core::AskSaveOnLeave(QStringLiteral("拼箱号“%1”的集装箱资料已修改，是否保存？").arg(m_gridConsolidation),
+                                [this] { return SaveContainerGrid(true); },
+                                core::HasCmdRight(kConsolidationModule, QStringLiteral("N")), kPbTitle);
 }
 
 void FrmPB::reject()

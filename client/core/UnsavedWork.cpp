@@ -88,11 +88,12 @@ void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows)
             work->closeAnswered();
 }
 
-bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave)
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave, const QString &title,
+                    ui::Icon icon)
 {
     if (!maySave)
         return true;
-    switch (ui::showMessage(question, ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
+    switch (ui::showMessage(question, icon, title, ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes:
         return save();
     case ui::Answer::No:

@@ -1,6 +1,8 @@
 #pragma once
 // Windows that hold edits not yet saved, and closing a window together with
 // the windows opened from it: each asks its own question first.
+#include "platform/ui/Messages.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -33,10 +35,13 @@ bool ConfirmLeaveWindows(const QWidget *root, QList<QPointer<QWidget>> *answered
 // Closes windows that ConfirmLeaveWindows asked, without asking again.
 void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows);
 
-// The close question of a window with unsaved edits (Yes, No, Cancel): Yes
-// runs save and answers whether it succeeded, No answers true, Cancel false.
-// A clerk who may not save (maySave false) is not asked: what he typed
-// cannot be stored, and he leaves as with No.
-bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave = true);
+// The one question of a window with unsaved edits, on closing and on every
+// command that leaves what was typed (新增, 刷新, 下条, 返回, 取消): Yes runs
+// save and answers whether it succeeded, No answers true, Cancel false. The
+// save's right comes first and the caller must give it: a clerk who may not
+// save (maySave false) is not asked, what he typed cannot be stored, and he
+// leaves as with No.
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave,
+                    const QString &title = ui::kDefaultTitle, ui::Icon icon = ui::Icon::Question);
 
 } // namespace vt::core

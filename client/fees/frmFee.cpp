@@ -57,7 +57,8 @@ const NeededColumn kCombinedFeeColumns[] = {
 // Row command kinds and their letters: edit, delete, audit, cancel audit.
 enum FinRowKind { FinEdit = 0, FinDelete = 1, FinAudit = 2, FinCancelAudit = 3 };
 const char *const kFinScoped[2][2] = {{"C", "G"}, {"D", "H"}};
-const char *const kFinPlain[2][2] = {{"A0", "D0"}, {"B0", "E0"}};
+// Audit per side; its cancel is kCancelAuditRight.
+const char *const kFinAudit[2] = {"A0", "B0"};
 const char *const kFinOther[4] = {"J0", "K0", "C0", "F0"};
 
 // Rows audited per transaction: a cancel stops between two groups. The
@@ -233,7 +234,7 @@ QString frmFee::rowLetter(int direction, int kind, int row) const
         return QString::fromLatin1(kFinOther[kind]);
     if (kind == FinEdit || kind == FinDelete)
         return QString::fromLatin1(kFinScoped[direction][kind]);
-    return QString::fromLatin1(kFinPlain[direction][kind - FinAudit]);
+    return kind == FinAudit ? QString::fromLatin1(kFinAudit[direction]) : kCancelAuditRight[direction];
 }
 
 bool frmFee::rowAllowed(int direction, int kind, int row) const
@@ -331,7 +332,7 @@ void frmFee::AuditAll(int direction)
     // Without any audit right of this side the command is refused before
     // the question and before it counts a row: a side with nothing to audit
     // is no completed audit.
-    if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinPlain[direction][0]), strYWLSH)
+    if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinAudit[direction]), strYWLSH)
         && !core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinOther[FinAudit]), strYWLSH)) {
         core::ShowRefusal();
         return;

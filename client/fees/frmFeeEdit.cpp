@@ -605,6 +605,21 @@ void frmFeeEdit::tellGridSaved(int direction)
 
 bool frmFeeEdit::hasUnsavedChanges() const { return isVisible() && (m_edited[0] || m_edited[1]); }
 
+bool frmFeeEdit::maySaveEdits()
+{
+    // The rights of what each edited side would store, unshown; rows the
+    // save would refuse for their values are the save's to name.
+    for (int d = 0; d < 2; ++d) {
+        if (!m_edited[d])
+            continue;
+        GridFees fees;
+        QString failure;
+        if (gatherGridFees(d, fees, failure) && !checkGridRights(d, fees, failure))
+            return false;
+    }
+    return true;
+}
+
 bool frmFeeEdit::confirmLeave()
 {
     return !hasUnsavedChanges() || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] {
@@ -612,7 +627,7 @@ bool frmFeeEdit::confirmLeave()
                    if (m_edited[d] && !SaveGrid(d))
                        return false;
                return true;
-           });
+           }, maySaveEdits());
 }
 
 void frmFeeEdit::closeAnswered()

@@ -68,6 +68,8 @@ private:
     bool fillNewGridFee(int direction, int row, const QString &feeNo, bus_expense &fee, QString &failure);
     bool mayEditLoadedFee(int direction, const bus_expense &loaded) const;
     bool checkGridRights(int direction, const GridFees &fees, QString &failure);
+    // Whether the edits typed may be stored by this user (no message).
+    bool maySaveEdits();
     bool writeGridFees(const GridFees &fees, QString &failure);
     void tellGridSaveFailed(int direction, const QString &failure);
     void tellGridSaved(int direction);

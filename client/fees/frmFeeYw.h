@@ -56,6 +56,9 @@ FeeWindowLinks &feeWindowLinks();
 // The fee rights module and the module of the window's bill commands.
 inline const QString kFeeModule = QStringLiteral("00070005");
 inline const QString kBillModule = QStringLiteral("00070010");
+// Cancelling a fee's audit, receivable and payable: rights of their own,
+// apart from the list's delete (D0) and export (E0).
+inline const QString kCancelAuditRight[2] = {QStringLiteral("T0"), QStringLiteral("W0")};
 // The module whose letters K, B, J, G set the window's buttons at load.
 inline const QString kJobFeeButtonsModule = QStringLiteral("00010020");
 

@@ -204,7 +204,8 @@ bool frmFeeYwDetail::hasUnsavedChanges() const { return isVisible() && m_mapper.
 bool frmFeeYwDetail::confirmLeave()
 {
     return !hasUnsavedChanges()
-        || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] { return SaveFee(true) && !m_mapper.isDirty(); });
+        || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] { return SaveFee(true) && !m_mapper.isDirty(); },
+                                checkSaveRight(false));
 }
 
 void frmFeeYwDetail::closeAnswered()
@@ -299,7 +300,7 @@ void frmFeeYwDetail::start()
     u->CmdAudSimpleI->setEnabled(core::HasCmdRight(
         kFeeModule, special ? QStringLiteral("C0") : (bGetOrSet == 1 ? QStringLiteral("B0") : QStringLiteral("A0"))));
     u->CmdCancelAudI->setEnabled(core::HasCmdRight(
-        kFeeModule, special ? QStringLiteral("F0") : (bGetOrSet == 1 ? QStringLiteral("E0") : QStringLiteral("D0"))));
+        kFeeModule, special ? QStringLiteral("F0") : kCancelAuditRight[bGetOrSet == 1 ? 1 : 0]));
     u->chkValidateFlag->setEnabled(false);
     setCaption();
     u->txtBalanceUnit->setFocus();
@@ -985,9 +986,8 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
     const QString typeBefore = m_ui->txtExpenseTypeKey->text().trimmed();
     if (!ValidateFeeInput())
         return false;
-    if (!offerTypeCurrency(typeBefore, shown) || !confirmSettledMoney(shown))
-        return false;
-    if (!checkSaveRight())
+    // The right before the questions of the currency and the settled money.
+    if (!checkSaveRight() || !offerTypeCurrency(typeBefore, shown) || !confirmSettledMoney(shown))
         return false;
     bus_expense saved;
     if (!fillFeeFromForm(confirm, saved))
@@ -1065,11 +1065,11 @@ bool frmFeeYwDetail::confirmSettledMoney(const ShownMoney &shown)
         == ui::Answer::Yes;
 }
 
-bool frmFeeYwDetail::checkSaveRight()
+bool frmFeeYwDetail::checkSaveRight(bool show) const
 {
-    if (!core::CheckCmdRight(kFeeModule, EditStatus == 1 ? (bGetOrSet == 0 ? QStringLiteral("N") : QStringLiteral("Z"))
-                                                         : (bGetOrSet == 0 ? QStringLiteral("C") : QStringLiteral("D")),
-                             strYWLSH))
+    const QString letter = EditStatus == 1 ? (bGetOrSet == 0 ? QStringLiteral("N") : QStringLiteral("Z"))
+                                           : (bGetOrSet == 0 ? QStringLiteral("C") : QStringLiteral("D"));
+    if (!(show ? core::CheckCmdRight(kFeeModule, letter, strYWLSH) : core::HasCmdRight(kFeeModule, letter, strYWLSH)))
         return false;
     // A stored fee is saved only within the edit scope of its list: a
     // colleague's fee reached by stepping is refused as 修改 refuses it.
@@ -1080,7 +1080,7 @@ bool frmFeeYwDetail::checkSaveRight()
         other ? core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH)
               : FeeGridWindow::ownerInScope(core::CmdRightScope(kFeeModule, QLatin1Char(bGetOrSet == 1 ? 'D' : 'C'), strYWLSH),
                                             m_old.Operator());
-    if (!allowed)
+    if (!allowed && show)
         core::ShowRefusal();
     return allowed;
 }
@@ -1253,7 +1253,7 @@ void frmFeeYwDetail::CancelAuditFee()
     const QString feeNo = u->txtExpenseID->text().trimmed();
     const bool special = u->chkbSpecial->isChecked();
     if (!core::CheckCmdRight(kFeeModule,
-                             special ? QStringLiteral("F0") : (bGetOrSet == 1 ? QStringLiteral("E0") : QStringLiteral("D0")),
+                             special ? QStringLiteral("F0") : kCancelAuditRight[bGetOrSet == 1 ? 1 : 0],
                              strYWLSH))
         return;
     bus_expense fee;

@@ -118,7 +118,8 @@ private:
     ShownMoney shownMoney() const;
     bool offerTypeCurrency(const QString &typeBefore, ShownMoney &shown);
     bool confirmSettledMoney(const ShownMoney &shown);
-    bool checkSaveRight();
+    // The save's right for the fee shown; show says the refusal.
+    bool checkSaveRight(bool show = true) const;
     bool fillFeeFromForm(bool confirm, bus_expense &saved);
     bool writeFeeWithRates(bus_expense &saved, SaveWarnings &warnings);
     void tellFeeSaved(const bus_expense &saved, const SaveWarnings &warnings);

@@ -1112,10 +1112,27 @@ bool frmInvoice::hasUnsavedChanges() const
     return m_mapper.isDirty() || !sameFees(feeIds(), m_shownFees);
 }
 
+bool frmInvoice::maySaveInvoice() const
+{
+    // The save's right, on every job of the fees, unshown; a failed read
+    // refuses.
+    if (!core::HasCmdRight(kInvoiceModule, QStringLiteral("N")))
+        return false;
+    db::DbError error;
+    const QStringList jobs = JobsOfFees(CleanFeeIds(feeIds()), error);
+    if (error.isError())
+        return false;
+    for (const QString &job : jobs)
+        if (!core::HasCmdRight(kInvoiceModule, QStringLiteral("N"), job))
+            return false;
+    return true;
+}
+
 bool frmInvoice::confirmLeave()
 {
     return !hasUnsavedChanges()
-        || core::AskSaveOnLeave(QStringLiteral("%1信息已修改，是否保存？").arg(documentWord()), [this] { return SaveInvoice(); });
+        || core::AskSaveOnLeave(QStringLiteral("%1信息已修改，是否保存？").arg(documentWord()), [this] { return SaveInvoice(); },
+                                maySaveInvoice());
 }
 
 void frmInvoice::closeAnswered()

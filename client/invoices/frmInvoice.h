@@ -86,6 +86,8 @@ public:
     // Closing with edits not saved asks first (Yes saves).
     bool hasUnsavedChanges() const override;
     bool confirmLeave() override;
+    // Whether this user may save the document shown (no message).
+    bool maySaveInvoice() const;
     void closeAnswered() override;
     void reject() override;
 

@@ -6,6 +6,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/core/UnsavedWork.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/jobsatellites/SatelliteRecords.h"
@@ -390,22 +391,12 @@ bool VoyageLegWindow::Confirm()
 void VoyageLegWindow::done(int r)
 {
     if (SaveVoyageLegs(false)) {
-        // Whether a save may follow is known before the question; its one
-        // reason is said only when the clerk asks to save.
+        // Who may not save is not asked: what he typed cannot be stored.
         const bool maySave =
             Command7->isEnabled() || core::HasCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed());
-        const auto a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), ui::Icon::Warning,
-                                       kLegTitle, ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
+        if (!core::AskSaveOnLeave(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), [this] { return Confirm(); },
+                                  maySave, kLegTitle, ui::Icon::Warning))
             return;
-        if (a == ui::Answer::Yes) {
-            if (!maySave) {
-                core::ShowRefusal();
-                return;
-            }
-            if (!Confirm())
-                return;
-        }
     }
     QDialog::done(r);
 }

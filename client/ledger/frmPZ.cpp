@@ -220,7 +220,9 @@ bool frmPZ::hasUnsavedEdits() const
 bool frmPZ::confirmLeave()
 {
     // A chosen save that fails keeps the window open with every edit.
-    return !hasUnsavedEdits() || core::AskSaveOnLeave(QStringLiteral("凭证已修改，是否保存？"), [this] { return Save(); });
+    return !hasUnsavedEdits()
+        || core::AskSaveOnLeave(QStringLiteral("凭证已修改，是否保存？"), [this] { return Save(); },
+                                core::HasCmdRight(kPzModule, QStringLiteral("A")));
 }
 
 void frmPZ::closeAnswered()

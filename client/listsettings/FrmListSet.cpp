@@ -4,6 +4,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/UnsavedWork.h"
 #include "client/grid/GridLayout.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -705,8 +706,10 @@ void FrmListSet::switchPage(int index)
 {
     if (m_switching || !m_loaded)
         return;
-    if (!m_clean && ui::askYesNo(kChangedQuestion))
-        savePage(m_page);
+    // A user's own list settings need no right. The page has turned
+    // already: Cancel leaves the edits unsaved as No does.
+    if (!m_clean)
+        core::AskSaveOnLeave(kChangedQuestion, [this] { return savePage(m_page); }, true);
     m_page = index;
     loadPage(index);
     m_clean = true;
@@ -720,17 +723,16 @@ void FrmListSet::showEvent(QShowEvent *event)
 
 void FrmListSet::closeEvent(QCloseEvent *event)
 {
-    if (!m_clean) {
-        const ui::Answer a = ui::showMessage(kChangedQuestion, ui::Icon::Question, ui::kDefaultTitle,
-                                             ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (a == ui::Answer::Yes)
+    // A user's own list settings need no right; a failed save has been
+    // said and the window closes as before.
+    if (!m_clean && !core::AskSaveOnLeave(kChangedQuestion, [this] {
             savePage(m_page);
-        m_clean = true;
+            return true;
+        }, true)) {
+        event->ignore();
+        return;
     }
+    m_clean = true;
     QDialog::closeEvent(event);
 }
 
@@ -775,19 +777,13 @@ void FrmseaListSet::showEvent(QShowEvent *event)
 
 void FrmseaListSet::closeEvent(QCloseEvent *event)
 {
+    // A user's own list settings need no right.
     if (!m_clean) {
-        const ui::Answer a = ui::showMessage(kChangedQuestion, ui::Icon::Question, ui::kDefaultTitle,
-                                             ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel) {
+        if (!core::AskSaveOnLeave(kChangedQuestion, [this] { return m_columns->save(); }, true)) {
             event->ignore();
             return;
         }
         m_clean = true;
-        if (a == ui::Answer::Yes && !m_columns->save()) {
-            m_clean = false;
-            event->ignore();
-            return;
-        }
     }
     QDialog::closeEvent(event);
 }

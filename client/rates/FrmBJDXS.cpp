@@ -338,7 +338,8 @@ bool FrmBJDXS::hasUnsavedChanges() const { return isDirty() && ui->Cmd1->isEnabl
 
 bool FrmBJDXS::mayClose()
 {
-    return !(isDirty() && ui->Cmd1->isEnabled()) || askSaveOrDiscard(QString(), [this] { return Save(); });
+    return !(isDirty() && ui->Cmd1->isEnabled())
+        || askSaveOrDiscard(QString(), [this] { return Save(); }, core::HasCmdRight(kSeaQuoteModule, QStringLiteral("N")));
 }
 
 } // namespace vt::rates

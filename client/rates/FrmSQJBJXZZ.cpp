@@ -113,7 +113,8 @@ bool FrmSQJBJXZZ::hasUnsavedChanges() const { return m_changed; }
 
 bool FrmSQJBJXZZ::mayClose()
 {
-    return !(m_changed) || askSaveOrDiscard(QString(), [this] { return Confirm(); });
+    return !(m_changed) || askSaveOrDiscard(QString(), [this] { return Confirm(); },
+                                              core::HasCmdRight(kSeaRateModule, QStringLiteral("N")));
 }
 
 } // namespace vt::rates

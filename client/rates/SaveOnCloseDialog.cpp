@@ -34,14 +34,11 @@ void SaveOnCloseDialog::closeEvent(QCloseEvent *event)
     reject();
 }
 
-bool SaveOnCloseDialog::askSaveOrDiscard(const QString &title, const std::function<bool()> &save)
+bool SaveOnCloseDialog::askSaveOrDiscard(const QString &title, const std::function<bool()> &save, bool maySave)
 {
-    const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                         ui::Icon::Warning, title, ui::Buttons::YesNoCancel);
-    if (a == ui::Answer::Cancel)
-        return false;
     // The window stays open with every edit when that save fails.
-    return a != ui::Answer::Yes || save();
+    return core::AskSaveOnLeave(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), save, maySave, title,
+                                ui::Icon::Warning);
 }
 
 } // namespace vt::rates

@@ -25,9 +25,10 @@ protected:
     // True when the window may close: nothing unsaved, or the user's answer
     // allows it (a chosen save that fails keeps the window open).
     virtual bool mayClose() = 0;
-    // The usual question "save, don't save, cancel"; Yes closes only when
-    // save succeeds.
-    static bool askSaveOrDiscard(const QString &title, const std::function<bool()> &save);
+    // The usual question "save, don't save, cancel" through the one leave
+    // question: Yes closes only when save succeeds; who may not save is not
+    // asked.
+    static bool askSaveOrDiscard(const QString &title, const std::function<bool()> &save, bool maySave);
 
 private:
     bool m_closing = false;

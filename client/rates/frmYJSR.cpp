@@ -7,6 +7,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/core/UnsavedWork.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/RateWindowParts.h"
@@ -754,11 +755,10 @@ bool frmYJSR::hasUnsavedChanges() const { return isDirty(); }
 
 bool frmYJSR::mayClose()
 {
-    // Who may not save is not asked to: his edits cannot be stored.
-    if (!isDirty() || !core::HasCmdRight(kRateModule, kRateWriteRight))
-        return true;
     // The window stays open with every edit when that save fails.
-    return !ui::askYesNo(QStringLiteral("数据已更改，是否保存？"), ui::kDefaultTitle, ui::Icon::Question) || Save();
+    return !isDirty()
+        || core::AskSaveOnLeave(QStringLiteral("数据已更改，是否保存？"), [this] { return Save(); },
+                                core::HasCmdRight(kRateModule, kRateWriteRight));
 }
 
 } // namespace vt::rates

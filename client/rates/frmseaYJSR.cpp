@@ -677,7 +677,8 @@ bool frmseaYJSR::hasUnsavedChanges() const { return isDirty(); }
 
 bool frmseaYJSR::mayClose()
 {
-    return !(isDirty()) || askSaveOrDiscard(ui::kDefaultTitle, [this] { return Save(); });
+    return !(isDirty()) || askSaveOrDiscard(ui::kDefaultTitle, [this] { return Save(); },
+                                             core::HasCmdRight(kSeaRateModule, kSeaWriteRight));
 }
 
 } // namespace vt::rates

@@ -390,46 +390,62 @@ private slots:
         test::signIn(QStringLiteral("ADMIN"));
     }
 
-    // Payable confirmation of the fee list is a right of its own, shown by
-    // its name at each scope, apart from the list's query.
-    void payableConfirmationShownByItsName_data()
+    // Payable confirmation and the audit cancels of the fee list are rights
+    // of their own, shown by their names, apart from the list's query,
+    // delete and export.
+    void feeListRightsShownByTheirNames_data()
     {
-        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
-        QTest::newRow("own") << 1 << "【确认应付本人】";
-        QTest::newRow("department") << 2 << "【确认应付本部门】";
-        QTest::newRow("all") << 3 << "【确认应付全部】";
+        QTest::addColumn<QString>("apartKey");
+        QTest::addColumn<QString>("apartName");
+        QTest::newRow("confirm own") << "1Q" << "【确认应付本人】" << "1F" << "【查询】";
+        QTest::newRow("confirm department") << "2Q" << "【确认应付本部门】" << "2F" << "【查询】";
+        QTest::newRow("confirm all") << "3Q" << "【确认应付全部】" << "3F" << "【查询】";
+        QTest::newRow("cancel receivable audit") << "0T" << "【取消审核应收】" << "0D" << "【删除】";
+        QTest::newRow("cancel payable audit") << "0W" << "【取消审核应付】" << "0E" << "【导出】";
     }
-    void payableConfirmationShownByItsName()
+    void feeListRightsShownByTheirNames()
     {
-        QFETCH(int, scope);
+        QFETCH(QString, key);
         QFETCH(QString, name);
+        QFETCH(QString, apartKey);
+        QFETCH(QString, apartName);
         FrmRole_ModeSet w(true, 0);
         const QString module = QStringLiteral("00070005");
-        QTreeWidgetItem *confirm = FrmRole_ModeSet::findNode(w.form()->TVWDB2, module + QString::number(scope) + QStringLiteral("QFOR"));
-        QVERIFY(confirm);
-        QCOMPARE(confirm->text(0), name);
-        QTreeWidgetItem *query = FrmRole_ModeSet::findNode(w.form()->TVWDB2, module + QString::number(scope) + QStringLiteral("FFOR"));
-        QVERIFY(query);
-        QCOMPARE(query->text(0), QStringLiteral("【查询】"));
+        QTreeWidgetItem *node = FrmRole_ModeSet::findNode(w.form()->TVWDB2, module + key + QStringLiteral("FOR"));
+        QVERIFY(node);
+        QCOMPARE(node->text(0), name);
+        QTreeWidgetItem *apart = FrmRole_ModeSet::findNode(w.form()->TVWDB2, module + apartKey + QStringLiteral("FOR"));
+        QVERIFY(apart);
+        QCOMPARE(apart->text(0), apartName);
     }
 
-    // A role that could confirm payables through the query's letter keeps
-    // exactly that, scope by scope; a role without it gains nothing.
-    void payableConfirmationCarriedOver_data()
+    // A role that could confirm payables through the query's letter, or
+    // cancel audits through the list's delete and export letters, keeps
+    // exactly that; a role without them gains nothing.
+    void feeListRightsCarriedOver_data()
     {
+        QTest::addColumn<QString>("carry");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("query of all") << ";F3" << ";F3;Q3";
-        QTest::newRow("own and department") << ";A1;F1;F2" << ";A1;F1;F2;Q1;Q2";
-        QTest::newRow("no query") << ";N0;A3" << ";N0;A3";
-        QTest::newRow("carried already") << ";F2;Q2" << ";F2;Q2";
+        const QString confirm = QStringLiteral("carry_payable_confirm_right");
+        const QString cancel = QStringLiteral("carry_fee_cancel_audit_right");
+        QTest::newRow("query of all") << confirm << ";F3" << ";F3;Q3";
+        QTest::newRow("own and department") << confirm << ";A1;F1;F2" << ";A1;F1;F2;Q1;Q2";
+        QTest::newRow("no query") << confirm << ";N0;A3" << ";N0;A3";
+        QTest::newRow("confirm carried already") << confirm << ";F2;Q2" << ";F2;Q2";
+        QTest::newRow("delete and export") << cancel << ";A0;D0;E0;F3" << ";A0;D0;E0;F3;T0;W0";
+        QTest::newRow("export only") << cancel << ";B0;E0" << ";B0;E0;W0";
+        QTest::newRow("scoped D and E") << cancel << ";D1;E3;F3" << ";D1;E3;F3";
+        QTest::newRow("cancel carried already") << cancel << ";D0;T0" << ";D0;T0";
     }
-    void payableConfirmationCarriedOver()
+    void feeListRightsCarriedOver()
     {
+        QFETCH(QString, carry);
         QFETCH(QString, before);
         QFETCH(QString, after);
-        const int role = newRole(QStringLiteral("应付确认") + QString::fromLatin1(QTest::currentDataTag()));
+        const int role = newRole(QStringLiteral("费用列表") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(role > 0);
         const QString module = QStringLiteral("00070005");
         QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ?"), {role}));
@@ -439,7 +455,8 @@ private slots:
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT c.codeid, ? FROM inf_modecmd c"
                                           " WHERE c.modecode = ? AND position(';' || c.cmdkey || c.type IN ?) > 0"),
                            {role, module, before}));
-        QVERIFY(test::exec(QStringLiteral("SELECT carry_payable_confirm_right()")));
+        QVERIFY(carry == u"carry_payable_confirm_right" || carry == u"carry_fee_cancel_audit_right");
+        QVERIFY(test::exec(QStringLiteral("SELECT %1()").arg(carry)));
         QCOMPARE(rights(role, module), after);
         QCOMPARE(test::value(QStringLiteral("SELECT string_agg(';' || c.cmdkey || c.type, '' ORDER BY c.cmdkey, c.type)"
                                             "  FROM inf_qxtemp q JOIN inf_modecmd c ON c.codeid = q.cmdcodeid"

@@ -953,7 +953,8 @@ private slots:
         QVERIFY(reason);
         // Looking at the plan is no write: nothing refused before it opened.
         QVERIFY2(outside.isEmpty(), qPrintable(outside.texts().join(u'|')));
-        QCOMPARE(said, (QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), core::kNoRightText}));
+        // Who may not save is not asked about his edit: the plan closes.
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(u'|')));
     }
 
     void loadPlanWithoutNumberingRule()

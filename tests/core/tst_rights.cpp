@@ -293,6 +293,56 @@ private slots:
         QVERIFY(scanned > 100);
         QVERIFY2(asksFirst.isEmpty(), qPrintable(QStringLiteral("asks before the right: ") + asksFirst.join(QStringLiteral("; "))));
     }
+
+    // Every save question (是否保存) goes through the one leave routine, whose
+    // save right the caller must give, or follows the right in its body: a
+    // user who may not save is never asked whether to save.
+    void saveQuestionOnlyToWhoMaySave()
+    {
+        const QDir root(qEnvironmentVariable("VT_SOURCE_DIR"));
+        QVERIFY2(root.exists(QStringLiteral("client")), "VT_SOURCE_DIR is not set");
+        static const QRegularExpression definition(QStringLiteral("\n(?=[A-Za-z][^\n;]*\\)\\s*(?:const\\s*)?\n\\{)"));
+        static const QRegularExpression literal(QStringLiteral("QStringLiteral\\(\"[^\"]*是否保存[？?]"));
+        static const QRegularExpression named(QStringLiteral("(k\\w+)\\s*=\\s*QStringLiteral\\(\"[^\"]*是否保存[？?][^\"]*\"\\);"));
+        // The routine, or the right itself, or the right the caller gave.
+        static const QRegularExpression right(QStringLiteral("AskSaveOnLeave\\(|CheckCmdRight\\(|HasCmdRight\\(|\\bmaySave\\b"));
+        QHash<QString, QString> texts; // file -> text
+        QStringList names;
+        // The print designer saves its files on the clerk's disk, under no right.
+        {
+            QDirIterator it(root.filePath(QStringLiteral("client")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QString text = QString::fromUtf8(f.readAll());
+                // A named question counts where it is asked, not where it is named.
+                for (auto m = named.globalMatch(text); m.hasNext();)
+                    names << m.next().captured(1);
+                text.remove(named);
+                if (f.fileName().endsWith(QStringLiteral(".cpp")))
+                    texts.insert(f.fileName(), text);
+            }
+        }
+        QVERIFY2(names.contains(QStringLiteral("kFeeLeaveQuestion")), qPrintable(names.join(u',')));
+        const QRegularExpression question(literal.pattern() + QStringLiteral("|\\b(?:") + names.join(u'|') + QStringLiteral(")\\b"));
+        QStringList unguarded;
+        int asked = 0;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            for (const QString &body : it.value().split(definition)) {
+                const auto q = question.match(body);
+                if (!q.hasMatch())
+                    continue;
+                ++asked;
+                const auto r = right.match(body);
+                if (!r.hasMatch() || r.capturedStart() > q.capturedStart())
+                    unguarded << QFileInfo(it.key()).fileName() + QStringLiteral(": ") + body.section(u'\n', 0, 0).left(80);
+            }
+        }
+        // The job, bill, fee, invoice, voucher, consolidation and rate windows at least.
+        QVERIFY2(asked > 10, qPrintable(QString::number(asked)));
+        QVERIFY2(unguarded.isEmpty(), qPrintable(QStringLiteral("asks to save before the right: ") + unguarded.join(QStringLiteral("; "))));
+    }
 };
 
 VT_TEST_MAIN(TstRights)

@@ -287,6 +287,54 @@ private slots:
                  cancelled ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
+    // Cancelling an audit is its own right per side (T0 receivable, W0
+    // payable): the list's delete and export letters cancel nothing, and a
+    // refusal comes at the press, the button greyed.
+    void cancelAuditRight_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("cancels");
+        // A3 and B3 show every receivable and payable row.
+        QTest::newRow("export letter, payable") << ";A3;B3;A0;B0;D0;E0" << 1 << false;
+        QTest::newRow("delete letter, receivable") << ";A3;B3;A0;B0;D0;E0" << 0 << false;
+        QTest::newRow("payable cancel") << ";B3;W0" << 1 << true;
+        QTest::newRow("receivable cancel") << ";A3;T0" << 0 << true;
+        QTest::newRow("receivable cancel, payable row") << ";A3;B3;T0" << 1 << false;
+    }
+    void cancelAuditRight()
+    {
+        QFETCH(QString, rights);
+        QFETCH(int, direction);
+        QFETCH(bool, cancels);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const int role = 70 + int(qHash(tag) % 900);
+        const QString user = QStringLiteral("U_CA%1").arg(role);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (?, '00070005', ?, 1)"),
+                        {role, rights}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES (?, 'CA', ?, '01', 1)"),
+                        {user, QString::number(role) + u';'}));
+        const QString id = QStringLiteral("CR-%1").arg(role);
+        save(id, QStringLiteral("J1"), QStringLiteral("10"), direction);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
+        setUser(user);
+        auto w = openWindow(QStringLiteral("J1"));
+        spread::SpreadGrid *g = direction == 0 ? w->Grid1() : w->Grid2();
+        const int row = rowOf(g, id);
+        QVERIFY(row > 0);
+        g->setActiveCell(1, row);
+        w->ApplyRowRights(direction, row);
+        QCOMPARE((direction == 0 ? w->ui()->CmdCancelAudI : w->ui()->cmdCancelAudO)->isEnabled(), cancels);
+        test::MessageRecorder rec;
+        w->CancelFeeAudit(direction);
+        QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {id}),
+                 cancels ? QStringLiteral("0") : QStringLiteral("1"));
+        if (cancels)
+            QCOMPARE(rec.lastText(), QStringLiteral("取消审核完成！"));
+        else
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+    }
+
     // The delete takes the rate rows and the fee together; a fee with a live
     // write-off is not deleted at all (the receipt's payment stays) and the
     // message says why.

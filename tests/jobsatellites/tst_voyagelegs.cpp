@@ -198,14 +198,10 @@ private slots:
         w.show();
         QVERIFY(!w.Command7->isEnabled());
         w.text(QStringLiteral("TxtSerlNo"))->setText(QStringLiteral("EVER ACE"));
-        rec.queueAnswer(ui::Answer::Yes);
-        w.reject();
-        QVERIFY(w.isVisible());
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                           QStringLiteral("工作号 ME9 的状态为“已结束”，不能进行此操作！")}));
-        rec.queueAnswer(ui::Answer::No);
+        // What cannot be stored is not asked about: the window closes.
         w.reject();
         QVERIFY(!w.isVisible());
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(exportRow(QStringLiteral("ME9")), QStringLiteral("COSCO PRIDE|061E|2026-11-20|-|-|-|-"));
     }
 };

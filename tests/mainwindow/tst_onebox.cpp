@@ -13,9 +13,9 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Working.h"
 #include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,13 +28,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -142,16 +140,11 @@ class TstOneBox : public QObject {
 
     db::ConnectionParams m_base, m_copy;
     ui::ModalHook m_modalBefore;
-    ui::WorkingHook m_workingBefore;
-    // The dialogs work runs under, handed to the working routine: they show
-    // as the work goes and are no modal loop of their own.
-    QList<QPointer<QDialog>> m_working;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
     grid::ProgramFolderHook m_folderBefore;
     QTemporaryDir m_noProgram;
-    QTimer m_modalGuard;
-    QStringList m_unrouted;
+    std::unique_ptr<test::ModalGuard> m_modalGuard;
 
     // The run of one refusal: the window the main menu's command opens (a
     // modal one inside the modal routine) is pressed through.
@@ -224,7 +217,7 @@ class TstOneBox : public QObject {
             const QWidgetList shown = QApplication::topLevelWidgets();
             {
                 test::MessageRecorder rec;
-                m_unrouted.clear();
+                m_modalGuard->clear();
                 b->click();
                 QCoreApplication::processEvents();
                 ++m_presses;
@@ -239,9 +232,9 @@ class TstOneBox : public QObject {
                 for (const ui::Message &m : rec.messages())
                     if (rawServerText(m.text) || rawServerText(m.title))
                         m_wrong << QStringLiteral("%1: server text or code [%2]").arg(press, m.text);
-                if (!m_unrouted.isEmpty())
+                if (!m_modalGuard->unrouted().isEmpty())
                     m_wrong << QStringLiteral("%1: a modal window outside the one routine [%2]")
-                                   .arg(press, m_unrouted.join(u'|'));
+                                   .arg(press, m_modalGuard->unrouted().join(u'|'));
             }
             // What the press opened goes, without asking.
             test::MessageRecorder quiet;
@@ -278,45 +271,18 @@ private slots:
             d.hide();
             return int(QDialog::Rejected);
         });
-        m_workingBefore = ui::setWorkingHook([this](QDialog &d) {
-            m_working.removeAll(nullptr);
-            m_working << &d;
-            // As the routine does: a progress dialog shows itself once its
-            // work has run a while, any other at once.
-            auto *progress = qobject_cast<QProgressDialog *>(&d);
-            if (!progress || progress->minimumDuration() <= 0)
-                d.show();
-        });
         m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
         m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
         const QString none = m_noProgram.path();
         m_folderBefore = grid::setProgramFolderHook([none] { return none; });
-        // A modal window that does not go through the one routine would
-        // wait for a person: it is closed and named.
-        m_modalGuard.setInterval(100);
-        connect(&m_modalGuard, &QTimer::timeout, this, [this] {
-            // A pop-up menu is a choice, not a message: it is closed unchosen.
-            if (QWidget *popup = QApplication::activePopupWidget()) {
-                popup->close();
-                return;
-            }
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                if (auto *d = qobject_cast<QDialog *>(w); d && m_working.contains(d))
-                    return;
-                m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
-                if (auto *d = qobject_cast<QDialog *>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_modalGuard.start();
+        // A modal window outside the one routine is closed and named; a
+        // pop-up menu is a choice, not a message: closed unchosen.
+        m_modalGuard = std::make_unique<test::ModalGuard>(false);
     }
     void cleanupTestCase()
     {
-        m_modalGuard.stop();
+        m_modalGuard.reset();
         ui::setModalHook(m_modalBefore);
-        ui::setWorkingHook(m_workingBefore);
         grid::setSaveFileHook(m_saveBefore);
         grid::setOpenFileHook(m_openBefore);
         grid::setProgramFolderHook(m_folderBefore);

@@ -24,9 +24,9 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Working.h"
 #include "tests/support/MainMenuCommands.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
@@ -43,7 +43,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -53,7 +52,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -73,10 +71,11 @@ const QString kLookOnly = QStringLiteral("VIEWONLY");
 // Tables that looking changes by design: the invoice windows' remembered
 // date choice (one shared row of window preferences).
 const QStringList kLookingWrites = {QStringLiteral("sys_account")};
-// A user's own list layouts and list settings are his, whatever his rights:
-// only the rows of other users count. Table and the column naming the user.
+// A user's own list layouts and list settings are his, whatever his rights,
+// and so is the cross-tab he builds to look at a quotation: only the rows of
+// other users count. Table and the column naming the user.
 const std::pair<const char *, const char *> kOwnSettings[] = {
-    {"sys_gridmode", "userid"}, {"sys_selectmode", "userid"}, {"b_wgtsgs", "yhm"}};
+    {"sys_gridmode", "userid"}, {"sys_selectmode", "userid"}, {"b_wgtsgs", "yhm"}, {"e_bjhb", "userid"}};
 
 // A refusal as the program says it: no right, or a job that may not be written.
 bool saysRefusal(const QString &text)
@@ -162,15 +161,12 @@ class TstPressAll : public QObject {
     bool m_copyChanged = false;
 
     ui::ModalHook m_modalBefore;
-    ui::WorkingHook m_workingBefore;
-    QList<QPointer<QDialog>> m_working;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
     grid::ProgramFolderHook m_folderBefore;
     core::cPopupMenu::Runner m_menuBefore;
     QTemporaryDir m_noProgram;
-    QTimer m_modalGuard;
-    QStringList m_unrouted;
+    std::unique_ptr<test::ModalGuard> m_modalGuard;
 
     // One role's run.
     QString m_user;
@@ -179,6 +175,7 @@ class TstPressAll : public QObject {
     QSet<QString> m_visited;
     QStringList m_path; // the windows and commands that led to the press
     int m_depth = 0;
+    int m_deepest = 0; // the deepest window level pressed in
     int m_presses = 0;
     QStringList m_wrong;
     // The chosen entry of the next pop-up menu, or -1 to read its entries.
@@ -271,7 +268,7 @@ class TstPressAll : public QObject {
             test::MessageRecorder rec;
             rec.answerYesToAll();
             rec.answerQuestion(QStringLiteral("是否退出系统？"), ui::Answer::No);
-            m_unrouted.clear();
+            m_modalGuard->clear();
             // A dialog the press opens modally is pressed inside it.
             m_openingForNew = addsRecord(name);
             action();
@@ -301,8 +298,8 @@ class TstPressAll : public QObject {
                 texts << m.text;
             m_wrong << QStringLiteral("%1: asked before the refusal [%2]").arg(where, texts.join(u'|'));
         }
-        if (!m_unrouted.isEmpty())
-            m_wrong << QStringLiteral("%1: outside the one modal routine [%2]").arg(where, m_unrouted.join(u'|'));
+        if (!m_modalGuard->unrouted().isEmpty())
+            m_wrong << QStringLiteral("%1: outside the one modal routine [%2]").arg(where, m_modalGuard->unrouted().join(u'|'));
         // Windows the press opened and left open are pressed in turn.
         QList<QPointer<QWidget>> opened;
         for (QWidget *t : QApplication::topLevelWidgets())
@@ -476,10 +473,16 @@ class TstPressAll : public QObject {
             };
             out << c;
         }
-        // Adding first, saving next, leaving last.
+        // Adding first, saving next, then the rows' own commands while the
+        // list still shows the rows it opened with (a query may narrow it
+        // to none), leaving last.
         std::stable_sort(out.begin(), out.end(), [](const Command &a, const Command &b) {
             const auto rank = [](const QString &n) {
-                return test::closesWindow(n) ? 3 : addsRecord(n) ? 0 : savesRecord(n) ? 1 : 2;
+                return test::closesWindow(n)                                            ? 4
+                    : addsRecord(n)                                                     ? 0
+                    : savesRecord(n)                                                    ? 1
+                    : n.startsWith(QStringLiteral("双击[")) || n.startsWith(QStringLiteral("右键[")) ? 2
+                                                                                        : 3;
             };
             return rank(a.name) < rank(b.name);
         });
@@ -514,6 +517,7 @@ class TstPressAll : public QObject {
             return;
         m_visited.insert(key);
         ++m_depth;
+        m_deepest = std::max(m_deepest, m_depth);
         const QPointer<QWidget> alive(window);
         m_path.push_back(QStringLiteral("〈%1〉").arg(window->windowTitle()));
         bool addedHere = openedForNew;
@@ -570,23 +574,18 @@ class TstPressAll : public QObject {
             freshCopyIfChanged();
             m_path = {QStringLiteral("树[%1]").arg(node)};
             press(QStringLiteral("打开"), [&main, node] { main.selectTreeNode(node); });
-            if (!alive)
-                break;
-            for (QAction *a : std::as_const(barActions)) {
-                // The web pages and the password are no list command.
-                const QString t = nameOf(a->text(), a);
-                if (!alive || !a->isEnabled() || t == u"帮助" || t == u"主页" || t == u"密码")
-                    continue;
-                m_path = {QStringLiteral("树[%1]").arg(node)};
-                bool refused = false;
-                press(t, [a] { a->trigger(); }, &refused);
-            }
+            // The list's rows first, as it opened: the bar's query may narrow it.
             // The list's first row opens what it lists.
-            for (QAbstractItemView *v : main.findChildren<QAbstractItemView *>()) {
-                if (!alive || qobject_cast<QTreeWidget *>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0)
+            // A press may rebuild the list: each view is held by a guard.
+            QList<QPointer<QAbstractItemView>> views;
+            for (QAbstractItemView *v : main.findChildren<QAbstractItemView *>())
+                views << v;
+            for (const QPointer<QAbstractItemView> &view : std::as_const(views)) {
+                QAbstractItemView *v = view.data();
+                if (!alive || !v || qobject_cast<QTreeWidget *>(v) || !v->isVisible() || !v->model()
+                    || v->model()->rowCount() == 0)
                     continue;
                 m_path = {QStringLiteral("树[%1]").arg(node)};
-                const QPointer<QAbstractItemView> view(v);
                 press(QStringLiteral("双击[%1]").arg(nameOf(QString(), v)), [view] {
                     if (!view)
                         return;
@@ -608,6 +607,17 @@ class TstPressAll : public QObject {
                     m_path = {QStringLiteral("树[%1]").arg(node)};
                     press(QStringLiteral("右键") + nameOf(a->text(), a), [a] { a->trigger(); });
                 }
+            }
+            if (!alive)
+                break;
+            for (QAction *a : std::as_const(barActions)) {
+                // The web pages and the password are no list command.
+                const QString t = nameOf(a->text(), a);
+                if (!alive || !a->isEnabled() || t == u"帮助" || t == u"主页" || t == u"密码")
+                    continue;
+                m_path = {QStringLiteral("树[%1]").arg(node)};
+                bool refused = false;
+                press(t, [a] { a->trigger(); }, &refused);
             }
         }
     }
@@ -681,13 +691,6 @@ private slots:
             d.hide();
             return int(QDialog::Rejected);
         });
-        m_workingBefore = ui::setWorkingHook([this](QDialog &d) {
-            m_working.removeAll(nullptr);
-            m_working << &d;
-            auto *progress = qobject_cast<QProgressDialog *>(&d);
-            if (!progress || progress->minimumDuration() <= 0)
-                d.show();
-        });
         m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
         m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
         const QString none = m_noProgram.path();
@@ -703,30 +706,13 @@ private slots:
             }
             return actions.value(m_menuChoice);
         });
-        m_modalGuard.setInterval(100);
-        connect(&m_modalGuard, &QTimer::timeout, this, [this] {
-            if (QWidget *popup = QApplication::activePopupWidget()) {
-                m_unrouted << QStringLiteral("menu ") + popup->metaObject()->className();
-                popup->close();
-                return;
-            }
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                if (auto *d = qobject_cast<QDialog *>(w); d && m_working.contains(d))
-                    return;
-                m_unrouted << w->metaObject()->className() + QStringLiteral(" ") + w->windowTitle();
-                if (auto *d = qobject_cast<QDialog *>(w))
-                    d->reject();
-                else
-                    w->close();
-            }
-        });
-        m_modalGuard.start();
+        // Modal windows and menus outside the one routine are closed and named.
+        m_modalGuard = std::make_unique<test::ModalGuard>(true);
     }
     void cleanupTestCase()
     {
-        m_modalGuard.stop();
+        m_modalGuard.reset();
         ui::setModalHook(m_modalBefore);
-        ui::setWorkingHook(m_workingBefore);
         grid::setSaveFileHook(m_saveBefore);
         grid::setOpenFileHook(m_openBefore);
         grid::setProgramFolderHook(m_folderBefore);
@@ -757,6 +743,7 @@ private slots:
         m_lookOnly = user == kLookOnly;
         m_visited.clear();
         m_wrong.clear();
+        m_deepest = 0;
         m_presses = 0;
         QElapsedTimer clock;
         clock.start();
@@ -780,6 +767,15 @@ private slots:
               clock.elapsed());
         // The look-only user reaches every window; a demo user those of his work.
         QVERIFY(m_visited.size() > (m_lookOnly ? 60 : 5));
+        if (m_lookOnly) {
+            // Four windows deep, and the customer list showed its rows: its
+            // first row opened the customer window, whose tabs' row menus
+            // were pressed on a customer.
+            QVERIFY2(m_deepest >= 4, qPrintable(QString::number(m_deepest)));
+            QVERIFY2(std::any_of(m_visited.cbegin(), m_visited.cend(),
+                                 [](const QString &k) { return k.startsWith(QStringLiteral("vt::basedata::FrmActor|")); }),
+                     "the customer list opened no customer");
+        }
         if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
             qInfo("%s", qPrintable(QStringList(m_visited.values()).join(u'\n')));
         for (const QString &w : std::as_const(m_wrong))
