@@ -6944,8 +6944,10 @@ CREATE TABLE public.tb_sea_containerup_header (
     t45 numeric(18,0),
     cfs numeric(18,4),
     vcontainerline text GENERATED ALWAYS AS (regexp_replace(btrim(vcontainertotal, ' 
-'::text), '[ ]*
-[ ]*'::text, ' '::text, 'g'::text)) STORED
+'::text), '[ 
+]*
+[ 
+]*'::text, ' '::text, 'g'::text)) STORED
 );
 
 --
@@ -8935,16 +8937,16 @@ CREATE INDEX a_gzzb_sc_gzh ON public.a_gzzb USING btree (sc, gzh);
 CREATE INDEX a_gzzb_sc_lower_gzh ON public.a_gzzb USING btree (sc, lower((gzh)::text));
 
 --
--- Name: a_hqgk_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: a_hqgk_khbm_hq_gkdm_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX a_hqgk_khbm ON public.a_hqgk USING btree (khbm, hq);
+CREATE UNIQUE INDEX a_hqgk_khbm_hq_gkdm_key ON public.a_hqgk USING btree (khbm, hq, gkdm);
 
 --
--- Name: a_hqmc_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: a_hqmc_khbm_hqmc_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX a_hqmc_khbm ON public.a_hqmc USING btree (khbm);
+CREATE UNIQUE INDEX a_hqmc_khbm_hqmc_key ON public.a_hqmc USING btree (khbm, hqmc);
 
 --
 -- Name: a_kygzhztgxjl_gzh; Type: INDEX; Schema: public; Owner: -
