@@ -6944,10 +6944,8 @@ CREATE TABLE public.tb_sea_containerup_header (
     t45 numeric(18,0),
     cfs numeric(18,4),
     vcontainerline text GENERATED ALWAYS AS (regexp_replace(btrim(vcontainertotal, ' 
-'::text), '[ 
-]*
-[ 
-]*'::text, ' '::text, 'g'::text)) STORED
+'::text), '[ ]*
+[ ]*'::text, ' '::text, 'g'::text)) STORED
 );
 
 --

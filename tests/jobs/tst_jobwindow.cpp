@@ -974,7 +974,7 @@ private slots:
         rec.clear();
         QVERIFY(!w->SaveJob());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("委托单位输入不正确")});
-        w->form()->TxtWTDWDM->setText(QStringLiteral(" K2"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral(" K1"));
         rec.clear();
         QVERIFY2(w->SaveJob(), qPrintable(rec.texts().join(u'|')));
     }
