@@ -46,6 +46,7 @@
 #include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
+#include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/FrmPB.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeEdit.h"
@@ -2086,6 +2087,8 @@ const std::vector<WindowRow> &windowRows()
 // its list opens it.
 const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> kMappedOutsideTheHarness[] = {
     {"sea rate entry", [] { return std::unique_ptr<QWidget>(new rates::frmseaYJSR()); }},
+    {"consolidation container", [] { return std::unique_ptr<QWidget>(new cargo::FrmConTainerNEW()); }},
+    {"report item cell", [] { return std::unique_ptr<QWidget>(new ledger::FrmZJYSZ()); }},
 };
 
 // The classes of client/ that hold a mapper of their boxes (a member
