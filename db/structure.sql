@@ -8961,16 +8961,16 @@ CREATE INDEX a_gzzb_sc_gzh ON public.a_gzzb USING btree (sc, gzh);
 CREATE INDEX a_gzzb_sc_lower_gzh ON public.a_gzzb USING btree (sc, lower((gzh)::text));
 
 --
--- Name: a_hqgk_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: a_hqgk_khbm_hq_gkdm_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX a_hqgk_khbm ON public.a_hqgk USING btree (khbm, hq);
+CREATE UNIQUE INDEX a_hqgk_khbm_hq_gkdm_key ON public.a_hqgk USING btree (khbm, hq, gkdm);
 
 --
--- Name: a_hqmc_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: a_hqmc_khbm_hqmc_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX a_hqmc_khbm ON public.a_hqmc USING btree (khbm);
+CREATE UNIQUE INDEX a_hqmc_khbm_hqmc_key ON public.a_hqmc USING btree (khbm, hqmc);
 
 --
 -- Name: a_kygzhztgxjl_gzh; Type: INDEX; Schema: public; Owner: -

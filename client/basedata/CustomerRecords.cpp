@@ -240,6 +240,16 @@ bool CustomerGrant::SaveGrants(const QString &code, const QStringList &users, co
 
 bool CustomerDetailRow::NextNumber(const QString &code, int &next)
 {
+    // Desks numbering the same customer's rows of this table take turns
+    // until their transactions end: the customer window holds the
+    // customer's row, the address picker does not.
+    if (!core::Db().inTransaction()) {
+        setError(QString(), QStringLiteral("行号只能在保存的事务中取得。"));
+        return false;
+    }
+    if (!core::Db().execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vantorra:' || ? || ':' || upper(?)))"),
+                            {table().name.toLower(), code}))
+        return failWithDbError();
     const QVariant n = core::Db().scalar(
         QStringLiteral("SELECT coalesce(max(xh), 0) + 1 FROM %1 WHERE khbm = ?").arg(table().name), {code});
     if (!n.isValid())
@@ -282,6 +292,15 @@ const core::TableDef &RouteArea::Table()
 
 RouteArea::RouteArea() : Record(Table()) {}
 
+namespace {
+
+QString areaGoneText(const QString &name)
+{
+    return QStringLiteral("航区“%1”已被其他用户改名或删除，本次操作未执行，请重新载入后再操作。").arg(name.trimmed());
+}
+
+} // namespace
+
 bool RouteArea::Add(const QString &code, const QString &name)
 {
     RouteArea area;
@@ -289,17 +308,25 @@ bool RouteArea::Add(const QString &code, const QString &name)
         setError(area.lastError().code, area.lastError().message);
         return false;
     }
-    return insertObject(area);
+    if (insertObject(area))
+        return true;
+    // The customer's areas are keyed by name: another desk named it first.
+    if (lastError().code == u"23505")
+        setError(core::kKeyExists, QStringLiteral("航区“%1”已经存在！").arg(name.trimmed()));
+    return false;
 }
 
 bool RouteArea::Rename(const QString &code, const QString &from, const QString &to)
 {
     int rows = 0;
     if (!UpdateWhere({{QStringLiteral("HQMC"), to}}, {{QStringLiteral("KHBM"), code}, {QStringLiteral("HQMC"), from}},
-                     &rows))
+                     &rows)) {
+        if (lastError().code == u"23505")
+            setError(core::kKeyExists, QStringLiteral("航区“%1”已经存在！").arg(to.trimmed()));
         return false;
+    }
     if (rows == 0) {
-        setError(core::kDeletedElsewhere, QStringLiteral("航区“%1”已不存在！").arg(from));
+        setError(core::kDeletedElsewhere, areaGoneText(from));
         return false;
     }
     RoutePort ports;
@@ -311,7 +338,43 @@ bool RouteArea::Rename(const QString &code, const QString &from, const QString &
 
 bool RouteArea::Remove(const QString &code, const QString &name)
 {
-    return DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQMC"), name}});
+    clearError();
+    RouteArea listed;
+    if (!listed.setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQMC"), name}})) {
+        setError(listed.lastError().code, listed.lastError().message);
+        return false;
+    }
+    // The area as the window listed it, then its ports, or neither.
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
+    int removed = 0;
+    db::DbError why;
+    if (!core::RemoveLoadedRow(listed, removed, why)) {
+        setError(why.code, why.message);
+        return false;
+    }
+    if (removed == 0) {
+        setError(core::kDeletedElsewhere, areaGoneText(name));
+        return false;
+    }
+    RoutePort ports;
+    if (!ports.DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQ"), name}})) {
+        setError(ports.lastError().code, ports.lastError().message);
+        return false;
+    }
+    return tx.commit() || failWithDbError();
+}
+
+bool RouteArea::Hold(const QString &code, const QString &name)
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM a_hqmc WHERE khbm = ? AND hqmc = ? FOR SHARE"), {code, name});
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() > 0)
+        return true;
+    setError(core::kDeletedElsewhere, areaGoneText(name));
+    return false;
 }
 
 const core::TableDef &RoutePort::Table()
@@ -332,7 +395,18 @@ bool RoutePort::Put(const QString &code, const QString &area, const QString &por
         setError(row.lastError().code, row.lastError().message);
         return false;
     }
-    return Remove(code, area, port) && insertObject(row);
+    // Into the area as the window shows it: one renamed or removed by
+    // another desk takes no port.
+    RouteArea held;
+    if (!held.Hold(code, area)) {
+        setError(held.lastError().code, held.lastError().message);
+        return false;
+    }
+    if (Remove(code, area, port) && insertObject(row))
+        return true;
+    if (lastError().code == u"23505")
+        setError(core::kKeyExists, QStringLiteral("港口“%1”已在航区“%2”中！").arg(port.trimmed(), area.trimmed()));
+    return false;
 }
 
 bool RoutePort::Remove(const QString &code, const QString &area, const QString &port)

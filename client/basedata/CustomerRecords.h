@@ -208,8 +208,9 @@ public:
         return true;
     }
     // The number a new row of the customer takes: one above every number
-    // stored. Run inside the save's transaction, with the customer's row
-    // locked, so two desks never give one number twice.
+    // stored. Run inside the save's transaction: the customer's numbers of
+    // this table are held until it ends, so two desks never give one number
+    // twice.
     bool NextNumber(const QString &code, int &next);
 };
 
@@ -279,11 +280,17 @@ public:
     RouteArea();
     static const core::TableDef &Table();
 
+    // A name the customer has already is refused (kKeyExists).
     bool Add(const QString &code, const QString &name);
     // Renames the area and moves its ports along (inside the caller's
     // transaction); an area no longer on file is an error.
     bool Rename(const QString &code, const QString &from, const QString &to);
+    // Removes the area as listed and its ports, in one transaction; an area
+    // renamed or removed since is refused (kDeletedElsewhere), naming it.
     bool Remove(const QString &code, const QString &name);
+    // Holds the area FOR SHARE for the caller's transaction; false
+    // (kDeletedElsewhere, naming it) when it is no longer on file.
+    bool Hold(const QString &code, const QString &name);
 };
 
 // A port of a customer's route area (A_HQGK).
@@ -301,6 +308,7 @@ public:
     static const core::TableDef &Table();
 
     // Stores the port in the area once: a port already there is replaced.
+    // The area is held first: one renamed or removed since is refused.
     bool Put(const QString &code, const QString &area, const QString &port, const QString &name);
     bool Remove(const QString &code, const QString &area, const QString &port);
     // Moves every port of an area to its new name.

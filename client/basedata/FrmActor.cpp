@@ -975,12 +975,22 @@ void FrmActor::areaRowMenu(int choice)
     const QString stored = ui->Sp5->GetText(1, row);
     if (!stored.isEmpty() && !mayDeleteStoredRow(QStringLiteral("航区“%1”及其港口").arg(stored.trimmed())))
         return;
-    RouteArea area;
-    if (!stored.isEmpty() && !area.Remove(ui->TxtKHBM->text(), stored)) {
-        showCustomerError(area.lastError().message, vt::ui::kDefaultTitle);
+    if (stored.isEmpty()) {
+        ui->Sp5->deleteRows(row);
         return;
     }
-    ui->Sp5->deleteRows(row);
+    RouteArea area;
+    const bool removed = area.Remove(ui->TxtKHBM->text(), stored);
+    if (!removed)
+        showCustomerError(area.lastError().message, vt::ui::kDefaultTitle);
+    if (!removed && area.lastError().code != core::kDeletedElsewhere)
+        return;
+    // Gone with its ports, or gone already: the lists show what is stored.
+    if (m_area.compare(stored, Qt::CaseInsensitive) == 0)
+        m_area.clear();
+    ui->LHQ->setText(QStringLiteral("当前航区：") + m_area);
+    LoadRouteAreas();
+    LoadRoutePorts(m_area);
 }
 
 void FrmActor::renameArea(int row)
@@ -1013,7 +1023,16 @@ void FrmActor::renameArea(int row)
             error = c.lastError().message;
     }
     if (!error.isEmpty()) {
+        // The row shows the area as stored again (an area taken or gone
+        // meanwhile: the list as stored).
         showCustomerError(error);
+        if (area.lastError().code == core::kDeletedElsewhere) {
+            LoadRouteAreas();
+            return;
+        }
+        m_loading = true;
+        ui->Sp5->SetText(2, row, stored);
+        m_loading = false;
         return;
     }
     m_loading = true;
@@ -1076,6 +1095,8 @@ void FrmActor::portRowMenu(int choice)
         if (!error.isEmpty()) {
             ui->Sp6->deleteRows(row);
             showCustomerError(error, vt::ui::kDefaultTitle);
+            if (ports.lastError().code == core::kDeletedElsewhere)
+                LoadRouteAreas();
             return;
         }
         ui->Sp6->SetText(1, row, port);

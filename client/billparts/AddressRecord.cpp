@@ -22,19 +22,42 @@ bool D_KHTDXX::AddNext(const QString &customer, const QString &text, int *xh)
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
     }
-    // After the highest number, as the customer window numbers them: with a
-    // middle address removed the count would give a number still in use.
-    const QVariant n =
-        core::Db().scalar(QStringLiteral("SELECT coalesce(max(xh), 0) + 1 FROM d_khtdxx WHERE khbm = ?"), {customer});
-    if (!n.isValid())
+    db::Connection &c = core::Db();
+    db::Transaction tx(c);
+    if (!tx.started())
         return failWithDbError();
-    const QString next = QString::number(n.toLongLong());
-    if (!setValues({{QStringLiteral("KHBM"), customer}, {QStringLiteral("XH"), next}, {QStringLiteral("TDDZXX"), text}})
-        || !Insert())
-        return false;
-    if (xh)
-        *xh = next.toInt();
-    return true;
+    // After the highest number, taken in turn with the other desks that
+    // number this customer's addresses (the customer window too). A number
+    // a writer outside that turn stored first is refused by the unique key:
+    // the next one is taken instead.
+    basedata::CustomerBillAddress numbers;
+    for (int attempt = 1;; ++attempt) {
+        int next = 0;
+        if (!numbers.NextNumber(customer, next)) {
+            setError(numbers.lastError().code, numbers.lastError().message);
+            return false;
+        }
+        bool inserted = false;
+        {
+            db::Transaction one(c);
+            if (!one.started())
+                return failWithDbError();
+            if (!setValues({{QStringLiteral("KHBM"), customer},
+                            {QStringLiteral("XH"), QString::number(next)},
+                            {QStringLiteral("TDDZXX"), text}}))
+                return false;
+            inserted = Insert() && one.commit();
+        }
+        if (inserted) {
+            if (!tx.commit())
+                return failWithDbError();
+            if (xh)
+                *xh = next;
+            return true;
+        }
+        if (lastError().code != u"23505" || attempt == 5)
+            return false;
+    }
 }
 
 bool D_KHTDXX::ChangeText(const QString &customer, int xh, const QString &loadedText, const QString &text)

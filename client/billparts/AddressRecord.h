@@ -19,8 +19,9 @@ public:
     D_KHTDXX();
     static const core::TableDef &Table();
 
-    // The customer's next address (number: the highest + 1, which the
-    // unique key refuses when another desk took it first); xh gets it.
+    // The customer's next address (number: the highest + 1, taken in turn
+    // with the other desks; a number stored meanwhile outside that turn is
+    // passed over); xh gets it.
     bool AddNext(const QString &customer, const QString &text, int *xh = nullptr);
     // The text of the customer's address xh, while it still reads
     // loadedText; false with "removed meanwhile" (kDeletedElsewhere) or

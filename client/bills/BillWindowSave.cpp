@@ -398,7 +398,7 @@ bool BillWindow::CopyBillIntoJob()
         core::ShowRecordError(write, ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
-    const QStringList names = core::ChangedFieldLabels(write, [&](const QString &column) -> const QWidget * {
+    const QStringList names = m_mapper.changedFieldNames(write, [&](const QString &column) -> const QWidget * {
         return boxOf.contains(column) ? m_mapper.controlOf(&objTDFYXX, boxOf.value(column)) : nullptr;
     });
     ui::showMessage(QStringLiteral("工作号中以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))

@@ -578,7 +578,7 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
             setError(QString(), QStringLiteral("对象类型不符"));
             return false;
         }
-        m_changedElsewhere.clear();
+        m_changedColumns.clear();
         if (!ready())
             return false;
         if (m_def->keys.empty())
@@ -602,7 +602,7 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
     // Callers show the error of the object they saved, whichever object ran the save.
     if (&obj != this) {
         obj.m_lastError = m_lastError;
-        obj.m_changedElsewhere = m_changedElsewhere;
+        obj.m_changedColumns = m_changedColumns;
     }
     return ok;
 }
@@ -752,9 +752,27 @@ bool sameAsServerCompares(ColumnType type, const QString &a, const QString &b)
     return sameStoredValue(type, a, b) || (isCharacterType(type) && a.compare(b, Qt::CaseInsensitive) == 0);
 }
 
+QStringList Record::changedElsewhere() const
+{
+    QStringList captions;
+    for (int i : m_changedColumns) {
+        const auto &c = m_def->columns[size_t(i)];
+        captions << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    return captions;
+}
+
+QStringList Record::changedColumnsElsewhere() const
+{
+    QStringList names;
+    for (int i : m_changedColumns)
+        names << m_def->columns[size_t(i)].name;
+    return names;
+}
+
 bool Record::checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored)
 {
-    m_changedElsewhere.clear();
+    m_changedColumns.clear();
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.type == ColumnType::Image)
@@ -764,11 +782,11 @@ bool Record::checkUnchangedSince(const Record &record, const Record &loaded, con
         const QString &now = stored.m_values[size_t(i)];
         if (mine == was || sameStoredValue(c.type, was, now) || sameStoredValue(c.type, mine, now))
             continue;
-        m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
+        m_changedColumns.push_back(i);
     }
-    if (m_changedElsewhere.isEmpty())
+    if (m_changedColumns.empty())
         return true;
-    setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + m_changedElsewhere.join(QStringLiteral("、"))
+    setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changedElsewhere().join(QStringLiteral("、"))
                                     + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
     return false;
 }
@@ -901,13 +919,12 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
     for (int n = 0; n < int(written.size()); ++n) {
         if (rs->value(n).toBool())
             continue;
-        const auto &c = m_def->columns[size_t(written[size_t(n)])];
-        m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
+        m_changedColumns.push_back(written[size_t(n)]);
     }
     setError(kChangedElsewhere,
-             (m_changedElsewhere.isEmpty() ? QStringLiteral("该资料已被其他用户修改")
-                                           : QStringLiteral("以下内容已被其他用户修改：")
-                                                 + m_changedElsewhere.join(QStringLiteral("、")))
+             (m_changedColumns.empty() ? QStringLiteral("该资料已被其他用户修改")
+                                       : QStringLiteral("以下内容已被其他用户修改：")
+                                             + changedElsewhere().join(QStringLiteral("、")))
                  + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
     return false;
 }
@@ -1056,7 +1073,7 @@ std::optional<QHash<QString, Record>> Record::lockStoredRows(const std::vector<c
 bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record *>> &rows, int &refused)
 {
     refused = -1;
-    m_changedElsewhere.clear();
+    m_changedColumns.clear();
     if (rows.empty())
         return true;
     for (const auto &[write, was] : rows)
@@ -1070,7 +1087,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         refused = at;
         if (&from != this) {
             m_lastError = from.m_lastError;
-            m_changedElsewhere = from.m_changedElsewhere;
+            m_changedColumns = from.m_changedColumns;
         }
         return false;
     };
@@ -1110,7 +1127,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
             return refuse(n, write);
         }
         std::vector<int> columns;
-        QStringList changed;
+        std::vector<int> changed;
         for (int i = 0; i < int(m_def->columns.size()); ++i) {
             const auto &c = m_def->columns[size_t(i)];
             if (c.has(Identity) || c.has(NotWritten) || was.m_values[size_t(i)] == write.m_values[size_t(i)])
@@ -1122,11 +1139,11 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
             // (or already what it writes), as the server compares them.
             const auto holds = [&](const QString &v) { return sameAsServerCompares(c.type, v, now.m_values[size_t(i)]); };
             if (!holds(was.m_values[size_t(i)]) && !holds(write.m_values[size_t(i)]))
-                changed << (c.caption.isEmpty() ? c.name : c.caption);
+                changed.push_back(i);
         }
-        if (!changed.isEmpty()) {
-            m_changedElsewhere = changed;
-            setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
+        if (!changed.empty()) {
+            m_changedColumns = changed;
+            setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changedElsewhere().join(QStringLiteral("、"))
                                             + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
             return refuse(n, *this);
         }

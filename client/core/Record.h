@@ -272,8 +272,10 @@ public:
     // key it has now (a copy given a new key is a new row).
     bool isLoadedRow() const;
     // The captions of the columns the last refused save found changed by
-    // another desk.
-    const QStringList &changedElsewhere() const { return m_changedElsewhere; }
+    // another desk, and the columns' names (two columns may share a
+    // caption: a window names each by its own box).
+    QStringList changedElsewhere() const;
+    QStringList changedColumnsElsewhere() const;
 
     // Takes this object's key row FOR UPDATE (in its own transaction, or a
     // savepoint of the caller's), then inserts obj or updates obj's changed
@@ -429,7 +431,7 @@ protected:
     void keepRefusalOf(const Record &from)
     {
         m_lastError = from.m_lastError;
-        m_changedElsewhere = from.m_changedElsewhere;
+        m_changedColumns = from.m_def == m_def ? from.m_changedColumns : std::vector<int>{};
     }
     void clearError() const { m_lastError = {}; }
     // Keeps the connection's last error as this record's and answers false.
@@ -502,7 +504,7 @@ private:
 
     const TableDef *m_def;
     mutable db::DbError m_lastError;
-    QStringList m_changedElsewhere;
+    std::vector<int> m_changedColumns; // of the last refused save, in column order
     std::vector<QString> m_values;
     mutable std::vector<QString> m_saved;
     mutable bool m_hasSnapshot = false;

@@ -96,7 +96,33 @@ bool IsUntouchedEmpty(const QWidget *w)
     return false;
 }
 
-RecordMapper::RecordMapper(QObject *parent) : QObject(parent) {}
+namespace {
+
+// The mappers alive, for the windows' field tables.
+QList<const RecordMapper *> &liveMappers()
+{
+    static QList<const RecordMapper *> all;
+    return all;
+}
+
+} // namespace
+
+RecordMapper::RecordMapper(QObject *parent) : QObject(parent) { liveMappers().append(this); }
+
+RecordMapper::~RecordMapper() { liveMappers().removeOne(this); }
+
+std::vector<MappedField> RecordMapper::fieldsInside(const QWidget *window)
+{
+    std::vector<MappedField> out;
+    for (const RecordMapper *mapper : liveMappers())
+        for (const Mapping &m : mapper->m_maps) {
+            if (!m.control || !m.record || m.column < 0 || (m.control != window && !window->isAncestorOf(m.control)))
+                continue;
+            const auto &c = m.record->table().columns[size_t(m.column)];
+            out.push_back({m.control, m.record->table().name, c.name, c.caption.isEmpty() ? c.name : c.caption});
+        }
+    return out;
+}
 
 void RecordMapper::addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, int decimals)
 {
@@ -397,28 +423,37 @@ QString RecordMapper::refusalText(const Record &refused, const Record *shown) co
     const db::DbError &error = refused.lastError();
     if (error.code != kChangedElsewhere || refused.changedElsewhere().isEmpty())
         return error.message;
-    const QStringList names = ChangedFieldLabels(
-        refused, [&](const QString &column) { return controlOf(shown ? shown : &refused, column); });
+    const QStringList names =
+        changedFieldNames(refused, [&](const QString &column) { return controlOf(shown ? shown : &refused, column); });
     return QStringLiteral("以下内容已被其他用户修改：") + names.join(QStringLiteral("、"))
          + QStringLiteral("\n本次保存未写入，请重新载入后再修改。");
 }
 
-QStringList ChangedFieldLabels(const Record &refused, const std::function<const QWidget *(const QString &column)> &boxOf)
+QStringList RecordMapper::changedFieldNames(const Record &refused,
+                                            const std::function<const QWidget *(const QString &column)> &boxOf) const
 {
     QStringList names;
-    for (const QString &caption : refused.changedElsewhere()) {
-        QString name = caption;
-        for (const auto &c : refused.table().columns)
-            if (c.caption == caption) {
-                if (const QWidget *box = boxOf(c.name)) {
-                    name = ControlCaption(box, caption);
-                    break;
-                }
-            }
+    const QStringList columns = refused.changedColumnsElsewhere();
+    const QStringList captions = refused.changedElsewhere();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QWidget *box = boxOf(columns[i]);
+        const QString name = box ? fieldName(box, captions[i]) : captions[i];
         if (!names.contains(name))
             names << name;
     }
     return names;
+}
+
+QString RecordMapper::fieldName(const QWidget *box, const QString &fallback) const
+{
+    QString caption = fallback;
+    for (const Mapping &m : m_maps)
+        if (m.control == box && m.record) {
+            const auto &c = m.record->table().columns[size_t(m.column)];
+            caption = c.caption.isEmpty() ? c.name : c.caption;
+            break;
+        }
+    return ControlCaption(box, caption);
 }
 
 bool RecordMapper::markError(const Record *record, const QString &column)

@@ -18,6 +18,13 @@ namespace vt::core {
 
 class Record;
 
+// One box of a window and the column it shows, as the window's mapper holds
+// them: what a refusal calls the column is read from here.
+struct MappedField {
+    const QWidget *control = nullptr;
+    QString table, column, caption;
+};
+
 enum class MapKind {
     Text,     // as typed: line edits, text boxes, labels
     Code,     // trimmed: codes and keys
@@ -43,6 +50,10 @@ class RecordMapper : public QObject {
     Q_OBJECT
 public:
     explicit RecordMapper(QObject *parent = nullptr);
+    ~RecordMapper() override;
+    // The boxes of every live mapper that lie inside window (the window's
+    // own field table, also of the dialogs it holds).
+    static std::vector<MappedField> fieldsInside(const QWidget *window);
 
     // The control shows column of record; decimals for Decimal only. The
     // record must outlive the mapping (a window keeps its record objects as
@@ -109,6 +120,16 @@ public:
     // are bound to, when the save wrote a copy of it); anything else as the
     // record says it.
     QString refusalText(const Record &refused, const Record *shown = nullptr) const;
+    // The fields another desk changed (refused.changedColumnsElsewhere()),
+    // each named once, column by column: by the label beside the box boxOf
+    // gives for the column, else by the caption of the column that box
+    // shows here, else by the refused column's caption. Two columns that
+    // share a caption are so named by their own boxes.
+    QStringList changedFieldNames(const Record &refused,
+                                  const std::function<const QWidget *(const QString &column)> &boxOf) const;
+    // The name of a box as a message gives it: its label, else the caption
+    // of the (first) column it shows, else fallback.
+    QString fieldName(const QWidget *box, const QString &fallback) const;
     // The control of the last refused value; nullptr when none.
     QWidget *errorControl() const { return m_errorControl; }
     // Marks and focuses the control of a column, for a refusal found by the
@@ -145,9 +166,5 @@ private:
 // text is the dearest step of a window's fill.
 bool IsUntouchedEmpty(const QWidget *w);
 
-// The fields another desk changed (refused.changedElsewhere()), each named
-// once by the label of the box boxOf gives for the first column under its
-// caption that the window shows, else by the caption.
-QStringList ChangedFieldLabels(const Record &refused, const std::function<const QWidget *(const QString &column)> &boxOf);
 
 } // namespace vt::core

@@ -202,7 +202,7 @@ public:
         {"HZJE",            core::ColumnType::VarChar, 500, 0, true,  "金额合计"},
         {"HZCURR",          core::ColumnType::VarChar, 500, 0, true,  "换算币种"},
         {"HZJE1",           core::ColumnType::VarChar, 500, 0, true,  "金额合计1"},
-        {"HZCURR1",         core::ColumnType::VarChar, 500, 0, true,  "换算币种"},
+        {"HZCURR1",         core::ColumnType::VarChar, 500, 0, true,  "换算币种1"},
         {"DelFlag",         core::ColumnType::SmallInt,  5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();

@@ -812,8 +812,9 @@ bool FrmConsign::eventFilter(QObject *watched, QEvent *event)
     } else if (t == QEvent::FocusOut) {
         if (watched == ui->txtDCCKH)
             FillVoyageFromWarehouseNo();
-        else if (watched == ui->TxtJS || watched == ui->txtJSDW || watched == ui->txtJSDW->lineEdit())
-            UpdateTotalLine();
+        else if ((watched == ui->TxtJS || watched == ui->txtJSDW || watched == ui->txtJSDW->lineEdit())
+                 && (m_mapper.isDirty(ui->TxtJS) || m_mapper.isDirty(ui->txtJSDW)))
+            UpdateTotalLine(); // passing through the boxes changes nothing
     } else if (t == QEvent::MouseButtonDblClick) {
         for (const auto &[codeBox, addressBox] : consign::kAddressBoxes) {
             QWidget *box = control(QString::fromLatin1(addressBox));

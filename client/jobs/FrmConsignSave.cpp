@@ -125,11 +125,15 @@ bool FrmConsign::cmnCheckData()
     core::ClearInvalidMarks(this);
     if (!checkNumberBoxes())
         return false;
-    const QString client = ui->TxtWTDWDM->text();
+    // A code is looked up without the blanks around it: older and imported
+    // jobs store codes that end in one. A code the clerk left as loaded is
+    // the job's own and is not refused as unknown.
+    const QString client = ui->TxtWTDWDM->text().trimmed();
+    const bool typed = IsNew || m_mapper.isDirty(ui->TxtWTDWDM);
     const std::optional<basedata::ClientStanding> standing = basedata::ClientStandingOf(client);
     if (!standing)
         return false; // the failed read has said why
-    if (!standing->known) {
+    if (!standing->known && (typed || client.isEmpty())) {
         ui::showMessage(QStringLiteral("委托单位输入不正确"), ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
@@ -404,7 +408,7 @@ QString FrmConsign::changedElsewhereText(const core::Record &part) const
         {QStringLiteral("TD_BJMM"), QStringLiteral("BJMM")}};
     const bool bill = &part == &m_billConflict;
     const core::Record *shown = &part == &m_changeBillConflict ? &m_changeBill : &part;
-    const QStringList names = core::ChangedFieldLabels(part, [&](const QString &column) {
+    const QStringList names = m_mapper.changedFieldNames(part, [&](const QString &column) -> const QWidget * {
         return bill ? m_mapper.controlOf(&objWTJH2, billToJob.value(column)) : m_mapper.controlOf(shown, column);
     });
     const QString where = bill ? QStringLiteral("提单中以下内容已被其他用户修改：") : QStringLiteral("以下内容已被其他用户修改：");
@@ -477,6 +481,11 @@ bool FrmConsign::SaveA_QTXX()
 bool FrmConsign::SaveA_WTJH2()
 {
     return writeJobRecord(objWTJH2, [this] {
+        // The total line says the count and unit saved with it, also when the
+        // save came before the count's box was left; a line the clerk wrote
+        // himself stays.
+        if (!m_mapper.isDirty(ui->txtTD_TOTAL) && (m_mapper.isDirty(ui->TxtJS) || m_mapper.isDirty(ui->txtJSDW)))
+            UpdateTotalLine();
         // The operator is who last changed the header, never a change itself.
         if (m_mapper.writeBack(&objWTJH2))
             objWTJH2.setSaveStamps({{QStringLiteral("CZY"), core::login().userName}});

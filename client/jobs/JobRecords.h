@@ -316,14 +316,14 @@ public:
         {"CKREMARK3", core::ColumnType::VarChar, 500, 0, true,  "仓库REMARK3"},
         {"CKREMARK4", core::ColumnType::VarChar, 500, 0, true,  "仓库REMARK4"},
         {"BGGSDM",    core::ColumnType::VarChar,  50, 0, true,  "报关公司代码"},
-        {"BGGSMC",    core::ColumnType::VarChar, 150, 0, true,  "抱关公司名称"},
+        {"BGGSMC",    core::ColumnType::VarChar, 150, 0, true,  "报关公司名称"},
         {"BGSJ",      core::ColumnType::DateTime, 50, 0, true,  "报关时间"},
         // Named in lower case wherever the class names it: the job windows
         // match the data-error field name "bgbm".
         {"bgbm",      core::ColumnType::VarChar, 200, 0, true,  "报关编码"},
-        {"BGDD",      core::ColumnType::VarChar, 500, 0, true,  "报关编码"},
-        {"CKLXR",     core::ColumnType::VarChar, 500, 0, true,  "报关编码"},
-        {"CKLXDH",    core::ColumnType::VarChar, 500, 0, true,  "报关编码"},
+        {"BGDD",      core::ColumnType::VarChar, 500, 0, true,  "报关地址"},
+        {"CKLXR",     core::ColumnType::VarChar, 500, 0, true,  "仓库联系人"},
+        {"CKLXDH",    core::ColumnType::VarChar, 500, 0, true,  "仓库联系电话"},
         {"BGREMARK3", core::ColumnType::VarChar, 500, 0, true,  "报关REMARK3"},
         {"BGREMARK4", core::ColumnType::VarChar, 500, 0, true,  "报关REMARK4"},
     };

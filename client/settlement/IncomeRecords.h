@@ -24,11 +24,11 @@ public:
     static constexpr core::ColumnDef Columns[] = {
         {"AccountItem",     core::ColumnType::VarChar,  50, 0, true,  "会计科目"},
         {"CheckNo",         core::ColumnType::VarChar,  50, 0, true,  "支票号码"},
-        {"Remark1",         core::ColumnType::VarChar,  50, 0, true,  "摘要"},
+        {"Remark1",         core::ColumnType::VarChar,  50, 0, true,  "摘要1"},
         {"AccountItemName", core::ColumnType::VarChar,  50, 0, true,  "会计科目名称"},
-        {"Remark3",         core::ColumnType::VarChar,  50, 0, true,  "摘要"},
-        {"Remark4",         core::ColumnType::VarChar,  50, 0, true,  "摘要"},
-        {"Remark5",         core::ColumnType::VarChar,  50, 0, true,  "摘要"},
+        {"Remark3",         core::ColumnType::VarChar,  50, 0, true,  "摘要3"},
+        {"Remark4",         core::ColumnType::VarChar,  50, 0, true,  "摘要4"},
+        {"Remark5",         core::ColumnType::VarChar,  50, 0, true,  "摘要5"},
         // An integer: receipt numbers go beyond 32767.
         {"AID",             core::ColumnType::Int,      10, 0, false, "内部编号", "", core::Key | core::Identity},
         {"IncomeType",      core::ColumnType::VarChar,  15, 0, true,  "收支类型"},

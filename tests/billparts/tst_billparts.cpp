@@ -28,6 +28,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace vt;
 
 namespace {
@@ -397,6 +401,46 @@ private slots:
                  bpValue(QStringLiteral("SELECT string_agg(xh || '=' || tddzxx, '|' ORDER BY xh) FROM d_khtdxx WHERE khbm = 'K3' "
                                         "AND xh <> 4")) + QStringLiteral("|4=GAMMA TWO"));
         QVERIFY(test::exec(QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'K3' AND xh = 4")));
+    }
+
+    // Another desk stored K3's next number (4) and has not committed yet:
+    // this desk's add waits for it, then takes the number after it instead
+    // of failing or giving 4 twice.
+    void addWhileAnotherDeskTakesTheNumber()
+    {
+        std::atomic<int> stage{0};
+        QString otherError;
+        const db::ConnectionParams params = core::Db().params();
+        std::thread other([&] {
+            db::Connection c(QStringLiteral("other-desk"));
+            if (!c.open(params)) {
+                otherError = c.lastError().message;
+                stage = 2;
+                return;
+            }
+            c.begin();
+            if (!c.execute(QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) VALUES ('K3', 4, 'OTHER DESK')")))
+                otherError = c.lastError().message;
+            stage = 1;
+            test::holdUntilWaitedOn(c);
+            c.commit();
+            c.close();
+            stage = 2;
+        });
+        while (stage == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        test::MessageRecorder rec;
+        billparts::FrmTdModeSelect1 w;
+        w.SUserID = QStringLiteral("K3");
+        w.LoadForm();
+        w.TxtTdModeDis->setPlainText(QStringLiteral("this desk"));
+        w.CmdAdd->click();
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+        QCOMPARE(bpValue(QStringLiteral("SELECT string_agg(xh || '=' || tddzxx, '|' ORDER BY xh) FROM d_khtdxx WHERE khbm = 'K3'")),
+                 QStringLiteral("1=GAMMA ONE|3=GAMMA THREE|4=OTHER DESK|5=THIS DESK"));
+        QCOMPARE(w.GridTDAdress->MaxRows(), 4);
     }
 
     // The update overwrites the address the user clicked, also after the

@@ -915,6 +915,10 @@ private slots:
         QTest::newRow("the figure written in the job alone")
             << "job row" << "txtTD_MZ" << "777" << "工作号中以下内容已被其他用户修改：毛重"
             << "COSCO PRIDE|19|999|COTTON" << "COSCO PRIDE|19.0|1311.0|COTTON";
+        // Named by the bill window's box, not by the job's column it goes to.
+        QTest::newRow("the goods written in the job alone")
+            << "job goods" << "txtTD_TDHWMS" << "B GOODS" << "工作号中以下内容已被其他用户修改：提单货物描述"
+            << "COSCO PRIDE|19|1311|LINEN" << "COSCO PRIDE|19.0|1311.0|COTTON";
     }
     void staleBillWindowKeepsTheJobsEdits()
     {
@@ -940,6 +944,8 @@ private slots:
             deskA->form()->TxtJS->setText(QStringLiteral("66"));
             deskA->form()->TxtMZ->setText(QStringLiteral("666"));
             QVERIFY2(deskA->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        } else if (elsewhere == u"job goods") {
+            QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET tydhwms = 'LINEN' WHERE ywlsh = ?"), {no}));
         } else {
             QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET mz = '999' WHERE ywlsh = ?"), {no}));
         }

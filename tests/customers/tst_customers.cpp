@@ -647,6 +647,86 @@ private slots:
         QVERIFY(core::picked().code.isEmpty());
     }
 
+    // Two desks on K004's route areas, each its own window: desk A loaded
+    // (and chose 美西) before desk B changed the areas.
+    void routeAreasTwoDesks_data()
+    {
+        QTest::addColumn<QString>("other"); // desk B: "", rename, delete, add
+        QTest::addColumn<QString>("mine");  // desk A: port, delete, add
+        QTest::addColumn<QString>("message"); // the last desk A is told
+        QTest::addColumn<QString>("stored");  // the areas and their ports afterwards
+        const QString gone = QStringLiteral("航区“美西”已被其他用户改名或删除，本次操作未执行，请重新载入后再操作。");
+        QTest::newRow("delete takes the ports") << "" << "delete" << "确定要删除航区“美西”及其港口吗？删除后不能恢复。" << "";
+        QTest::newRow("port into an area renamed") << "rename" << "port" << gone << "WEST USA:USLAX,USLGB";
+        QTest::newRow("port into an area deleted") << "delete" << "port" << gone << "";
+        QTest::newRow("delete of an area renamed") << "rename" << "delete" << gone << "WEST USA:USLAX,USLGB";
+        QTest::newRow("one area added twice") << "add" << "add" << "航区“欧洲”已经存在！" << "欧洲:|美西:USLAX,USLGB";
+    }
+    void routeAreasTwoDesks()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, mine);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        const auto reset = [] {
+            return exec(QStringLiteral("DELETE FROM a_hqgk WHERE khbm = 'K004'"))
+                   && exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004'"))
+                   && exec(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('K004', '美西')"))
+                   && exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES "
+                                          "('美西', 'K004', 'USLAX', '洛杉矶'), ('美西', 'K004', 'USLGB', '长滩')"));
+        };
+        QVERIFY(reset());
+        const auto restore = qScopeGuard([&] { reset(); });
+        const auto storedAreas = [] {
+            return value(QStringLiteral(
+                "SELECT coalesce(string_agg(a.hqmc || ':' || coalesce((SELECT string_agg(g.gkdm::text, ',' ORDER BY g.gkdm) "
+                "FROM a_hqgk g WHERE g.khbm = a.khbm AND g.hq = a.hqmc), ''), '|' ORDER BY a.hqmc), '') "
+                "FROM a_hqmc a WHERE a.khbm = 'K004'"));
+        };
+        const auto act = [](FrmActor *w, const QString &what, const QString &name = QStringLiteral("欧洲")) {
+            SpreadGrid *areas = spreadGrid(w, "Sp5");
+            if (what == u"rename") {
+                areas->model()->setData(areas->model()->index(0, 1), QStringLiteral("west usa"));
+            } else if (what == u"delete") {
+                areas->setActiveCell(2, 1);
+                w->areaRowMenu(3);
+            } else if (what == u"add") {
+                w->areaRowMenu(1);
+                areas->model()->setData(areas->model()->index(areas->MaxRows() - 1, 1), name);
+            } else if (what == u"port") {
+                ModalAnswer pick([](QDialog &) {
+                    core::editPicked().code = QStringLiteral("USOAK");
+                    core::editPicked().text = QStringLiteral("奥克兰");
+                    return int(QDialog::Accepted);
+                });
+                w->portRowMenu(1);
+            }
+        };
+        test::MessageRecorder rec;
+        auto a = openCustomer(QStringLiteral("K004"));
+        auto b = openCustomer(QStringLiteral("K004"));
+        a->chooseArea(1);
+        QCOMPARE(a->currentArea(), QStringLiteral("美西"));
+        act(b.get(), other);
+        QVERIFY2(rec.isEmpty() || other == u"delete", qPrintable(rec.lastText()));
+        rec.clear();
+        act(a.get(), mine);
+        QCOMPARE(rec.lastText(), message);
+        QCOMPARE(storedAreas(), stored);
+        // No port is left without its area, and the window lists what is stored.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk g WHERE g.khbm = 'K004' AND NOT EXISTS "
+                                      "(SELECT 1 FROM a_hqmc a WHERE a.khbm = g.khbm AND a.hqmc = g.hq)")),
+                 0);
+        QCOMPARE(spreadGrid(a.get(), "Sp5")->MaxRows(), int(stored.isEmpty() ? 0 : stored.count(u'|') + 1));
+        if (other.isEmpty()) {
+            // An area added again under the name starts without ports.
+            act(a.get(), QStringLiteral("add"), QStringLiteral("美西"));
+            QCOMPARE(storedAreas(), QStringLiteral("美西:"));
+            a->chooseArea(1);
+            QCOMPARE(spreadGrid(a.get(), "Sp6")->MaxRows(), 0);
+        }
+    }
+
     void newCustomerAreaRefused()
     {
         test::MessageRecorder rec;

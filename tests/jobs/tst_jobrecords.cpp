@@ -152,8 +152,8 @@ private slots:
         QTest::newRow("job number") << "A_GZZB" << "GZH" << QString(51, u'G') << "GZH" << "工作号最大长度不能超过50";
         QTest::newRow("customs code is bgbm") << "A_FWXX" << "BGBM" << QString(201, u'B') << "bgbm"
                                               << "报关编码最大长度不能超过200";
-        QTest::newRow("contact shares its caption") << "A_FWXX" << "CKLXR" << QString(501, u'C') << "CKLXR"
-                                                    << "报关编码最大长度不能超过500";
+        QTest::newRow("warehouse contact") << "A_FWXX" << "CKLXR" << QString(501, u'C') << "CKLXR"
+                                           << "仓库联系人最大长度不能超过500";
         QTest::newRow("customs time") << "A_FWXX" << "BGSJ" << "x" << "BGSJ" << "报关时间应该是日期类型！";
         QTest::newRow("empty identity") << "A_FWXX" << "AID" << "" << "AID" << "AID不能为空";
         QTest::newRow("master bill 50") << "A_QTXX" << "MAWB" << QString(51, u'M') << "MAWB"

@@ -9,6 +9,7 @@
 #include "client/bills/BillWindow.h"
 #include "client/fees/frmFeeEdit.h"
 #include "client/jobs/FrmConsign.h"
+#include "client/jobs/mdlYW.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/workflow/FrmTaskGait.h"
@@ -18,6 +19,7 @@
 #include "ui_FrmConsign.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -982,6 +984,72 @@ private slots:
         QVERIFY(w->SaveJob());
         QCOMPARE(stored(QStringLiteral("SELECT wtdwlxr || wtdwdh || wtdwcz || bz FROM a_wtjh2 WHERE ywlsh = 'ME0002'")),
                  QStringLiteral("张三021-1备注备注一")); // fax and remark as stored: no save wrote a box unchanged
+    }
+
+    // An older or imported job stores its client's code with a blank after
+    // it: the job is saved, the code kept as stored.
+    void clientCodeEndingInABlank()
+    {
+        addJob(QStringLiteral("ME0044"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1 ', wtdwmc = '甲贸易', mawb = 'MB-44', mawbbh = 'MB-44' "
+                                    "WHERE ywlsh = 'ME0044'")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_qtxx SET mawb = 'MB-44' WHERE ywlsh = 'ME0044'")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0044"));
+        QCOMPARE(w->form()->txtMAWB->text(), QStringLiteral("MB-44"));
+        w->form()->txtHB->setText(QStringLiteral("VOY44"));
+        QVERIFY2(w->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT hb || '|' || wtdwdm || '|' FROM a_wtjh2 WHERE ywlsh = 'ME0044'")),
+                 QStringLiteral("VOY44|K1 |"));
+        // A code typed is still looked up, without its blanks.
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K-none "));
+        rec.clear();
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("委托单位输入不正确")});
+        w->form()->TxtWTDWDM->setText(QStringLiteral(" K1"));
+        rec.clear();
+        QVERIFY2(w->SaveJob(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // The total line is rebuilt inside the save from the count saved (the
+    // count typed and saved at once, its box never left), and passing
+    // through the count's box afterwards makes no change: a later save of
+    // the reference alone stands beside another desk's total line.
+    void totalLineFollowsTheSavedCount()
+    {
+        addJob(QStringLiteral("ME0045"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        const auto line = [](const char *count) {
+            return jobs::BuildTotalLine(QString::fromLatin1(count), QStringLiteral("CTNS"), jobs::TotalLineStyle::JobWindow)
+                .value_or(QString());
+        };
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易', mawb = 'MB-45', mawbbh = 'MB-45', "
+                                    "js = '130', jsdw = 'CTNS', td_total = ? WHERE ywlsh = 'ME0045'"),
+                     {line("130")}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_qtxx SET mawb = 'MB-45' WHERE ywlsh = 'ME0045'")));
+        test::MessageRecorder rec;
+        auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0045"));
+        QCOMPARE(a->form()->txtTD_TOTAL->text(), line("130"));
+        a->form()->TxtJS->setText(QStringLiteral("140"));
+        QVERIFY2(a->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT js || '|' || td_total FROM a_wtjh2 WHERE ywlsh = 'ME0045'")),
+                 QStringLiteral("140|") + line("140"));
+        QCOMPARE(a->form()->txtTD_TOTAL->text(), line("140"));
+
+        // Another desk words the line its own way.
+        {
+            auto b = openJob(QStringLiteral("00210020"), QStringLiteral("ME0045"));
+            FrmConsign::setControlText(b->form()->txtTD_TOTAL, QStringLiteral("SAY ONE HUNDRED FORTY CARTONS ONLY."));
+            QVERIFY2(b->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        }
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(a->form()->TxtJS, &out);
+        a->form()->txtWTBH->setText(QStringLiteral("WT-45"));
+        rec.clear();
+        QVERIFY2(a->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT wtbh || '|' || td_total FROM a_wtjh2 WHERE ywlsh = 'ME0045'")),
+                 QStringLiteral("WT-45|SAY ONE HUNDRED FORTY CARTONS ONLY."));
     }
 
     // The job's data goes into its bills: per-job values to all, cargo

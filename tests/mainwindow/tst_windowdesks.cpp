@@ -29,6 +29,8 @@
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/BaseDataFrame.h"
 #include "client/core/LoginSession.h"
+#include "client/core/RecordMapper.h"
+#include "client/core/FormInputRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/jobs/FrmConsign.h"
@@ -44,6 +46,7 @@
 #include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/basedata/frmExchangeRate.h"
+#include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/FrmPB.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeEdit.h"
@@ -110,6 +113,8 @@
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -2160,6 +2165,43 @@ const std::vector<WindowRow> &windowRows()
                                                 writeOffWorkbench()};
     return rows;
 }
+// Windows that map boxes to columns and are no harness row, each opened as
+// its list opens it.
+const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> kMappedOutsideTheHarness[] = {
+    {"sea rate entry", [] { return std::unique_ptr<QWidget>(new rates::frmseaYJSR()); }},
+    {"consolidation container", [] { return std::unique_ptr<QWidget>(new cargo::FrmConTainerNEW()); }},
+    {"report item cell", [] { return std::unique_ptr<QWidget>(new ledger::FrmZJYSZ()); }},
+};
+
+// The classes of client/ that hold a mapper of their boxes (a member
+// core::RecordMapper), read from their headers.
+QStringList mappedWindowClasses()
+{
+    QStringList out;
+    const QRegularExpression member(QStringLiteral("core::RecordMapper\\s+m_\\w+\\s*;"));
+    const QRegularExpression cls(QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:[^;{]*\\{"));
+    QDirIterator it(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")), {QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = member.globalMatch(text); m.hasNext();) {
+            const qsizetype at = m.next().capturedStart();
+            QString owner;
+            for (auto c = cls.globalMatch(text); c.hasNext();) {
+                const auto found = c.next();
+                if (found.capturedStart() < at)
+                    owner = found.captured(1);
+            }
+            if (!owner.isEmpty() && !out.contains(owner))
+                out << owner;
+        }
+    }
+    return out;
+}
+
 const WindowRow *windowRow(const QString &name)
 {
     for (const WindowRow &w : windowRows())
@@ -3110,6 +3152,66 @@ private slots:
 
     // Every entry of the main window is in the table, every row named
     // exists, every row is reached from an entry.
+    // A refusal names a changed field by its box. Two columns of one table
+    // that share a caption must therefore be boxes of one label: where the
+    // labels differ, the caption names the wrong box. Read from each
+    // window's own field table as its desk opens it; every window class
+    // that maps boxes to columns (read from the source) is reached by a
+    // harness row or by kMappedOutsideTheHarness.
+    void fieldCaptionsNameTheirBoxes()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        test::MessageRecorder rec;
+        QSet<QString> reached;
+        QStringList clashes;
+        const auto check = [&](const QString &name, const std::vector<QWidget *> &windows) {
+            std::vector<core::MappedField> fields;
+            for (QWidget *window : windows) {
+                const auto inside = core::RecordMapper::fieldsInside(window);
+                fields.insert(fields.end(), inside.begin(), inside.end());
+                for (const QMetaObject *m = window->metaObject(); m; m = m->superClass())
+                    reached << QString::fromLatin1(m->className()).section(QStringLiteral("::"), -1);
+            }
+            // table + caption -> column -> the name its box gives it
+            QMap<QString, QMap<QString, QString>> named;
+            for (const core::MappedField &f : fields) {
+                const QString label = core::ControlCaption(f.control, QString());
+                named[f.table.toUpper() + QStringLiteral(" “") + f.caption + QStringLiteral("”")]
+                    .insert(f.column.toUpper(), label.isEmpty() ? f.caption : label);
+            }
+            for (auto it = named.cbegin(); it != named.cend(); ++it) {
+                const QStringList names = it.value().values();
+                if (QSet<QString>(names.cbegin(), names.cend()).size() < 2)
+                    continue;
+                QStringList columns;
+                for (auto c = it.value().cbegin(); c != it.value().cend(); ++c)
+                    columns << c.key() + QStringLiteral("=") + c.value();
+                clashes << name + QStringLiteral(": ") + it.key() + QStringLiteral(" ") + columns.join(QStringLiteral(", "));
+            }
+        };
+        for (const WindowRow &w : windowRows()) {
+            QVERIFY2(w.fixture(), qPrintable(w.name));
+            const DeskPtr d = w.open();
+            QVERIFY2(d, qPrintable(w.name + QStringLiteral(": not opened")));
+            std::vector<QWidget *> windows;
+            for (const auto &window : d->windows)
+                windows.push_back(window.get());
+            check(w.name, windows);
+        }
+        for (const auto &[name, open] : kMappedOutsideTheHarness) {
+            const std::unique_ptr<QWidget> window = open();
+            check(QString::fromLatin1(name), {window.get()});
+        }
+        QStringList missing;
+        for (const QString &cls : mappedWindowClasses())
+            if (!reached.contains(cls))
+                missing << cls;
+        QVERIFY2(mappedWindowClasses().size() > 10, "no window class with a mapper found in the source");
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("window classes no row opens: ") + missing.join(u' ')));
+        QVERIFY2(clashes.isEmpty(), qPrintable(u'\n' + clashes.join(u'\n')));
+    }
+
     void everyEntryListed()
     {
         if (officeScale() > 0)
