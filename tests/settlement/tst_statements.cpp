@@ -189,7 +189,7 @@ private slots:
     // The void flags header and lines together; a failure leaves both live.
     void voidIsOneStep()
     {
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, delflag) VALUES ('S1', '我方应收', 0), ('S2', '我方应收', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, accountcurr, delflag) VALUES ('S1', '我方应收', 'CNY', 0), ('S2', '我方应收', 'CNY', 0)")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES ('S1', 'K1'), ('S1', 'K2'), ('S2', 'K1')")));
         bus_StatementAccount s;
         QVERIFY(!s.DeleteByID(QString()));
@@ -208,7 +208,7 @@ private slots:
     void lineRecords()
     {
         // Lines name a statement and a fee that exist.
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid) VALUES ('S1'), ('S12')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountcurr) VALUES ('S1', 'CNY'), ('S12', 'CNY')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode) VALUES "
                                        "('K''9', 'J1'), ('23', 'J1'), ('3', 'J1'), ('F9', 'J1')")));
         const auto dropFees = qScopeGuard([] {
@@ -705,9 +705,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, type);
         QFETCH(QStringList, numbers);
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balancecono, delflag) VALUES "
-                                       "('S1', '我方应收', 'C001', 0), ('S2', '我方应收', 'C001', 1), ('S3', '', 'C001', 0), "
-                                       "('S4', '我方应付', 'C002', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balancecono, delflag, accountcurr) VALUES "
+                                       "('S1', '我方应收', 'C001', 0, 'CNY'), ('S2', '我方应收', 'C001', 1, 'CNY'), ('S3', '', 'C001', 0, 'CNY'), "
+                                       "('S4', '我方应付', 'C002', 0, 'CNY')")));
         frmStatementAccountSearch s;
         s.ui()->chkDel->setChecked(voided);
         s.ui()->txtAccountID1->setText(from);
