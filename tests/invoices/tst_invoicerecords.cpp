@@ -40,6 +40,7 @@ private slots:
     {
         bus_Invoice h;
         QVERIFY(h.setInvoiceID(QStringLiteral("H-1")));
+        QVERIFY(h.setInvoiceCurrType(QStringLiteral("CNY")));
         QVERIFY(h.setInvoiceRemark(QString()));
         QVERIFY(h.setDelFlag(QStringLiteral("1")));
         QString aid;

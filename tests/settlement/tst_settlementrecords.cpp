@@ -197,6 +197,7 @@ private slots:
         bill.setConsignCode(QStringLiteral("J1"));
         bill.setBalanceCo(QStringLiteral("上海远航"));
         bill.setBalanceCoNo(QStringLiteral("C001"));
+        bill.setAccountCurr(QStringLiteral("CNY"));
         bill.setDelFlag(QStringLiteral("1"));
         bill.setYWBoatDate(QString());
         QVERIFY2(bill.ObjToDb(bill), qPrintable(bill.lastError().message));

@@ -158,6 +158,7 @@ private slots:
         s.setAccountID(QStringLiteral("S1"));
         s.setBalanceCoNo(QStringLiteral("C001"));
         s.setBalanceCo(QStringLiteral("O'Neil & Co"));
+        s.setAccountCurr(QStringLiteral("CNY"));
         QVERIFY2(s.ObjToDb(s), qPrintable(s.lastError().message));
         QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(ywboatdate::text, 'null') || '|' || balanceco || '|' || delflag "
                                          "FROM bus_statementaccount WHERE accountid = 'S1'")),
@@ -174,6 +175,7 @@ private slots:
         bus_StatementAccount v;
         v.setAccountID(QStringLiteral("S2"));
         v.setDelFlag(QStringLiteral("1"));
+        v.setAccountCurr(QStringLiteral("CNY"));
         QVERIFY(v.ObjToDb(v));
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_statementaccount WHERE accountid = 'S2'")), QStringLiteral("1"));
         bus_StatementAccount::Collection none;
@@ -209,8 +211,8 @@ private slots:
     {
         // Lines name a statement and a fee that exist.
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountcurr) VALUES ('S1', 'CNY'), ('S12', 'CNY')")));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode) VALUES "
-                                       "('K''9', 'J1'), ('23', 'J1'), ('3', 'J1'), ('F9', 'J1')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, expensecurrid) VALUES "
+                                       "('K''9', 'J1', 'CNY'), ('23', 'J1', 'CNY'), ('3', 'J1', 'CNY'), ('F9', 'J1', 'CNY')")));
         const auto dropFees = qScopeGuard([] {
             feeExec(QStringLiteral("DELETE FROM bus_statementaccountdetail"));
             feeExec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid IN ('K''9', '23', '3', 'F9')"));
