@@ -327,6 +327,7 @@ private slots:
         bill.setAccountID(QStringLiteral("ZDMAIN1"));
         bill.setAccountType(QStringLiteral("我方应收"));
         bill.setBalanceCo(QStringLiteral("测试单位"));
+        bill.setAccountCurr(QStringLiteral("CNY"));
         if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDMAIN1'")) || !bill.ObjToDb(bill))
             QFAIL(qPrintable(bill.lastError().message));
         settlement::Bus_Account other = bill;
