@@ -591,6 +591,35 @@ CREATE FUNCTION public.customer_visible_if(p_chkwtdw smallint, p_granted boolean
     RETURN ((COALESCE((p_chkwtdw)::integer, 0) <> 1) OR COALESCE(p_granted, false));
 
 --
+-- Name: document_currency_required(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.document_currency_required() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_column text := TG_ARGV[0];
+    v_new text := btrim(coalesce(to_jsonb(NEW) ->> v_column, ''));
+    v_word text;
+    v_number text;
+BEGIN
+    IF v_new <> '' OR (TG_OP = 'UPDATE' AND btrim(coalesce(to_jsonb(OLD) ->> v_column, '')) = '') THEN
+        RETURN NEW;
+    END IF;
+    IF TG_TABLE_NAME = 'bus_invoice' THEN
+        v_word := CASE WHEN upper(btrim(coalesce(to_jsonb(NEW) ->> 'opertype', ''))) IN ('', 'INVOICE') THEN '发票' ELSE '帐单' END;
+        v_number := coalesce(to_jsonb(NEW) ->> 'invoiceid', '');
+    ELSE
+        v_word := CASE WHEN TG_TABLE_NAME = 'bus_statementaccount' THEN '对帐单' ELSE '帐单' END;
+        v_number := coalesce(to_jsonb(NEW) ->> 'accountid', '');
+    END IF;
+    RAISE EXCEPTION '% % 没有币种，不能保存：请先选择%币种！', v_word, v_number, v_word
+        USING ERRCODE = 'P0001';
+END
+$$;
+
+--
 -- Name: f_bb_fetch(text, text, text); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2360,6 +2389,18 @@ BEGIN
                               AND k.day <= coalesce(r.last, 'infinity'::date))) c
      WHERE f.fromcur = c.fromcur AND f.tocur = c.tocur AND f.day = c.day AND f.factor IS DISTINCT FROM c.factor;
 END
+$$;
+
+--
+-- Name: settle_fee_rate(public.citext, numeric, date); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fee_rate(p_currency public.citext, p_rate numeric, p_day date) RETURNS numeric
+    LANGUAGE sql STABLE PARALLEL SAFE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT CASE WHEN coalesce(p_rate, 0) <> 0 THEN p_rate
+                ELSE settle_conversion(p_currency, settle_base_currency(), p_day) END
 $$;
 
 --
@@ -7247,8 +7288,8 @@ CREATE VIEW public.vw_accountfee AS
     a.balanceunitname AS jsdw,
     ''::text AS jzxh,
     a.expensecurrid AS jsbz,
-    a.rate AS jshl,
-    round((a.expensesum * a.rate), 2) AS jsje,
+    (public.settle_fee_rate(a.expensecurrid, a.rate, (a.occurdate)::date))::numeric(18,8) AS jshl,
+    round((a.expensesum * public.settle_fee_rate(a.expensecurrid, a.rate, (a.occurdate)::date)), 2) AS jsje,
     a.commisionproportion AS yjbl,
     a.commision AS yj,
     c.cname AS lrr,
@@ -7721,9 +7762,9 @@ CREATE VIEW public.vw_statementfee AS
     a.expensesum AS je,
     a.balanceunitname AS jsdw,
     a.expensecurrid AS jsbz,
-    a.rate AS jshl,
-    round((a.expensesum * a.rate), 2) AS jsje,
-    round(((a.expensesum - COALESCE(a.apportionamount, (0)::numeric)) * a.rate), 2) AS rmb,
+    (public.settle_fee_rate(a.expensecurrid, a.rate, (a.occurdate)::date))::numeric(18,8) AS jshl,
+    round((a.expensesum * public.settle_fee_rate(a.expensecurrid, a.rate, (a.occurdate)::date)), 2) AS jsje,
+    round(((a.expensesum - COALESCE(a.apportionamount, (0)::numeric)) * public.settle_fee_rate(a.expensecurrid, a.rate, (a.occurdate)::date)), 2) AS rmb,
     a.payunitname AS dfdw,
     a.measureunitid AS jfdw,
     COALESCE(a.apportionamount, (0)::numeric) AS apportionamount,
@@ -7739,9 +7780,9 @@ CREATE VIEW public.vw_statementfee AS
 
 CREATE VIEW public.vw_ysyf_expense AS
  SELECT e.consigncode AS "工作号",
-    COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) AS "应收金额",
-    COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric) AS "应付金额",
-    (COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) - COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)) AS "预计利润",
+    COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) AS "应收金额",
+    COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric) AS "应付金额",
+    (COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) - COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)) AS "预计利润",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'CNY'::text))) AS "应收cny",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'USD'::text))) AS "应收usd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'HKD'::text))) AS "应收hkd",
@@ -9771,6 +9812,12 @@ CREATE TRIGGER bus_account_conversion_factors_upd AFTER UPDATE ON public.bus_acc
 CREATE TRIGGER bus_account_convert_lines AFTER UPDATE OF operatordate, accountcurr ON public.bus_account FOR EACH ROW WHEN (((new.delflag = 0) AND (((old.operatordate)::date IS DISTINCT FROM (new.operatordate)::date) OR (old.accountcurr IS DISTINCT FROM new.accountcurr)))) EXECUTE FUNCTION public.settle_header_fill_lines();
 
 --
+-- Name: bus_account bus_account_currency_required; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_account_currency_required BEFORE INSERT OR UPDATE OF accountcurr ON public.bus_account FOR EACH ROW EXECUTE FUNCTION public.document_currency_required('accountcurr');
+
+--
 -- Name: bus_account bus_account_fill_lines; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9999,6 +10046,12 @@ CREATE TRIGGER bus_income_sum_guard_update BEFORE UPDATE OF apportionamount ON p
 CREATE TRIGGER bus_income_void_lines AFTER UPDATE OF delflag ON public.bus_income FOR EACH ROW WHEN (((new.delflag = 1) AND (old.delflag = 0))) EXECUTE FUNCTION public.settle_cancel_lines();
 
 --
+-- Name: bus_invoice bus_invoice_currency_required; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoice_currency_required BEFORE INSERT OR UPDATE OF invoicecurrtype ON public.bus_invoice FOR EACH ROW EXECUTE FUNCTION public.document_currency_required('invoicecurrtype');
+
+--
 -- Name: bus_invoice bus_invoice_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -10051,6 +10104,12 @@ CREATE TRIGGER bus_invoiceexpesnecal_adds_up BEFORE INSERT OR UPDATE OF hzje1, c
 --
 
 CREATE TRIGGER bus_statementaccount_convert_lines AFTER UPDATE OF operatordate, accountcurr ON public.bus_statementaccount FOR EACH ROW WHEN (((new.delflag = 0) AND (((old.operatordate)::date IS DISTINCT FROM (new.operatordate)::date) OR (old.accountcurr IS DISTINCT FROM new.accountcurr)))) EXECUTE FUNCTION public.settle_header_fill_lines();
+
+--
+-- Name: bus_statementaccount bus_statementaccount_currency_required; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccount_currency_required BEFORE INSERT OR UPDATE OF accountcurr ON public.bus_statementaccount FOR EACH ROW EXECUTE FUNCTION public.document_currency_required('accountcurr');
 
 --
 -- Name: bus_statementaccount bus_statementaccount_fill_lines; Type: TRIGGER; Schema: public; Owner: -

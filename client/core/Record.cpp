@@ -3,6 +3,7 @@
 #include "client/core/CheckData.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
+#include "client/core/MoneyGroups.h"
 #include "platform/db/SqlIdentifier.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace vt::core {
 
@@ -214,6 +216,65 @@ QString TableDef::rowGoneRefusal() const
 QString TableDef::ownerGoneRefusal() const
 {
     return goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
+}
+
+namespace {
+
+struct MoneyGroupDeclared {
+    const TableDef &(*table)();
+    std::vector<const char *> columns;
+};
+
+std::vector<MoneyGroupDeclared> &moneyGroupRegistry()
+{
+    static std::vector<MoneyGroupDeclared> list;
+    return list;
+}
+
+} // namespace
+
+MoneyGroupRegistration::MoneyGroupRegistration(const TableDef &(*table)(), std::initializer_list<const char *> columns)
+{
+    moneyGroupRegistry().push_back({table, std::vector<const char *>(columns)});
+}
+
+const std::vector<int> &MoneyGroupOf(const TableDef &table)
+{
+    // Resolved once per table, on first use (after every registration);
+    // the map's nodes stay where they are, so the answer stays valid.
+    static std::map<const TableDef *, std::vector<int>> resolved;
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> held(lock);
+    if (const auto it = resolved.find(&table); it != resolved.end())
+        return it->second;
+    std::vector<int> group;
+    for (const MoneyGroupDeclared &d : moneyGroupRegistry()) {
+        if (&d.table() != &table)
+            continue;
+        for (const char *name : d.columns) {
+            const int c = table.indexOf(QString::fromUtf8(name));
+            Q_ASSERT_X(c >= 0, "MoneyGroupOf", "a money group names a column its table lacks");
+            if (c >= 0 && std::find(group.begin(), group.end(), c) == group.end())
+                group.push_back(c);
+        }
+    }
+    return resolved.emplace(&table, std::move(group)).first->second;
+}
+
+std::vector<int> MoneyGroupMatesOf(const TableDef &table, const std::vector<int> &written)
+{
+    const std::vector<int> &group = MoneyGroupOf(table);
+    const auto inGroup = [&group](int c) { return std::find(group.begin(), group.end(), c) != group.end(); };
+    if (std::none_of(written.begin(), written.end(), inGroup))
+        return {};
+    std::vector<int> mates;
+    for (int c : group) {
+        const TableDef::Column &col = table.columns[size_t(c)];
+        if (std::find(written.begin(), written.end(), c) == written.end() && !col.has(Identity) && !col.has(NotWritten)
+            && !col.has(NotLoaded) && col.type != ColumnType::Image)
+            mates.push_back(c);
+    }
+    return mates;
 }
 
 const std::vector<TableGetter> &registeredTables() { return tableRegistry(); }
@@ -773,6 +834,11 @@ QStringList Record::changedColumnsElsewhere() const
 bool Record::checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored)
 {
     m_changedColumns.clear();
+    std::vector<int> written;
+    for (int i = 0; i < int(m_def->columns.size()); ++i)
+        if (record.m_values[size_t(i)] != loaded.m_values[size_t(i)])
+            written.push_back(i);
+    const std::vector<int> mates = MoneyGroupMatesOf(*m_def, written);
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.type == ColumnType::Image)
@@ -780,7 +846,10 @@ bool Record::checkUnchangedSince(const Record &record, const Record &loaded, con
         const QString &mine = record.m_values[size_t(i)];
         const QString &was = loaded.m_values[size_t(i)];
         const QString &now = stored.m_values[size_t(i)];
-        if (mine == was || sameStoredValue(c.type, was, now) || sameStoredValue(c.type, mine, now))
+        // A field this desk left as loaded counts when it computes with one
+        // this desk changed.
+        const bool mate = std::find(mates.begin(), mates.end(), i) != mates.end();
+        if ((mine == was && !mate) || sameStoredValue(c.type, was, now) || (!mate && sameStoredValue(c.type, mine, now)))
             continue;
         m_changedColumns.push_back(i);
     }
@@ -895,10 +964,15 @@ QString Record::unchangedCondition(int column, const QString &loaded, const QStr
 
 bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loaded, const std::vector<int> &written)
 {
+    // The written columns, then the fields that compute with them (which
+    // must still hold what was loaded).
+    const std::vector<int> mates = MoneyGroupMatesOf(*m_def, written);
     QStringList tests;
     QVariantList params;
     for (int i : written)
         tests << QStringLiteral("COALESCE(%1, false)").arg(unchangedCondition(i, loaded[size_t(i)], obj.m_values[size_t(i)], params));
+    for (int i : mates)
+        tests << QStringLiteral("COALESCE(%1, false)").arg(unchangedCondition(i, loaded[size_t(i)], loaded[size_t(i)], params));
     QStringList conditions;
     for (int k : m_def->keys) {
         conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
@@ -916,10 +990,12 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
         return false;
     }
     rs->moveFirst();
-    for (int n = 0; n < int(written.size()); ++n) {
+    std::vector<int> tested = written;
+    tested.insert(tested.end(), mates.begin(), mates.end());
+    for (int n = 0; n < int(tested.size()); ++n) {
         if (rs->value(n).toBool())
             continue;
-        m_changedColumns.push_back(written[size_t(n)]);
+        m_changedColumns.push_back(tested[size_t(n)]);
     }
     setError(kChangedElsewhere,
              (m_changedColumns.empty() ? QStringLiteral("该资料已被其他用户修改")
@@ -1141,6 +1217,12 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
             if (!holds(was.m_values[size_t(i)]) && !holds(write.m_values[size_t(i)]))
                 changed.push_back(i);
         }
+        // The fields that compute with a written one, as loaded.
+        for (int i : MoneyGroupMatesOf(*m_def, columns)) {
+            const auto &c = m_def->columns[size_t(i)];
+            if (!sameAsServerCompares(c.type, was.m_values[size_t(i)], now.m_values[size_t(i)]))
+                changed.push_back(i);
+        }
         if (!changed.empty()) {
             m_changedColumns = changed;
             setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changedElsewhere().join(QStringLiteral("、"))
@@ -1311,6 +1393,10 @@ bool Record::updateRow(Record &obj, const Record *objOld)
     const std::vector<QString> loaded = guarded ? *before : std::vector<QString>();
     for (int i : written)
         conditions << unchangedCondition(i, loaded[size_t(i)], obj.m_values[size_t(i)], st.params);
+    // The fields that compute with a written one hold what was loaded.
+    const std::vector<int> mates = guarded ? MoneyGroupMatesOf(*m_def, written) : std::vector<int>();
+    for (int i : mates)
+        conditions << unchangedCondition(i, loaded[size_t(i)], loaded[size_t(i)], st.params);
     st.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                   .arg(m_def->name, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
     int rows = 0;

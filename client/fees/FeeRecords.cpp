@@ -5,6 +5,7 @@
 
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
+#include "client/core/MoneyGroups.h"
 #include "platform/db/ArrayValue.h"
 
 #include <QDate>
@@ -1374,5 +1375,9 @@ VT_REGISTER_RECORD_TABLE(bus_expense)
 VT_REGISTER_RECORD_TABLE(Info_ExpenseType)
 VT_REGISTER_RECORD_TABLE(Bus_ExpenseChgRate)
 VT_REGISTER_RECORD_TABLE(bus_expensectl)
+// Currency, rate, quantity, price and amount make the fee's figure; the
+// commission is made from the amount.
+VT_MONEY_GROUP(bus_expense, "ExpenseCurrID", "rate", "Amount", "UnitPrice", "ExpenseSum", "CommisionProportion",
+               "Commision")
 
 } // namespace vt::fees

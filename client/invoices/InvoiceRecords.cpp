@@ -1,6 +1,7 @@
 #include "client/invoices/InvoiceRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/MoneyGroups.h"
 #include "client/core/RecordLines.h"
 #include "client/core/RecordLoad.h"
 #include "client/fees/FeeRecords.h"
@@ -17,6 +18,11 @@ VT_REGISTER_RECORD_TABLE(bus_Invoice)
 VT_REGISTER_RECORD_TABLE(bus_InvoiceExpense)
 VT_REGISTER_RECORD_TABLE(bus_InvoiceExpesneCal)
 VT_REGISTER_RECORD_TABLE(bus_InvoiceExpensePrint)
+// The header's currency and amount; the amount block's figures, each box a
+// line per fee, with its totals and the currency they are in.
+VT_MONEY_GROUP(bus_Invoice, "InvoiceCurrType", "InvoiceAmount")
+VT_MONEY_GROUP(bus_InvoiceExpesneCal, "ExpenseTypeName", "Price", "Amount", "ExpenseCurr", "ExpenseSum", "CalAmount",
+               "HZJE", "HZCURR", "HZJE1", "HZCURR1")
 
 namespace {
 

@@ -133,13 +133,14 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         + QStringLiteral(" AS curr, sum(bus_expense.expensesum) AS amount,"
                          // Each fee converted and rounded to cents, then added, as
                          // every statistic and its print add them.
-                         " sum(round(bus_expense.expensesum * coalesce(bus_expense.rate, 1), 2)) AS base")
+                         " sum(round(bus_expense.expensesum * settle_fee_rate(bus_expense.expensecurrid, bus_expense.rate,"
+                         " bus_expense.occurdate::date), 2)) AS base")
         + pivotFeeConditions(filter, options)
         + QStringLiteral(" GROUP BY 1, 2, 3, 5),"
                          // Every live fee of the job, the filter's or not.
                          " w AS (SELECT e.consigncode AS job,"
-                         " coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 0)"
-                         " - coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout <> 0), 0)"
+                         " coalesce(sum(round(e.expensesum * settle_fee_rate(e.expensecurrid, e.rate, e.occurdate::date), 2)) FILTER (WHERE e.binorout = 0), 0)"
+                         " - coalesce(sum(round(e.expensesum * settle_fee_rate(e.expensecurrid, e.rate, e.occurdate::date), 2)) FILTER (WHERE e.binorout <> 0), 0)"
                          " AS profit FROM bus_expense e WHERE e.bdelflag = 0")
         + (options.includeOtherFees ? QString() : QStringLiteral(" AND e.bspecial = 0"))
         + QStringLiteral(" AND e.consigncode IN (SELECT job FROM f) GROUP BY 1)"

@@ -1,4 +1,5 @@
 #include "client/settlement/IncomeRecords.h"
+#include "client/core/MoneyGroups.h"
 
 #include "client/core/LoginSession.h"
 #include "client/settlement/SettlementLookups.h"
@@ -439,5 +440,10 @@ bool Bus_Apportion::cmnUpdateAmortize(const QString &aid, const QString &expense
 
 VT_REGISTER_RECORD_TABLE(Bus_Income)
 VT_REGISTER_RECORD_TABLE(Bus_Apportion)
+// A receipt's currency and amount; a write-off line's two sides, their rate
+// and what the rate leaves over.
+VT_MONEY_GROUP(Bus_Income, "CurrID", "IncomeAmount")
+VT_MONEY_GROUP(Bus_Apportion, "ExpenseAppAmount", "ExpenseAppCurr", "IncomeAppAmount", "IncomeAppCurr", "ExchangeRate",
+               "FinanceExpense", "ExchgGain", "ExchgoffsetGain")
 
 } // namespace vt::settlement

@@ -1,4 +1,5 @@
 #include "client/settlement/StatementRecords.h"
+#include "client/core/MoneyGroups.h"
 
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLines.h"
@@ -381,5 +382,9 @@ bool Bus_StatementIncome::GetBus_StatementIncome(Collection &coll, const QString
 VT_REGISTER_RECORD_TABLE(bus_StatementAccount)
 VT_REGISTER_RECORD_TABLE(bus_StatementAccountDetail)
 VT_REGISTER_RECORD_TABLE(Bus_StatementIncome)
+// A statement line's fee figures and their conversion; a statement
+// receipt's currency, amount and conversion.
+VT_MONEY_GROUP(bus_StatementAccountDetail, "DJ", "SL", "BZ", "JE", "JSBZ", "JSHL", "JSJE", "QKJE", "RMB")
+VT_MONEY_GROUP(Bus_StatementIncome, "CurrID", "IncomeAmount", "HL", "RMB")
 
 } // namespace vt::settlement

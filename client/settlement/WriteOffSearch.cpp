@@ -364,10 +364,13 @@ void frmAmortizeHistory3::ShowJobSummary()
 bool ReadJobWriteOffSums(const QString &job, const QString &exportImport, JobWriteOffSums *sums, db::DbError *error)
 {
     // Each live fee of the job once, whether written off or not, in CNY at
-    // its own rate, each to the cent before it is added.
+    // its own rate (the day's conversion where none was stored), each to the
+    // cent before it is added.
     QString sql = QStringLiteral(
-        "SELECT binorout, round(coalesce(sum(round(coalesce(expensesum, 0) * coalesce(rate, 0), 2)), 0), 2)::text AS total,"
-        " round(coalesce(sum(round(coalesce(apportionamount, 0) * coalesce(rate, 0), 2)), 0), 2)::text AS done"
+        "SELECT binorout, round(coalesce(sum(round(coalesce(expensesum, 0)"
+        " * settle_fee_rate(expensecurrid, rate, occurdate::date), 2)), 0), 2)::text AS total,"
+        " round(coalesce(sum(round(coalesce(apportionamount, 0)"
+        " * settle_fee_rate(expensecurrid, rate, occurdate::date), 2)), 0), 2)::text AS done"
         " FROM bus_expense WHERE consigncode = ? AND bdelflag = 0");
     QVariantList values{job.trimmed()};
     if (!exportImport.trimmed().isEmpty()) {

@@ -280,10 +280,10 @@ private slots:
         QVERIFY(test::feeFixture());
         QVERIFY(saveFee(QStringLiteral("F1")));
         QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, td_tdhwms, delflag) VALUES ('J1', 'HB1', '原货物', 0)")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicetitle, opertype) VALUES "
-                                    "('INV1', '原抬头', 'INVOICE'), ('DN1', '原抬头', 'DEBIT')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO bus_account (accountid, accountremark) VALUES ('ZD1', '原备注')")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountremark) VALUES ('DZ1', '原备注')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicetitle, opertype, invoicecurrtype) VALUES "
+                                    "('INV1', '原抬头', 'INVOICE', 'CNY'), ('DN1', '原抬头', 'DEBIT', 'USD')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_account (accountid, accountremark, accountcurr) VALUES ('ZD1', '原备注', 'CNY')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountremark, accountcurr) VALUES ('DZ1', '原备注', 'CNY')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO bus_income (checkno, currid, incomeamount, remark) VALUES ('R1', 'USD', 100, '原摘要')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO e_dj (bh, bzh, yx, sxrq, sxrq1) VALUES ('AR1', '原备注', 1, '2026-01-01', '2099-12-31')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO seae_dj (bh, bzh, sxrq) VALUES ('SR1', '原备注', '2026-01-01')")));
@@ -403,7 +403,7 @@ private slots:
     {
         QFETCH(QString, deleteSql);
         QFETCH(QString, countSql);
-        QVERIFY(exec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicetitle) VALUES ('INV2', '抬头') ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicetitle, invoicecurrtype) VALUES ('INV2', '抬头', 'CNY') ON CONFLICT DO NOTHING")));
         QVERIFY(exec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc) VALUES ('9902', '名称') ON CONFLICT DO NOTHING")));
         QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES ('J9', 'J9', 0) ON CONFLICT DO NOTHING")));
         bool saved = true;
@@ -646,11 +646,11 @@ private slots:
         QTest::newRow("audited") << "FS1" << QStringList{"UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FS1'"}
                                  << "审核";
         QTest::newRow("billed") << "FS2"
-                                << QStringList{"INSERT INTO bus_account (accountid) VALUES ('ZDS2')",
+                                << QStringList{"INSERT INTO bus_account (accountid, accountcurr) VALUES ('ZDS2', 'CNY')",
                                                "INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('ZDS2', 'FS2')"}
                                 << "帐单";
         QTest::newRow("invoiced") << "FS3"
-                                  << QStringList{"INSERT INTO bus_invoice (aid, invoiceid) VALUES (9003, 'INVS3')",
+                                  << QStringList{"INSERT INTO bus_invoice (aid, invoiceid, invoicecurrtype) VALUES (9003, 'INVS3', 'CNY')",
                                                  "INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (9003, 'FS3')"}
                                   << "发票";
         QTest::newRow("written off") << "FS4"

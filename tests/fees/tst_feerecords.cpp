@@ -171,13 +171,13 @@ private slots:
         if (audited)
             QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
         if (!bill.isEmpty()) {
-            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, delflag) VALUES (?, ?)"),
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, accountcurr, delflag) VALUES (?, 'CNY', ?)"),
                             {QStringLiteral("B-") + id, bill == QLatin1String("void") ? 1 : 0}));
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES (?, ?)"),
                             {QStringLiteral("B-") + id, id}));
         }
         if (!invoice.isEmpty()) {
-            const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES (?, ?) "
+            const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype, delflag) VALUES (?, 'CNY', ?) "
                                                                   "RETURNING aid"),
                                                    {QStringLiteral("I-") + id, invoice == QLatin1String("void") ? 1 : 0});
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT expenseremark FROM bus_expense WHERE expenseid = 'A1'")), remark);
 
         // An invoice that came in since stops the cancel, with the reason.
-        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid) VALUES ('INV-A1') RETURNING aid"));
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype) VALUES ('INV-A1', 'CNY') RETURNING aid"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, 'A1')"), {aid}));
         QVERIFY(!f.AuditingByID(QStringLiteral("A1"), 0));
         QCOMPARE(f.lastError().message, QStringLiteral("不能取消审核,已经进行发票处理！"));
@@ -328,7 +328,7 @@ private slots:
         saveNew(QStringLiteral("F1"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("10.00"));
         saveNew(QStringLiteral("F2"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("20.00"));
         saveNew(QStringLiteral("F3"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("30.00"));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid) VALUES ('BILL-F')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, accountcurr) VALUES ('BILL-F', 'CNY')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid, bdelflag) VALUES "
                                        "('BILL-F', 'F1', 0), ('BILL-F', 'F2', 1)")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'F3'")));

@@ -72,7 +72,7 @@ private slots:
         // S3 is on bill B1 (its bill number follows its line).
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days'"
                                        " WHERE expenseid = 'S3'")));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid) VALUES ('B1') ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, accountcurr) VALUES ('B1', 'CNY') ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('B1', 'S3')")));
     }
 

@@ -262,7 +262,7 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
         if (invoice) {
             const QVariant aid = core::Db().scalar(
-                QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES (?, ?) RETURNING aid"),
+                QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype, delflag) VALUES (?, 'CNY', ?) RETURNING aid"),
                 {id, invoiceDeleted ? 1 : 0});
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
         }
@@ -387,7 +387,7 @@ private slots:
     {
         save(QStringLiteral("INV-1"), QStringLiteral("J2"), QStringLiteral("10"), 0);
         save(QStringLiteral("INV-2"), QStringLiteral("J2"), QStringLiteral("10"), 0);
-        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid) VALUES ('F-2') RETURNING aid"));
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype) VALUES ('F-2', 'CNY') RETURNING aid"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, 'INV-2')"), {aid}));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET binvoice = 1 WHERE expenseid = 'INV-2'")));
         save(QStringLiteral("INV-S"), QStringLiteral("J2"), QStringLiteral("10"), 0, QStringLiteral("1"),
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(opener.inlResultInvoice, 1);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid LIKE 'SEL-%' AND binvoice = 1")), 2);
         // SEL-2 goes onto a live invoice: clearing both is refused, SEL-1 stays too.
-        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid) VALUES ('F-SEL') RETURNING aid"));
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype) VALUES ('F-SEL', 'CNY') RETURNING aid"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, 'SEL-2')"), {aid}));
         dialog.InvertSelection();
         QVERIFY(!dialog.Confirm());
@@ -637,7 +637,7 @@ private slots:
                           {first}),
                  1);
         // On an invoice (even a deleted one): the grid delete refuses.
-        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES ('F-CW', 1) RETURNING aid"));
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype, delflag) VALUES ('F-CW', 'CNY', 1) RETURNING aid"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, first}));
         g->setActiveCell(1, rowOf(g, first));
         w.DeleteGridRow(0);

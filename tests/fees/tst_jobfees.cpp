@@ -467,7 +467,7 @@ private slots:
         if (state == u"audited")
             QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo}));
         else
-            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode) VALUES ('B1', 'J2')"))
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode, accountcurr) VALUES ('B1', 'J2', 'CNY')"))
                     && feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('B1', 'D_bill')")));
         auto w = openWindow(QStringLiteral("J2"));
         const int r = rowOf(w->Grid1(), feeNo);

@@ -879,8 +879,8 @@ private slots:
                                                           " bauditing, expensesum) VALUES (?, ?, 0, 1, 10)"),
                                            {fee, n}));
             QVERIFY(core::Db().execute(
-                QStringLiteral("INSERT INTO bus_statementaccount (accountid, delflag) VALUES (?, 0)"), {n}));
-            QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES (?, 0)"),
+                QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountcurr, delflag) VALUES (?, 'CNY', 0)"), {n}));
+            QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype, delflag) VALUES (?, 'CNY', 0)"),
                                        {n}));
         }
         const auto read = [&](const QString &order) {

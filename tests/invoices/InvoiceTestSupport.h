@@ -44,6 +44,7 @@ inline invoices::InvoiceSaveResult saveDocument(const QString &number, const QSt
     QString currency = invoices::DefaultInvoiceCurrency(fees, error);
     if (currency.isEmpty())
         currency = QStringLiteral("CNY");
+    h.setInvoiceCurrType(currency);
     invoices::FillBlockFigures(cal, lines, invoices::ConvertBlock(invoices::BlockRule::Invoice, lines, currency, today), currency);
     return invoices::SaveInvoiceDocument(h, nullptr, cal, nullptr, fees, aid, invoices::BlockRule::Invoice, today);
 }

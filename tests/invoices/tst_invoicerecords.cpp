@@ -40,6 +40,7 @@ private slots:
     {
         bus_Invoice h;
         QVERIFY(h.setInvoiceID(QStringLiteral("H-1")));
+        QVERIFY(h.setInvoiceCurrType(QStringLiteral("CNY")));
         QVERIFY(h.setInvoiceRemark(QString()));
         QVERIFY(h.setDelFlag(QStringLiteral("1")));
         QString aid;
@@ -193,7 +194,7 @@ private slots:
                 return;
             }
             c.begin();
-            if (!c.execute(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoiceremark) VALUES ('D-1', '')")))
+            if (!c.execute(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype, invoiceremark) VALUES ('D-1', 'CNY', '')")))
                 otherError = c.lastError().message;
             stage = 1;
             // Holds the number until this desk's save waits on it (or a
@@ -243,7 +244,7 @@ private slots:
         const QString fee = QStringLiteral("RACE%1").arg(++n);
         const QString number = QStringLiteral("RACE-V%1").arg(n);
         QVERIFY(test::invoiceFee(fee, QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("300.00"), QStringLiteral("1")));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoiceremark, opertype, delflag) VALUES (?, 'J1', ?, 0)"),
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoicecurrtype, invoiceremark, opertype, delflag) VALUES (?, 'CNY', 'J1', ?, 0)"),
                         {number, document}));
         const QString aid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = ?"), {number});
         std::atomic<int> stage{0};

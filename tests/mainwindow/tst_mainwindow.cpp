@@ -328,6 +328,7 @@ private slots:
         bill.setAccountID(QStringLiteral("ZDMAIN1"));
         bill.setAccountType(QStringLiteral("我方应收"));
         bill.setBalanceCo(QStringLiteral("测试单位"));
+        bill.setAccountCurr(QStringLiteral("CNY"));
         if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDMAIN1'")) || !bill.ObjToDb(bill))
             QFAIL(qPrintable(bill.lastError().message));
         settlement::Bus_Account other = bill;
@@ -1303,8 +1304,8 @@ private slots:
             "CREATE TABLE IF NOT EXISTS bus_invoiceexpesnecal (aid integer PRIMARY KEY, hzje1 citext);"
             "CREATE TABLE IF NOT EXISTS bus_invoiceexpense (aid integer, expenseid citext);"
             "DELETE FROM bus_invoice; DELETE FROM bus_invoiceexpesnecal; DELETE FROM bus_invoiceexpense;"
-            "INSERT INTO bus_invoice (aid, invoiceid, invoiceremark) VALUES"
-            " (1, 'INV-1', 'ME0001'), (2, 'INV-2', 'ME0002'), (3, 'INV-3', 'ME0003');"
+            "INSERT INTO bus_invoice (aid, invoiceid, invoiceremark, invoicecurrtype) VALUES"
+            " (1, 'INV-1', 'ME0001', 'CNY'), (2, 'INV-2', 'ME0002', 'CNY'), (3, 'INV-3', 'ME0003', 'CNY');"
             "ALTER TABLE bus_invoiceexpesnecal ADD COLUMN IF NOT EXISTS calamount citext;"
             "INSERT INTO bus_invoiceexpesnecal (aid, hzje1, calamount) VALUES (1, '100.00', '100.00'), (2, '200.00', '200.00');"
             "INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (1, 'F2')")));

@@ -801,6 +801,7 @@ private slots:
             a.setAccountType(QString::fromUtf8(r.type));
             a.setBalanceCo(QStringLiteral("单位C002"));
             a.setBalanceCoNo(QStringLiteral("C002"));
+            a.setAccountCurr(QStringLiteral("CNY"));
             QVERIFY2(a.ObjToDb(a), qPrintable(a.lastError().message));
             if (r.del)
                 QVERIFY(a.DeleteByID(a.AccountID()));

@@ -20,6 +20,11 @@
 #include "client/settlement/frmStatementAccount.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/settlement/SettlementLookups.h"
+#include "client/settlement/WriteOffSearch.h"
+#include "client/settlement/WriteOffWindows.h"
+#include "client/reports/FeePivot.h"
+#include "client/invoices/InvoiceRecords.h"
+#include <QDirIterator>
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Layout.h"
@@ -56,7 +61,7 @@ Decimal dec(const QVariant &v) { return Decimal::parse(v.toString().trimmed()).v
 QString cents(const Decimal &d) { return d.toString(2); }
 
 struct Fee {
-    QString id, job, party, currency;
+    QString id, job, party, currency, kind; // kind: 应收 / 应付
     Decimal sum, writtenOff, rate;
     int sign = 1; // receivable +1, payable -1
     bool live = true;
@@ -135,7 +140,34 @@ class TstMoneyRules : public QObject {
         m_fees.clear();
         m_bills.clear();
         auto f = rows(QStringLiteral("SELECT expenseid, consigncode, balanceunitid, expensecurrid, expensesum, "
-                                     "apportionamount, rate, binorout, bdelflag FROM bus_expense"));
+                                     "apportionamount, rate, binorout, bdelflag, occurdate::date AS day FROM bus_expense"));
+        // The rate table as stored, for a fee stored without its rate.
+        auto rates = rows(QStringLiteral("SELECT ycur, scur, norm, rateofexchange, inuredate, lapsedate FROM inf_exchangerate"));
+        if (!rates)
+            return false;
+        // The rate valid on the day into yuan: an empty last day open-ended,
+        // the latest start among those valid.
+        const auto rateOn = [&](const QString &currency, const QDate &day) -> std::optional<Decimal> {
+            if (currency.compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0)
+                return Decimal(qint64(1));
+            std::optional<Decimal> found;
+            QDate from;
+            for (int i = 0; i < rates->recordCount(); ++i) {
+                if (rates->at(i, QStringLiteral("ycur")).toString().compare(currency, Qt::CaseInsensitive) != 0
+                    || rates->at(i, QStringLiteral("scur")).toString().compare(QStringLiteral("CNY"), Qt::CaseInsensitive) != 0)
+                    continue;
+                const QDate start = rates->at(i, QStringLiteral("inuredate")).toDate();
+                const QVariant end = rates->at(i, QStringLiteral("lapsedate"));
+                if ((start.isValid() && day < start) || (!end.isNull() && day > end.toDate()))
+                    continue;
+                if (found && start <= from)
+                    continue;
+                from = start;
+                found = (dec(rates->at(i, QStringLiteral("rateofexchange"))).divide(dec(rates->at(i, QStringLiteral("norm"))), 8))
+                            .value();
+            }
+            return found;
+        };
         auto b = rows(QStringLiteral("SELECT accountid, accountcurr, accounttype, accountamount FROM bus_account "
                                      "WHERE delflag = 0 ORDER BY accountid"));
         auto l = rows(QStringLiteral("SELECT accountid, expenseid, settledamount FROM bus_accountdetail WHERE bdelflag = 0"));
@@ -150,7 +182,11 @@ class TstMoneyRules : public QObject {
             fee.sum = dec(f->at(r, QStringLiteral("expensesum")));
             fee.writtenOff = dec(f->at(r, QStringLiteral("apportionamount")));
             fee.rate = f->at(r, QStringLiteral("rate")).isNull() ? Decimal(qint64(1)) : dec(f->at(r, QStringLiteral("rate")));
+            // Stored without its rate: converted on its day all the same.
+            if (fee.rate.isZero())
+                fee.rate = rateOn(fee.currency, f->at(r, QStringLiteral("day")).toDate()).value_or(Decimal());
             fee.sign = f->at(r, QStringLiteral("binorout")).toInt() == 0 ? 1 : -1;
+            fee.kind = fee.sign > 0 ? QStringLiteral("应收") : QStringLiteral("应付");
             fee.live = f->at(r, QStringLiteral("bdelflag")).toInt() == 0;
             m_fees[fee.id.toUpper()] = fee;
         }
@@ -192,6 +228,121 @@ class TstMoneyRules : public QObject {
         f.owed = owedNet * Decimal(qint64(direction));
         f.writtenOff = f.amount - f.owed;
         return f;
+    }
+
+
+    // A fee's figure in yuan by hand: at its rate, to the cent.
+    static Decimal yuan(const Decimal &d, const Fee &f) { return (d * f.rate).round(2, RoundingMode::HalfAwayFromZero); }
+
+    // The live fees of a job.
+    std::vector<const Fee *> jobFees(const QString &job) const
+    {
+        std::vector<const Fee *> out;
+        for (const auto &[id, fee] : m_fees)
+            if (fee.live && fee.job.compare(job, Qt::CaseInsensitive) == 0)
+                out.push_back(&fee);
+        return out;
+    }
+    QStringList jobs() const
+    {
+        QStringList out;
+        for (const auto &[id, fee] : m_fees)
+            if (fee.live && !out.contains(fee.job, Qt::CaseInsensitive))
+                out << fee.job;
+        return out;
+    }
+
+    // The rows a print layout's query gives for these parameters.
+    static std::vector<QVariantMap> layoutRows(const QString &file, const report::QueryParameters &p)
+    {
+        report::Layout l;
+        QString why;
+        if (!report::loadLayoutFile(file, &l, &why)) {
+            qWarning() << file << why;
+            return {};
+        }
+        auto src = report::QueryRowSource::open(core::Db(), l.source, p, &why);
+        if (!src) {
+            qWarning() << file << why;
+            return {};
+        }
+        std::vector<QVariantMap> out;
+        while (src->next()) {
+            QVariantMap row;
+            for (int i = 0; i < src->fieldNames().size(); ++i)
+                row.insert(src->fieldNames()[i], src->value(i));
+            out.push_back(row);
+        }
+        return out;
+    }
+    static report::QueryParameters firstParameter(const QString &value)
+    {
+        report::QueryParameters p;
+        for (int i = 0; i < 20; ++i)
+            p.insert(QStringLiteral("CS_%1").arg(i), QString());
+        p[QStringLiteral("CS_0")] = value;
+        return p;
+    }
+
+    // The print layouts outside the statistics that sum money in their
+    // query, by their path under designer/Print.
+    static QStringList moneySummingLayouts()
+    {
+        static const QRegularExpression sums(QStringLiteral(R"(sum\((?:(?!\bsum\().){0,160}?\b(expensesum|apportionamount|settledamount|jsje|)"
+                                                            R"(accountamount|incomeamount|incomeappamount|expenseappamount)\b)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        QStringList out;
+        const QString root = sourceDir() + QStringLiteral("/designer/Print/");
+        for (QDirIterator it(root, {QStringLiteral("*.rpx")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            const QString name = path.mid(root.size());
+            if (name.startsWith(QStringLiteral("统计报表/")))
+                continue;
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && sums.match(QString::fromUtf8(f.readAll())).hasMatch())
+                out << name;
+        }
+        out.sort();
+        return out;
+    }
+
+    // The client's statements that sum money, by their source file under
+    // client/: the text of every string literal of the file searched.
+    static QStringList moneySummingClientFiles()
+    {
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+        static const QRegularExpression sums(QStringLiteral(R"(sum\((?:(?!\bsum\().){0,160}?\b(expensesum|apportionamount|settledamount|jsje|)"
+                                                            R"(accountamount|incomeamount|incomeappamount|expenseappamount|amount)\b)"),
+                                             QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+        QStringList out;
+        const QString root = sourceDir() + QStringLiteral("/client/");
+        for (QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QString text;
+            for (auto m = literal.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();)
+                text += m.next().captured(1);
+            if (sums.match(text).hasMatch())
+                out << path.mid(root.size());
+        }
+        out.sort();
+        return out;
+    }
+
+    // The job sheets among them: their query totals a job's fees per side
+    // and currency (a 小计 per line, or one 合计 text).
+    static QStringList jobSheetLayouts()
+    {
+        static const QRegularExpression total(QStringLiteral(R"(\bas (小计|合计)[\s,])"));
+        QStringList out;
+        for (const QString &name : moneySummingLayouts()) {
+            QFile f(sourceDir() + QStringLiteral("/designer/Print/") + name);
+            if (f.open(QIODevice::ReadOnly) && total.match(QString::fromUtf8(f.readAll())).hasMatch())
+                out << name;
+        }
+        return out;
     }
 
     static QStringList sets() { return {QStringLiteral("demo"), QStringLiteral("shapes")}; }
@@ -432,6 +583,339 @@ private slots:
         }
         QVERIFY(found.size() >= checked.size() - 1);
         QVERIFY2(unchecked.isEmpty(), qPrintable(QStringLiteral("money views not checked: ") + unchecked.join(u',')));
+    }
+
+    // Every statement of the client that sums money and every print layout
+    // outside the statistics whose query sums money is one computed here by
+    // hand (the slot named beside it); one added later fails here, named.
+    void everyMoneySumIsComputed()
+    {
+        static const QMap<QString, QString> client = {
+            {QStringLiteral("settlement/WriteOffSearch.cpp"), QStringLiteral("jobWriteOffSumsByHand")},
+            {QStringLiteral("reports/FeePivot.cpp"), QStringLiteral("dayReportByHand")},
+            {QStringLiteral("settlement/WriteOffFeePickers.cpp"), QStringLiteral("arrearsByPartyByHand")},
+            {QStringLiteral("settlement/frmAccount.cpp"), QStringLiteral("billSummaryByHand")},
+            // Not a figure shown as money: what a cancel would leave of a
+            // receipt, said in a refusal's words (the receipt's own sum).
+            {QStringLiteral("settlement/IncomeRecords.cpp"), QString()},
+            // Weights and volumes of a consolidation, no money.
+            {QStringLiteral("cargo/ConsolidationRecords.cpp"), QString()},
+        };
+        static const QMap<QString, QString> layouts = {
+            {QStringLiteral("对帐单/对帐单.rpx"), QStringLiteral("statementPrintByHand")},
+        };
+        QStringList unchecked;
+        for (const QString &f : moneySummingClientFiles())
+            if (!client.contains(f))
+                unchecked << QStringLiteral("client/") + f;
+        // The job sheets sum each side's fees per currency (jobSheetTotalsByHand).
+        for (const QString &f : moneySummingLayouts())
+            if (!layouts.contains(f) && !jobSheetLayouts().contains(f))
+                unchecked << QStringLiteral("designer/Print/") + f;
+        QVERIFY2(unchecked.isEmpty(), qPrintable(QStringLiteral("money sums not computed by hand: ") + unchecked.join(u',')));
+        QVERIFY(!jobSheetLayouts().isEmpty());
+        for (const QString &f : jobSheetLayouts())
+            QVERIFY2(moneySummingLayouts().contains(f), qPrintable(f));
+    }
+
+    // Each job's fees in yuan for the write-off figures of one job: each
+    // live fee at its rate to the cent, then added; what is not written off
+    // the rest.
+    void jobWriteOffSumsByHand_data() { setRows(); }
+    void jobWriteOffSumsByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        for (const QString &job : jobs()) {
+            Decimal in, inDone, out, outDone;
+            for (const Fee *f : jobFees(job)) {
+                (f->sign > 0 ? in : out) += yuan(f->sum, *f);
+                (f->sign > 0 ? inDone : outDone) += yuan(f->writtenOff, *f);
+            }
+            settlement::JobWriteOffSums sums;
+            db::DbError error;
+            QVERIFY2(settlement::ReadJobWriteOffSums(job, QString(), &sums, &error), qPrintable(error.message));
+            QCOMPARE(cents(sums.income), cents(in));
+            QCOMPARE(cents(sums.noIncome), cents(in - inDone));
+            QCOMPARE(cents(sums.outcome), cents(out));
+            QCOMPARE(cents(sums.noOutcome), cents(out - outDone));
+        }
+    }
+
+    // The day report's pivot: per job the receivables and payables in yuan,
+    // their difference and the whole job's profit, each fee to the cent.
+    void dayReportByHand_data() { setRows(); }
+    void dayReportByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        reports::FeeFilter filter;
+        QString why;
+        const auto pivot = reports::GetImportCustBillRS(filter, reports::FeePivotOptions(), &why);
+        QVERIFY2(pivot, qPrintable(why));
+        QVERIFY(!pivot->records.empty());
+        // The report's columns are its fee types': fees of a named type.
+        auto typed = rows(QStringLiteral("SELECT e.expenseid FROM bus_expense e JOIN info_expensetype t"
+                                         " ON t.expensetypeid = e.expensetypeid WHERE t.cname IS NOT NULL"));
+        QVERIFY(typed);
+        QSet<QString> ofType;
+        for (int r = 0; r < typed->recordCount(); ++r)
+            ofType.insert(typed->at(r, 0).toString().toUpper());
+        for (int r = 0; r < int(pivot->records.size()); ++r) {
+            Decimal in, out, profit;
+            for (const Fee *f : jobFees(pivot->records[size_t(r)].job)) {
+                profit += yuan(f->sum, *f) * Decimal(qint64(f->sign));
+                if (ofType.contains(f->id.toUpper()))
+                    (f->sign > 0 ? in : out) += yuan(f->sum, *f);
+            }
+            QCOMPARE(cents(pivot->amount(r, reports::kReceivableSum).value_or(Decimal())), cents(in));
+            QCOMPARE(cents(pivot->amount(r, reports::kPayableSum).value_or(Decimal())), cents(out));
+            QCOMPARE(cents(pivot->amount(r, reports::kJobProfit).value_or(Decimal())), cents(profit));
+        }
+    }
+
+    // The job sheets (operation sheets, booking forms, the job's bill):
+    // each side's fees per currency, each to the cent, then added.
+    void jobSheetTotalsByHand_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("layout");
+        for (const QString &s : sets())
+            for (const QString &l : jobSheetLayouts())
+                QTest::addRow("%s, %s", qPrintable(s), qPrintable(l)) << s << l;
+    }
+    void jobSheetTotalsByHand()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, layout);
+        QVERIFY(useSet(set));
+        int checked = 0;
+        for (const QString &job : jobs()) {
+            std::map<QString, Decimal> hand; // "应收 USD" → total
+            for (const Fee *f : jobFees(job))
+                hand[f->kind + u' ' + f->currency.toUpper()] += f->sum.round(2, RoundingMode::HalfAwayFromZero);
+            const auto rows = layoutRows(sourceDir() + QStringLiteral("/designer/Print/") + layout, firstParameter(job));
+            for (const QVariantMap &row : rows) {
+                if (row.contains(QStringLiteral("小计"))) {
+                    if (row.value(QStringLiteral("费用号")).isNull())
+                        continue;
+                    const QString group = row.value(QStringLiteral("收支")).toString() + u' '
+                                          + row.value(QStringLiteral("币种")).toString().toUpper();
+                    QCOMPARE(cents(dec(row.value(QStringLiteral("小计")))), cents(hand[group]));
+                    ++checked;
+                } else {
+                    // "应收 USD 1,234.00；应付 CNY ..." on every row.
+                    // Thousands grouped as the print's to_char groups them.
+                    const auto grouped = [](const Decimal &d) {
+                        QString t = d.toString(2, RoundingMode::HalfAwayFromZero);
+                        const qsizetype sign = t.startsWith(u'-') ? 1 : 0;
+                        for (qsizetype at = t.indexOf(u'.') - 3; at > sign; at -= 3)
+                            t.insert(at, u',');
+                        return t;
+                    };
+                    QStringList parts;
+                    for (const auto &[group, total] : hand)
+                        parts << group + u' ' + grouped(total);
+                    QCOMPARE(row.value(QStringLiteral("合计")).toString(), parts.join(QStringLiteral("；")));
+                    ++checked;
+                }
+            }
+        }
+        QVERIFY(checked > 0);
+    }
+
+    // The statement print: each line's 欠款RMB (欠款rmb as the server names it)
+    // what its fee still owes in
+    // yuan to the cent, the total their sum signed in the statement's
+    // direction.
+    void statementPrintByHand_data() { setRows(); }
+    void statementPrintByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        auto statements = rows(QStringLiteral("SELECT accountid FROM bus_statementaccount WHERE delflag = 0 ORDER BY 1"));
+        QVERIFY(statements && statements->recordCount() > 0);
+        for (int s = 0; s < statements->recordCount(); ++s) {
+            const QString id = statements->at(s, 0).toString();
+            const auto printed = layoutRows(sourceDir() + QStringLiteral("/designer/Print/对帐单/对帐单.rpx"), firstParameter(id));
+            QVERIFY(!printed.empty());
+            Decimal net;
+            for (const QVariantMap &row : printed) {
+                const QString feeId = row.value(QStringLiteral("费用号")).toString().toUpper();
+                if (feeId.isEmpty())
+                    continue;
+                const Fee &fee = m_fees.at(feeId);
+                const Decimal owed = yuan(fee.sum - fee.writtenOff, fee);
+                QCOMPARE(cents(dec(row.value(QStringLiteral("欠款rmb")))), cents(owed));
+                net += owed * Decimal(qint64(fee.sign));
+            }
+            QCOMPARE(cents(dec(printed.front().value(QStringLiteral("欠款合计")))), cents(net.abs()));
+        }
+    }
+
+    // The arrears by party: each party's audited live fees not written off
+    // in full, what each still owes converted into yuan by today's rate to
+    // the cent, then added.
+    void arrearsByPartyByHand_data() { setRows(); }
+    void arrearsByPartyByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        frmExpenseAmortizeCo list;
+        list.bInOrOut = 0;
+        test::MessageRecorder rec;
+        QVERIFY(list.Refresh());
+        spread::SpreadGrid *g = list.GRID1;
+        QVERIFY(g->MaxRows() > 0);
+        auto audited = rows(QStringLiteral("SELECT expenseid FROM bus_expense WHERE bauditing = 1 AND bspecial = 0"));
+        QVERIFY(audited);
+        QSet<QString> isAudited;
+        for (int r = 0; r < audited->recordCount(); ++r)
+            isAudited.insert(audited->at(r, 0).toString().toUpper());
+        std::map<QString, Decimal> hand;
+        for (const auto &[id, fee] : m_fees)
+            if (fee.live && fee.sign > 0 && isAudited.contains(id) && fee.sum > fee.writtenOff)
+                hand[fee.party.toUpper()] += (((fee.sum - fee.writtenOff)
+                                               * dec(feeValue(QStringLiteral("SELECT settle_conversion(?, settle_base_currency(), current_date)"),
+                                                              {fee.currency})))
+                                                  .round(2, RoundingMode::HalfAwayFromZero));
+        QCOMPARE(g->MaxRows(), int(hand.size()));
+        for (int r = 1; r <= g->MaxRows(); ++r) {
+            const QString party = core::GetSpreadCellByField(g, r, QStringLiteral("单位代码")).trimmed().toUpper();
+            QCOMPARE(core::GetSpreadCellByField(g, r, QStringLiteral("拖欠金额")).trimmed(), FormatMoney(hand[party]));
+        }
+    }
+
+    // The bill window's summary per currency: the fees of the bill's live
+    // lines, their amounts added per currency.
+    void billSummaryByHand_data() { setRows(); }
+    void billSummaryByHand()
+    {
+        QFETCH(QString, set);
+        QVERIFY(useSet(set));
+        for (const Bill &bill : m_bills) {
+            std::map<QString, Decimal> hand;
+            for (const auto &[feeId, line] : bill.lines)
+                hand[m_fees.at(feeId).currency.toUpper()] += m_fees.at(feeId).sum;
+            auto rs = rows(QStringLiteral("SELECT upper(currency::text), sum(amount) FROM bill_lines_seen(CAST(? AS citext)) GROUP BY 1"), {bill.id});
+            QVERIFY(rs);
+            QCOMPARE(rs->recordCount(), int(hand.size()));
+            for (int r = 0; r < rs->recordCount(); ++r)
+                QCOMPARE(cents(dec(rs->at(r, 1))), cents(hand[rs->at(r, 0).toString()]));
+        }
+    }
+
+    // Every view, client statement and print layout that multiplies an
+    // amount by a fee's stored rate takes it through the one conversion
+    // (settle_fee_rate): a fee stored without its rate is converted, never
+    // dropped. One added later that multiplies by the rate itself fails
+    // here, named.
+    void rateProductsGoThroughTheConversion()
+    {
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+        static const QRegularExpression through(QStringLiteral(R"(settle_fee_rate\([^()]*(\([^()]*\)[^()]*)*\))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression product(
+            QStringLiteral(R"(\*\s*(coalesce\(\s*)?(\w+\.)?rate\b|\b(\w+\.)?rate\s*(,\s*[^)]*\))?\s*\*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        const auto check = [&](const QString &where, const QString &text) {
+            QString rest = text;
+            rest.remove(through);
+            for (const QString &line : rest.split(u'\n'))
+                if (line.contains(product))
+                    found << where + QStringLiteral(": ") + line.trimmed().left(120);
+        };
+        QFile structure(sourceDir() + QStringLiteral("/db/structure.sql"));
+        QVERIFY(structure.open(QIODevice::ReadOnly));
+        static const QRegularExpression view(QStringLiteral(R"(CREATE (?:MATERIALIZED )?VIEW public\.(\w+) AS(.*?);\n)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        int views = 0;
+        for (auto it = view.globalMatch(QString::fromUtf8(structure.readAll())); it.hasNext(); ++views) {
+            const auto m = it.next();
+            check(m.captured(1), m.captured(2));
+        }
+        QVERIFY(views > 20);
+        for (const QString &dir : {QStringLiteral("/client/"), QStringLiteral("/designer/")})
+            for (QDirIterator it(sourceDir() + dir, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();) {
+                QFile f(it.next());
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+                for (int n = 0; n < lines.size(); ++n) {
+                    QString text;
+                    for (auto m = literal.globalMatch(lines[n]); m.hasNext();)
+                        text += m.next().captured(1);
+                    check(QStringLiteral("%1:%2").arg(f.fileName().mid(sourceDir().size() + 1)).arg(n + 1), text);
+                }
+            }
+        for (QDirIterator it(sourceDir() + QStringLiteral("/designer/Print/"), {QStringLiteral("*.rpx")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                check(f.fileName().mid(sourceDir().size() + 1), QString::fromUtf8(f.readAll()));
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("amounts multiplied by the stored rate:\n") + found.join(u'\n')));
+    }
+
+    // A fee stored without its rate (0) is converted on its day wherever its
+    // figure in yuan is shown: the fee lists, the job sums, the statistics.
+    void feeWithoutRateIsConverted()
+    {
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT trim_scale(rate)::text FROM bus_expense WHERE expenseid = 'SF17'")), QStringLiteral("0"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT jsje::numeric(19,2)::text FROM vw_accountfee WHERE expenseid = 'SF17'")),
+                 QStringLiteral("913.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT jsje::numeric(19,2)::text FROM vw_statementfee WHERE expenseid = 'SF17'")),
+                 QStringLiteral("913.00"));
+        QCOMPARE(cents(m_fees.at(QStringLiteral("SF17")).rate * Decimal(qint64(1000))), QStringLiteral("913.00"));
+    }
+
+    // A document header is never stored without its currency: a bill, a
+    // statement, an invoice and a debit note without one are refused by the
+    // database in words, new or with their currency emptied.
+    void documentsNeedTheirCurrency_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("bill") << QStringLiteral("INSERT INTO bus_account (accountid, accountcurr) VALUES ('NC1', '')")
+                              << QStringLiteral("UPDATE bus_account SET accountcurr = ' ' WHERE accountid = 'SZ01'")
+                              << QStringLiteral("帐单 %1 没有币种，不能保存：请先选择帐单币种！");
+        QTest::newRow("statement") << QStringLiteral("INSERT INTO bus_statementaccount (accountid) VALUES ('NC1')")
+                                   << QStringLiteral("UPDATE bus_statementaccount SET accountcurr = '' WHERE accountid = 'SD01'")
+                                   << QStringLiteral("对帐单 %1 没有币种，不能保存：请先选择对帐单币种！");
+        QTest::newRow("invoice") << QStringLiteral("INSERT INTO bus_invoice (invoiceid, opertype) VALUES ('NC1', 'INVOICE')")
+                                 << QStringLiteral("UPDATE bus_invoice SET invoicecurrtype = NULL WHERE invoiceid = 'HAS1'")
+                                 << QStringLiteral("发票 %1 没有币种，不能保存：请先选择发票币种！");
+        QTest::newRow("debit note") << QStringLiteral("INSERT INTO bus_invoice (invoiceid, opertype) VALUES ('NC1', 'DEBIT NOTE')")
+                                    << QStringLiteral("UPDATE bus_invoice SET invoicecurrtype = '' WHERE invoiceid = 'HAS2'")
+                                    << QStringLiteral("帐单 %1 没有币种，不能保存：请先选择帐单币种！");
+    }
+    void documentsNeedTheirCurrency()
+    {
+        QFETCH(QString, insert);
+        QFETCH(QString, empty);
+        QFETCH(QString, said);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoice (invoiceid, opertype, invoicecurrtype) VALUES"
+                                       " ('HAS1', 'INVOICE', 'CNY'), ('HAS2', 'DEBIT NOTE', 'USD') ON CONFLICT DO NOTHING")));
+        QVERIFY(!core::Db().execute(insert));
+        QVERIFY2(core::Db().lastError().message.contains(said.arg(QStringLiteral("NC1"))), qPrintable(core::Db().lastError().message));
+        QVERIFY(!core::Db().execute(empty));
+        QVERIFY2(core::Db().lastError().message.contains(QStringLiteral("没有币种，不能保存")), qPrintable(core::Db().lastError().message));
+        // Through the record class the client saves with: the same words.
+        invoices::bus_Invoice header, writer;
+        header.dr = core::Record::ModeNormal;
+        QVERIFY(header.setInvoiceID(QStringLiteral("NC2")) && header.setInvoiceRemark(QStringLiteral("SJ01"))
+                && header.setOperType(QStringLiteral("INVOICE")));
+        QString aid;
+        QVERIFY(!writer.ObjToDb(header, aid, nullptr));
+        const QString message = header.lastError().isError() ? header.lastError().message : writer.lastError().message;
+        QVERIFY2(message.contains(QStringLiteral("发票 NC2 没有币种，不能保存")), qPrintable(message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid IN ('NC1', 'NC2')")), QStringLiteral("0"));
     }
 
     // Figures per party group by the party's code: a renamed party is one

@@ -197,6 +197,7 @@ private slots:
         bill.setConsignCode(QStringLiteral("J1"));
         bill.setBalanceCo(QStringLiteral("上海远航"));
         bill.setBalanceCoNo(QStringLiteral("C001"));
+        bill.setAccountCurr(QStringLiteral("CNY"));
         bill.setDelFlag(QStringLiteral("1"));
         bill.setYWBoatDate(QString());
         QVERIFY2(bill.ObjToDb(bill), qPrintable(bill.lastError().message));
@@ -227,7 +228,7 @@ private slots:
 
     void lineProtocol()
     {
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode) VALUES ('B1', 'J1'), ('B2', 'J1')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode, accountcurr) VALUES ('B1', 'J1', 'CNY'), ('B2', 'J1', 'CNY')")));
         Bus_AccountDetail line;
         line.setAccountID(QStringLiteral("B1"));
         line.setExpenseID(QStringLiteral("F1"));
@@ -306,7 +307,7 @@ private slots:
         QFETCH(QString, failAt);
         static int n = 0;
         const QString bill = QStringLiteral("BV%1").arg(++n);
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode) VALUES (?, 'J1')"), {bill}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode, accountcurr) VALUES (?, 'J1', 'CNY')"), {bill}));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE expenseid IN ('F3', 'F4')")));
         for (const char *fee : {"F3", "F4"}) {
             Bus_AccountDetail line;

@@ -158,6 +158,7 @@ private slots:
         s.setAccountID(QStringLiteral("S1"));
         s.setBalanceCoNo(QStringLiteral("C001"));
         s.setBalanceCo(QStringLiteral("O'Neil & Co"));
+        s.setAccountCurr(QStringLiteral("CNY"));
         QVERIFY2(s.ObjToDb(s), qPrintable(s.lastError().message));
         QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(ywboatdate::text, 'null') || '|' || balanceco || '|' || delflag "
                                          "FROM bus_statementaccount WHERE accountid = 'S1'")),
@@ -174,6 +175,7 @@ private slots:
         bus_StatementAccount v;
         v.setAccountID(QStringLiteral("S2"));
         v.setDelFlag(QStringLiteral("1"));
+        v.setAccountCurr(QStringLiteral("CNY"));
         QVERIFY(v.ObjToDb(v));
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_statementaccount WHERE accountid = 'S2'")), QStringLiteral("1"));
         bus_StatementAccount::Collection none;
@@ -189,7 +191,7 @@ private slots:
     // The void flags header and lines together; a failure leaves both live.
     void voidIsOneStep()
     {
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, delflag) VALUES ('S1', '我方应收', 0), ('S2', '我方应收', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, accountcurr, delflag) VALUES ('S1', '我方应收', 'CNY', 0), ('S2', '我方应收', 'CNY', 0)")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES ('S1', 'K1'), ('S1', 'K2'), ('S2', 'K1')")));
         bus_StatementAccount s;
         QVERIFY(!s.DeleteByID(QString()));
@@ -208,9 +210,9 @@ private slots:
     void lineRecords()
     {
         // Lines name a statement and a fee that exist.
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid) VALUES ('S1'), ('S12')")));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode) VALUES "
-                                       "('K''9', 'J1'), ('23', 'J1'), ('3', 'J1'), ('F9', 'J1')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountcurr) VALUES ('S1', 'CNY'), ('S12', 'CNY')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, expensecurrid) VALUES "
+                                       "('K''9', 'J1', 'CNY'), ('23', 'J1', 'CNY'), ('3', 'J1', 'CNY'), ('F9', 'J1', 'CNY')")));
         const auto dropFees = qScopeGuard([] {
             feeExec(QStringLiteral("DELETE FROM bus_statementaccountdetail"));
             feeExec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid IN ('K''9', '23', '3', 'F9')"));
@@ -705,9 +707,9 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, type);
         QFETCH(QStringList, numbers);
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balancecono, delflag) VALUES "
-                                       "('S1', '我方应收', 'C001', 0), ('S2', '我方应收', 'C001', 1), ('S3', '', 'C001', 0), "
-                                       "('S4', '我方应付', 'C002', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balancecono, delflag, accountcurr) VALUES "
+                                       "('S1', '我方应收', 'C001', 0, 'CNY'), ('S2', '我方应收', 'C001', 1, 'CNY'), ('S3', '', 'C001', 0, 'CNY'), "
+                                       "('S4', '我方应付', 'C002', 0, 'CNY')")));
         frmStatementAccountSearch s;
         s.ui()->chkDel->setChecked(voided);
         s.ui()->txtAccountID1->setText(from);

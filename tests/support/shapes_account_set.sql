@@ -46,13 +46,15 @@ INSERT INTO a_wtjh2 (ywlsh, khrq, yjddrq, wtdwdm, wtdwmc) VALUES
 
 -- Fees: (number, job, party, name on the fee, currency, amount, direction
 -- 0 receivable / 1 payable, day). The rate is the fee's conversion into
--- yuan on its day.
+-- yuan on its day; SF17's is 0, as a fee of an open-ended rate was once
+-- stored.
 INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,
                          expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice,
                          expensesum, commisionproportion, commision, rate, occurdate, operatedate, operator,
                          bauditing, validateflag, bck, bspecial, binorout, bdelflag)
 SELECT f.id, f.job, '', f.party, f.pname, 'PREPAID', f.typeid, t.cname, f.cur, 'SET', 1, f.amount, f.amount, 0, 0,
-       settle_conversion(f.cur::citext, 'CNY', f.day), f.day, f.day, 'CAOZUO', 1, 1, 1, 0, f.io, 0
+       CASE WHEN f.id = 'SF17' THEN 0 ELSE settle_conversion(f.cur::citext, 'CNY', f.day) END,
+       f.day, f.day, 'CAOZUO', 1, 1, 1, 0, f.io, 0
   FROM (VALUES
         -- a dollar bill holding receivables and payables
         ('SF01', 'SJ01', 'SH01', '上海甲货运公司', 'USD', 2360.00, 1, DATE '2026-11-05', 'S31'),
@@ -65,6 +67,8 @@ SELECT f.id, f.job, '', f.party, f.pname, 'PREPAID', f.typeid, t.cname, f.cur, '
         ('SF14', 'SJ02', 'SH02', '旧名乙公司', 'HKD', 1000.00, 0, DATE '2026-11-03', 'S32'),
         ('SF15', 'SJ02', 'SH02', '旧名乙公司', 'EUR', 145.00, 0, DATE '2026-11-03', 'S31'),
         ('SF16', 'SJ02', 'SH02', '旧名乙公司', 'CNY', 7991.50, 1, DATE '2026-11-03', 'S31'),
+        -- stored without its rate (0), as fees of an open-ended rate once were
+        ('SF17', 'SJ02', 'SH02', '旧名乙公司', 'HKD', 1000.00, 0, DATE '2026-11-03', 'S32'),
         -- a credit, a fee voided and a fee moved between bills
         ('SF21', 'SJ03', 'SH02', '新名乙公司', 'CNY', -50.00, 0, DATE '2026-11-20', 'S33'),
         ('SF22', 'SJ03', 'SH02', '新名乙公司', 'USD', 1180.00, 0, DATE '2026-11-20', 'S31'),
