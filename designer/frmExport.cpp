@@ -23,6 +23,8 @@ namespace vt::designer {
 
 namespace {
 
+const QString kExportErrorTitle = QStringLiteral("导出文件失败");
+
 // The filters in the common dialog's form: description, bar, pattern.
 const char *const kExportFilters[] = {
     "Rich Text Format (*.RTF)|*.rtf",
@@ -46,7 +48,7 @@ QString qtFilter(const QString &filter)
     return (paren < 0 ? description : description.left(paren).trimmed()) + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
-// The English-titled boxes: a blank before a number that is not negative.
+// The export's error box: a blank before a number that is not negative.
 QString numberedError(int number, const QString &description)
 {
     return (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number) + QStringLiteral(" - ") + description;
@@ -193,7 +195,7 @@ void frmExport::btnOK_Click()
     if (!ok) {
         setStatus(QStringLiteral("文件保存失败"));
         CmdSend->setEnabled(false);
-        ui::showMessage(numberedError(error.number, error.description), ui::Icon::None, QStringLiteral("Error Exporting Document"));
+        ui::showMessage(numberedError(error.number, error.description), ui::Icon::Warning, kExportErrorTitle);
         return;
     }
     SavedFilePath = path;

@@ -16,6 +16,7 @@
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/ui/Language.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Program.h"
 
 #include <algorithm>
 #include <QScreen>
@@ -167,7 +168,7 @@ void PrepareApplication()
 {
     // The same data folder and account-set file as the client.
     QApplication::setApplicationName(QStringLiteral("vantorra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Stampel"));
+    ui::setProgram(ui::Program::Print);
     ui::installChineseLanguage();
 }
 

@@ -4,6 +4,7 @@
 #include "client/core/StartUp.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/ui/Language.h"
+#include "platform/ui/Program.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
     probe.m_main = monotonicNs();
     vt::core::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
+    vt::ui::setProgram(vt::ui::Program::Office);
     // Qt's own dialogs, menus and calendars in Chinese, like the rest.
     vt::ui::installChineseLanguage();
     // Alt with a letter that is no command types nothing into a box.

@@ -322,9 +322,12 @@ bool frmAutoIDPreview::confirmCounterLowered() const
         return true;
     const QString rule = m_loaded->IDRule();
     const int digits = m_loaded->MaxValue().trimmed().toInt();
+    // A rule of several businesses (job numbers) gives each number with the
+    // business code of the job it went to: the question names the code's
+    // place, never a code no job has.
     const auto number = [&](qint64 n) {
         const int width = std::max(digits, int(QString::number(n).size()));
-        return core::ExpandIDRule(rule, n, width, width, day, QStringLiteral("TC"));
+        return core::ExpandIDRule(rule, n, width, width, day, QStringLiteral("〈业务代码〉"));
     };
     const qint64 count = given - next;
     QString numbers = number(next + 1);

@@ -271,8 +271,56 @@ bool BoundGrid::refresh()
 
 void BoundGrid::listen(core::Record &rec)
 {
-    core::ShowDataErrors(rec, [](const QString &) -> QWidget * { return nullptr; });
+    // A refused value is named by the grid's caption of its column.
+    core::ShowDataErrors(rec, [](const QString &) -> QWidget * { return nullptr; }, QString(),
+                         [grid = m_grid](const QString &column) {
+                             for (int c = 1; c <= grid->MaxCols(); ++c)
+                                 if (grid->DataField(c).compare(column, Qt::CaseInsensitive) == 0)
+                                     return grid->headerText(c, 0).trimmed();
+                             return QString();
+                         });
 }
+
+namespace {
+
+// A record's message with each column the grid shows named by the grid's
+// caption of it rather than the record's own.
+QString asCaptioned(const spread::SpreadGrid *grid, const core::Record &rec, QString message)
+{
+    // Longer captions first: one may hold another ("代码说明", "代码").
+    std::vector<std::pair<QString, QString>> names;
+    for (int c = 1; c <= grid->MaxCols(); ++c) {
+        const int i = rec.table().indexOf(grid->DataField(c));
+        const QString label = grid->headerText(c, 0).trimmed();
+        if (i < 0 || label.isEmpty())
+            continue;
+        const QString &caption = rec.table().columns[size_t(i)].caption;
+        if (!caption.isEmpty() && caption != label)
+            names.emplace_back(caption, label);
+    }
+    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    // Each caption once, so that a label holding another caption stays whole.
+    QList<std::pair<qsizetype, qsizetype>> taken; // spans already renamed
+    for (const auto &[caption, label] : names) {
+        for (qsizetype at = message.indexOf(caption); at >= 0; at = message.indexOf(caption, at + 1)) {
+            bool inside = false;
+            for (const auto &[from, length] : taken)
+                inside = inside || (at < from + length && at + caption.size() > from);
+            if (inside)
+                continue;
+            message.replace(at, caption.size(), label);
+            const qsizetype grew = label.size() - caption.size();
+            for (auto &[from, length] : taken)
+                if (from > at)
+                    from += grew;
+            taken.append({at, label.size()});
+            at += label.size() - 1;
+        }
+    }
+    return message;
+}
+
+} // namespace
 
 void BoundGrid::fillGrid()
 {
@@ -442,7 +490,9 @@ bool BoundGrid::writeRowUnchecked(int row)
         ok = r.old->ObjToDb(*r.rec, r.old.get());
     }
     if (!ok) {
-        ReportRecordFailure(*r.rec);
+        db::DbError said = r.rec->lastError();
+        said.message = asCaptioned(m_grid, *r.rec, said.message);
+        core::ShowError(said, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     r.old = m_kind.copy(*r.rec);

@@ -6,16 +6,31 @@
 
 namespace vt::core {
 
-void ShowDataErrors(Record &record, std::function<QWidget *(const QString &column)> controlOf, const QString &title)
+QString RefusalAsLabelled(const TableDef &def, const QString &column, const QString &label, const QString &refusal)
+{
+    const int i = def.indexOf(column);
+    if (i < 0 || label.trimmed().isEmpty())
+        return refusal;
+    const QString &caption = def.columns[size_t(i)].caption;
+    if (caption.isEmpty() || !refusal.startsWith(caption))
+        return refusal;
+    return label.trimmed() + refusal.mid(caption.size());
+}
+
+void ShowDataErrors(Record &record, std::function<QWidget *(const QString &column)> controlOf, const QString &title,
+                    std::function<QString(const QString &column)> labelOf)
 {
     Record *rec = &record;
-    record.DataError = [rec, controlOf = std::move(controlOf), title](const QString &strFieldsName,
-                                                                       const QString &strErr) {
+    record.DataError = [rec, controlOf = std::move(controlOf), title, labelOf = std::move(labelOf)](
+                           const QString &strFieldsName, const QString &strErr) {
         if (controlOf)
             MarkInvalidControl(controlOf(strFieldsName));
-        if (!rec->bDirty)
-            ui::showMessage(QStringLiteral("错误数据,") + strErr, ui::Icon::Warning,
+        if (!rec->bDirty) {
+            const QString said =
+                labelOf ? RefusalAsLabelled(rec->table(), strFieldsName, labelOf(strFieldsName), strErr) : strErr;
+            ui::showMessage(QStringLiteral("错误数据,") + said, ui::Icon::Warning,
                             title.isEmpty() ? ui::kDefaultTitle : title);
+        }
     };
 }
 

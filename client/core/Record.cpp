@@ -346,6 +346,8 @@ bool Record::setValue(int column, QString newValue)
     if (!asLoaded) {
         const QString refusal = columnRefusal(c, newValue);
         if (!refusal.isEmpty()) {
+            // Also for a caller that reads the reason rather than listening.
+            setError(QStringLiteral("22000"), refusal);
             DataError(c.name, refusal);
             bDirty = true;
             F2ObjDataChanged(m_def->name, c.name, newValue);

@@ -35,6 +35,11 @@ const char *const kFeeUseSql =
     "         WHERE b.delflag = 0 AND a.expenseid = ?) AS invoices,"
     "       (SELECT count(*) FROM bus_apportion WHERE delflag = 0 AND expenseid = ?) AS writeoffs";
 
+// The first live statement a fee is on.
+const char *const kFeeStatementSql =
+    "SELECT min(b.accountid) FROM bus_statementaccountdetail a JOIN bus_statementaccount b"
+    " ON a.accountid = b.accountid WHERE b.delflag = 0 AND a.bdelflag = 0 AND a.expenseid = ?";
+
 // One write of a fee: its own transaction, or a savepoint inside the
 // caller's, so a refused step never aborts the caller's other work.
 class FeeWriteScope {
@@ -513,6 +518,12 @@ bool bus_expense::ChkWhetherCanDel(const bus_expense &obj) const
         return false;
     if (use.billLines > 0)
         return refuse(QStringLiteral("已经进入帐单,不能删除!"));
+    // A statement keeps only live fees: it is taken off the statement first.
+    const QVariant statement = Db().scalar(QString::fromLatin1(kFeeStatementSql), {obj.ExpenseID()});
+    if (Db().lastError().isError())
+        return failWithDbError();
+    if (!statement.isNull() && !statement.toString().trimmed().isEmpty())
+        return refuse(QStringLiteral("已经进入对帐单 %1,不能删除!请先从对帐单中移除。").arg(statement.toString().trimmed()));
     // Deleting it would silently take back what a receipt paid on it.
     if (use.writeOffs > 0)
         return refuse(QStringLiteral("已经核销,不能删除!请先取消核销。"));

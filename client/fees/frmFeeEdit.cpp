@@ -2,6 +2,7 @@
 
 #include "ui_frmFee.h"
 
+#include "client/core/DataErrorView.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
@@ -473,7 +474,9 @@ bool frmFeeEdit::gatherGridFees(int direction, GridFees &fees, QString &failure)
                         || (column == QLatin1String("ExpenseTypeName") && !typeChanged)))
                 continue;
             if (!fee.setValue(column, text)) {
-                failure = QStringLiteral("费用 %1 %2：").arg(feeNo, QString::fromUtf8(c.caption)) + fee.lastError().message;
+                // The reason, naming the cell by the grid's caption.
+                failure = QStringLiteral("费用 %1：").arg(feeNo)
+                    + core::RefusalAsLabelled(fee.table(), column, QString::fromUtf8(c.caption), fee.lastError().message);
                 g->setActiveCell(std::max(g->columnOfField(QString::fromUtf8(c.caption)), 1), r);
                 return false;
             }

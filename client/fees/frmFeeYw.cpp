@@ -420,26 +420,36 @@ void frmFeeYw::ConfirmAll(int direction)
         core::ShowRefusal();
         return;
     }
-    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    // Gather: the unconfirmed rows the user may confirm, as shown.
+    // Gather: the unconfirmed rows the user may confirm, as shown. With
+    // none there is nothing to ask about, and nothing was confirmed.
     spread::SpreadGrid *g = gridOf(direction);
     std::vector<core::ShownRow> rows;
     std::vector<int> gridRows;
     QStringList feeNos;
+    int refused = 0;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
-        if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("业务确认")) == QLatin1String("1")
-            || !rowCommandAllowed(direction, 2, r))
+        if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("业务确认")) == QLatin1String("1"))
             continue;
+        if (!rowCommandAllowed(direction, 2, r)) {
+            ++refused;
+            continue;
+        }
         rows.push_back(shownFeeRow(g, r));
         gridRows.push_back(r);
         feeNos << feeNo;
     }
     if (rows.empty()) {
-        ui::showMessage(QStringLiteral("业务确认完成"), ui::Icon::Information, kFeeYwTitle);
+        if (refused > 0)
+            core::ShowRefusal();
+        else
+            ui::showMessage(direction == 0 ? QStringLiteral("没有未业务确认的应收费用，没有确认任何费用。")
+                                           : QStringLiteral("没有未业务确认的应付费用，没有确认任何费用。"),
+                            ui::Icon::Information, kFeeYwTitle);
         return;
     }
+    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
     // Each fee confirmed as shown, or named with why not.
     const std::vector<core::PressResult> results = core::PressOnShownRows(
         QStringLiteral("业务确认"), rows, [&](size_t i) { return confirmWork(feeNos[int(i)], 1); });

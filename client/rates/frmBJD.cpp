@@ -401,7 +401,7 @@ QHash<QString, QHash<QString, QString>> frmBJD::typedCells() const
     return typed;
 }
 
-void frmBJD::refillKeepingTyped(bool newBase)
+void frmBJD::refillKeepingTyped(bool newBase, const QStringList &renewed)
 {
     const auto typed = typedCells();
     const auto oldBase = m_loadedLines;
@@ -410,7 +410,9 @@ void frmBJD::refillKeepingTyped(bool newBase)
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString bh = g->GetText(1, r).trimmed();
         const auto it = typed.constFind(bh);
-        if (it == typed.cend())
+        // A rate added again is priced anew by this desk: its new prices
+        // stand, over what was typed on its line.
+        if (it == typed.cend() || renewed.contains(bh, Qt::CaseInsensitive))
             continue;
         for (int c = 2; c <= g->MaxCols(); ++c) {
             const QString key = g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c);
@@ -547,7 +549,7 @@ bool frmBJD::AddRateRecords()
     }
     FrmSQJXZ w(this);
     // The added lines join the grid; prices typed and not yet saved stay.
-    w.FillsPREAD = [this](const QString &) { refillKeepingTyped(false); };
+    w.FillsPREAD = [this, &w](const QString &) { refillKeepingTyped(false, w.tickedRates()); };
     w.STRKHDJ = customerGrade();
     w.strBJBH = number();
     w.Data_Load();

@@ -86,8 +86,9 @@ private:
     // Refills the price grid and puts the typed cells back on their lines;
     // newBase: the stored lines become what a save compares with (after a
     // reload the clerk asked for), else typed lines keep the copy they were
-    // typed over.
-    void refillKeepingTyped(bool newBase);
+    // typed over. The lines of the rates in renewed were just priced anew by
+    // this window (the rate picker): shown as stored, their typing dropped.
+    void refillKeepingTyped(bool newBase, const QStringList &renewed = {});
     // A save refused for another desk's change: one box that names it and
     // offers to load the quotation again, keeping what was typed.
     void offerReloadKeepingTyped(const QString &why);

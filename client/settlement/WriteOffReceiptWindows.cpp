@@ -266,6 +266,20 @@ bool frmExpenseAmortizeIncome::Confirm()
             return false;
         }
     }
+    // A party typed by code is one that exists: a receipt is not stored for
+    // a code no party has.
+    const QString party = m_income.BalanceCoID().trimmed();
+    if (!party.isEmpty()
+        && (!m_income.isLoadedRow() || m_income.isChanged(m_income.table().indexOf(QStringLiteral("BalanceCoID"))))) {
+        const std::optional<bool> known = basedata::ActorIDExists(party);
+        if (!known)
+            return false; // the lookup said why
+        if (!*known) {
+            m_mapper->markError(&m_income, QStringLiteral("BalanceCoID"));
+            woWarn(QStringLiteral("结算单位代码“%1”不存在，请重新选择结算单位！没有保存。").arg(party));
+            return false;
+        }
+    }
     if (!m_income.ObjToDb(m_income)) {
         core::ShowRecordError(m_income);
         return false;

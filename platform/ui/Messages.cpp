@@ -1,4 +1,5 @@
 #include "platform/ui/Messages.h"
+#include "platform/ui/Program.h"
 #include "platform/ui/Working.h"
 
 #include <QAbstractEventDispatcher>
@@ -7,6 +8,10 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
@@ -47,6 +52,7 @@ QMessageBox::Icon toQt(Icon icon)
 Answer boxAnswer(const Message &m)
 {
     QMessageBox box(toQt(m.icon), m.title, m.text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setWindowIcon(QApplication::windowIcon());
     if (!m.detail.isEmpty())
         box.setDetailedText(m.detail);
     switch (m.buttons) {
@@ -131,10 +137,88 @@ void newPress()
     g_serverAwaySaid = false;
 }
 
+namespace {
+
+struct ProgramLook {
+    Program program;
+    const char *displayName; // the window system's
+    const char *title;       // the boxes'
+    char letter;             // on the icon
+    QRgb colour;
+};
+
+constexpr ProgramLook kLooks[] = {
+    {Program::Office, "Vantorra", "货运代理管理系统", 'V', qRgb(31, 78, 140)},
+    {Program::Print, "Stampel", "打印程序", 'S', qRgb(46, 125, 50)},
+    {Program::ServerLink, "Hostwise", "数据库服务器设置", 'H', qRgb(121, 85, 72)},
+};
+
+const ProgramLook &lookOf(Program program)
+{
+    for (const ProgramLook &l : kLooks)
+        if (l.program == program)
+            return l;
+    return kLooks[0];
+}
+
+QString &currentTitle()
+{
+    static QString title;
+    return title;
+}
+
+// The program's letter on its colour, drawn at the sizes title bars and
+// task bars ask for.
+QIcon drawnIcon(const ProgramLook &look)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(look.colour));
+        p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(qMax(8, int(size * 0.7)));
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QLatin1Char(look.letter)));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// Whether a title is in the user's words: it holds Chinese.
+bool hasChinese(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Han)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void setProgram(Program program)
+{
+    const ProgramLook &look = lookOf(program);
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(look.displayName));
+    currentTitle() = QString::fromUtf8(look.title);
+    QApplication::setWindowIcon(drawnIcon(look));
+}
+
+QString programTitle(Program program)
+{
+    return QString::fromUtf8(lookOf(program).title);
+}
+
 QString programTitle()
 {
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Vantorra") : name;
+    return currentTitle().isEmpty() ? kDefaultTitle : currentTitle();
 }
 
 Answer showMessage(const QString &text, Icon icon, const QString &title, Buttons buttons)
@@ -146,8 +230,11 @@ Answer showMessage(const Message &message)
 {
     Message m = message;
     m.text = boundedText(m.text);
-    if (m.title.isNull())
+    // Every box in the user's words, with an icon that says what it is.
+    if (!hasChinese(m.title))
         m.title = programTitle();
+    if (m.icon == Icon::None)
+        m.icon = m.buttons == Buttons::Ok ? Icon::Information : Icon::Question;
     watchPresses();
     if (m.buttons == Buttons::Ok && isServerAwayText(m.text)) {
         if (g_serverAwaySaid)

@@ -37,16 +37,16 @@ QString ruleId(const QString &type, const QString &rule)
 
 // The type TDESK afresh: its rule D<X> in use at counter, and a spare rule
 // out of use; the key of D<X>.
-QString deskRule(int counter)
+QString deskRule(int counter, const QString &rule = QStringLiteral("D<X>"))
 {
     test::exec(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES "
                               "('TDESK', '两台编号', 12, 0) ON CONFLICT DO NOTHING"));
     test::exec(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = 'TDESK'"));
     test::exec(QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
-                              "idmodekey, nullity) VALUES ('TDESK', 'D<X>', '', ?, 4, '0', '', 0), "
+                              "idmodekey, nullity) VALUES ('TDESK', ?, '', ?, 4, '0', '', 0), "
                               "('TDESK', 'SPARE<X>', '', 0, 4, '0', '', 1)"),
-               {counter});
-    return ruleId(QStringLiteral("TDESK"), QStringLiteral("D<X>"));
+               {rule, counter});
+    return ruleId(QStringLiteral("TDESK"), rule);
 }
 
 // Selects the list row of a rule; false when it is not listed.
@@ -423,23 +423,28 @@ private slots:
     // naming the numbers that would be given again.
     void loweredCounterAsks_data()
     {
+        QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("question"); // "" none
         QTest::addColumn<QString>("next");
-        QTest::newRow("three again, no") << "2" << false << "D0003 至 D0005（共 3 个）" << "D0006";
-        QTest::newRow("three again, yes") << "2" << true << "D0003 至 D0005（共 3 个）" << "D0003";
-        QTest::newRow("two again, yes") << "3" << true << "D0004、D0005" << "D0004";
-        QTest::newRow("one again, yes") << "4" << true << "D0005" << "D0005";
-        QTest::newRow("raised") << "9" << true << "" << "D0010";
+        QTest::newRow("three again, no") << "D<X>" << "2" << false << "D0003 至 D0005（共 3 个）" << "D0006";
+        QTest::newRow("three again, yes") << "D<X>" << "2" << true << "D0003 至 D0005（共 3 个）" << "D0003";
+        QTest::newRow("two again, yes") << "D<X>" << "3" << true << "D0004、D0005" << "D0004";
+        QTest::newRow("one again, yes") << "D<X>" << "4" << true << "D0005" << "D0005";
+        QTest::newRow("raised") << "D<X>" << "9" << true << "" << "D0010";
+        // Each business puts its own code in: the code's place is named.
+        QTest::newRow("per business, no") << "<TypeCode>D<X>" << "3" << false << "〈业务代码〉D0004、〈业务代码〉D0005"
+                                          << "D0006";
     }
     void loweredCounterAsks()
     {
+        QFETCH(QString, rule);
         QFETCH(QString, typed);
         QFETCH(bool, yes);
         QFETCH(QString, question);
         QFETCH(QString, next);
-        const QString id = deskRule(5);
+        const QString id = deskRule(5, rule);
         QVERIFY(!id.isEmpty());
         test::MessageRecorder rec;
         admin::frmAutoIDPreview dlg;
@@ -455,6 +460,7 @@ private slots:
             QCOMPARE(rec.last().icon, ui::Icon::Question);
             QVERIFY2(rec.lastText().contains(question), qPrintable(rec.lastText()));
             QVERIFY2(rec.lastText().contains(QStringLiteral("当前序号已发到 5")), qPrintable(rec.lastText()));
+            QVERIFY2(!rec.lastText().contains(QStringLiteral("TC")), qPrintable(rec.lastText()));
         }
         QCOMPARE(dlg.result(), int(yes ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")), next);

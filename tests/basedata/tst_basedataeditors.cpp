@@ -495,6 +495,51 @@ private slots:
         QVERIFY(rec.lastText().startsWith(QStringLiteral("删除汇率（源：")));
     }
 
+    // A value a grid refuses is named as the grid's head names its column,
+    // not by the record's own caption: every text column whose head differs.
+    void refusalsNameTheGridsCaptions_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("standard codes") << "frmStandardCode";
+        QTest::newRow("currencies") << "frmExchangeRate";
+    }
+    void refusalsNameTheGridsCaptions()
+    {
+        QFETCH(QString, editor);
+        std::unique_ptr<QDialog> w;
+        BoundGrid *bound = nullptr;
+        if (editor == u"frmStandardCode") {
+            auto *e = new frmStandardCode;
+            w.reset(e);
+            QVERIFY(e->selectType(QStringLiteral("PackKind")));
+            bound = e->Adodc1;
+        } else {
+            auto *e = new frmExchangeRate;
+            w.reset(e);
+            bound = e->Adodc2;
+        }
+        spread::SpreadGrid *g = bound->grid();
+        QVERIFY(bound->rowCount() > 0);
+        const core::TableDef &def = bound->record(1)->table();
+        int checked = 0;
+        for (int col = 1; col <= g->MaxCols(); ++col) {
+            const int i = def.indexOf(g->DataField(col));
+            if (i < 0 || g->ColHidden(col) || g->isLocked(col, 1))
+                continue;
+            const core::TableDef::Column &c = def.columns[size_t(i)];
+            const QString head = g->headerText(col, 0).trimmed();
+            if (!core::isCharacterType(c.type) || c.length <= 0 || head == c.caption)
+                continue;
+            test::MessageRecorder rec;
+            typeCell(g, 1, c.name, QString(c.length + 1, QLatin1Char('x')));
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("错误数据,") + head), qPrintable(rec.lastText()));
+            QVERIFY2(!rec.lastText().contains(c.caption), qPrintable(rec.lastText()));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+    }
+
     void closingWithPendingEditAsks_data()
     {
         QTest::addColumn<QString>("editor");

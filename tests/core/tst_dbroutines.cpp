@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(rec.last().text, core::Db().lastError().message);
         QVERIFY(rec.last().text.contains(QStringLiteral("nosuchcolumn")));
         QCOMPARE(rec.last().title, ui::programTitle());
-        QCOMPARE(rec.last().icon, ui::Icon::None);
+        QCOMPARE(rec.last().icon, ui::Icon::Information); // a plain message still shows its icon
     }
 
     void programErrorShowsCodeAndReason()

@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!core::SaveInvoiceExpenseSelect2Date(QStringLiteral("a")));
         QCOMPARE(rec.count(), 1);
         QVERIFY(rec.last().text.contains(QStringLiteral("frminvoiceexpenseselect2_date")));
-        QCOMPARE(rec.last().icon, ui::Icon::None);
+        QCOMPARE(rec.last().icon, ui::Icon::Information); // a plain message still shows its icon
         QCOMPARE(rec.last().title, ui::programTitle());
         // The window chose it: the run keeps it even when it cannot be stored.
         QCOMPARE(core::finance().feeSelect2DateCaption, QStringLiteral("a"));

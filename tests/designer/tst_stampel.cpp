@@ -758,7 +758,7 @@ void TestStampel::missingDataControl()
     list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     QCOMPARE(m_messages.count(), 1);
     QVERIFY(m_messages.lastText().contains(QStringLiteral("DataControl1")));
-    QCOMPARE(m_messages.last().icon, ui::Icon::None);
+    QCOMPARE(m_messages.last().icon, ui::Icon::Information); // a plain message still shows its icon
     QVERIFY(list->isVisible());
     // A category name that would leave the template root is refused.
     m_messages.clear();
@@ -943,8 +943,8 @@ void TestStampel::exportWindow()
     QVERIFY2(m_messages.last().text.contains(QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("nowhere"))))),
              qPrintable(m_messages.last().text));
     QVERIFY2(!m_messages.last().text.contains(QStringLiteral("directory"), Qt::CaseInsensitive), qPrintable(m_messages.last().text));
-    QCOMPARE(m_messages.last().title, QStringLiteral("Error Exporting Document"));
-    QCOMPARE(m_messages.last().icon, ui::Icon::None);
+    QCOMPARE(m_messages.last().title, QStringLiteral("导出文件失败"));
+    QCOMPARE(m_messages.last().icon, ui::Icon::Warning);
     QVERIFY(w.savedFilePath().isEmpty());
     m_messages.clear();
     // A file where a folder should be: named as no folder.
@@ -1163,7 +1163,7 @@ void TestStampel::templateList()
     QTest::mouseDClick(lv->detailsView()->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(designer::state().templateFileName, QStringLiteral("a.v2.rpx"));
     QCOMPARE(m_messages.count(), 1); // not a layout: the preview's message
-    QCOMPARE(m_messages.last().icon, ui::Icon::None);
+    QCOMPARE(m_messages.last().icon, ui::Icon::Information); // a plain message still shows its icon
     m_messages.clear();
     // With the right N.
     designer::editState().canDesignTemplates = true;

@@ -141,32 +141,40 @@ private slots:
         QTest::addColumn<bool>("audited");
         QTest::addColumn<QString>("bill");    // "", "live", "void"
         QTest::addColumn<QString>("invoice"); // "", "live", "void"
+        QTest::addColumn<QString>("statement"); // "", "live", "void"
         QTest::addColumn<bool>("writeOff");
         QTest::addColumn<bool>("canEdit");
         QTest::addColumn<QString>("delRefusal");
         QTest::addColumn<bool>("canCancelAudit");
-        QTest::newRow("free") << false << "" << "" << false << true << "" << true;
-        QTest::newRow("audited") << true << "" << "" << false << false << "已经财务审核,不能删除!" << true;
-        QTest::newRow("live bill") << false << "live" << "" << false << false << "已经进入帐单,不能删除!" << true;
-        QTest::newRow("audited and billed: bill first") << true << "live" << "" << false << false
+        QTest::newRow("free") << false << "" << "" << "" << false << true << "" << true;
+        QTest::newRow("audited") << true << "" << "" << "" << false << false << "已经财务审核,不能删除!" << true;
+        QTest::newRow("live bill") << false << "live" << "" << "" << false << false << "已经进入帐单,不能删除!" << true;
+        QTest::newRow("audited and billed: bill first") << true << "live" << "" << "" << false << false
                                                        << "已经进入帐单,不能删除!" << true;
-        QTest::newRow("void bill") << false << "void" << "" << false << true << "" << true;
-        QTest::newRow("live invoice") << false << "" << "live" << false << false << "已经进入发票,不能删除!" << false;
-        QTest::newRow("deleted invoice") << false << "" << "void" << false << true << "" << true;
+        QTest::newRow("void bill") << false << "void" << "" << "" << false << true << "" << true;
+        QTest::newRow("live invoice") << false << "" << "live" << "" << false << false << "已经进入发票,不能删除!" << false;
+        QTest::newRow("deleted invoice") << false << "" << "void" << "" << false << true << "" << true;
         // Only an audited fee is written off.
-        QTest::newRow("write-off") << true << "" << "" << true << false << "已经核销,不能删除!请先取消核销。" << false;
+        QTest::newRow("write-off") << true << "" << "" << "" << true << false << "已经核销,不能删除!请先取消核销。" << false;
+        // A statement names the fee without a number on it: said by the statement's number.
+        QTest::newRow("live statement") << false << "" << "" << "live" << false << true
+                                        << "已经进入对帐单 S-%1,不能删除!请先从对帐单中移除。" << true;
+        QTest::newRow("void statement") << false << "" << "" << "void" << false << true << "" << true;
     }
     void guardMatrix()
     {
         QFETCH(bool, audited);
         QFETCH(QString, bill);
         QFETCH(QString, invoice);
+        QFETCH(QString, statement);
         QFETCH(bool, writeOff);
         QFETCH(bool, canEdit);
         QFETCH(QString, delRefusal);
         QFETCH(bool, canCancelAudit);
         static int n = 0;
         const QString id = QStringLiteral("G%1").arg(++n);
+        if (delRefusal.contains(QStringLiteral("%1")))
+            delRefusal = delRefusal.arg(id);
         saveNew(id);
         if (audited)
             QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
@@ -181,6 +189,12 @@ private slots:
                                                                   "RETURNING aid"),
                                                    {QStringLiteral("I-") + id, invoice == QLatin1String("void") ? 1 : 0});
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
+        }
+        if (!statement.isEmpty()) {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, delflag) VALUES (?, ?)"),
+                            {QStringLiteral("S-") + id, statement == QLatin1String("void") ? 1 : 0}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES (?, ?)"),
+                            {QStringLiteral("S-") + id, id}));
         }
         if (writeOff)
             QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'USD') "

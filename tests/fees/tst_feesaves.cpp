@@ -235,15 +235,17 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("price");
-        QTest::newRow("dialog 1e3") << "dialog" << "1e3";
-        QTest::newRow("dialog 1,000") << "dialog" << "1,000";
-        QTest::newRow("grid 1e3") << "grid" << "1e3";
-        QTest::newRow("grid 2E1") << "grid" << "2E1";
+        QTest::addColumn<QString>("said"); // the field and its reason
+        QTest::newRow("dialog 1e3") << "dialog" << "1e3" << "单价必须是数字";
+        QTest::newRow("dialog 1,000") << "dialog" << "1,000" << "单价应该是数据类型";
+        QTest::newRow("grid 1e3") << "grid" << "1e3" << "：单价必须是数字";
+        QTest::newRow("grid 2E1") << "grid" << "2E1" << "：单价必须是数字";
     }
     void exponentPriceRefused()
     {
         QFETCH(QString, where);
         QFETCH(QString, price);
+        QFETCH(QString, said);
         QString a, b;
         const QString job = newJob(a, b);
         const QString before = feeValue(QStringLiteral("SELECT unitprice::numeric(19,2) || '|' || expensesum::numeric(19,2)"
@@ -268,7 +270,9 @@ private slots:
             QCOMPARE(core::GetSpreadCellByField(g, rowOf(g, a), QStringLiteral("单价")), price);
         }
         QVERIFY(!rec.isEmpty());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("单价")), qPrintable(rec.texts().join(u'|')));
+        // The cell and the reason after it.
+        QVERIFY2(rec.texts().join(u'|').contains(said), qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(!rec.lastText().trimmed().endsWith(QStringLiteral("：")), qPrintable(rec.lastText()));
         QCOMPARE(feeValue(QStringLiteral("SELECT unitprice::numeric(19,2) || '|' || expensesum::numeric(19,2)"
                                          " FROM bus_expense WHERE expenseid = ?"),
                           {a}),

@@ -549,10 +549,13 @@ private slots:
                                            QStringLiteral("业务确认完成：费用 K_1")}));
         QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = 'K_1'")),
                  QStringLiteral("1"));
-        // An empty list asks and ends the same way.
-        rec.clear();
-        w->ConfirmAll(1);
-        QCOMPARE(rec.lastText(), QStringLiteral("业务确认完成"));
+        // Nothing left to confirm, or an empty list: said, with no question.
+        for (int direction : {0, 1}) {
+            rec.clear();
+            w->ConfirmAll(direction);
+            QCOMPARE(rec.texts(), QStringList{direction == 0 ? QStringLiteral("没有未业务确认的应收费用，没有确认任何费用。")
+                                                             : QStringLiteral("没有未业务确认的应付费用，没有确认任何费用。")});
+        }
     }
 
     // Confirming a payable is its own right (Q, by scope), not the list's

@@ -410,6 +410,41 @@ private slots:
                  QStringLiteral("R1:15.80,R2:22.00"));
     }
 
+    // A rate added again through the picker over a line the clerk typed on:
+    // the line is priced anew by this desk, shown as stored, and the next
+    // save is no refusal of "another user's" change.
+    void pickerAddsATypedLineAgain()
+    {
+        QVERIFY(quotationOfLines({QStringLiteral("R1")}));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        openQ1(w);
+        spread::SpreadGrid *g = w.g2();
+        const int colMin = g->columnOfField(QStringLiteral("MINKG"));
+        g->SetText(colMin, 1, QStringLiteral("111.11"));
+        const auto previous = ui::setModalHook([](QDialog &d) {
+            auto *picker = qobject_cast<rates::FrmSQJXZ *>(&d);
+            if (!picker)
+                return int(QDialog::Accepted);
+            picker->g1()->setMaxCols(2);
+            picker->g1()->setMaxRows(1);
+            picker->g1()->SetText(1, 1, QStringLiteral("1"));
+            picker->g1()->SetText(2, 1, QStringLiteral("R1"));
+            picker->AddRates();
+            return int(QDialog::Accepted);
+        });
+        auto restore = qScopeGuard([&previous] { ui::setModalHook(previous); });
+        QVERIFY(w.AddRateRecords());
+        const QString repriced = vt::test::scalarText(QStringLiteral("SELECT cm::numeric(9,2) FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'R1'"));
+        QVERIFY(repriced != QStringLiteral("111.11"));
+        QCOMPARE(g->GetText(colMin, 1), repriced);
+        rec.clear();
+        QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("报价单制作完成，请继续……")});
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cm::numeric(9,2) FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'R1'")),
+                 repriced);
+    }
+
     // 其它费用设置 removes a charge at once; 取消 afterwards leaves the
     // quotation's stored summary and the editor's box without it.
     void otherChargeDeleteThenCancel()

@@ -652,6 +652,45 @@ private slots:
             QVERIFY(d.txtAID->text().isEmpty());
     }
 
+    // The receipt editor stores a new receipt only for a party that exists,
+    // in one box either way, and shows the amount as it is stored.
+    void receiptEditorStoresWhatItShows_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // "" nothing stored
+        QTest::newRow("a party code no party has") << "NOSUCH" << "12.00"
+                                                   << "结算单位代码“NOSUCH”不存在，请重新选择结算单位！没有保存。" << "";
+        QTest::newRow("an amount finer than a cent") << "C001" << "12.345" << "保存成功!" << "12.35";
+        QTest::newRow("a plain amount") << "C001" << "12.34" << "保存成功!" << "12.34";
+    }
+    void receiptEditorStoresWhatItShows()
+    {
+        QFETCH(QString, party);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        const int before = feeCount(QStringLiteral("SELECT count(*) FROM bus_income"));
+        test::MessageRecorder messages;
+        frmExpenseAmortizeIncome editor(frmExpenseAmortizeIncome::Editor);
+        editor.cboIncomeType->setCurrentText(QStringLiteral("收入"));
+        editor.txtBalanceCoNo->setText(party);
+        editor.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        editor.txtIncomeAmount->setText(typed);
+        QCOMPARE(editor.Confirm(), !stored.isEmpty());
+        QCOMPARE(messages.texts(), QStringList{said});
+        if (stored.isEmpty()) {
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_income")), before);
+            QCOMPARE(editor.txtIncomeAmount->text(), typed);
+            return;
+        }
+        QCOMPARE(feeValue(QStringLiteral("SELECT incomeamount::numeric(19,2)::text FROM bus_income WHERE aid = ?::integer"),
+                          {editor.txtAID->text()}),
+                 stored);
+        QCOMPARE(Decimal::parse(editor.txtIncomeAmount->text().remove(u',')), Decimal::parse(stored));
+    }
+
     // A party name that matches nothing lists nothing, never every party.
     void unknownPartyListsNothing()
     {
