@@ -1222,7 +1222,7 @@ MadeDoc TestPrintTemplates::makeDoc(Kind kind, const Length &len, int index)
             const QString code = tagOf(QStringLiteral("W") + prefix, i);
             codes << code;
             files.append(QJsonObject{{"code", code},
-                                     {"jobcode", repeated ? QStringLiteral("ME26110002") : QStringLiteral("ME%1").arg(i % 9)},
+                                     {"jobcode", repeated ? QStringLiteral("ME26110002") : QStringLiteral("ME2611000%1").arg(i % 8 + 1)},
                                      {"ssgs", named(QStringLiteral("本公司"))}, {"wtdwmc", named(QStringLiteral("委托单位"))},
                                      {"jsf", named(QStringLiteral("接收方"))}, {"cardtypename", named(QStringLiteral("报关单"))},
                                      {"fileno", named(QStringLiteral("NO%1").arg(i))}, {"hb", named(QStringLiteral("CA921"))}});

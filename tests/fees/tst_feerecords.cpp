@@ -191,7 +191,7 @@ private slots:
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
         }
         if (!statement.isEmpty()) {
-            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, delflag) VALUES (?, ?)"),
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accountcurr, delflag) VALUES (?, 'CNY', ?)"),
                             {QStringLiteral("S-") + id, statement == QLatin1String("void") ? 1 : 0}));
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES (?, ?)"),
                             {QStringLiteral("S-") + id, id}));

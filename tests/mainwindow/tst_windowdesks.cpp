@@ -592,6 +592,8 @@ WindowRow addressPicker()
     WindowRow w;
     w.name = QStringLiteral("B/L address picker");
     w.fixture = run({QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'TWOK'"),
+                     QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc) SELECT 'TWOK', '两桌提单客户', "
+                                    "'TWO ADDRESS', '两桌提', 1, 0 WHERE NOT EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'TWOK')"),
                      QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) VALUES ('TWOK', 2, '原地址'), ('TWOK', 3, '第三地址')")});
     w.open = [] {
         auto editor = std::make_unique<billparts::FrmTdModeSelect1>();
