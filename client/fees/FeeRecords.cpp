@@ -757,15 +757,13 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
     });
 }
 
-bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag, std::optional<int> shown)
+bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag)
 {
     return inWrite([&] {
-        const auto rs = lockLiveFee(feeNo, QStringLiteral("coalesce(bspecial, 1) AS special, coalesce(binvoice, 0) AS invoiced"),
-                                    shown ? QStringLiteral("费用 %1 已被其他用户删除") : QStringLiteral("费用 %1 已删除"));
+        const auto rs = lockLiveFee(feeNo, QStringLiteral("coalesce(bspecial, 1) AS special"),
+                                    QStringLiteral("费用 %1 已删除"));
         if (!rs)
             return false;
-        if (shown && rs->value(QStringLiteral("invoiced")).toInt() != *shown)
-            return refuse(QStringLiteral("费用 %1 以下内容已被其他用户修改：是否进入发票\n本次未保存，请刷新后再选择。").arg(feeNo));
         if (rs->text(QStringLiteral("special")) == QLatin1String("1"))
             return refuse(QStringLiteral("其它费用") + QStringLiteral("不能进入发票"));
         if (flag == 0) {

@@ -245,9 +245,8 @@ public:
                    const QHash<QString, FeeSeen> *seen = nullptr);
     // The invoice flag of a receivable fee, logged "进入发票": an other fee
     // is refused, and so is clearing the flag of a fee on a live invoice.
-    // Given the flag a window showed, a fee whose stored flag differs (or
-    // that was deleted) since is refused as changed elsewhere.
-    bool SetInvoiceFlag(const QString &feeNo, int flag, std::optional<int> shown = std::nullopt);
+    // A window checks the fee against what it listed first (core::CheckShownRow).
+    bool SetInvoiceFlag(const QString &feeNo, int flag);
     // The job's fee state: "费用完成" when no live fee of the job is left
     // unaudited, else "未输入".
     bool UpdateJobFeeStatus(const QString &jobNo);

@@ -155,7 +155,7 @@ bool FrmFeeInvoiceSelect::Confirm()
                 return false;
             }
             bus_expense fee;
-            if (!fee.SetInvoiceFlag(feeNo, flag, shownFlag)) {
+            if (!fee.SetInvoiceFlag(feeNo, flag)) {
                 // Every flag of the run goes back; the window stays open.
                 ui::showMessage(QStringLiteral("费用 ") + feeNo + QStringLiteral("：") + fee.lastError().message,
                                 ui::Icon::Warning, QStringLiteral("提示"));
