@@ -89,11 +89,11 @@ void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows)
 }
 
 bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave, const QString &title,
-                    ui::Icon icon)
+                    ui::Icon icon, ui::Buttons buttons)
 {
     if (!maySave)
         return true;
-    switch (ui::showMessage(question, icon, title, ui::Buttons::YesNoCancel)) {
+    switch (ui::showMessage(question, icon, title, buttons)) {
     case ui::Answer::Yes:
         return save();
     case ui::Answer::No:

@@ -40,8 +40,10 @@ void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows);
 // save and answers whether it succeeded, No answers true, Cancel false. The
 // save's right comes first and the caller must give it: a clerk who may not
 // save (maySave false) is not asked, what he typed cannot be stored, and he
-// leaves as with No.
+// leaves as with No. Where leaving cannot be cancelled (a window closing
+// for good) the question is Yes/No.
 bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save, bool maySave,
-                    const QString &title = ui::kDefaultTitle, ui::Icon icon = ui::Icon::Question);
+                    const QString &title = ui::kDefaultTitle, ui::Icon icon = ui::Icon::Question,
+                    ui::Buttons buttons = ui::Buttons::YesNoCancel);
 
 } // namespace vt::core

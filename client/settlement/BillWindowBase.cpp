@@ -10,6 +10,7 @@
 #include "client/core/Record.h"
 #include "client/core/RecordMapper.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/UnsavedWork.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "client/settlement/FeeGridRoutines.h"
@@ -311,13 +312,10 @@ bool BillWindowBase::refuseEmptyNew(const QString &word)
 
 bool BillWindowBase::offerToSave(const std::function<bool()> &save, bool maySave)
 {
-    // Who may not save is not asked to: his edits cannot be stored.
-    if (maySave && HasUnsavedChanges()
-        && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kBillTip,
-                           ui::Buttons::YesNo)
-               == ui::Answer::Yes)
-        return save();
-    return true;
+    if (!HasUnsavedChanges())
+        return true;
+    return core::AskSaveOnLeave(QStringLiteral("有部分数据修改后未保存，是否保存?"), save, maySave, kBillTip,
+                                ui::Icon::Question, ui::Buttons::YesNo);
 }
 
 void BillWindowBase::editTitle()
