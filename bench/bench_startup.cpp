@@ -143,7 +143,7 @@ int main(int argc, char **argv)
             return frame;
         },
         [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->openForUser(); },
-        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->readForUser(); });
+        [](QWidget *w) { return static_cast<vt::mainwindow::MDIFrmMain *>(w)->readForUser(); });
     QElapsedTimer t;
     if (!vt::core::StartUpMain())
         return 1;
