@@ -90,7 +90,7 @@ void BillWindow::noteSavedBill(const QString &aid)
         return;
     jobs::A_TDFYXX::Collection coll;
     if (reader.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
-        coll[0].Construct(*m_nextTDFYXXOld);
+        *m_nextTDFYXXOld = coll[0];
     else
         objTDFYXX.Construct(*m_nextTDFYXXOld);
 }
@@ -313,7 +313,7 @@ bool BillWindow::SaveMasterBill()
     jobs::A_TDMBLFYXX reader;
     m_nextTDMBLFYXXOld.emplace();
     if (reader.GetA_TDMBLFYXX(coll, objTDMBLFYXX.YWLSH()) && !coll.isEmpty()) {
-        coll[0].Construct(*m_nextTDMBLFYXXOld);
+        *m_nextTDMBLFYXXOld = coll[0];
         ui->TxtAID->setText(coll[0].AID());
     } else {
         objTDMBLFYXX.Construct(*m_nextTDMBLFYXXOld);
@@ -448,11 +448,13 @@ void BillWindow::SaveCommand()
         return;
     }
     m_newMaster = false;
-    // The window goes on with the stored row, shown in its boxes.
+    // The window goes on with the stored row, shown in its boxes. Taken
+    // whole, as read: read after this save, it is the next save's copy, not
+    // the values this save wrote from the boxes.
     if (m_nextTDFYXXOld)
-        m_nextTDFYXXOld->Construct(objTDFYXXOld);
+        objTDFYXXOld = *m_nextTDFYXXOld;
     if (m_nextTDMBLFYXXOld)
-        m_nextTDMBLFYXXOld->Construct(objTDMBLFYXXOld);
+        objTDMBLFYXXOld = *m_nextTDMBLFYXXOld;
     if (isManifest()) {
         if (m_nextTDMBLFYXXOld)
             ObjToForm(objTDMBLFYXXOld);

@@ -17,7 +17,10 @@ VT_REGISTER_RECORD_TABLE(F_JZMX)
 
 const core::TableDef &F_KM::Table()
 {
-    static const core::TableDef def("F_KM", Columns);
+    // The code is the account's key: a code gone may have been given
+    // another, and the refusal says both.
+    static const core::TableDef def("F_KM", Columns, {},
+                                    core::RowOwner{nullptr, nullptr, nullptr, nullptr, "该科目已被其他用户删除或改为其他代码"});
     return def;
 }
 
@@ -119,7 +122,7 @@ bool F_KM::saveRecoded(const QString &oldCode, const F_KM *loaded)
     if (!rs)
         return failWithDbError();
     if (rs->recordCount() == 0) {
-        setError(core::kDeletedElsewhere, QStringLiteral("科目“%1”已被其他用户删除\n本次保存未写入。").arg(oldCode));
+        setError(core::kDeletedElsewhere, QStringLiteral("科目“%1”已被其他用户删除或改为其他代码\n本次保存未写入。").arg(oldCode));
         return false;
     }
     rs->moveFirst();

@@ -304,6 +304,9 @@ bool FrmSetTask::SaveFlowState()
     }
     const QString name = setTaskText(Text1->text());
     const core::Record::ColumnValues values = typedValues(days);
+    // The node of the state saved, by its number: what the window shows
+    // again once the tree is read anew.
+    QString savedKey = node->data(0, kSetTaskKeyRole).toString();
     if (NewMode) {
         if (nodeKind(node) != QStringLiteral("FID"))
             return false;
@@ -312,6 +315,7 @@ bool FrmSetTask::SaveFlowState()
             setTaskWarn(state.lastError().message);
             return false;
         }
+        savedKey = state.value(Inf_BusiFlowState::BFSIDCol) + QStringLiteral("SID");
     } else {
         if (nodeKind(node) != QStringLiteral("SID"))
             return false;
@@ -325,13 +329,16 @@ bool FrmSetTask::SaveFlowState()
             setTaskWarn(error.message);
             return false;
         }
-        // What was written is what the next save is checked against.
-        m_loaded->setValues(changed);
-        m_shown = values;
     }
     NewMode = false;
     ui::showMessage(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTitleColon);
+    // The next save is checked against the stored state, read again by its
+    // number and shown, whatever another desk wrote since.
     LoadStateTree();
+    if (QTreeWidgetItem *saved = findNode(savedKey))
+        NodeClick(saved);
+    else
+        m_loaded.reset();
     return true;
 }
 

@@ -292,6 +292,15 @@ bool FrmTDTask::SaveOperation()
     }
     const QString name = tdText(TxtName->text());
     const core::Record::ColumnValues values = typedValues();
+    // The node of the step saved, by its business and code: what the window
+    // shows again once the tree is read anew.
+    QString savedKey = node->data(0, kTdKeyRole).toString();
+    if (NewMode) {
+        const QString code = TxtCode->text().trimmed();
+        savedKey = m_newBusiness + QStringLiteral("FID") + code.left(3) + QStringLiteral("SID");
+        if (code.size() > 3)
+            savedKey += code + QStringLiteral("TID");
+    }
     Inf_BusManager step;
     bool ok;
     if (NewMode) {
@@ -313,9 +322,6 @@ bool FrmTDTask::SaveOperation()
             tdWarn(error.message, kTdTitleColon);
             return false;
         }
-        // What was written is what the next save is checked against.
-        m_loaded->setValues(changed);
-        m_shown = values;
         ok = true;
     }
     if (!ok) {
@@ -325,7 +331,13 @@ bool FrmTDTask::SaveOperation()
     }
     NewMode = false;
     ui::showMessage(QStringLiteral("任务名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTdTitleColon);
+    // The next save is checked against the stored step, read again by its
+    // key and shown, whatever another desk wrote since.
     LoadOperationTree();
+    if (QTreeWidgetItem *saved = findNode(savedKey))
+        NodeClick(saved);
+    else
+        m_loaded.reset();
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "client/workflow/WorkflowRecords.h"
 
+#include "client/core/LoginSession.h"
+#include "platform/db/Connection.h"
+
 namespace vt::workflow {
 
 using namespace core;
@@ -19,7 +22,16 @@ bool Inf_BusiFlowState::Add(const QString &busId, const ColumnValues &values)
     ColumnValues all{{QStringLiteral("BUSID"), busId}};
     all.insert(all.end(), values.begin(), values.end());
     all.push_back({QStringLiteral("NULLITY"), QStringLiteral("1")});
-    return setValues(all) && Insert();
+    if (!setValues(all) || !Insert())
+        return false;
+    // The number this insert drew on this connection: the state's key.
+    const QVariant id = core::Db().scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence('inf_busiflowstate', 'bfsid'))"));
+    if (!id.isValid())
+        return failWithDbError();
+    dr = ModeDefaults;
+    setValue(BFSIDCol, id.toString());
+    dr = ModeNormal;
+    return true;
 }
 
 bool Inf_BusiFlowState::Void(int bfsId)

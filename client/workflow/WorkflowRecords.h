@@ -28,7 +28,8 @@ public:
     Inf_BusiFlowState();
     static const core::TableDef &Table();
 
-    // A new live state of flow busId with the values given.
+    // A new live state of flow busId with the values given; BFSID then
+    // holds the number it was stored under.
     bool Add(const QString &busId, const ColumnValues &values);
     bool Void(int bfsId);
 };

@@ -180,8 +180,9 @@ struct WindowRow {
     // A window that adds rows and changes none takes the deleted case alone
     // (its owner deleted) and the untouched one; why, where so.
     QString addsOnly;
-    // Why the second round (another desk's change, then A's second save)
-    // does not apply; empty where it does.
+    // Why the typed second round (another desk types again, then A types
+    // and saves a second time) does not apply; empty where it does. The
+    // untouched and deleted cases save a second time all the same.
     QString onceOnly;
 };
 
@@ -337,6 +338,8 @@ WindowRow accountEditor()
     w.remove = run({QStringLiteral("DELETE FROM f_km WHERE kmdm = '561'")});
     w.rowCount = rowsWhere(QStringLiteral("f_km"), QStringLiteral("kmdm IN ('561', '569', '568')"), {});
     w.versions = tableVersions(QStringLiteral("f_km"), QStringLiteral("kmdm"));
+    w.onceOnly = QStringLiteral("the code is the account's only key: once desk A recodes it, desk B's window holds a "
+                                "code no row has, and its refusal (deleted or recoded) is the answer");
     return w;
 }
 
@@ -609,19 +612,22 @@ WindowRow addressPicker()
              [](Desk &d, const QString &v) { d.as<billparts::FrmTdModeSelect1>()->TxtTdModeDis->setPlainText(v); },
              storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 2"), {}),
              QStringLiteral("A的地址"), QStringLiteral("B的地址")};
-    // A new address after the others: numbered after the highest.
+    // A new address after the others, numbered after the highest: the
+    // address added last.
     w.other = {QStringLiteral("新地址"),
                [](Desk &d, const QString &v) {
                    auto *p = d.as<billparts::FrmTdModeSelect1>();
                    p->TxtTdModeDis->setPlainText(v);
                    p->AddClicked();
                },
-               storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 4"), {}),
-               QStringLiteral("新加的地址"), QString()};
-    w.save = [](Desk &d) {
+               storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh > 3 ORDER BY xh DESC LIMIT 1"),
+                        {}),
+               QStringLiteral("新加的地址"), QStringLiteral("又加的地址")};
+    w.save = [other = w.other](Desk &d) {
         auto *p = d.as<billparts::FrmTdModeSelect1>();
         // A new address is saved by its own command, as it is typed.
-        if (p->TxtTdModeDis->toPlainText() != u"新加的地址")
+        const QString typed = p->TxtTdModeDis->toPlainText();
+        if (typed != other.byA && typed != other.byB)
             p->UpdateClicked();
     };
     w.remove = run({QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 2")});
@@ -1179,8 +1185,9 @@ WindowRow consolidationWindow()
                    pb->ConsolidationView->setActiveCell(1, row);
                    pb->dropCandidateOn(pb->consolidationNode(QStringLiteral("PBHEAD")));
                },
-               storedAt(QStringLiteral("SELECT string_agg(opercode, ',') FROM bus_pb WHERE mawbno = 'PBHEAD' "
-                                       "AND opercode IN ('TWOPJ3', 'TWOPJ4')"),
+               // A member dragged in joins the others: the member added last.
+               storedAt(QStringLiteral("SELECT opercode FROM bus_pb WHERE mawbno = 'PBHEAD' "
+                                       "AND opercode IN ('TWOPJ3', 'TWOPJ4') ORDER BY aid DESC LIMIT 1"),
                         {}),
                QStringLiteral("TWOPJ3"), QStringLiteral("TWOPJ4")};
     // 设置默认总单 on the member chosen (a member dragged in is stored at once).
@@ -2143,6 +2150,9 @@ WindowRow writeOffWorkbench()
     w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB05'"),
                                 QStringLiteral("bus_apportion WHERE expenseid = 'TWOFEE5'"),
                                 QStringLiteral("bus_income WHERE balancecoid = 'TWOFK'")});
+    w.onceOnly = QStringLiteral("a run empties the grid, so a desk's next run starts from the fee picked again, read "
+                                "fresh; and the two desks' amounts share one balance, which cannot both take a "
+                                "second run and refuse the stale one");
     return w;
 }
 
@@ -2758,15 +2768,8 @@ const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"
 // Rows whose second round fails today, each with what it shows: a desk's
 // copy after its own save is not the stored row in these windows yet.
 const std::pair<const char *, const char *> kSecondRoundOpen[] = {
-    {"account editor", "desk A recodes the account: desk B's key is gone, its second save is refused as deleted"},
-    {"flow steps", "desk B's second save: 请选择业务操作名称！"},
-    {"flow states", "desk B's window saves nothing the second time"},
-    {"B/L address picker", "the second value typed is empty: 提单地址不能为空!"},
-    {"sea bill window", "desk A's second save refused: 提单货物描述 (its copy of the job's values)"},
-    {"consolidation", "the list value typed adds to the first"},
     {"air quotation lines", "a second save after the delete says 报价单制作完成"},
     {"sea quotation", "a second save after the void, reloaded, says 保存成功！"},
-    {"write-off workbench", "desk B's second run: 请输入相关费用"},
 };
 
 // Whether a row saves a second time after another desk's change: every
@@ -2777,11 +2780,11 @@ bool secondSave(const WindowRow &w)
     for (const auto &[row, why] : kSecondRoundOpen)
         if (w.name == QString::fromUtf8(row))
             return false;
-    return w.onceOnly.isEmpty();
+    return true;
 }
 bool secondRound(const WindowRow &w)
 {
-    return secondSave(w) && w.one.byA != w.one.byB && w.other.byA != w.other.byB;
+    return secondSave(w) && w.onceOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB;
 }
 
 QString caseLeftOut(const QString &row, const QString &kind)

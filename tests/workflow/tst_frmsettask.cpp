@@ -152,6 +152,9 @@ private slots:
         w.Combo1->setCurrentIndex(9);
         QVERIFY(w.SaveFlowState());
         const QString key = stateKey(QStringLiteral("00010020"), QStringLiteral("待提货"));
+        // The window goes on with the state it stored, under its number.
+        QCOMPARE(w.TVWDB->currentItem(), w.findNode(key));
+        QCOMPARE(w.Text1->text(), QStringLiteral("待提货"));
         QVERIFY(clickNode(w, key));
         QVERIFY(!w.Frame3->isVisibleTo(&w));
         w.Check2->click();

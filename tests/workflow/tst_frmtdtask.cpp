@@ -120,6 +120,9 @@ private slots:
                  QStringLiteral("00010055|O’K 已签|5|NOTE|1"));
         QVERIFY(w.findNode(QStringLiteral("00010055FID002SID002001TID")));
         QVERIFY(!w.NewMode);
+        // The window goes on with the step it stored, read again and shown.
+        QCOMPARE(w.TVWDB->currentItem(), w.findNode(QStringLiteral("00010055FID002SID002001TID")));
+        QCOMPARE(w.TxtNote->text(), QStringLiteral("NOTE"));
         // A click on another node shows that node's row and drops the pending add.
         QVERIFY(clickNode(w, QStringLiteral("00010055FID002SID")));
         w.NewTaskItem();
@@ -137,6 +140,13 @@ private slots:
         QCOMPARE(test::wfValue(QStringLiteral("SELECT mustdate FROM inf_busmanager WHERE busid = '00010020' AND code = '001'"))
                      .toString(),
                  QStringLiteral("2H"));
+        // A second save follows the first without another click.
+        w.TxtNote->setText(QStringLiteral("again"));
+        QVERIFY(w.SaveOperation());
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT concat_ws('|', mustdate, bz) FROM inf_busmanager "
+                                              "WHERE busid = '00010020' AND code = '001'"))
+                     .toString(),
+                 QStringLiteral("2H|AGAIN"));
     }
 
     void businessNodeSaveRefused()
