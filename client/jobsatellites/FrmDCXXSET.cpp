@@ -382,6 +382,10 @@ bool VoyageLegWindow::Confirm()
         ui::showMessage(QStringLiteral("请选择有效的工作号进行设置！"), ui::Icon::Warning, kLegTitle);
         return false;
     }
+    // The button greyed at the opening is no check: the right and the job's
+    // state are asked again at the press.
+    if (!core::CheckCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed()))
+        return false;
     SaveVoyageLegs(true);
     if (m_saveFailed)
         return false; // the refusal has been shown
