@@ -2157,8 +2157,6 @@ WindowRow writeOffWorkbench()
 // ---- windows opened inside a job window, the consolidation or the
 // quotation list, each through the command the clerk presses there
 
-// The rows of a job as the job window stores them; type 空运出口 for an air
-// job, else a sea export job.
 // The job's rows removed as the job list's 删除 removes them, the job's own
 // row last.
 QStringList jobRowsGone(const QString &job)
@@ -2169,6 +2167,8 @@ QStringList jobRowsGone(const QString &job)
     std::stable_partition(s.begin(), s.end(), [](const QString &d) { return !d.contains(QLatin1String(" A_GZZB ")); });
     return s;
 }
+// The rows of a job as the job window stores them, of the business type
+// given.
 QStringList satelliteJob(const QString &job, const QString &type)
 {
     QStringList s = jobRowsGone(job);
