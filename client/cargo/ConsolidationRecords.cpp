@@ -1056,6 +1056,16 @@ int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
     return -1;
 }
 
+bool JobStillStored(const QString &job)
+{
+    return core::Db().scalar(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ?"), {job.trimmed()}).isValid();
+}
+
+QString JobGoneText(const QString &job)
+{
+    return QStringLiteral("工作号 %1 已被其他用户删除，装箱资料未保存。").arg(job.trimmed());
+}
+
 ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume,
                                  const std::vector<StuffingRow> &loadedRows)
 {
@@ -1089,9 +1099,12 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
     if (!tx.started())
         return dbFailed(QStringLiteral("保存失败!"));
     // Two desks' saves of one job's stuffing take turns, so that each sums
-    // the rows the other left.
-    if (!db.query(QStringLiteral("SELECT 1 FROM a_wtjh2 WHERE ywlsh = ? FOR NO KEY UPDATE"), {j}))
+    // the rows the other left; a job deleted meanwhile takes none.
+    auto owner = db.query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR NO KEY UPDATE"), {j});
+    if (!owner)
         return dbFailed(QStringLiteral("保存失败!"));
+    if (owner->recordCount() == 0)
+        return failed(JobGoneText(j));
     // Row by row against the rows as loaded: a row another desk added,
     // changed or removed meanwhile stays as that desk left it.
     db::DbError error;

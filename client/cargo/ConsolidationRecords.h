@@ -308,6 +308,11 @@ int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message);
 // them (see SaveGridLines), then its summary, totals, 20/40/45 counts and
 // CFS volume (jobVolume when the job has a CFS-CFS row and it is a number)
 // from the rows as then stored, in one transaction.
+// Whether the job's row is stored; false also when the read failed (the
+// error in core::Db().lastError()).
+bool JobStillStored(const QString &job);
+// The refusal of a stuffing save on a job another desk deleted.
+QString JobGoneText(const QString &job);
 ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume,
                                  const std::vector<StuffingRow> &loadedRows = {});
 

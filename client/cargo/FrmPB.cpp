@@ -832,9 +832,16 @@ void FrmPB::DeleteContainerRow()
 
 void FrmPB::PreviewLoadPlan()
 {
-    const int row = fpSpread2->ActiveRow();
+    if (const auto plan = loadPlanOf(fpSpread2->ActiveRow())) {
+        ui::runModal(*plan);
+        LoadContainerGrid();
+    }
+}
+
+std::unique_ptr<FrmConTainerNEW> FrmPB::loadPlanOf(int row)
+{
     if (row < 1 || row > fpSpread2->MaxRows())
-        return;
+        return nullptr;
     // The grid's edits are saved first by a user who may; for one who may
     // not, looking at the plan is no write to refuse.
     const bool mayWrite = core::HasCmdRight(kConsolidationModule, QStringLiteral("N"));
@@ -843,18 +850,17 @@ void FrmPB::PreviewLoadPlan()
         SaveContainerGrid(true);
     const QString key = fpSpread2->GetText(ColKey, qMin(row, fpSpread2->MaxRows()));
     if (key.trimmed().isEmpty())
-        return;
-    FrmConTainerNEW plan(this);
+        return nullptr;
+    auto plan = std::make_unique<FrmConTainerNEW>(this);
     // A user who may not save load plans sees the plan greyed; pressed
     // anyway, the plan says why.
-    plan.STO = mayWrite;
-    plan.ReadOnlyReason = whyNot;
-    plan.XJobCode = m_gridConsolidation;
-    plan.SCode = key;
-    plan.IsNew = false;
-    plan.XReader = m_containers;
-    ui::runModal(plan);
-    LoadContainerGrid();
+    plan->STO = mayWrite;
+    plan->ReadOnlyReason = whyNot;
+    plan->XJobCode = m_gridConsolidation;
+    plan->SCode = key;
+    plan->IsNew = false;
+    plan->XReader = m_containers;
+    return plan;
 }
 
 void FrmPB::CheckContainerNumberAt(int row)

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -28,6 +29,8 @@ class zvEdit;
 } // namespace vt::controls
 
 namespace vt::cargo {
+
+class FrmConTainerNEW;
 
 // Windows of other areas these windows open; mainwindow fills them.
 struct CargoLinks {
@@ -95,6 +98,9 @@ public:
     void AppendContainerRow();
     void DeleteContainerRow();
     void PreviewLoadPlan();
+    // The load plan of the grid's container row, set as 预览 opens it (after
+    // the grid's edits are saved); null for a row not stored.
+    std::unique_ptr<FrmConTainerNEW> loadPlanOf(int row);
     void CheckContainerNumberAt(int row);
     QTreeWidgetItem *consolidationNode(const QString &number) const;
 

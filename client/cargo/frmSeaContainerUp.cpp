@@ -207,7 +207,15 @@ bool frmSeaContainerUp::Confirm()
         }
         return false;
     }
-    if (!core::CheckCmdRight(core::JobBusinessModule(mstrID), QStringLiteral("M"), mstrID))
+    // The window opens on a saved job: gone now, another desk deleted it,
+    // which is said as such rather than as a missing right.
+    const QString module = core::JobBusinessModule(mstrID);
+    if (module.isEmpty() && !core::Db().lastError().isError() && !JobStillStored(mstrID)) {
+        ui::showMessage(core::Db().lastError().isError() ? core::Db().lastError().message : JobGoneText(mstrID),
+                        ui::Icon::Warning, QStringLiteral("操作错误"));
+        return false;
+    }
+    if (!core::CheckCmdRight(module, QStringLiteral("M"), mstrID))
         return false;
     const QString volume = TJ.trimmed().isEmpty() ? edt[3]->text() : TJ;
     const ConsolidationResult r = SaveStuffing(mstrID, all, volume, m_stored);
@@ -255,11 +263,17 @@ bool frmSeaContainerUp::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+std::unique_ptr<frmSeaContainerUp> MakeContainerStuffing(QWidget *parent, const QString &jobNo)
+{
+    auto w = std::make_unique<frmSeaContainerUp>(parent);
+    w->mstrID = jobNo;
+    return w;
+}
+
 void OpenContainerStuffing(QWidget *parent, const QString &jobNo)
 {
-    frmSeaContainerUp w(parent);
-    w.mstrID = jobNo;
-    ui::runModal(w);
+    const auto w = MakeContainerStuffing(parent, jobNo);
+    ui::runModal(*w);
 }
 
 } // namespace vt::cargo

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace vt::spread {
 class SpreadGrid;
 }
@@ -46,6 +48,8 @@ private:
     QString m_cellBefore; // the text of the cell being edited, as it was
 };
 
+// The window for a job, set as its opener sets it; Open… runs it modally.
+std::unique_ptr<frmSeaContainerUp> MakeContainerStuffing(QWidget *parent, const QString &jobNo);
 void OpenContainerStuffing(QWidget *parent, const QString &jobNo);
 
 } // namespace vt::cargo

@@ -106,7 +106,7 @@ public:
         {"WTDWMC",       core::ColumnType::VarChar,   150, 0, true, "委托单位名称"},
         {"WTDWDM",       core::ColumnType::VarChar,   150, 0, true, "委托单位代码"},
         {"WTDWDH",       core::ColumnType::VarChar,    50, 0, true, "委托单位电话"},
-        {"WTDWCZ",       core::ColumnType::VarChar,   500, 0, true, "备注"},
+        {"WTDWCZ",       core::ColumnType::VarChar,   500, 0, true, "委托单位备注"},
         {"WTDWLXR",      core::ColumnType::VarChar,    50, 0, true, "委托单位联系人"},
         {"ZYGDM",        core::ColumnType::VarChar,    50, 0, true, "装运港代码"},
         {"ZYGMC",        core::ColumnType::VarChar,    50, 0, true, "装运港名称"},

@@ -367,11 +367,12 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kLegTitle);
         return fail();
     }
-    // A row made by this save becomes the copy the next save is checked against.
+    // The rows as now stored, read by the job, are the copies the next save
+    // is checked against (another desk's values in them included), and the
+    // boxes show them.
     if (apply)
         for (auto &t : m_tables)
-            if (!t.loaded)
-                loadTable(t, false);
+            loadTable(t);
     return changed;
 }
 
@@ -381,6 +382,10 @@ bool VoyageLegWindow::Confirm()
         ui::showMessage(QStringLiteral("请选择有效的工作号进行设置！"), ui::Icon::Warning, kLegTitle);
         return false;
     }
+    // The button greyed at the opening is no check: the right and the job's
+    // state are asked again at the press.
+    if (!core::CheckCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed()))
+        return false;
     SaveVoyageLegs(true);
     if (m_saveFailed)
         return false; // the refusal has been shown
@@ -401,19 +406,23 @@ void VoyageLegWindow::done(int r)
     QDialog::done(r);
 }
 
+std::unique_ptr<VoyageLegWindow> MakeVoyageLegs(QWidget *parent, const QString &jobNo, const QString &typeText,
+                                                const QString &busId)
+{
+    std::unique_ptr<VoyageLegWindow> w;
+    if (typeText.contains(QStringLiteral("进口")))
+        w = std::make_unique<FrmDCXXSETJK>(parent);
+    else
+        w = std::make_unique<FrmDCXXSET>(parent);
+    w->SJobCode = jobNo;
+    w->BustID = busId;
+    return w;
+}
+
 void OpenVoyageLegs(QWidget *parent, const QString &jobNo, const QString &typeText, const QString &busId)
 {
-    if (typeText.contains(QStringLiteral("进口"))) {
-        FrmDCXXSETJK w(parent);
-        w.SJobCode = jobNo;
-        w.BustID = busId;
-        ui::runModal(w);
-    } else {
-        FrmDCXXSET w(parent);
-        w.SJobCode = jobNo;
-        w.BustID = busId;
-        ui::runModal(w);
-    }
+    const auto w = MakeVoyageLegs(parent, jobNo, typeText, busId);
+    ui::runModal(*w);
 }
 
 } // namespace vt::jobsatellites

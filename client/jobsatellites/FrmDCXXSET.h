@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <memory>
 #include <vector>
 
 class QDateEdit;
@@ -92,7 +93,11 @@ public:
     explicit FrmDCXXSETJK(QWidget *parent = nullptr) : VoyageLegWindow(Kind::Import, parent) {}
 };
 
-// Opens the window of the job's direction: sea export or sea import.
+// The window of the job's direction (sea export or sea import), set as its
+// opener sets it.
+std::unique_ptr<VoyageLegWindow> MakeVoyageLegs(QWidget *parent, const QString &jobNo, const QString &typeText,
+                                                const QString &busId);
+// Opens it modally.
 void OpenVoyageLegs(QWidget *parent, const QString &jobNo, const QString &typeText, const QString &busId);
 
 } // namespace vt::jobsatellites

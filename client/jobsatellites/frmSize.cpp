@@ -546,12 +546,18 @@ bool frmSize::saveContainerLines()
     return LoadContainerLines();
 }
 
+std::unique_ptr<frmSize> MakeSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText)
+{
+    auto w = std::make_unique<frmSize>(parent);
+    w->txtYWLSH = jobNo;
+    w->CboYWLX = typeText.trimmed().left(2).toUpper();
+    return w;
+}
+
 void OpenSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText)
 {
-    frmSize w(parent);
-    w.txtYWLSH = jobNo;
-    w.CboYWLX = typeText.trimmed().left(2).toUpper();
-    ui::runModal(w);
+    const auto w = MakeSizeWindow(parent, jobNo, typeText);
+    ui::runModal(*w);
 }
 
 } // namespace vt::jobsatellites

@@ -7,6 +7,7 @@
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRecords.h"
 
+#include <memory>
 #include <vector>
 
 class QMenu;
@@ -80,7 +81,10 @@ private:
     std::vector<Tb_Sea_Ywlsh_Container_Info> m_loadedCounts;
 };
 
-// Opens the window modally for a job; typeText is the job's business type.
+// The window for a job, set as its opener sets it; typeText is the job's
+// business type.
+std::unique_ptr<frmSize> MakeSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText);
+// Opens the window modally for a job.
 void OpenSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText);
 
 } // namespace vt::jobsatellites

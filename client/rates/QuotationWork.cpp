@@ -99,14 +99,18 @@ QString voidText(const QString &bjbh) { return QStringLiteral("报价单“%1”
 
 // The header of a quotation that may still change; else why not (voidMessage
 // for a void one, when given).
-std::optional<WorkOutcome> liveHeader(const QString &bjbh, clsE_BJD &head, const QString &voidMessage = {})
+std::optional<WorkOutcome> liveHeader(const QString &bjbh, clsE_BJD &head, const QString &voidMessage = {},
+                                      const QString &goneMessage = {})
 {
     QString why;
     db::DbError error;
-    if (!readHeader(bjbh, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (!readHeader(bjbh, head, why, error)) {
+        if (why.isEmpty())
+            return workFailed(error);
+        return goneMessage.isEmpty() ? workRefused(why) : workElsewhere(goneMessage);
+    }
     if (isVoid(head))
-        return workRefused(voidMessage.isEmpty() ? voidText(bjbh) : voidMessage);
+        return voidMessage.isEmpty() ? workRefused(voidText(bjbh)) : workElsewhere(voidMessage);
     return std::nullopt;
 }
 
@@ -126,13 +130,14 @@ std::optional<WorkOutcome> cannotWrite(const QString &bjbh, const QString &unsav
 // Runs body on the locked header of a live quotation in one transaction,
 // committed only when body succeeds.
 template <typename Body>
-WorkOutcome onLiveHeader(const QString &bjbh, Body &&body, const QString &voidMessage = {})
+WorkOutcome onLiveHeader(const QString &bjbh, Body &&body, const QString &voidMessage = {},
+                         const QString &goneMessage = {})
 {
     db::Transaction tx(core::Db());
     if (!tx.started())
         return workFailed(core::Db().lastError());
     clsE_BJD head;
-    if (auto refused = liveHeader(bjbh, head, voidMessage))
+    if (auto refused = liveHeader(bjbh, head, voidMessage, goneMessage))
         return *refused;
     WorkOutcome o = body(head);
     if (!o.ok)
@@ -728,26 +733,42 @@ WorkOutcome BuildCrossTab(const QString &bjbh)
 
 // ---- job link
 
-WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobList)
+WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobs)
+{
+    std::vector<JobToLink> unchecked;
+    for (const QString &job : jobs)
+        unchecked.push_back({job, std::nullopt});
+    return LinkJobsToQuotation(bjbh, unchecked);
+}
+
+WorkOutcome LinkJobsToQuotation(const QString &bjbh, const std::vector<JobToLink> &jobList)
 {
     const QString n = bjbh.trimmed();
     if (auto refused = cannotWrite(n, QStringLiteral("没有选择报价单！"), QStringLiteral("M")))
         return *refused;
     return onLiveHeader(n, [&](clsE_BJD &head) {
         QString last;
-        for (const QString &raw : jobList) {
-            const QString job = raw.trimmed();
+        for (const JobToLink &link : jobList) {
+            const QString job = link.job.trimmed();
             if (job.isEmpty())
                 continue;
             auto live = core::Db().query(
-                QStringLiteral("SELECT coalesce(w.wtdwdm, '') AS wtdwdm, coalesce(g.ywlx, '') AS ywlx "
+                QStringLiteral("SELECT coalesce(w.wtdwdm, '') AS wtdwdm, coalesce(g.ywlx, '') AS ywlx, "
+                               "coalesce(w.bjbh, '') AS bjbh "
                                "FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh WHERE g.ywlsh = ? AND g.sc = 0 "
-                               "FOR UPDATE OF g"),
+                               "FOR UPDATE OF g, w"),
                 {job});
             if (!live)
                 return workFailed(core::Db().lastError());
             if (live->recordCount() == 0)
                 return workRefused(QStringLiteral("工作号“%1”不存在或已删除！").arg(job));
+            // The job as the picker listed it: linked elsewhere since, it is
+            // not taken from that quotation unseen.
+            const QString linkedNow = live->text(QStringLiteral("bjbh")).trimmed();
+            if (link.listedQuotation && linkedNow.compare(link.listedQuotation->trimmed(), Qt::CaseInsensitive) != 0)
+                return workElsewhere(
+                    QStringLiteral("工作号“%1”的报价单号已被其他用户修改（现为“%2”），本次关联未保存，请重新查询后再选择。")
+                        .arg(job, linkedNow));
             // An air quotation joins air-export jobs only.
             const QString kind = live->text(QStringLiteral("ywlx")).trimmed();
             if (kind != QStringLiteral("空运出口"))
@@ -774,7 +795,8 @@ WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobList)
             && !head.UpdateWhere({{QStringLiteral("ConsignCode"), last}}, {{QStringLiteral("BJBH"), n}}))
             return workFailed(head.lastError());
         return workDone();
-    });
+    }, QStringLiteral("报价单“%1”已被其他用户作废，工作号未关联。").arg(n),
+       QStringLiteral("报价单“%1”已被其他用户删除，工作号未关联。").arg(n));
 }
 
 bool JobDelayText(const QString &job, QString &text, db::DbError &error)

@@ -9,6 +9,7 @@
 #include "client/rates/QuotationRecords.h"
 
 #include <QHash>
+#include <optional>
 #include <vector>
 
 namespace vt::rates {
@@ -161,10 +162,19 @@ WorkOutcome BuildCrossTab(const QString &bjbh);
 // The shown statement of the user's cross-tab rows (values: user, number).
 QString CrossTabStatement();
 
+// A job to link, with the quotation it named when it was listed (unset: not
+// checked).
+struct JobToLink {
+    QString job;
+    std::optional<QString> listedQuotation;
+};
 // Links the jobs to the quotation in one transaction: each job's header
 // names the quotation, the quotation names the last job; a quotation that
 // named one of these jobs before names none now. Needs the right M of the
-// quotation module; a deleted or missing job refuses the whole link.
+// quotation module; a deleted or missing job, or one linked to another
+// quotation since it was listed, refuses the whole link, as does the
+// quotation voided or deleted meanwhile.
+WorkOutcome LinkJobsToQuotation(const QString &bjbh, const std::vector<JobToLink> &jobs);
 WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobs);
 
 // The delay lines of a job for the picker's tip, each ending in CR LF.

@@ -471,12 +471,21 @@ bool frmBJLB::LinkRow()
     const QString n = activeNumber();
     if (n.isEmpty())
         return false;
-    frmConsignSearch w(this);
-    w.frmBJ = this;
-    w.stlBJBH = n;
-    w.Data_Load();
-    ui::runModal(w);
+    const auto w = linkPicker();
+    ui::runModal(*w);
     return true;
+}
+
+std::unique_ptr<frmConsignSearch> frmBJLB::linkPicker()
+{
+    const QString n = activeNumber();
+    if (n.isEmpty())
+        return nullptr;
+    auto w = std::make_unique<frmConsignSearch>(this);
+    w->frmBJ = this;
+    w->stlBJBH = n;
+    w->Data_Load();
+    return w;
 }
 
 bool frmBJLB::ExportList() { return grid::ExportSpreadToExcel(ui->g1); }

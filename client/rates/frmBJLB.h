@@ -29,6 +29,8 @@ class SpreadGrid;
 
 namespace vt::rates {
 
+class frmConsignSearch;
+
 // The search fields of the list and of its query dialog.
 struct QuotationSearch {
     QString number, numberFrom, numberTo;
@@ -61,6 +63,8 @@ public:
     bool VoidRows();
     bool PrintRow();
     bool LinkRow();
+    // The job picker of the chosen quotation, loaded; null when none is chosen.
+    std::unique_ptr<frmConsignSearch> linkPicker();
     bool ExportList();
     void OpenLayout();
 

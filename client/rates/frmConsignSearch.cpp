@@ -30,6 +30,8 @@ namespace {
 const QString kJobLayout = QStringLiteral("frmCZSQL_Grid1");
 const QString kAllStates = QStringLiteral("(全部)");
 const QString kTick = QStringLiteral("选择");
+// Hidden: the quotation each job named as listed, what its link is checked against.
+const QString kListedQuotation = QStringLiteral("列出时报价单号");
 
 QPushButton *pickerButton(QWidget *parent, const char *name, const QString &text)
 {
@@ -122,6 +124,7 @@ void frmConsignSearch::Data_Load()
 
 bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
 {
+    m_leftOutState = leaveOutState;
     Grid1->setMaxRows(0);
     Grid1->setMaxCols(0);
     const std::vector<grid::GridModeRow> rows = grid::ReadGridLayout(kJobLayout);
@@ -137,6 +140,7 @@ bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
         ui::showMessage(QStringLiteral("请设置配置文件！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
+    items << QStringLiteral("coalesce(A_WTJH2.BJBH, '') AS \"") + kListedQuotation + QLatin1Char('"');
     grid::ListDefinition def;
     def.selectList = QStringLiteral("SELECT ") + items.join(u',');
     // The tables of the main job list, so that every column of its layout
@@ -177,6 +181,8 @@ bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
         Grid1->setColCellType(tick, spread::CellType::CheckBox);
         Grid1->setColWidth(tick, 5);
     }
+    if (const int listed = Grid1->columnOfField(kListedQuotation); listed > 0)
+        Grid1->setColHidden(listed, true);
     for (const grid::GridModeRow &r : rows) {
         const int c = Grid1->columnOfField(r.cName);
         if (c > 0 && r.width > 0)
@@ -210,23 +216,35 @@ void frmConsignSearch::clearCurrent()
 QStringList frmConsignSearch::tickedJobs() const
 {
     QStringList jobs;
+    for (const JobToLink &j : tickedRows())
+        jobs << j.job;
+    return jobs;
+}
+
+std::vector<JobToLink> frmConsignSearch::tickedRows() const
+{
+    std::vector<JobToLink> rows;
     const int tick = Grid1->columnOfField(kTick);
     const int job = Grid1->columnOfField(QStringLiteral("工作号"));
+    const int listed = Grid1->columnOfField(kListedQuotation);
     for (int r = 1; tick > 0 && job > 0 && r <= Grid1->MaxRows(); ++r)
         if (Grid1->GetText(tick, r) == QLatin1String("1") && !Grid1->GetText(job, r).trimmed().isEmpty())
-            jobs << Grid1->GetText(job, r).trimmed();
-    return jobs;
+            rows.push_back({Grid1->GetText(job, r).trimmed(),
+                            listed > 0 ? std::optional<QString>(Grid1->GetText(listed, r).trimmed()) : std::nullopt});
+    return rows;
 }
 
 bool frmConsignSearch::cmdSave()
 {
     if (stlBJBH.trimmed().isEmpty())
         return false;
-    const WorkOutcome o = LinkJobsToQuotation(stlBJBH, tickedJobs());
+    const WorkOutcome o = LinkJobsToQuotation(stlBJBH, tickedRows());
     if (!o.ok) {
         ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
+    // The jobs listed again as now stored: what a next link is checked against.
+    ListAirExportJobs(m_leftOutState);
     ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, QStringLiteral("提示"));
     accept();
     return true;

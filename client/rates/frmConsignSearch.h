@@ -1,7 +1,10 @@
 #pragma once
 // "工作号选择": lists the live air-export jobs with the columns of the main
 // job list's layout; the ticked ones are linked to an air quotation.
+#include "client/rates/QuotationWork.h"
+
 #include <QDialog>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -32,6 +35,8 @@ public:
     void invertSelection();
     void clearCurrent();
     QStringList tickedJobs() const;
+    // The ticked jobs with the quotation each named as listed.
+    std::vector<JobToLink> tickedRows() const;
     // "确定(&O)": links the ticked jobs; false (window open) when refused.
     bool cmdSave();
     // The tip of a cell: delay lines over "工作号", the client's contact
@@ -46,6 +51,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool m_leftOutState = true; // how the jobs were last listed
 };
 
 } // namespace vt::rates

@@ -215,8 +215,9 @@ bool FrmTaskGait::saveEdits(QString &why)
         }
         return false;
     }
-    m_row = step;
-    m_shown = now;
+    // The step as now stored, read by its code: the next save is checked
+    // against it, another desk's values included, and the boxes show it.
+    LoadForm();
     return true;
 }
 
@@ -297,22 +298,33 @@ bool FrmTaskGait::Confirm()
         ui::showMessage(QStringLiteral("保存失败！") + step.lastError().message, ui::Icon::Warning, kGaitTitle);
         return false;
     }
-    DTPCZRQ->setDateTime(QDateTime::currentDateTime());
-    TxtQKSM->clear();
+    // A new step's boxes are made ready for the next; an edited step's
+    // show it as stored.
+    if (IsNew) {
+        DTPCZRQ->setDateTime(QDateTime::currentDateTime());
+        TxtQKSM->clear();
+    }
     Tag = QStringLiteral("1");
     accept();
     return true;
 }
 
+std::unique_ptr<FrmTaskGait> MakeTaskGait(QWidget *parent, const QString &jobNumber, const QString &businessCode,
+                                          const QString &logCode)
+{
+    auto w = std::make_unique<FrmTaskGait>(parent);
+    w->IsNew = logCode.isEmpty();
+    w->SCode = logCode;
+    w->SBustID = businessCode;
+    w->DJCode = jobNumber;
+    return w;
+}
+
 bool OpenTaskGait(QWidget *parent, const QString &jobNumber, const QString &businessCode, const QString &logCode)
 {
-    FrmTaskGait w(parent);
-    w.IsNew = logCode.isEmpty();
-    w.SCode = logCode;
-    w.SBustID = businessCode;
-    w.DJCode = jobNumber;
-    ui::runModal(w);
-    return w.Tag == QStringLiteral("1");
+    const auto w = MakeTaskGait(parent, jobNumber, businessCode, logCode);
+    ui::runModal(*w);
+    return w->Tag == QStringLiteral("1");
 }
 
 } // namespace vt::workflow

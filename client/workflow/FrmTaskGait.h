@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
@@ -67,7 +69,11 @@ private:
     Shown m_shown;
 };
 
-// Opens the step window for a new row (code empty) or to edit one; true when it saved.
+// The step window for a new row (code empty) or to edit one, set as its
+// opener sets it.
+std::unique_ptr<FrmTaskGait> MakeTaskGait(QWidget *parent, const QString &jobNumber, const QString &businessCode,
+                                          const QString &logCode = QString());
+// Opens it modally; true when it saved.
 bool OpenTaskGait(QWidget *parent, const QString &jobNumber, const QString &businessCode,
                   const QString &logCode = QString());
 

@@ -71,6 +71,7 @@ private slots:
         test::MessageRecorder rec;
         jobsatellites::FrmDCXXSET w;
         w.SJobCode = QStringLiteral("ME2");
+        w.BustID = QStringLiteral("00210020");
         w.LoadForm();
         // A job without legs shows no date in any leg.
         for (const char *picker : {"DTPConNoComePortDate", "DTPSerlNoGoPortDate", "DTPThidNoGoPortDate"})

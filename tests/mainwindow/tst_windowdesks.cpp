@@ -48,6 +48,14 @@
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/FrmPB.h"
+#include "client/cargo/frmSeaContainerUp.h"
+#include "client/jobsatellites/FrmDCXXSET.h"
+#include "client/jobsatellites/frmSize.h"
+#include "client/rates/frmBJLB.h"
+#include "client/rates/frmConsignSearch.h"
+#include "client/workflow/FrmTaskGait.h"
+#include "ui_FrmConTainerNEW.h"
+#include "ui_frmBJLB.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
@@ -2156,6 +2164,396 @@ WindowRow writeOffWorkbench()
     return w;
 }
 
+// ---- windows opened inside a job window, the consolidation or the
+// quotation list, each through the command the clerk presses there
+
+// The job's rows removed as the job list's 删除 removes them, the job's own
+// row last.
+QStringList jobRowsGone(const QString &job)
+{
+    QStringList s;
+    for (const auto &[table, column] : jobs::JobRowTables())
+        s << QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'").arg(table, column, job);
+    std::stable_partition(s.begin(), s.end(), [](const QString &d) { return !d.contains(QLatin1String(" A_GZZB ")); });
+    return s;
+}
+// The rows of a job as the job window stores them, of the business type
+// given.
+QStringList satelliteJob(const QString &job, const QString &type)
+{
+    QStringList s = jobRowsGone(job);
+    s << QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, gzhztmc, sc) VALUES ('%1', '%1', '%2', 'OPER', '新建', 0)")
+             .arg(job, type)
+      << QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) "
+                        "SELECT 'TWOK1', '两桌贸易', 'TWO TRADING', '两桌', 1, 0, 1, 0, 0, 0, 0 "
+                        "WHERE NOT EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'TWOK1')")
+      << QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, sfyj) VALUES ('%1', 'MB-%1', 1)").arg(job)
+      << QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, js, mz, tj, wtdwdm, wtdwmc, wtrq, czy, mawb, mawbbh, air, sea, truck, "
+                        "freeh, ro, viahkg, bhzk, lcl, fcl, bclk, wt_move_is, sfyj) VALUES ('%1', 'WT-%1', '10', '100', '5', "
+                        "'TWOK1', '两桌贸易', '2026-12-01', '系统管理员', 'MB-%1', 'MB-%1', 0, 0, 0, 0, '0', 0, 0, 0, 0, 0, 0, 1)")
+             .arg(job)
+      << QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES ('%1', 'BG01')").arg(job)
+      << QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES ('%1', '发货人', 0)").arg(job);
+    return s;
+}
+// The job deleted at another desk.
+std::function<bool()> jobDeleted(const QString &job) { return run(jobRowsGone(job)); }
+
+// The job window on a job, as its list opens it.
+std::unique_ptr<jobs::FrmConsign> jobWindowOn(const QString &job, bool air)
+{
+    auto w = std::make_unique<jobs::FrmConsign>(air ? jobs::JobFlavour::AirExport : jobs::JobFlavour::Consign);
+    w->SDFM.Tag = air ? QStringLiteral("00010020") : QStringLiteral("00210020");
+    w->IsNew = false;
+    w->XJobCode = job;
+    w->start();
+    if (w->jobNumber() != job)
+        return nullptr;
+    return w;
+}
+
+// The dialog a window opened, shown (it loads as it is first shown) beside
+// the window it came from.
+DeskPtr shownOver(std::unique_ptr<QWidget> from, std::unique_ptr<QDialog> dialog)
+{
+    if (!from || !dialog)
+        return DeskPtr();
+    dialog->show();
+    return deskOf(std::move(from), std::move(dialog));
+}
+
+// A press in the job window that opens a dialog through one of its links:
+// for the press the link keeps the dialog its opener builds instead of
+// running it.
+template <class Link, class Make>
+DeskPtr pressedInJobWindow(std::unique_ptr<jobs::FrmConsign> job, Link &link, Make make,
+                           const std::function<void(jobs::FrmConsign &)> &press)
+{
+    if (!job)
+        return DeskPtr();
+    std::unique_ptr<QDialog> opened;
+    const Link before = link;
+    const auto back = qScopeGuard([&] { link = before; });
+    link = [&opened, make](auto... args) {
+        opened = make(args...);
+        using R = decltype(std::declval<const Link &>()(args...));
+        if constexpr (!std::is_void_v<R>)
+            return R();
+    };
+    press(*job);
+    return shownOver(std::move(job), std::move(opened));
+}
+
+// A grid cell of the row whose column keyCol holds key().
+std::function<void(Desk &, const QString &)> gridCell(std::function<spread::SpreadGrid *(Desk &)> grid, int keyCol,
+                                                      std::function<QString()> key, int col)
+{
+    return [=](Desk &d, const QString &v) {
+        spread::SpreadGrid *g = grid(d);
+        typeCell(g, col, gridRow(g, keyCol, key()), v);
+    };
+}
+
+// 尺寸 (air job): the first dimension line's 件数 and 重量.
+WindowRow jobDimensions()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job dimensions");
+    w.fixture = run(satelliteJob(QStringLiteral("TWOSZ1"), QStringLiteral("空运出口"))
+                    + QStringList{QStringLiteral("INSERT INTO a_cmz (ywlsh, long1, width, height, tj, js, jl) VALUES "
+                                                 "('TWOSZ1', 100, 50, 40, 0.2, 10, 120), ('TWOSZ1', 60, 40, 30, 0.072, 5, 50)")});
+    w.open = [] {
+        return pressedInJobWindow(jobWindowOn(QStringLiteral("TWOSZ1"), true), jobs::jobWindowLinks().dimensions,
+                                  jobsatellites::MakeSizeWindow, [](jobs::FrmConsign &j) { j.OpenDimensions(); });
+    };
+    const QString first = QStringLiteral("(SELECT min(aid) FROM a_cmz WHERE ywlsh = 'TWOSZ1')");
+    const auto grid = [](Desk &d) { return d.as<jobsatellites::frmSize>()->Grid2; };
+    const auto key = [first] { return test::scalarText(QStringLiteral("SELECT ") + first + QStringLiteral("::text")); };
+    const QString at = QStringLiteral("SELECT trim_scale(%1)::text FROM a_cmz WHERE aid = ") + first;
+    w.one = {QStringLiteral("件数"), gridCell(grid, 1, key, 6), storedAt(at.arg(QStringLiteral("js")), {}), QStringLiteral("11"),
+             QStringLiteral("12")};
+    w.other = {QStringLiteral("重量"), gridCell(grid, 1, key, 7), storedAt(at.arg(QStringLiteral("jl")), {}),
+               QStringLiteral("130"), QStringLiteral("140")};
+    w.save = [](Desk &d) { d.as<jobsatellites::frmSize>()->SaveSizes(); };
+    w.remove = jobDeleted(QStringLiteral("TWOSZ1"));
+    w.rowCount = rowsWhere(QStringLiteral("a_cmz"), QStringLiteral("ywlsh = 'TWOSZ1'"), {});
+    w.versions = versionsWhere({QStringLiteral("a_cmz WHERE ywlsh = 'TWOSZ1'"), QStringLiteral("a_gzzb WHERE ywlsh = 'TWOSZ1'")});
+    return w;
+}
+
+// 箱型箱量 (sea job): the counts of 20’GP and 40’GP.
+WindowRow jobContainerCounts()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job container counts");
+    w.fixture = run(satelliteJob(QStringLiteral("TWOSZ2"), QStringLiteral("海运出口"))
+                    + QStringList{QStringLiteral("INSERT INTO tb_sea_ywlsh_container_info (vywlsh, vcontainertype, icontainernumber) "
+                                                 "VALUES ('TWOSZ2', '20’GP', 2), ('TWOSZ2', '40’GP', 1)")});
+    w.open = [] {
+        return pressedInJobWindow(jobWindowOn(QStringLiteral("TWOSZ2"), false), jobs::jobWindowLinks().dimensions,
+                                  jobsatellites::MakeSizeWindow, [](jobs::FrmConsign &j) { j.OpenDimensions(); });
+    };
+    const auto grid = [](Desk &d) { return d.as<jobsatellites::frmSize>()->Grid3; };
+    const auto type = [](const char *t) { return [t] { return QString::fromUtf8(t); }; };
+    const QString at = QStringLiteral("SELECT icontainernumber::text FROM tb_sea_ywlsh_container_info "
+                                      "WHERE vywlsh = 'TWOSZ2' AND vcontainertype = '%1'");
+    w.one = {QStringLiteral("箱量"), gridCell(grid, 1, type("20’GP"), 2), storedAt(at.arg(QStringLiteral("20’GP")), {}),
+             QStringLiteral("3"), QStringLiteral("4")};
+    w.other = {QStringLiteral("箱量"), gridCell(grid, 1, type("40’GP"), 2), storedAt(at.arg(QStringLiteral("40’GP")), {}),
+               QStringLiteral("5"), QStringLiteral("6")};
+    w.save = [](Desk &d) { d.as<jobsatellites::frmSize>()->SaveSizes(); };
+    w.remove = jobDeleted(QStringLiteral("TWOSZ2"));
+    w.rowCount = rowsWhere(QStringLiteral("tb_sea_ywlsh_container_info"), QStringLiteral("vywlsh = 'TWOSZ2'"), {});
+    w.versions = versionsWhere({QStringLiteral("tb_sea_ywlsh_container_info WHERE vywlsh = 'TWOSZ2'"),
+                                QStringLiteral("a_gzzb WHERE ywlsh = 'TWOSZ2'")});
+    return w;
+}
+
+// 多程 (sea export job): the first and second legs' vessels.
+WindowRow jobVoyageLegs()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job voyage legs");
+    w.fixture = run(satelliteJob(QStringLiteral("TWOVL1"), QStringLiteral("海运出口"))
+                    + QStringList{QStringLiteral("INSERT INTO c_hycywcz (ywlsh, cm, hc, eccm, khrq) VALUES "
+                                                 "('TWOVL1', 'SHIP-0', 'V01', 'SHIP-00', '2026-12-03')"),
+                                  QStringLiteral("INSERT INTO c_hycwt (ywlsh, zygdm, zygmc) VALUES ('TWOVL1', 'CNSHA', '上海')")});
+    w.open = [] {
+        return pressedInJobWindow(jobWindowOn(QStringLiteral("TWOVL1"), false), jobs::jobWindowLinks().voyageLegs,
+                                  jobsatellites::MakeVoyageLegs,
+                                  [](jobs::FrmConsign &j) { j.runToolCommand(QStringLiteral("CmdDCXX")); });
+    };
+    const auto box = [](const char *name) {
+        return [name](Desk &d, const QString &v) { d.as<jobsatellites::VoyageLegWindow>()->text(QLatin1String(name))->setText(v); };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM c_hycywcz WHERE ywlsh = 'TWOVL1'");
+    w.one = {QStringLiteral("一程船名"), box("TxtConNo"), storedAt(at.arg(QStringLiteral("cm")), {}), QStringLiteral("SHIP-A1"),
+             QStringLiteral("SHIP-B1")};
+    w.other = {QStringLiteral("二程船名"), box("TxtSerlNo"), storedAt(at.arg(QStringLiteral("eccm")), {}),
+               QStringLiteral("SHIP-A2"), QStringLiteral("SHIP-B2")};
+    w.save = [](Desk &d) { d.as<jobsatellites::VoyageLegWindow>()->Confirm(); };
+    w.remove = jobDeleted(QStringLiteral("TWOVL1"));
+    w.rowCount = rowsWhere(QStringLiteral("c_hycywcz"), QStringLiteral("ywlsh = 'TWOVL1'"), {});
+    w.versions = versionsWhere({QStringLiteral("c_hycywcz WHERE ywlsh = 'TWOVL1'"), QStringLiteral("c_hycwt WHERE ywlsh = 'TWOVL1'"),
+                                QStringLiteral("a_gzzb WHERE ywlsh = 'TWOVL1'")});
+    return w;
+}
+
+// 装箱操作 (sea export job): the first container's 封号 and 箱量.
+WindowRow jobStuffing()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job stuffing");
+    w.fixture = run(satelliteJob(QStringLiteral("TWOST1"), QStringLiteral("海运出口")) + QStringList{
+        QStringLiteral("INSERT INTO tb_sea_zxcz (vywgzh, vcontainerno, vsealno, vcontainerstyle, vcontainertype, igoodsquantity, "
+                       "igoodsweight, igoodscubage) VALUES ('TWOST1', 'TWOU1111116', 'SEAL0', '20GP', 'GP', 1, 0, 0), "
+                       "('TWOST1', 'TWOU2222227', 'SEAL00', '40GP', 'GP', 1, 0, 0)"),
+        // As the window stores the summary of those rows.
+        QStringLiteral("INSERT INTO tb_sea_containerup_header (vywgzh, vcontainertotal, iquantitycount, iweightcount, "
+                       "icubagecount, t20, t40) VALUES ('TWOST1', E'1X20GP\\r\\n1X40GP\\r\\n', 2, 0, 0, 1, 1)")});
+    w.open = [] {
+        return pressedInJobWindow(jobWindowOn(QStringLiteral("TWOST1"), false), jobs::jobWindowLinks().containers,
+                                  cargo::MakeContainerStuffing,
+                                  [](jobs::FrmConsign &j) { j.runToolCommand(QStringLiteral("ZXCZ")); });
+    };
+    const auto grid = [](Desk &d) { return d.as<cargo::frmSeaContainerUp>()->grid; };
+    const auto key = [] { return QStringLiteral("TWOU1111116"); };
+    const QString at = QStringLiteral("SELECT %1 FROM tb_sea_zxcz WHERE vcontainerno = 'TWOU1111116'");
+    w.one = {QStringLiteral("封号"), gridCell(grid, 1, key, 2), storedAt(at.arg(QStringLiteral("vsealno")), {}),
+             QStringLiteral("SEAL-A"), QStringLiteral("SEAL-B")};
+    w.other = {QStringLiteral("箱量"), gridCell(grid, 1, key, 5),
+               storedAt(at.arg(QStringLiteral("trim_scale(igoodsquantity)::text")), {}), QStringLiteral("2"), QStringLiteral("3")};
+    w.save = [](Desk &d) { d.as<cargo::frmSeaContainerUp>()->Confirm(); };
+    w.remove = jobDeleted(QStringLiteral("TWOST1"));
+    w.rowCount = rowsWhere(QStringLiteral("tb_sea_zxcz"), QStringLiteral("vywgzh = 'TWOST1'"), {});
+    w.versions = versionsWhere({QStringLiteral("tb_sea_zxcz WHERE vywgzh = 'TWOST1'"),
+                                QStringLiteral("tb_sea_containerup_header WHERE vywgzh = 'TWOST1'")});
+    return w;
+}
+
+// The load plan (CLP) of a consolidation's container, opened by 预览 in the
+// consolidation's container grid: its header, and its cargo lines.
+bool loadPlanFixture()
+{
+    return run({QStringLiteral("DELETE FROM c_hycclphwmx WHERE jzxxh = 'CLPLP'"),
+                QStringLiteral("DELETE FROM c_hyczxjzxmx WHERE jobcode = 'PBLP'"),
+                QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBLP'"),
+                QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo) VALUES ('PBLP', '', 'P')"),
+                QStringLiteral("INSERT INTO c_hyczxjzxmx (jzxxh, jobcode, jzxh, fh, xxdm, pt, tk, rf, pf, ot, hc, fr, ht, bz, zjs, "
+                               "zmz, zjz, ztj) VALUES ('CLPLP', 'PBLP', 'LPLU1234567', 'SEAL0', '20GP', 1, 0, 0, 0, 0, 0, 0, 0, "
+                               "'原备注', 10, 100, 90, 5)"),
+                QStringLiteral("INSERT INTO c_hycclphwmx (jzxxh, xh, tdh, hwmc, bjhm, js, jsdw, mz, mzdw, jz, jzdw, tj, tjdw, hwbm) "
+                               "VALUES ('CLPLP', 1, 'HBL1', '货物一', 'N/M', 6, 'CTN(S)', 60, 'KGS', 54, 'KGS', 3, 'CBM', ''), "
+                               "('CLPLP', 2, 'HBL2', '货物二', 'N/M', 4, 'CTN(S)', 40, 'KGS', 36, 'KGS', 2, 'CBM', '')")})();
+}
+DeskPtr loadPlanDesk()
+{
+    DeskPtr pb = consolidationDesk(QStringLiteral("PBLP"));
+    if (!pb)
+        return DeskPtr();
+    auto *list = pb->as<cargo::FrmPB>();
+    auto plan = list->loadPlanOf(gridRow(list->fpSpread2, 1, QStringLiteral("CLPLP")));
+    if (!plan)
+        return DeskPtr();
+    plan->show();
+    pb->editor = plan.get();
+    pb->windows.push_back(std::move(plan));
+    return pb;
+}
+std::function<QString()> loadPlanVersions()
+{
+    return versionsWhere({QStringLiteral("c_hyczxjzxmx WHERE jobcode = 'PBLP'"), QStringLiteral("c_hycclphwmx WHERE jzxxh = 'CLPLP'"),
+                          QStringLiteral("bus_pb WHERE mawbno = 'PBLP'")});
+}
+// The container deleted at another desk, with its lines.
+const QStringList kLoadPlanGone = {QStringLiteral("DELETE FROM c_hycclphwmx WHERE jzxxh = 'CLPLP'"),
+                                   QStringLiteral("DELETE FROM c_hyczxjzxmx WHERE jzxxh = 'CLPLP'")};
+
+WindowRow loadPlan()
+{
+    WindowRow w;
+    w.name = QStringLiteral("load plan");
+    w.fixture = loadPlanFixture;
+    w.open = loadPlanDesk;
+    const QString at = QStringLiteral("SELECT %1 FROM c_hyczxjzxmx WHERE jzxxh = 'CLPLP'");
+    w.one = {QStringLiteral("封号"), [](Desk &d, const QString &v) { d.as<cargo::FrmConTainerNEW>()->form()->TXTFH->setText(v); },
+             storedAt(at.arg(QStringLiteral("fh")), {}), QStringLiteral("SEAL-A"), QStringLiteral("SEAL-B")};
+    w.other = {QStringLiteral("备注"), [](Desk &d, const QString &v) { d.as<cargo::FrmConTainerNEW>()->form()->TXTBZ->setText(v); },
+               storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<cargo::FrmConTainerNEW>()->SaveLoadPlan(); };
+    w.remove = run(kLoadPlanGone);
+    w.rowCount = rowsWhere(QStringLiteral("c_hyczxjzxmx"), QStringLiteral("jzxxh = 'CLPLP'"), {});
+    w.versions = loadPlanVersions();
+    return w;
+}
+
+// The load plan's first cargo line: 货物名称 and 标记号码.
+WindowRow loadPlanLines()
+{
+    WindowRow w;
+    w.name = QStringLiteral("load plan lines");
+    w.fixture = loadPlanFixture;
+    w.open = loadPlanDesk;
+    const auto grid = [](Desk &d) { return d.as<cargo::FrmConTainerNEW>()->form()->fpSpread1; };
+    const auto first = [] { return QStringLiteral("1"); };
+    const QString at = QStringLiteral("SELECT %1 FROM c_hycclphwmx WHERE jzxxh = 'CLPLP' AND xh = 1");
+    w.one = {QStringLiteral("货物名称"), gridCell(grid, 1, first, 3), storedAt(at.arg(QStringLiteral("hwmc")), {}),
+             QStringLiteral("A的货物"), QStringLiteral("B的货物")};
+    w.other = {QStringLiteral("标记号码"), gridCell(grid, 1, first, 4), storedAt(at.arg(QStringLiteral("bjhm")), {}),
+               QStringLiteral("MARK-A"), QStringLiteral("MARK-B")};
+    w.save = [](Desk &d) { d.as<cargo::FrmConTainerNEW>()->SaveLoadPlan(); };
+    w.remove = run(kLoadPlanGone);
+    w.rowCount = rowsWhere(QStringLiteral("c_hycclphwmx"), QStringLiteral("jzxxh = 'CLPLP'"), {});
+    w.versions = loadPlanVersions();
+    return w;
+}
+
+// 操作流程 of a job window: one step, edited from the flow page (its
+// 情况说明 and 录入人员).
+WindowRow jobFlowStep()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job flow step");
+    w.fixture = run(satelliteJob(QStringLiteral("TWOTG1"), QStringLiteral("海运出口")) + QStringList{
+        QStringLiteral("INSERT INTO inf_busid (code, cname, type, sorder, yx) SELECT '00080005', '空运进口', 1, 2, 1 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM inf_busid WHERE code = '00080005')"),
+        QStringLiteral("DELETE FROM inf_busmanager WHERE busid = '00080005' AND code IN ('091', '091001')"),
+        QStringLiteral("INSERT INTO inf_busmanager (code, busid, cname, sorder, bz, mustdate, yx) VALUES "
+                       "('091', '00080005', '两桌步骤', 1, '', '', 1), ('091001', '00080005', '已办', 1, '', '', 1)"),
+        QStringLiteral("DELETE FROM a_kyywczlc WHERE code = 'TWOLC1'"),
+        QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx, czryid) VALUES "
+                       "('TWOLC1', 'TWOTG1', '00080005', '091', '091001', '小王', '原说明', '2026-12-01 10:00:00', 1, 'ADMIN')")});
+    w.open = [] {
+        return pressedInJobWindow(jobWindowOn(QStringLiteral("TWOTG1"), false), jobs::jobWindowLinks().taskStep,
+                                  workflow::MakeTaskGait, [](jobs::FrmConsign &j) {
+                                      j.refillFlowGrid();
+                                      j.editFlowStep(gridRow(j.form()->Grid1, 1, QStringLiteral("TWOLC1")));
+                                  });
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM a_kyywczlc WHERE code = 'TWOLC1'");
+    w.one = {QStringLiteral("情况说明"), [](Desk &d, const QString &v) { d.as<workflow::FrmTaskGait>()->TxtQKSM->setText(v); },
+             storedAt(at.arg(QStringLiteral("qksm")), {}), QStringLiteral("A的说明"), QStringLiteral("B的说明")};
+    w.other = {QStringLiteral("录入人员"), [](Desk &d, const QString &v) { d.as<workflow::FrmTaskGait>()->TxtCZRY->setText(v); },
+               storedAt(at.arg(QStringLiteral("czry")), {}), QStringLiteral("甲录入"), QStringLiteral("乙录入")};
+    w.save = [](Desk &d) { d.as<workflow::FrmTaskGait>()->Confirm(); };
+    w.remove = jobDeleted(QStringLiteral("TWOTG1"));
+    w.rowCount = rowsWhere(QStringLiteral("a_kyywczlc"), QStringLiteral("code = 'TWOLC1'"), {});
+    w.versions = versionsWhere({QStringLiteral("a_kyywczlc WHERE code = 'TWOLC1'")});
+    return w;
+}
+
+// 关联 in the air quotation list: the job picker links the ticked jobs to
+// the quotation chosen in the list. A desk's value is the quotation its
+// picker links to (another one chosen in the list, its picker opened anew).
+// The list narrowed to the quotation and its row chosen.
+bool chooseQuotation(rates::frmBJLB &list, const QString &quotation)
+{
+    list.form()->txtBJBH->setText(quotation);
+    if (!list.CmdFind())
+        return false;
+    const int row = gridRow(list.g1(), list.g1()->columnOfField(QStringLiteral("报价编号")), quotation);
+    list.g1()->setActiveCell(1, row);
+    return row > 0;
+}
+DeskPtr linkPickerDesk()
+{
+    auto list = std::make_unique<rates::frmBJLB>();
+    if (!chooseQuotation(*list, QStringLiteral("TWOQL")))
+        return DeskPtr();
+    std::unique_ptr<QDialog> picker = list->linkPicker();
+    return shownOver(std::move(list), std::move(picker));
+}
+std::function<void(Desk &, const QString &)> linkJob(const QString &job)
+{
+    return [job](Desk &d, const QString &quotation) {
+        if (d.as<rates::frmConsignSearch>()->stlBJBH != quotation) {
+            auto *list = qobject_cast<rates::frmBJLB *>(d.windows.front().get());
+            d.editor = nullptr;
+            d.windows.pop_back();
+            if (!chooseQuotation(*list, quotation))
+                return;
+            std::unique_ptr<rates::frmConsignSearch> picker = list->linkPicker();
+            picker->show();
+            d.editor = picker.get();
+            d.windows.push_back(std::move(picker));
+        }
+        spread::SpreadGrid *g = d.as<rates::frmConsignSearch>()->Grid1;
+        typeCell(g, g->columnOfField(QStringLiteral("选择")), gridRow(g, g->columnOfField(QStringLiteral("工作号")), job),
+                 QStringLiteral("1"));
+    };
+}
+WindowRow jobPickerLinks()
+{
+    WindowRow w;
+    w.name = QStringLiteral("job picker links");
+    QStringList make;
+    for (const char *job : {"TWOPK1", "TWOPK2"})
+        make << satelliteJob(QLatin1String(job), QStringLiteral("空运出口"));
+    make << QStringLiteral("DELETE FROM e_bjd WHERE bjbh IN ('TWOQL', 'TWOQM')")
+         << QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc) VALUES "
+                           "('TWOQL', 'TWOK1', '两桌贸易', 0, 0, 0), ('TWOQM', 'TWOK1', '两桌贸易', 0, 0, 0)")
+         << QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, islast, warntype, warntime, "
+                           "nullity) SELECT '00010020', '新建', 1, 1, '', 0, -1, 0, 1 WHERE NOT EXISTS (SELECT 1 FROM "
+                           "inf_busiflowstate WHERE busid = '00010020' AND nullity = 1)");
+    w.fixture = run(make);
+    w.open = linkPickerDesk;
+    const QString at = QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = '%1'");
+    w.one = {QStringLiteral("报价单号"), linkJob(QStringLiteral("TWOPK1")), storedAt(at.arg(QStringLiteral("TWOPK1")), {}),
+             QStringLiteral("TWOQL"), QStringLiteral("TWOQM")};
+    w.other = {QStringLiteral("报价单号"), linkJob(QStringLiteral("TWOPK2")), storedAt(at.arg(QStringLiteral("TWOPK2")), {}),
+               QStringLiteral("TWOQL"), QStringLiteral("TWOQM")};
+    w.save = [](Desk &d) { d.as<rates::frmConsignSearch>()->cmdSave(); };
+    // 作废 of the quotation at another desk.
+    w.remove = run({QStringLiteral("UPDATE e_bjd SET sc = 1 WHERE bjbh = 'TWOQL'")});
+    w.rowCount = [] {
+        return test::count(QStringLiteral("SELECT (SELECT count(*) FROM e_bjd WHERE bjbh = 'TWOQL' AND sc = 0) "
+                                          "+ (SELECT count(*) FROM a_wtjh2 WHERE bjbh = 'TWOQL')"));
+    };
+    w.versions = versionsWhere({QStringLiteral("e_bjd WHERE bjbh IN ('TWOQL', 'TWOQM')"),
+                                QStringLiteral("a_wtjh2 WHERE ywlsh IN ('TWOPK1', 'TWOPK2')")});
+    return w;
+}
+
 const std::vector<WindowRow> &windowRows()
 {
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
@@ -2174,7 +2572,9 @@ const std::vector<WindowRow> &windowRows()
                                                 billLines(), statementWindow(), statementLines(),
                                                 invoiceWindow(), invoiceLines(),
                                                 customerWindow(), combinedFeeGrid(), financeFeeWindow(), invoiceFeeChoice(),
-                                                writeOffWorkbench()};
+                                                writeOffWorkbench(),
+                                                jobDimensions(), jobContainerCounts(), jobVoyageLegs(), jobStuffing(),
+                                                loadPlan(), loadPlanLines(), jobFlowStep(), jobPickerLinks()};
     return rows;
 }
 // Windows that map boxes to columns and are no harness row, each opened as
@@ -2450,7 +2850,7 @@ const Entry kEntries[] = {
                                             "a run is always a new receipt and new lines, never a rewrite of a stored row"},
     {"menu:70101", "receipts", ""},
     {"menu:70110", "statement window;statement window lines", ""},
-    {"menu:70140", "consolidation;consolidation containers", ""},
+    {"menu:70140", "consolidation;consolidation containers;load plan;load plan lines", ""},
     {"menu:70150", "", "reads only: write-off records"},
     {"menu:90005", "numbering rule dialog", ""},
     {"menu:90010", "flow steps", ""},
@@ -2458,7 +2858,7 @@ const Entry kEntries[] = {
     {"menu:90020", "job-lock rule", ""},
     {"menu:90025", "", "邮件设置: this workstation's mail settings file, no database row"},
     {"menu:100005", "air rate entry", ""},
-    {"menu:100015", "air quotation;air quotation lines", ""},
+    {"menu:100015", "air quotation;air quotation lines;job picker links", ""},
     {"menu:100020", "price ratios", ""},
     {"menu:100025", "", "reads only: rate query"},
     {"menu:110005", "account editor", ""},
@@ -2515,7 +2915,7 @@ const Entry kEntries[] = {
     {"list:frmInvoiceSearch_Grid1#121", "", "=menu:70065"},
     // The copies between a bill of lading and its job (the job's figures into
     // its bills, a bill's into its job) are rows of these two entries too.
-    {"job", "job window;job note;sea bill window", ""},
+    {"job", "job window;job note;sea bill window;job dimensions;job container counts;job voyage legs;job stuffing;job flow step", ""},
     {"bill", "B/L address picker", ""},
     {"list settings", "", "列设置: the signed-in user's own list layout, replaced whole by its owner"},
     {"search fields", "", "查询字段: the signed-in user's own search fields, replaced whole by its owner"},
@@ -2578,6 +2978,13 @@ const WritingWindow kWritingWindows[] = {
     {"frmStatementAccount", "statement window;statement window lines", ""},
     {"frmYJSR", "air rate entry", ""},
     {"frmseaYJSR", "sea rate entry", ""},
+    // Dialogs a job window, the consolidation or the quotation list opens.
+    {"frmSize", "job dimensions;job container counts", ""},
+    {"VoyageLegWindow", "job voyage legs", ""},
+    {"frmSeaContainerUp", "job stuffing", ""},
+    {"FrmConTainerNEW", "load plan;load plan lines", ""},
+    {"FrmTaskGait", "job flow step", ""},
+    {"frmConsignSearch", "job picker links", ""},
     // One-press commands on a listed row: tst_onepress reads every call of
     // their writes from the code and fails one that bypasses the routine.
     {"MDIFrmMain", "", "业务列表 删除: a one-press command (DeleteJob), read by tst_onepress"},
@@ -2614,16 +3021,10 @@ const WritingWindow kWritingWindows[] = {
     {"FrmMHJS", "", "模糊查询设置: the user's fuzzy-search fields, replaced whole by their owner"},
     {"frmSearchSet", "", "查询字段: the user's search fields, replaced whole by their owner"},
     // Windows that write and have no two-desk case yet.
-    {"FrmTaskGait", "", "pending: the step editor inside the job window's operation page"},
     {"FrmBJDXM", "", "pending: the quotation's item chooser inside the air quotation window"},
     {"FRMBJXM", "", "pending: the quotation's item cross table (opened inside the air quotation window)"},
     {"FrmQTFYSZ", "", "pending: the bill of lading's other charges dialog"},
     {"FrmZJYSZ", "", "pending: the ledger report's total lines dialog inside the report items window"},
-    {"FrmConTainerNEW", "", "pending: the load plan window"},
-    {"frmSeaContainerUp", "", "pending: the stuffing window"},
-    {"frmSize", "", "pending: a job's dimension and container lines"},
-    {"VoyageLegWindow", "", "pending: a job's voyage legs (多程)"},
-    {"frmConsignSearch", "", "pending: the job picker's link of jobs to a quotation"},
 };
 
 // Write routines that keep a setting rather than a clerk's row: the
