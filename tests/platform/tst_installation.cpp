@@ -401,7 +401,8 @@ private slots:
         QVERIFY2(server.start(&why), qPrintable(why));
         db::Connection super;
         QVERIFY2(super.open(server.superuser()), qPrintable(super.lastError().message));
-        // The owner: a login that may create databases and logins, with a password.
+        // The owner: a login that may create databases and logins, with a
+        // password, as the README's createuser line makes it.
         const QVariant create = super.scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN CREATEDB CREATEROLE PASSWORD %L', "
                                                             "CAST(? AS text), CAST(? AS text))"),
                                              {kOwner, kOwnerPassword});
