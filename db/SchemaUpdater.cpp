@@ -57,6 +57,29 @@ bool ensureVersionTable(db::Connection &c)
         " applied_at timestamp NOT NULL DEFAULT localtimestamp, PRIMARY KEY (stream, version))"));
 }
 
+// Grants and revokes of "all functions" also reach the functions of the
+// citext extension, which the server's superuser owns: for an owner that is
+// no superuser each changes nothing and says so in a warning, dozens of lines
+// the setup's administrator would have to read. Those warnings are held back
+// while the grants run; what matters is checked after them.
+class QuietGrants {
+public:
+    explicit QuietGrants(db::Connection &c) : m_c(c)
+    {
+        m_level = c.scalar(QStringLiteral("SELECT current_setting('client_min_messages')")).toString();
+        c.execute(QStringLiteral("SET client_min_messages = error"));
+    }
+    ~QuietGrants()
+    {
+        if (!m_level.isEmpty())
+            m_c.execute(QStringLiteral("SELECT set_config('client_min_messages', ?, false)"), {m_level});
+    }
+
+private:
+    db::Connection &m_c;
+    QString m_level;
+};
+
 } // namespace
 
 QString duplicateFileNumbers(const QString &folder)
@@ -199,7 +222,18 @@ bool analyzeLoaded(db::Connection &c, const QStringList &tables, QString *why)
             *why = QStringLiteral("无效的表名：%1").arg(t);
             return false;
         }
-    if (c.execute(tables.isEmpty() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", "))))
+    if (tables.isEmpty()) {
+        // The server's shared catalogues are a superuser's to analyze: the
+        // owner's ANALYZE skips them with a warning each, which would bury
+        // what the setup says to an administrator.
+        db::Transaction tx(c);
+        if (tx.started() && c.execute(QStringLiteral("SET LOCAL client_min_messages = error"))
+            && c.execute(QStringLiteral("ANALYZE")) && tx.commit())
+            return true;
+        *why = c.lastError().message;
+        return false;
+    }
+    if (c.execute(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", "))))
         return true;
     *why = c.lastError().message;
     return false;
@@ -225,6 +259,7 @@ QString workingRoleRefusal(db::Connection &c, const QString &role, const QString
 
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error)
 {
+    const QuietGrants quiet(c);
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
@@ -268,16 +303,20 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
         return fail(c.lastError().message);
     for (; !reachable->eof(); reachable->moveNext()) {
         const QString other = reachable->text(QStringLiteral("datname"));
-        if (!run(QStringLiteral("'GRANT CONNECT ON DATABASE %I TO CURRENT_USER', CAST(? AS text)"), {other})
-            || !run(QStringLiteral("'REVOKE CONNECT ON DATABASE %I FROM PUBLIC', CAST(? AS text)"), {other})) {
-            // A setup beside this one may have done it meanwhile.
-            const QVariant still = c.scalar(
-                QStringLiteral("SELECT has_database_privilege(?, d.oid, 'CONNECT') FROM pg_database d WHERE datname = ?"),
-                {role, other});
-            if (!still.isValid() || still.toBool())
-                return fail(QStringLiteral("无法收回数据库 %1 对所有登录名（PUBLIC）的连接权限，工作登录名 %2 仍可连接它：%3")
-                                .arg(other, role, c.lastError().message));
-        }
+        const bool ran = run(QStringLiteral("'GRANT CONNECT ON DATABASE %I TO CURRENT_USER', CAST(? AS text)"), {other})
+                         && run(QStringLiteral("'REVOKE CONNECT ON DATABASE %I FROM PUBLIC', CAST(? AS text)"), {other});
+        const QString serverText = ran ? QString() : c.lastError().message;
+        // Checked whether or not the statements ran: an owner that does not
+        // own the maintenance database gets only a warning from the server,
+        // and a setup beside this one may have done it meanwhile.
+        const QVariant still = c.scalar(
+            QStringLiteral("SELECT has_database_privilege(?, d.oid, 'CONNECT') FROM pg_database d WHERE datname = ?"),
+            {role, other});
+        if (!still.isValid() || still.toBool())
+            return fail(QStringLiteral("无法收回数据库 %1 对所有登录名（PUBLIC）的连接权限，工作登录名 %2 仍可连接它。"
+                                       "请由数据库超级用户执行一次：REVOKE CONNECT ON DATABASE postgres, template1 FROM PUBLIC; "
+                                       "GRANT CONNECT ON DATABASE postgres TO %3;（见安装说明）%4")
+                            .arg(other, role, c.params().login, serverText));
     }
     return true;
 }
@@ -285,6 +324,7 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
 bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error,
                       const QStringList &keepConnecting)
 {
+    const QuietGrants quiet(c);
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
@@ -454,6 +494,7 @@ std::optional<QString> readGrants(db::Connection &c, QString *error)
 
 bool setGrants(db::Connection &c, const QString &grants, QString *error)
 {
+    const QuietGrants quiet(c);
     // The statements are written by the server (format's %I, names it
     // renders itself) from the catalogue and the other copy's list, whose
     // privilege and kind words are taken from fixed lists only.

@@ -13,6 +13,7 @@
 #include "designer/modBegin.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -50,6 +51,11 @@ bool pgCtl(const QStringList &args, QString *why)
     QProcess p;
     if (QFileInfo(dir).ownerId() != uint(geteuid()))
         command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QFileInfo(dir).owner(), QStringLiteral("--")} + command;
+    // The restarted server is the run's, not this test's: without the
+    // starter's mark, the test main leaves it running for the tests after.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(test::kStarterMark));
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(command.takeFirst(), command);
     if (!p.waitForFinished(330000) || p.exitCode() != 0) {
