@@ -409,10 +409,12 @@ void FrmFZXMSZLB::FillSpreadCbo(int row, int col)
     m_grid->setCellComboItems(col, row, FetchMethods());
 }
 
+std::unique_ptr<FrmZJYSZ> FrmFZXMSZLB::pathSettings() { return std::make_unique<FrmZJYSZ>(this); }
+
 void FrmFZXMSZLB::OpenPathSettings()
 {
-    FrmZJYSZ dialog(this);
-    ui::runModal(dialog);
+    const auto dialog = pathSettings();
+    ui::runModal(*dialog);
 }
 
 void FrmFZXMSZLB::typeAccountCode(int row, const QString &text)

@@ -176,13 +176,28 @@ bool FRMBJXM::BuildCrossTab()
     return true;
 }
 
+std::unique_ptr<FrmBJDXM> MakeItemChooser(QWidget *parent, const QString &bjbh)
+{
+    auto chooser = std::make_unique<FrmBJDXM>(parent);
+    chooser->XBJBH = bjbh;
+    if (!chooser->Data_Load())
+        return nullptr;
+    return chooser;
+}
+
+std::unique_ptr<FrmBJDXM> FRMBJXM::itemChooser() { return MakeItemChooser(this, MBJBH); }
+
 bool FRMBJXM::ChooseItems()
 {
-    FrmBJDXM chooser(this);
-    chooser.XBJBH = MBJBH;
-    if (!chooser.Data_Load())
+    const auto chooser = itemChooser();
+    if (!chooser)
         return false;
-    ui::runModal(chooser);
+    ui::runModal(*chooser);
+    return itemsChosen(*chooser);
+}
+
+bool FRMBJXM::itemsChosen(const FrmBJDXM &chooser)
+{
     if (chooser.Tag != QLatin1String("1"))
         return false;
     return BuildCrossTab();

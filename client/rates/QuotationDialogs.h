@@ -3,6 +3,7 @@
 #include "client/rates/QuotationWork.h"
 
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 class QPushButton;
@@ -37,6 +38,10 @@ private:
     std::vector<E_BJXM> m_loaded;
 };
 
+// The item chooser of a quotation, loaded; null when it could not load (the
+// reason shown).
+std::unique_ptr<FrmBJDXM> MakeItemChooser(QWidget *parent, const QString &bjbh);
+
 // One row per carrier and set of chosen prices, destinations of equal
 // prices together; the rows are the current user's own.
 class FRMBJXM : public QDialog {
@@ -51,6 +56,11 @@ public:
     bool BuildCrossTab();
     // "报价项目(&A)": the chooser; rebuilt when confirmed.
     bool ChooseItems();
+    // The chooser 报价项目 opens, loaded (null: the reason was shown).
+    std::unique_ptr<FrmBJDXM> itemChooser();
+    // After the chooser closed: the cross-tab built again when it was
+    // confirmed; false when it was not.
+    bool itemsChosen(const FrmBJDXM &chooser);
     bool Print();
     bool ExportList();
 

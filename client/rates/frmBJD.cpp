@@ -244,25 +244,33 @@ void frmBJD::editText(QLineEdit *box)
         box->setText(text);
 }
 
-bool frmBJD::OpenOtherCharges()
+std::unique_ptr<FrmQTFYSZ> frmBJD::otherCharges()
 {
     if (number().isEmpty()) {
         editorWarn(QStringLiteral("请保存该报价单再生成其它费用项目报价记录！"));
-        return false;
+        return nullptr;
     }
     const WorkOutcome editable = CheckQuotationEditable(number());
     if (!editable.ok) {
         editorOutcome(editable);
-        return false;
+        return nullptr;
     }
-    FrmQTFYSZ w(this);
-    w.XBJBH = number();
-    w.SYX = 0;
-    if (!w.Data_Load())
+    auto w = std::make_unique<FrmQTFYSZ>(this);
+    w->XBJBH = number();
+    w->SYX = 0;
+    if (!w->Data_Load())
+        return nullptr;
+    return w;
+}
+
+bool frmBJD::OpenOtherCharges()
+{
+    const auto w = otherCharges();
+    if (!w)
         return false;
-    ui::runModal(w);
+    ui::runModal(*w);
     // The summary as stored now: not an edit of this window's.
-    if (w.summarySaved() || !core::picked().text.isEmpty())
+    if (w->summarySaved() || !core::picked().text.isEmpty())
         m_mapper.showValues(&m_record, {{QStringLiteral("QTFY"), core::picked().text}}, true);
     core::editPicked().text.clear();
     return true;
@@ -524,15 +532,23 @@ bool frmBJD::VoidQuotation() { return flagCommand(QuotationFlag::Void); }
 bool frmBJD::AuditQuotation() { return flagCommand(QuotationFlag::Audit); }
 bool frmBJD::ConfirmQuotation() { return flagCommand(QuotationFlag::Confirm); }
 
-bool frmBJD::OpenCrossTab()
+std::unique_ptr<FRMBJXM> frmBJD::crossTab()
 {
     if (number().isEmpty())
+        return nullptr;
+    auto w = std::make_unique<FRMBJXM>(this);
+    w->MBJBH = number();
+    w->shownVoided = ui->ChkSC->isChecked();
+    w->BuildCrossTab();
+    return w;
+}
+
+bool frmBJD::OpenCrossTab()
+{
+    const auto w = crossTab();
+    if (!w)
         return false;
-    FRMBJXM w(this);
-    w.MBJBH = number();
-    w.shownVoided = ui->ChkSC->isChecked();
-    w.BuildCrossTab();
-    ui::runModal(w);
+    ui::runModal(*w);
     return true;
 }
 
@@ -572,18 +588,22 @@ bool frmBJD::DeleteRateRecord()
     return true;
 }
 
-bool frmBJD::SetQuotationItems()
+std::unique_ptr<FrmBJDXM> frmBJD::itemChooser()
 {
     if (number().isEmpty()) {
         ui::showMessage(QStringLiteral("请先保存报价单后再配置报价项目！"), ui::Icon::Warning, ui::kDefaultTitle);
-        return false;
+        return nullptr;
     }
-    FrmBJDXM chooser(this);
-    chooser.XBJBH = number();
-    if (!chooser.Data_Load())
+    return MakeItemChooser(this, number());
+}
+
+bool frmBJD::SetQuotationItems()
+{
+    const auto chooser = itemChooser();
+    if (!chooser)
         return false;
-    ui::runModal(chooser);
-    if (chooser.Tag != QLatin1String("1"))
+    ui::runModal(*chooser);
+    if (chooser->Tag != QLatin1String("1"))
         return false;
     FillsPREAD(number());
     return true;
