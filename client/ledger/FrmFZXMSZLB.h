@@ -109,7 +109,9 @@ public:
     explicit FrmZJYSZ(QWidget *parent = nullptr);
     // "…": a file chosen in the save-file dialog goes into the path box.
     void Browse();
-    // "&1、确认": stores the path as typed; false when refused or failed.
+    // "&1、确认": stores the path typed over the one read, against it (an
+    // untouched path writes nothing); false when refused or failed. The
+    // stored row is then the copy the next 确认 is checked against.
     bool Confirm();
 
     QLineEdit *TxtPath() const { return m_path; }
