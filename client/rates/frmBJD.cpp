@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 
 namespace vt::rates {
@@ -431,6 +432,26 @@ void frmBJD::refillKeepingTyped(bool newBase, const QStringList &renewed)
         // typed over, so a change made elsewhere meanwhile is still named.
         if (!newBase && oldBase.contains(bh))
             m_loadedLines.insert(bh, oldBase.value(bh));
+    }
+    // A line typed on that another desk removed meanwhile stays as the clerk
+    // left it, against the copy it was typed over: its save says the line is
+    // gone (删除运价记录 takes it off), what was typed is not lost unseen.
+    QSet<QString> shown;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        shown.insert(g->GetText(1, r).trimmed());
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        const QString &bh = it.key();
+        if (shown.contains(bh) || !oldBase.contains(bh) || renewed.contains(bh, Qt::CaseInsensitive))
+            continue;
+        const int r = g->MaxRows() + 1;
+        g->setMaxRows(r);
+        g->SetText(1, r, bh);
+        const QHash<QString, QString> &was = oldBase[bh];
+        for (int c = 2; c <= g->MaxCols(); ++c) {
+            const QString key = g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c);
+            g->SetText(c, r, it->value(key, was.value(key)));
+        }
+        m_loadedLines.insert(bh, was);
     }
 }
 

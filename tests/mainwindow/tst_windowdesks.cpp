@@ -3328,10 +3328,8 @@ const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"
 // value (a line added or taken off) has no second value to type.
 // Rows whose second round fails today, each with what it shows: a desk's
 // copy after its own save is not the stored row in these windows yet.
-const std::pair<const char *, const char *> kSecondRoundOpen[] = {
-    {"air quotation lines", "a second save after the delete says 报价单制作完成"},
-    {"sea quotation", "a second save after the void, reloaded, says 保存成功！"},
-};
+// None now; a row put here says why.
+const std::vector<std::pair<const char *, const char *>> kSecondRoundOpen = {};
 
 // Whether a row saves a second time after another desk's change: every
 // untouched and deleted case does, the cases that type do when each desk
