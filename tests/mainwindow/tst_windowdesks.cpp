@@ -82,6 +82,7 @@
 #include "client/rates/frmseaYJSR.h"
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/frmBJD.h"
+#include "client/rates/frmPrice.h"
 #include "client/rates/QuotationDialogs.h"
 #include "client/rates/FrmQTFYSZ.h"
 #include "client/ledger/frmPZ.h"
@@ -1546,6 +1547,40 @@ WindowRow airQuotationCharges()
     w.versions = versionsWhere({QStringLiteral("e_bjd WHERE bjbh = 'TWOQ'"), QStringLiteral("e_qtfybj WHERE bjbh = 'TWOQ'")});
     return w;
 }
+// 其它费用 of the air rate list: the default charges, 两桌文件费's amount and
+// remark.
+WindowRow defaultCharges()
+{
+    WindowRow w;
+    w.name = QStringLiteral("default other charges");
+    w.fixture = run({QStringLiteral("DELETE FROM e_qtfy"),
+                     QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid IN ('T971', 'T972')"),
+                     QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, bdelflag) VALUES "
+                                    "('T971', '两桌文件费', 0), ('T972', '两桌操作费', 0)"),
+                     QStringLiteral("INSERT INTO e_qtfy (fydm, fyje, fybb, bz) VALUES "
+                                    "('T971', 50, 'CNY', '原备注'), ('T972', 30, 'USD', '')")});
+    w.open = [] {
+        auto list = std::make_unique<rates::frmPrice>();
+        std::unique_ptr<rates::FrmQTFYSZ> charges = list->otherCharges();
+        DeskPtr d = dialogOver(deskOf(std::unique_ptr<QWidget>(), std::move(list)), std::move(charges));
+        if (!d || !gridRow(d->as<rates::FrmQTFYSZ>()->Sp1, rates::FrmQTFYSZ::ColName, QStringLiteral("两桌文件费")))
+            return DeskPtr();
+        return d;
+    };
+    const auto grid = [](Desk &d) { return d.as<rates::FrmQTFYSZ>()->Sp1; };
+    const auto fee = [] { return QStringLiteral("两桌文件费"); };
+    const QString at = QStringLiteral("SELECT %1 FROM e_qtfy WHERE fydm = 'T971'");
+    w.one = {QStringLiteral("费用金额"), gridCell(grid, rates::FrmQTFYSZ::ColName, fee, rates::FrmQTFYSZ::ColAmount),
+             storedAt(at.arg(QStringLiteral("trim_scale(fyje)::text")), {}), QStringLiteral("55"), QStringLiteral("60")};
+    w.other = {QStringLiteral("备注"), gridCell(grid, rates::FrmQTFYSZ::ColName, fee, rates::FrmQTFYSZ::ColRemark),
+               storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<rates::FrmQTFYSZ>()->Save(); };
+    // 删除 of the charge at another desk (stored at once).
+    w.remove = run({QStringLiteral("DELETE FROM e_qtfy WHERE fydm = 'T971'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_qtfy"), QStringLiteral("fydm = 'T971'"), {});
+    w.versions = tableVersions(QStringLiteral("e_qtfy"), QStringLiteral("id"));
+    return w;
+}
 
 // ---- vouchers
 
@@ -2721,6 +2756,7 @@ const std::vector<WindowRow> &windowRows()
                                                 seaRateEntry(), reportItems(), consolidationWindow(), consolidationContainers(),
                                                 airQuotation(), airQuotationLines(), seaQuotation(),
                                                 airQuotationItems(), airQuotationCrossTab(), airQuotationCharges(),
+                                                defaultCharges(),
                                                 reportTemplatePath(),
                                                 voucherWindow(), voucherLines(),
                                                 billWindow(QStringLiteral("bill window"), BillOpener::List),
@@ -3013,7 +3049,7 @@ const Entry kEntries[] = {
     {"menu:90015", "flow states", ""},
     {"menu:90020", "job-lock rule", ""},
     {"menu:90025", "", "邮件设置: this workstation's mail settings file, no database row"},
-    {"menu:100005", "air rate entry", ""},
+    {"menu:100005", "air rate entry;default other charges", ""},
     {"menu:100015", "air quotation;air quotation lines;job picker links;air quotation other charges", ""},
     {"menu:100020", "price ratios", ""},
     {"menu:100025", "", "reads only: rate query"},
@@ -3183,7 +3219,7 @@ const WritingWindow kWritingWindows[] = {
     // Dialogs the air quotation window and the report items window open.
     {"FrmBJDXM", "air quotation items;air quotation cross table", ""},
     {"FRMBJXM", "air quotation cross table", ""},
-    {"FrmQTFYSZ", "air quotation other charges", ""},
+    {"FrmQTFYSZ", "air quotation other charges;default other charges", ""},
     {"FrmZJYSZ", "report template path", ""},
 };
 
