@@ -1,8 +1,8 @@
 #pragma once
 // "其它费用设置": the default other charges (SYX -1) or those of one
-// quotation (SYX 0, XBJBH). A save writes the list whole in one
-// transaction; for a quotation it hands back the summary text in
-// the pick's text (core::picked()) and closes.
+// quotation (SYX 0, XBJBH). A save writes the charges the clerk changed
+// against the list as read, in one transaction; for a quotation it hands
+// back the summary text in the pick's text (core::picked()) and closes.
 #include "client/rates/QuotationRecords.h"
 
 #include <QDialog>
