@@ -409,10 +409,12 @@ void FrmFZXMSZLB::FillSpreadCbo(int row, int col)
     m_grid->setCellComboItems(col, row, FetchMethods());
 }
 
+std::unique_ptr<FrmZJYSZ> FrmFZXMSZLB::pathSettings() { return std::make_unique<FrmZJYSZ>(this); }
+
 void FrmFZXMSZLB::OpenPathSettings()
 {
-    FrmZJYSZ dialog(this);
-    ui::runModal(dialog);
+    const auto dialog = pathSettings();
+    ui::runModal(*dialog);
 }
 
 void FrmFZXMSZLB::typeAccountCode(int row, const QString &text)
@@ -510,16 +512,22 @@ bool FrmZJYSZ::Confirm()
         return false;
     if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")))
         return false;
+    // A confirmation of the path as read writes nothing.
+    if (m_row.isLoadedRow() && !m_mapper.isDirty())
+        return true;
     const F_BBPath before = m_row;
     if (!m_mapper.writeBack())
         return false;
     F_BBPath row;
-    if (!row.Store(m_row.Path())) {
+    if (!row.Store(m_row.Path(), before)) {
+        const QString why = m_mapper.refusalText(row, &m_row);
         m_row = before;
-        bbCritical(row.lastError().message);
+        bbCritical(why);
         return false;
     }
+    // The stored row, read by its key, is the copy and what the box shows.
     m_row = row;
+    m_mapper.fillControls();
     m_mapper.markClean();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "client/ledger/LedgerReports.h"
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,8 @@ class SpreadGrid;
 }
 
 namespace vt::ledger {
+
+class FrmZJYSZ;
 
 class FrmFZXMSZLB : public QDialog {
     Q_OBJECT
@@ -51,6 +54,8 @@ public:
     // A 取数方式 cell becomes a list of the fetch methods.
     void FillSpreadCbo(int row, int col);
     void OpenPathSettings();
+    // The dialog 模板路径设置 opens, loaded.
+    std::unique_ptr<FrmZJYSZ> pathSettings();
 
     // Types a code into a 转入科目代码 cell as the user would; the picker
     // follows. Picks the picker's current (or first) account.
@@ -104,7 +109,9 @@ public:
     explicit FrmZJYSZ(QWidget *parent = nullptr);
     // "…": a file chosen in the save-file dialog goes into the path box.
     void Browse();
-    // "&1、确认": stores the path as typed; false when refused or failed.
+    // "&1、确认": stores the path typed over the one read, against it (an
+    // untouched path writes nothing); false when refused or failed. The
+    // stored row is then the copy the next 确认 is checked against.
     bool Confirm();
 
     QLineEdit *TxtPath() const { return m_path; }

@@ -218,7 +218,8 @@ std::optional<Decimal> F_BBXMWZ::Fetch(const QString &period, const QString &acc
 
 const core::TableDef &F_BBPath::Table()
 {
-    static const core::TableDef def("F_BBPath", Columns);
+    static const core::TableDef def("F_BBPath", Columns, {},
+                                    core::RowOwner{nullptr, nullptr, nullptr, nullptr, "模板路径已被其他用户删除"});
     return def;
 }
 
@@ -246,17 +247,32 @@ bool F_BBPath::Store(const QString &path)
         setError(row.lastError().code, row.lastError().message);
         return false;
     }
-    F_BBPath next = row;
-    if (!next.setID(QStringLiteral("1")) || !next.setPath(path)) {
+    return Store(path, row);
+}
+
+bool F_BBPath::Store(const QString &path, const F_BBPath &loaded)
+{
+    F_BBPath next = loaded;
+    const bool ok = loaded.isLoadedRow() ? next.setPath(path)
+                                         : next.setID(QStringLiteral("1")) && next.setPath(path);
+    if (!ok) {
         setError(next.lastError().code, next.lastError().message);
         return false;
     }
-    // Against the row as read: a path another desk changed meanwhile is named.
-    if (!next.ObjToDb()) {
-        setError(next.lastError().code, next.lastError().message);
+    // Locked and checked against the row as read: a path another desk
+    // changed or deleted meanwhile is refused, not written over.
+    if (!next.ObjToDb(next, loaded.isLoadedRow() ? &loaded : nullptr)) {
+        keepRefusalOf(next);
         return false;
     }
-    *this = next;
+    // The row as stored now, read by its key.
+    F_BBPath stored;
+    const auto now = stored.Read();
+    if (!now) {
+        setError(stored.lastError().code, stored.lastError().message);
+        return false;
+    }
+    *this = stored;
     clearError();
     return true;
 }

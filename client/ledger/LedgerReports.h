@@ -95,8 +95,14 @@ public:
 
     // The stored path ("" when there is none); nullopt with lastError.
     std::optional<QString> Read();
-    // Stores the path as typed.
+    // Stores the path as typed over the row as now stored.
     bool Store(const QString &path);
+    // Stores the path against loaded, the row as the window read it (a
+    // copy of no stored row: there was none): the row is locked and must
+    // still hold the loaded path, else nothing is written (kChangedElsewhere,
+    // or kDeletedElsewhere for a row deleted since; a row another desk
+    // added since, kKeyExists). This object becomes the row as stored.
+    bool Store(const QString &path, const F_BBPath &loaded);
 };
 
 // The fetch methods a 取数方式 cell offers, in order, the empty one first.

@@ -242,6 +242,15 @@ bool FrmBJDXS::Save()
         const bool clash = out.error.code == core::kChangedElsewhere || out.error.code == core::kDeletedElsewhere
             || out.error.code == core::kKeyExists;
         if (clash && !IsNew) {
+            // A quotation voided or deleted elsewhere has nothing to load
+            // the edits over: said, and every later save is refused alike.
+            seaclsE_BJD stored;
+            const bool live = stored.FindRecord(XBJBH) && stored.SC().trimmed() != QLatin1String("1");
+            if (out.error.code == core::kDeletedElsewhere && !live && !stored.lastError().isError()) {
+                m_voidSeen = true;
+                ui::showMessage(out.error.message, ui::Icon::Warning, ui::kDefaultTitle);
+                return false;
+            }
             offerReloadKeepingEdits(out.error.message);
             return false;
         }

@@ -119,6 +119,10 @@ bool FrmQTFYSZ::Data_Load()
         qtfyError(error.message);
         return false;
     }
+    if (SYX == 0) {
+        clsE_BJD head;
+        m_shownLive = head.FindRecord(XBJBH.trimmed()) && head.SC().trimmed() != QLatin1String("1");
+    }
     showRows(list);
     m_loaded = list;
     return true;
@@ -204,7 +208,7 @@ bool FrmQTFYSZ::Save()
     }
     if (SYX == 0)
         core::editPicked().text.clear();
-    const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows(), m_loaded);
+    const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows(), m_loaded, m_shownLive);
     if (!out.ok) {
         if (!out.message.isEmpty())
             ui::showMessage(out.message, ui::Icon::Warning, ui::kDefaultTitle);
@@ -217,6 +221,9 @@ bool FrmQTFYSZ::Save()
         Data_Load();
         return true;
     }
+    // The list as stored now, read by the quotation's number: the base of
+    // the next save.
+    Data_Load();
     core::editPicked().text = out.summary;
     m_summarySaved = true;
     accept();

@@ -1,8 +1,8 @@
 #pragma once
 // "其它费用设置": the default other charges (SYX -1) or those of one
-// quotation (SYX 0, XBJBH). A save writes the list whole in one
-// transaction; for a quotation it hands back the summary text in
-// the pick's text (core::picked()) and closes.
+// quotation (SYX 0, XBJBH). A save writes the charges the clerk changed
+// against the list as read, in one transaction; for a quotation it hands
+// back the summary text in the pick's text (core::picked()) and closes.
 #include "client/rates/QuotationRecords.h"
 
 #include <QDialog>
@@ -31,7 +31,9 @@ public:
     void AddRows();
     // 删除: the active row, at once; only that stored row goes.
     bool DeleteRow();
-    // 确定: saves; false (window open, every edit kept) when refused or failed.
+    // 确定: saves; false (window open, every edit kept) when refused or
+    // failed. After a save the list is read again: the next save is checked
+    // against it.
     bool Save();
     std::vector<OtherCharge> rows() const;
     // Set by a quotation's save: the summary saved (empty for an empty list).
@@ -54,6 +56,8 @@ private:
     // The list as read: what a save is checked against, charge by charge.
     std::vector<OtherCharge> m_loaded;
     bool m_canWrite = false;
+    // The quotation was live when the list was read.
+    bool m_shownLive = false;
     bool m_summarySaved = false;
 };
 

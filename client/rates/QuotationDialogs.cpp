@@ -76,6 +76,8 @@ bool FrmBJDXM::Data_Load()
         ui::showMessage(reader.lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
         return false;
     }
+    clsE_BJD head;
+    m_shownLive = head.FindRecord(XBJBH.trimmed()) && head.SC().trimmed() != QLatin1String("1");
     m_loaded.assign(rows.begin(), rows.end());
     items.clear();
     for (const E_BJXM &row : m_loaded)
@@ -102,15 +104,24 @@ bool FrmBJDXM::Data_Load()
 
 bool FrmBJDXM::Confirm()
 {
+    m_storedChange = false;
     QHash<QString, bool> choices;
     for (int r = 1; r <= Sp1->MaxRows(); ++r)
         choices.insert(Sp1->GetText(2, r).trimmed(), Sp1->GetText(1, r) == QLatin1String("1"));
-    const WorkOutcome o = SaveQuotationItems(XBJBH, choices, m_loaded);
+    bool changes = false;
+    for (const E_BJXM &item : m_loaded)
+        changes = changes || choices.value(item.XMDM().trimmed(), item.XZ().trimmed() == QLatin1String("1"))
+                                 != (item.XZ().trimmed() == QLatin1String("1"));
+    const WorkOutcome o = SaveQuotationItems(XBJBH, choices, m_loaded, m_shownLive);
     if (!o.ok) {
         dialogOutcome(o, ui::Icon::Warning);
         return false;
     }
+    m_storedChange = changes;
     Tag = QStringLiteral("1");
+    // The items as stored now, read by the quotation's number: the base of
+    // the next 确认.
+    Data_Load();
     accept();
     return true;
 }
@@ -176,14 +187,29 @@ bool FRMBJXM::BuildCrossTab()
     return true;
 }
 
+std::unique_ptr<FrmBJDXM> MakeItemChooser(QWidget *parent, const QString &bjbh)
+{
+    auto chooser = std::make_unique<FrmBJDXM>(parent);
+    chooser->XBJBH = bjbh;
+    if (!chooser->Data_Load())
+        return nullptr;
+    return chooser;
+}
+
+std::unique_ptr<FrmBJDXM> FRMBJXM::itemChooser() { return MakeItemChooser(this, MBJBH); }
+
 bool FRMBJXM::ChooseItems()
 {
-    FrmBJDXM chooser(this);
-    chooser.XBJBH = MBJBH;
-    if (!chooser.Data_Load())
+    const auto chooser = itemChooser();
+    if (!chooser)
         return false;
-    ui::runModal(chooser);
-    if (chooser.Tag != QLatin1String("1"))
+    ui::runModal(*chooser);
+    return itemsChosen(*chooser);
+}
+
+bool FRMBJXM::itemsChosen(const FrmBJDXM &chooser)
+{
+    if (chooser.Tag != QLatin1String("1") || !chooser.storedChange())
         return false;
     return BuildCrossTab();
 }

@@ -3,6 +3,7 @@
 #include "client/rates/QuotationWork.h"
 
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 class QPushButton;
@@ -21,12 +22,16 @@ public:
     QString XBJBH;
     QString Tag; // "1" confirmed, "2" cancelled
 
-    // Fills the grid with the quotation's items (the template's first,
-    // with their template choice, when it has none).
+    // Fills the grid with the quotation's items as stored (the template's
+    // first, with their template choice, when it has none).
     bool Data_Load();
-    // "确认(&O)": false (window open) when refused or failed.
+    // "确认(&O)": the ticks the clerk changed, against the items as loaded;
+    // false (window open) when refused or failed. After a save the items
+    // are read again: the next 确认 is checked against them.
     bool Confirm();
     void Cancel();
+    // Whether the last 确认 stored a changed tick.
+    bool storedChange() const { return m_storedChange; }
 
     spread::SpreadGrid *Sp1 = nullptr;
     QPushButton *Command1 = nullptr;
@@ -35,7 +40,14 @@ public:
 private:
     // The items as the grid shows them: the base of the confirmation.
     std::vector<E_BJXM> m_loaded;
+    // The quotation was live when the items were read.
+    bool m_shownLive = false;
+    bool m_storedChange = false;
 };
+
+// The item chooser of a quotation, loaded; null when it could not load (the
+// reason shown).
+std::unique_ptr<FrmBJDXM> MakeItemChooser(QWidget *parent, const QString &bjbh);
 
 // One row per carrier and set of chosen prices, destinations of equal
 // prices together; the rows are the current user's own.
@@ -49,8 +61,13 @@ public:
 
     // "生成横表(&G)": builds and shows; false when refused or failed.
     bool BuildCrossTab();
-    // "报价项目(&A)": the chooser; rebuilt when confirmed.
+    // "报价项目(&A)": the chooser; rebuilt when it stored a change.
     bool ChooseItems();
+    // The chooser 报价项目 opens, loaded (null: the reason was shown).
+    std::unique_ptr<FrmBJDXM> itemChooser();
+    // After the chooser closed: the cross-tab built again when the chooser
+    // stored a change; false when it did not.
+    bool itemsChosen(const FrmBJDXM &chooser);
     bool Print();
     bool ExportList();
 

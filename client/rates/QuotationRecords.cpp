@@ -209,7 +209,7 @@ bool ReadQuoteRatio(const QString &customerGrade, QString &ratioText, QString &c
     return true;
 }
 
-bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &error)
+bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &error, bool shownLive)
 {
     why.clear();
     error = {};
@@ -217,16 +217,27 @@ bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &erro
         why = QStringLiteral("请先保存报价单后再配置价格明细！");
         return false;
     }
+    // Inside a transaction the header stays locked until it ends: the check
+    // holds for the writes that follow.
+    if (core::Db().inTransaction()
+        && !core::Db().scalar(QStringLiteral("SELECT 1 FROM e_bjd WHERE bjbh = ? FOR UPDATE"), {bjbh.trimmed()}).isValid()
+        && core::Db().lastError().isError()) {
+        error = core::Db().lastError();
+        return false;
+    }
     clsE_BJD head;
     if (!head.FindRecord(bjbh)) {
         if (head.lastError().isError())
             error = head.lastError();
+        else if (shownLive)
+            why = QStringLiteral("报价单“%1”已被其他用户删除，本次保存未写入。").arg(bjbh.trimmed());
         else
             why = QStringLiteral("报价单“%1”不存在！").arg(bjbh.trimmed());
         return false;
     }
     if (head.SC() == QLatin1String("1")) {
-        why = QStringLiteral("报价单“%1”已作废，不能修改！").arg(bjbh.trimmed());
+        why = shownLive ? QStringLiteral("报价单“%1”已被其他用户作废，本次保存未写入。").arg(bjbh.trimmed())
+                        : QStringLiteral("报价单“%1”已作废，不能修改！").arg(bjbh.trimmed());
         return false;
     }
     return true;
@@ -450,8 +461,9 @@ void loadedCharge(T &r, const QString &bjbh, const OtherCharge &c)
 
 template <class T>
 bool saveChargeLines(const QString &bjbh, const std::vector<OtherCharge> &rows, const std::vector<OtherCharge> &loaded,
-                     db::DbError &error)
+                     db::DbError &error, bool &wrote)
 {
+    wrote = false;
     std::vector<T> lines(rows.size()), was(loaded.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const OtherCharge &c = rows[i];
@@ -469,13 +481,15 @@ bool saveChargeLines(const QString &bjbh, const std::vector<OtherCharge> &rows, 
     const std::function<QString(const T &)> name = [&names](const T &r) {
         return QStringLiteral("费用“%1”").arg(names.value(r.value(T::FYDMCol).trimmed().toUpper()));
     };
+    const core::GridLinePlan<T> plan = core::PlanGridLines(lines, was);
+    wrote = !plan.added.empty() || !plan.writes.empty() || !plan.removed.empty();
     return core::SaveGridLines(lines, was, name, error);
 }
 
 } // namespace
 
 ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows,
-                                    const std::vector<OtherCharge> &loaded)
+                                    const std::vector<OtherCharge> &loaded, bool shownLive)
 {
     ChargesSaveOutcome out;
     const bool defaults = bjbh.trimmed().isEmpty();
@@ -526,28 +540,43 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
     }
     if (!defaults) {
         QString why;
-        if (!CheckQuotationWritable(bjbh, why, out.error)) {
+        if (!CheckQuotationWritable(bjbh, why, out.error, shownLive)) {
             out.message = why;
             return out;
         }
     }
     // Charge by charge against the list as loaded: a charge another desk
     // added or changed meanwhile stays.
-    if (!(defaults ? saveChargeLines<E_QTFY>(bjbh, checked, loaded, out.error)
-                   : saveChargeLines<E_QTFYBJ>(bjbh, checked, loaded, out.error)))
+    bool wrote = false;
+    if (!(defaults ? saveChargeLines<E_QTFY>(bjbh, checked, loaded, out.error, wrote)
+                   : saveChargeLines<E_QTFYBJ>(bjbh, checked, loaded, out.error, wrote))) {
+        // Another desk's change or removal is a refusal, not a failure.
+        if (out.error.code == core::kChangedElsewhere || out.error.code == core::kDeletedElsewhere
+            || out.error.code == core::kKeyExists) {
+            out.message = out.error.message;
+            out.error = {};
+        }
         return out;
+    }
     if (!defaults) {
         std::vector<OtherCharge> stored;
         if (!LoadOtherCharges(bjbh, stored, out.error))
             return out;
         out.summary = OtherChargesSummary(stored);
-        // The header's text follows the list as stored, also when it is now empty.
+        // The header's text follows the list as stored, also when it is now
+        // empty; rebuilt only by a save that changed the list.
         clsE_BJD head;
-        int affected = 0;
-        if (!head.UpdateWhere({{QStringLiteral("QTFY"), notNull(out.summary)}}, {{QStringLiteral("BJBH"), bjbh.trimmed()}},
-                              &affected)) {
-            out.error = head.lastError();
-            return out;
+        if (wrote && (!head.FindRecord(bjbh) || head.QTFY().trimmed() != out.summary.trimmed())) {
+            if (head.lastError().isError()) {
+                out.error = head.lastError();
+                return out;
+            }
+            int affected = 0;
+            if (!head.UpdateWhere({{QStringLiteral("QTFY"), notNull(out.summary)}},
+                                  {{QStringLiteral("BJBH"), bjbh.trimmed()}}, &affected)) {
+                out.error = head.lastError();
+                return out;
+            }
         }
     }
     if (!tx.commit()) {

@@ -141,8 +141,10 @@ bool ReadQuoteRatio(const QString &customerGrade, QString &ratioText, QString &c
                     db::DbError &error);
 
 // Whether lines and charges of a quotation may be written: it must exist
-// and not be void. False with why.
-bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &error);
+// and not be void. False with why. Inside a transaction the header is
+// locked until it ends. shownLive: the window showed it live, so a void or
+// missing one was voided or deleted by another desk, and why says so.
+bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &error, bool shownLive = false);
 
 struct QuoteAddOutcome {
     bool ok = false;
@@ -231,9 +233,11 @@ struct ChargesSaveOutcome {
 // loaded charge no longer among the rows is removed. Rows without a fee
 // name are passed over. A quotation's summary (per stored charge: name,
 // ":", amount with two decimals, currency, TAB) is stored in its header in
-// the same transaction, empty for an empty list.
+// the same transaction when the save changed the list (empty for an empty
+// list); a save that changes nothing writes no row. The quotation's header
+// is locked and checked live first (shownLive: see CheckQuotationWritable).
 ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows,
-                                    const std::vector<OtherCharge> &loaded);
+                                    const std::vector<OtherCharge> &loaded, bool shownLive = false);
 
 // Removes the stored charge as the window loaded it (nothing for a charge
 // not stored): refused, naming it, when another desk changed it since. A

@@ -234,10 +234,9 @@ bool readItems(const QString &bjbh, std::vector<QuotationItem> &items, db::DbErr
     return true;
 }
 
-// The template's items as the quotation's; choice: by code, or the
-// template's own when absent (or all chosen).
-bool templateItems(const QString &bjbh, bool allChosen, const QHash<QString, bool> *choices,
-                   std::vector<E_BJXM> &items, db::DbError &error)
+// The template's items as the quotation's, each chosen as the template
+// chooses (or all chosen).
+bool templateItems(const QString &bjbh, bool allChosen, std::vector<E_BJXM> &items, db::DbError &error)
 {
     items.clear();
     auto rs = core::Db().query(
@@ -252,8 +251,6 @@ bool templateItems(const QString &bjbh, bool allChosen, const QHash<QString, boo
         QString chosen = rs->text(QStringLiteral("xz")).trimmed();
         if (allChosen)
             chosen = QStringLiteral("1");
-        else if (choices)
-            chosen = choices->value(code, false) ? QStringLiteral("1") : QStringLiteral("0");
         item.setValue(E_BJXM::BJBHCol, bjbh);
         item.setValue(E_BJXM::XMDMCol, code);
         item.setValue(E_BJXM::XMMCCol, rs->text(QStringLiteral("xmmc")));
@@ -270,7 +267,7 @@ bool templateItems(const QString &bjbh, bool allChosen, const QHash<QString, boo
 bool copyTemplateItems(const QString &bjbh, bool allChosen, db::DbError &error)
 {
     std::vector<E_BJXM> items;
-    if (!templateItems(bjbh, allChosen, nullptr, items, error))
+    if (!templateItems(bjbh, allChosen, items, error))
         return false;
     for (E_BJXM &item : items) {
         if (!item.Insert()) {
@@ -322,24 +319,36 @@ bool LoadQuotationItems(const QString &bjbh, bool copyTemplate, bool allChosen, 
 }
 
 WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices,
-                               const std::vector<E_BJXM> &loaded)
+                               const std::vector<E_BJXM> &loaded, bool shownLive)
 {
     const QString n = bjbh.trimmed();
     if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单后再配置报价项目！"), QStringLiteral("N")))
         return *refused;
-    // Lock: the header, checked live; then gather, and write item by item.
-    return onLiveHeader(n, [&](clsE_BJD &) {
-        std::vector<E_BJXM> items;
-        db::DbError error;
-        if (!templateItems(n, false, &choices, items, error))
-            return workFailed(error);
-        const std::function<QString(const E_BJXM &)> name = [](const E_BJXM &item) {
-            return QStringLiteral("报价项目“%1”").arg(item.XMMC().trimmed());
-        };
-        if (!core::SaveGridLines(items, loaded, name, error))
-            return refusedElsewhere(error) ? workRefused(error.message) : workFailed(error);
-        return workDone();
-    });
+    // The items as loaded, each with the tick the clerk gave it: the other
+    // columns stay as loaded, an item the clerk left as loaded is not written.
+    std::vector<E_BJXM> items = loaded;
+    for (E_BJXM &item : items) {
+        const auto chosen = choices.constFind(item.XMDM().trimmed());
+        if (chosen != choices.cend() && !item.setXZ(*chosen ? QStringLiteral("1") : QStringLiteral("0")))
+            return workFailed(item.lastError());
+    }
+    // A quotation the chooser showed live and finds voided or gone was
+    // voided or deleted by another desk.
+    const QString voided = shownLive ? QStringLiteral("报价单“%1”已被其他用户作废，本次保存未写入。").arg(n) : QString();
+    const QString gone = shownLive ? QStringLiteral("报价单“%1”已被其他用户删除，本次保存未写入。").arg(n) : QString();
+    // Lock: the header, checked live; then item by item against the loaded.
+    return onLiveHeader(
+        n,
+        [&](clsE_BJD &) {
+            db::DbError error;
+            const std::function<QString(const E_BJXM &)> name = [](const E_BJXM &item) {
+                return QStringLiteral("报价项目“%1”").arg(item.XMMC().trimmed());
+            };
+            if (!core::SaveGridLines(items, loaded, name, error))
+                return refusedElsewhere(error) ? workElsewhere(error.message) : workFailed(error);
+            return workDone();
+        },
+        voided, gone);
 }
 
 QString PriceGridStatement(const std::vector<QuotationItem> &items)

@@ -99,14 +99,16 @@ struct WorkOutcome {
     bool elsewhere = false; // refused for another desk's change or removal
 };
 
-// The chooser's confirmation, in one transaction: the quotation's items
-// become the template's, each with the choice given by its code (unlisted
-// codes unchosen), saved against the items the chooser loaded (see
+// The chooser's confirmation, in one transaction under the header's lock:
+// each item loaded takes the tick choices gives its code (an item not in
+// choices keeps its own), saved against the items as loaded (see
 // core::SaveGridLines): an item left as loaded is not written, so another
 // desk's choice stands; an item another desk changed or removed that this
-// save would write is refused by name, nothing written.
+// save would write is refused by name, nothing written. shownLive: the
+// chooser showed the quotation live, so a void or missing one was voided or
+// deleted by another desk, and the refusal says so.
 WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices,
-                               const std::vector<E_BJXM> &loaded);
+                               const std::vector<E_BJXM> &loaded, bool shownLive = false);
 
 // The price grid's statement over the quotation's lines: number, fee item,
 // ports, carrier, then the two columns of each chosen item's stem (the

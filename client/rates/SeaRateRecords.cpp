@@ -189,9 +189,14 @@ bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded, bool linesChange)
             setError(core::Db().lastError().code, core::Db().lastError().message);
             return false;
         }
-        if (sc.isValid() && sc.toInt() == 1 && loaded->value(SCCol).trimmed() != QLatin1String("1")) {
-            setError(core::kDeletedElsewhere,
-                     QStringLiteral("报价单“%1”已被其他用户作废，本次保存未写入。").arg(loaded->BJBH().trimmed()));
+        // One loaded void takes none either.
+        if (sc.isValid() && sc.toInt() == 1) {
+            if (loaded->value(SCCol).trimmed() == QLatin1String("1"))
+                setError(QStringLiteral("P0001"),
+                         QStringLiteral("报价单“%1”已作废，不能修改！").arg(loaded->BJBH().trimmed()));
+            else
+                setError(core::kDeletedElsewhere,
+                         QStringLiteral("报价单“%1”已被其他用户作废，本次保存未写入。").arg(loaded->BJBH().trimmed()));
             return false;
         }
         seaclsE_BJD write = *loaded;

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 
 namespace vt::rates {
@@ -244,25 +245,33 @@ void frmBJD::editText(QLineEdit *box)
         box->setText(text);
 }
 
-bool frmBJD::OpenOtherCharges()
+std::unique_ptr<FrmQTFYSZ> frmBJD::otherCharges()
 {
     if (number().isEmpty()) {
         editorWarn(QStringLiteral("请保存该报价单再生成其它费用项目报价记录！"));
-        return false;
+        return nullptr;
     }
     const WorkOutcome editable = CheckQuotationEditable(number());
     if (!editable.ok) {
         editorOutcome(editable);
-        return false;
+        return nullptr;
     }
-    FrmQTFYSZ w(this);
-    w.XBJBH = number();
-    w.SYX = 0;
-    if (!w.Data_Load())
+    auto w = std::make_unique<FrmQTFYSZ>(this);
+    w->XBJBH = number();
+    w->SYX = 0;
+    if (!w->Data_Load())
+        return nullptr;
+    return w;
+}
+
+bool frmBJD::OpenOtherCharges()
+{
+    const auto w = otherCharges();
+    if (!w)
         return false;
-    ui::runModal(w);
+    ui::runModal(*w);
     // The summary as stored now: not an edit of this window's.
-    if (w.summarySaved() || !core::picked().text.isEmpty())
+    if (w->summarySaved() || !core::picked().text.isEmpty())
         m_mapper.showValues(&m_record, {{QStringLiteral("QTFY"), core::picked().text}}, true);
     core::editPicked().text.clear();
     return true;
@@ -424,6 +433,26 @@ void frmBJD::refillKeepingTyped(bool newBase, const QStringList &renewed)
         if (!newBase && oldBase.contains(bh))
             m_loadedLines.insert(bh, oldBase.value(bh));
     }
+    // A line typed on that another desk removed meanwhile stays as the clerk
+    // left it, against the copy it was typed over: its save says the line is
+    // gone (删除运价记录 takes it off), what was typed is not lost unseen.
+    QSet<QString> shown;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        shown.insert(g->GetText(1, r).trimmed());
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        const QString &bh = it.key();
+        if (shown.contains(bh) || !oldBase.contains(bh) || renewed.contains(bh, Qt::CaseInsensitive))
+            continue;
+        const int r = g->MaxRows() + 1;
+        g->setMaxRows(r);
+        g->SetText(1, r, bh);
+        const QHash<QString, QString> &was = oldBase[bh];
+        for (int c = 2; c <= g->MaxCols(); ++c) {
+            const QString key = g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c);
+            g->SetText(c, r, it->value(key, was.value(key)));
+        }
+        m_loadedLines.insert(bh, was);
+    }
 }
 
 void frmBJD::offerReloadKeepingTyped(const QString &why)
@@ -524,15 +553,23 @@ bool frmBJD::VoidQuotation() { return flagCommand(QuotationFlag::Void); }
 bool frmBJD::AuditQuotation() { return flagCommand(QuotationFlag::Audit); }
 bool frmBJD::ConfirmQuotation() { return flagCommand(QuotationFlag::Confirm); }
 
-bool frmBJD::OpenCrossTab()
+std::unique_ptr<FRMBJXM> frmBJD::crossTab()
 {
     if (number().isEmpty())
+        return nullptr;
+    auto w = std::make_unique<FRMBJXM>(this);
+    w->MBJBH = number();
+    w->shownVoided = ui->ChkSC->isChecked();
+    w->BuildCrossTab();
+    return w;
+}
+
+bool frmBJD::OpenCrossTab()
+{
+    const auto w = crossTab();
+    if (!w)
         return false;
-    FRMBJXM w(this);
-    w.MBJBH = number();
-    w.shownVoided = ui->ChkSC->isChecked();
-    w.BuildCrossTab();
-    ui::runModal(w);
+    ui::runModal(*w);
     return true;
 }
 
@@ -572,18 +609,22 @@ bool frmBJD::DeleteRateRecord()
     return true;
 }
 
-bool frmBJD::SetQuotationItems()
+std::unique_ptr<FrmBJDXM> frmBJD::itemChooser()
 {
     if (number().isEmpty()) {
         ui::showMessage(QStringLiteral("请先保存报价单后再配置报价项目！"), ui::Icon::Warning, ui::kDefaultTitle);
-        return false;
+        return nullptr;
     }
-    FrmBJDXM chooser(this);
-    chooser.XBJBH = number();
-    if (!chooser.Data_Load())
+    return MakeItemChooser(this, number());
+}
+
+bool frmBJD::SetQuotationItems()
+{
+    const auto chooser = itemChooser();
+    if (!chooser)
         return false;
-    ui::runModal(chooser);
-    if (chooser.Tag != QLatin1String("1"))
+    ui::runModal(*chooser);
+    if (chooser->Tag != QLatin1String("1"))
         return false;
     FillsPREAD(number());
     return true;

@@ -30,6 +30,10 @@ class SpreadGrid;
 
 namespace vt::rates {
 
+class FrmBJDXM;
+class FRMBJXM;
+class FrmQTFYSZ;
+
 class frmBJD : public QDialog {
     Q_OBJECT
 public:
@@ -62,6 +66,12 @@ public:
     bool ExportList();
     // "其它费用:".
     bool OpenOtherCharges();
+    // The dialogs those commands open, loaded (null: refused, the reason
+    // shown): the item chooser (设置报价规格), the cross-tab (横表), the
+    // other charges (其它费用).
+    std::unique_ptr<FrmBJDXM> itemChooser();
+    std::unique_ptr<FRMBJXM> crossTab();
+    std::unique_ptr<FrmQTFYSZ> otherCharges();
 
     Ui::frmBJD *form() const { return ui.get(); }
     spread::SpreadGrid *g2() const;

@@ -336,12 +336,18 @@ void frmPrice::OpenRatios()
     ui::runModal(w);
 }
 
+std::unique_ptr<FrmQTFYSZ> frmPrice::otherCharges()
+{
+    auto w = std::make_unique<FrmQTFYSZ>(this);
+    w->SYX = -1;
+    w->Data_Load();
+    return w;
+}
+
 void frmPrice::OpenOtherCharges()
 {
-    FrmQTFYSZ w(this);
-    w.SYX = -1;
-    w.Data_Load();
-    ui::runModal(w);
+    const auto w = otherCharges();
+    ui::runModal(*w);
 }
 
 void frmPrice::OpenLayout()

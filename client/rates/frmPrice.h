@@ -23,6 +23,7 @@ class SpreadGrid;
 
 namespace vt::rates {
 
+class FrmQTFYSZ;
 class RateSearchFrame;
 
 // The text the row-limit box takes when it is left: its value as a whole
@@ -56,6 +57,8 @@ public:
     void ExportList();
     void OpenRatios();
     void OpenOtherCharges();
+    // The default other charges 其它费用 opens, loaded.
+    std::unique_ptr<FrmQTFYSZ> otherCharges();
     void OpenLayout();
     // The row-limit box was left.
     void leaveRowLimit();

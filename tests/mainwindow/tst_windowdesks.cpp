@@ -82,6 +82,9 @@
 #include "client/rates/frmseaYJSR.h"
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/frmBJD.h"
+#include "client/rates/frmPrice.h"
+#include "client/rates/QuotationDialogs.h"
+#include "client/rates/FrmQTFYSZ.h"
 #include "client/ledger/frmPZ.h"
 #include "client/ledger/frmPZLB.h"
 #include "client/ledger/FrmFZXMSZLB.h"
@@ -244,6 +247,28 @@ int gridRow(spread::SpreadGrid *g, int col, const QString &value)
         if (g->GetText(col, r).trimmed().compare(value, Qt::CaseInsensitive) == 0)
             return r;
     return 0;
+}
+
+// A grid cell of the row whose column keyCol holds key().
+std::function<void(Desk &, const QString &)> gridCell(std::function<spread::SpreadGrid *(Desk &)> grid, int keyCol,
+                                                      std::function<QString()> key, int col)
+{
+    return [=](Desk &d, const QString &v) {
+        spread::SpreadGrid *g = grid(d);
+        typeCell(g, col, gridRow(g, keyCol, key()), v);
+    };
+}
+
+// The dialog a window's command opened, shown (it loads as it is first
+// shown) over the desk of that window.
+DeskPtr dialogOver(DeskPtr d, std::unique_ptr<QDialog> dialog)
+{
+    if (!d || !dialog)
+        return DeskPtr();
+    dialog->show();
+    d->editor = dialog.get();
+    d->windows.push_back(std::move(dialog));
+    return d;
 }
 
 // ---- the windows
@@ -1139,6 +1164,32 @@ WindowRow reportItems()
     return w;
 }
 
+// 模板路径设置 of the report items window: the template's path, its one box.
+WindowRow reportTemplatePath()
+{
+    WindowRow w;
+    w.name = QStringLiteral("report template path");
+    w.fixture = reportItems().fixture;
+    w.open = [] {
+        DeskPtr d = reportItems().open();
+        if (!d)
+            return DeskPtr();
+        std::unique_ptr<ledger::FrmZJYSZ> path = d->as<ledger::FrmFZXMSZLB>()->pathSettings();
+        return dialogOver(std::move(d), std::move(path));
+    };
+    w.one = {QStringLiteral("模板路径"), [](Desk &d, const QString &v) { d.as<ledger::FrmZJYSZ>()->TxtPath()->setText(v); },
+             storedAt(QStringLiteral("SELECT coalesce(string_agg(path, ','), '') FROM f_bbpath"), {}),
+             QStringLiteral("/两桌/A的模板.xlsx"), QStringLiteral("/两桌/B的模板.xlsx")};
+    // No second box: the case that types two fields is left out.
+    w.other = w.one;
+    w.other.byA = w.other.byB;
+    w.save = [](Desk &d) { d.as<ledger::FrmZJYSZ>()->Confirm(); };
+    w.remove = run({QStringLiteral("DELETE FROM f_bbpath")});
+    w.rowCount = rowsWhere(QStringLiteral("f_bbpath"), QStringLiteral("true"), {});
+    w.versions = tableVersions(QStringLiteral("f_bbpath"), QStringLiteral("id"));
+    return w;
+}
+
 // ---- consolidation
 
 // An LCL sea-export job a consolidation can take.
@@ -1379,6 +1430,155 @@ WindowRow seaQuotation()
             "SELECT (SELECT string_agg(xmin::text, ',') FROM seae_bjd) || '|' || "
             "(SELECT coalesce(string_agg(xmin::text, ',' ORDER BY bh), '') FROM seae_bjmx)"));
     };
+    return w;
+}
+
+// ---- dialogs the air quotation window opens, each through the command
+// the clerk presses there
+
+// 设置报价规格 and the cross-tab's 报价项目: the item chooser's ticks of
+// 100KG and 300KG, neither chosen at first. A tick has one value to change
+// to, so both desks tick.
+std::function<void(Desk &, const QString &)> itemTick(const QString &item)
+{
+    return [item](Desk &d, const QString &v) {
+        spread::SpreadGrid *g = d.as<rates::FrmBJDXM>()->Sp1;
+        typeCell(g, 1, gridRow(g, 3, item), v);
+    };
+}
+void quotationItemsCommon(WindowRow &w)
+{
+    w.fixture = airQuotationFixture;
+    const QString at = QStringLiteral("SELECT xz::text FROM e_bjxm WHERE bjbh = 'TWOQ' AND xmmc = '%1'");
+    w.one = {QStringLiteral("100KG"), itemTick(QStringLiteral("100KG")), storedAt(at.arg(QStringLiteral("100KG")), {}),
+             QStringLiteral("1"), QStringLiteral("1")};
+    w.other = {QStringLiteral("300KG"), itemTick(QStringLiteral("300KG")), storedAt(at.arg(QStringLiteral("300KG")), {}),
+               QStringLiteral("1"), QStringLiteral("1")};
+    // 作废 at another desk.
+    w.remove = run({QStringLiteral("UPDATE e_bjd SET sc = 1 WHERE bjbh = 'TWOQ'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_bjd"), QStringLiteral("bjbh = 'TWOQ' AND sc = 0"), {});
+}
+WindowRow airQuotationItems()
+{
+    WindowRow w;
+    w.name = QStringLiteral("air quotation items");
+    quotationItemsCommon(w);
+    w.open = [] {
+        DeskPtr d = airQuotationDesk();
+        if (!d)
+            return DeskPtr();
+        std::unique_ptr<rates::FrmBJDXM> chooser = d->as<rates::frmBJD>()->itemChooser();
+        return dialogOver(std::move(d), std::move(chooser));
+    };
+    w.save = [](Desk &d) { d.as<rates::FrmBJDXM>()->Confirm(); };
+    w.versions = airQuotationVersions();
+    return w;
+}
+// 横表 of the air quotation, its 报价项目: the chooser, then the cross-tab
+// built again as the command does once the chooser closed.
+WindowRow airQuotationCrossTab()
+{
+    WindowRow w;
+    w.name = QStringLiteral("air quotation cross table");
+    quotationItemsCommon(w);
+    w.open = [] {
+        DeskPtr d = airQuotationDesk();
+        if (!d)
+            return DeskPtr();
+        std::unique_ptr<rates::FRMBJXM> cross = d->as<rates::frmBJD>()->crossTab();
+        if (!cross || cross->Sp1->MaxRows() != 1)
+            return DeskPtr();
+        std::unique_ptr<rates::FrmBJDXM> chooser = cross->itemChooser();
+        d = dialogOver(std::move(d), std::move(cross));
+        if (!d)
+            return DeskPtr();
+        return dialogOver(std::move(d), std::move(chooser));
+    };
+    w.save = [](Desk &d) {
+        auto *chooser = d.as<rates::FrmBJDXM>();
+        chooser->Confirm();
+        qobject_cast<rates::FRMBJXM *>(d.windows[1].get())->itemsChosen(*chooser);
+    };
+    const auto quotation = airQuotationVersions();
+    w.versions = [quotation] {
+        return quotation() + u'|'
+            + test::scalarText(QStringLiteral("SELECT coalesce(string_agg(xmin::text, ',' ORDER BY codeid), '') FROM e_bjhb "
+                                              "WHERE bjbh = 'TWOQ'"));
+    };
+    return w;
+}
+// 其它费用 of the air quotation: the charge 两桌文件费's amount and remark.
+WindowRow airQuotationCharges()
+{
+    WindowRow w;
+    w.name = QStringLiteral("air quotation other charges");
+    w.fixture = [] {
+        return airQuotationFixture()
+            && run({QStringLiteral("DELETE FROM e_qtfybj WHERE bjbh = 'TWOQ'"),
+                    QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid IN ('T971', 'T972')"),
+                    QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, bdelflag) VALUES "
+                                   "('T971', '两桌文件费', 0), ('T972', '两桌操作费', 0)"),
+                    QStringLiteral("INSERT INTO e_qtfybj (bjbh, fydm, fyje, fybb, bz) VALUES "
+                                   "('TWOQ', 'T971', 50, 'CNY', '原备注'), ('TWOQ', 'T972', 30, 'USD', '')"),
+                    // As the dialog stores the summary of those charges.
+                    QStringLiteral("UPDATE e_bjd SET qtfy = E'两桌文件费:50.00CNY\\t两桌操作费:30.00USD' WHERE bjbh = 'TWOQ'")})();
+    };
+    w.open = [] {
+        DeskPtr d = airQuotationDesk();
+        if (!d)
+            return DeskPtr();
+        std::unique_ptr<rates::FrmQTFYSZ> charges = d->as<rates::frmBJD>()->otherCharges();
+        d = dialogOver(std::move(d), std::move(charges));
+        if (!d || !gridRow(d->as<rates::FrmQTFYSZ>()->Sp1, rates::FrmQTFYSZ::ColName, QStringLiteral("两桌文件费")))
+            return DeskPtr();
+        return d;
+    };
+    const auto grid = [](Desk &d) { return d.as<rates::FrmQTFYSZ>()->Sp1; };
+    const auto fee = [] { return QStringLiteral("两桌文件费"); };
+    const QString at = QStringLiteral("SELECT %1 FROM e_qtfybj WHERE bjbh = 'TWOQ' AND fydm = 'T971'");
+    w.one = {QStringLiteral("费用金额"), gridCell(grid, rates::FrmQTFYSZ::ColName, fee, rates::FrmQTFYSZ::ColAmount),
+             storedAt(at.arg(QStringLiteral("trim_scale(fyje)::text")), {}), QStringLiteral("55"), QStringLiteral("60")};
+    w.other = {QStringLiteral("备注"), gridCell(grid, rates::FrmQTFYSZ::ColName, fee, rates::FrmQTFYSZ::ColRemark),
+               storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<rates::FrmQTFYSZ>()->Save(); };
+    // 删除 of the charge at another desk (stored at once).
+    w.remove = run({QStringLiteral("DELETE FROM e_qtfybj WHERE bjbh = 'TWOQ' AND fydm = 'T971'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_qtfybj"), QStringLiteral("bjbh = 'TWOQ' AND fydm = 'T971'"), {});
+    w.versions = versionsWhere({QStringLiteral("e_bjd WHERE bjbh = 'TWOQ'"), QStringLiteral("e_qtfybj WHERE bjbh = 'TWOQ'")});
+    return w;
+}
+// 其它费用 of the air rate list: the default charges, 两桌文件费's amount and
+// remark.
+WindowRow defaultCharges()
+{
+    WindowRow w;
+    w.name = QStringLiteral("default other charges");
+    w.fixture = run({QStringLiteral("DELETE FROM e_qtfy"),
+                     QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid IN ('T971', 'T972')"),
+                     QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, bdelflag) VALUES "
+                                    "('T971', '两桌文件费', 0), ('T972', '两桌操作费', 0)"),
+                     QStringLiteral("INSERT INTO e_qtfy (fydm, fyje, fybb, bz) VALUES "
+                                    "('T971', 50, 'CNY', '原备注'), ('T972', 30, 'USD', '')")});
+    w.open = [] {
+        auto list = std::make_unique<rates::frmPrice>();
+        std::unique_ptr<rates::FrmQTFYSZ> charges = list->otherCharges();
+        DeskPtr d = dialogOver(deskOf(std::unique_ptr<QWidget>(), std::move(list)), std::move(charges));
+        if (!d || !gridRow(d->as<rates::FrmQTFYSZ>()->Sp1, rates::FrmQTFYSZ::ColName, QStringLiteral("两桌文件费")))
+            return DeskPtr();
+        return d;
+    };
+    const auto grid = [](Desk &d) { return d.as<rates::FrmQTFYSZ>()->Sp1; };
+    const auto fee = [] { return QStringLiteral("两桌文件费"); };
+    const QString at = QStringLiteral("SELECT %1 FROM e_qtfy WHERE fydm = 'T971'");
+    w.one = {QStringLiteral("费用金额"), gridCell(grid, rates::FrmQTFYSZ::ColName, fee, rates::FrmQTFYSZ::ColAmount),
+             storedAt(at.arg(QStringLiteral("trim_scale(fyje)::text")), {}), QStringLiteral("55"), QStringLiteral("60")};
+    w.other = {QStringLiteral("备注"), gridCell(grid, rates::FrmQTFYSZ::ColName, fee, rates::FrmQTFYSZ::ColRemark),
+               storedAt(at.arg(QStringLiteral("bz")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
+    w.save = [](Desk &d) { d.as<rates::FrmQTFYSZ>()->Save(); };
+    // 删除 of the charge at another desk (stored at once).
+    w.remove = run({QStringLiteral("DELETE FROM e_qtfy WHERE fydm = 'T971'")});
+    w.rowCount = rowsWhere(QStringLiteral("e_qtfy"), QStringLiteral("fydm = 'T971'"), {});
+    w.versions = tableVersions(QStringLiteral("e_qtfy"), QStringLiteral("id"));
     return w;
 }
 
@@ -2244,16 +2444,6 @@ DeskPtr pressedInJobWindow(std::unique_ptr<jobs::FrmConsign> job, Link &link, Ma
     return shownOver(std::move(job), std::move(opened));
 }
 
-// A grid cell of the row whose column keyCol holds key().
-std::function<void(Desk &, const QString &)> gridCell(std::function<spread::SpreadGrid *(Desk &)> grid, int keyCol,
-                                                      std::function<QString()> key, int col)
-{
-    return [=](Desk &d, const QString &v) {
-        spread::SpreadGrid *g = grid(d);
-        typeCell(g, col, gridRow(g, keyCol, key()), v);
-    };
-}
-
 // 尺寸 (air job): the first dimension line's 件数 and 重量.
 WindowRow jobDimensions()
 {
@@ -2565,6 +2755,9 @@ const std::vector<WindowRow> &windowRows()
                                                 invoiceRegister(), receiptEditor(), airRateEntry(),
                                                 seaRateEntry(), reportItems(), consolidationWindow(), consolidationContainers(),
                                                 airQuotation(), airQuotationLines(), seaQuotation(),
+                                                airQuotationItems(), airQuotationCrossTab(), airQuotationCharges(),
+                                                defaultCharges(),
+                                                reportTemplatePath(),
                                                 voucherWindow(), voucherLines(),
                                                 billWindow(QStringLiteral("bill window"), BillOpener::List),
                                                 billWindow(QStringLiteral("bill window from the job's bills"),
@@ -2582,7 +2775,6 @@ const std::vector<WindowRow> &windowRows()
 const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> kMappedOutsideTheHarness[] = {
     {"sea rate entry", [] { return std::unique_ptr<QWidget>(new rates::frmseaYJSR()); }},
     {"consolidation container", [] { return std::unique_ptr<QWidget>(new cargo::FrmConTainerNEW()); }},
-    {"report item cell", [] { return std::unique_ptr<QWidget>(new ledger::FrmZJYSZ()); }},
 };
 
 // The classes of client/ that hold a mapper of their boxes (a member
@@ -2857,8 +3049,8 @@ const Entry kEntries[] = {
     {"menu:90015", "flow states", ""},
     {"menu:90020", "job-lock rule", ""},
     {"menu:90025", "", "邮件设置: this workstation's mail settings file, no database row"},
-    {"menu:100005", "air rate entry", ""},
-    {"menu:100015", "air quotation;air quotation lines;job picker links", ""},
+    {"menu:100005", "air rate entry;default other charges", ""},
+    {"menu:100015", "air quotation;air quotation lines;job picker links;air quotation other charges", ""},
     {"menu:100020", "price ratios", ""},
     {"menu:100025", "", "reads only: rate query"},
     {"menu:110005", "account editor", ""},
@@ -2884,7 +3076,10 @@ const Entry kEntries[] = {
     {"tree:C2101", "", "=menu:20005"},
     {"tree:C2102", "", "=menu:20010"},
     {"tree:E0101", "", "=menu:100005"},
-    {"tree:E0102", "", "=menu:100015"},
+    // The same window as menu:100015: its item chooser, whose ticks have
+    // one value to change to.
+    {"tree:E0102", "air quotation items;air quotation cross table",
+     "same field: a tick has one value to change to; two desks ticking one item agree, and the tick stands"},
     {"tree:E0201", "", "=menu:200005"},
     {"tree:E0202", "", "=menu:200015"},
     {"tree:F0101", "", "=menu:60005"},
@@ -2902,7 +3097,8 @@ const Entry kEntries[] = {
     {"tree:K0102", "", "=menu:110010"},
     {"tree:K0103", "", "=menu:110015"},
     {"tree:K0201", "", "=menu:110020"},
-    {"tree:K0202", "", "=menu:110025"},
+    // The same window as menu:110025: its template path dialog, one box.
+    {"tree:K0202", "report template path", "both stand: the dialog has one box, the template's path"},
     {"tree:K0203", "", "=menu:110030"},
     {"list:00070005#0", "finance fee window;invoice fee choice", ""},
     {"list:00070010#0", "", "=menu:70077"},
@@ -3020,11 +3216,11 @@ const WritingWindow kWritingWindows[] = {
     {"ListColumnsPage", "", "列设置: the user's list columns, replaced whole by their owner"},
     {"FrmMHJS", "", "模糊查询设置: the user's fuzzy-search fields, replaced whole by their owner"},
     {"frmSearchSet", "", "查询字段: the user's search fields, replaced whole by their owner"},
-    // Windows that write and have no two-desk case yet.
-    {"FrmBJDXM", "", "pending: the quotation's item chooser inside the air quotation window"},
-    {"FRMBJXM", "", "pending: the quotation's item cross table (opened inside the air quotation window)"},
-    {"FrmQTFYSZ", "", "pending: the bill of lading's other charges dialog"},
-    {"FrmZJYSZ", "", "pending: the ledger report's total lines dialog inside the report items window"},
+    // Dialogs the air quotation window and the report items window open.
+    {"FrmBJDXM", "air quotation items;air quotation cross table", ""},
+    {"FRMBJXM", "air quotation cross table", ""},
+    {"FrmQTFYSZ", "air quotation other charges;default other charges", ""},
+    {"FrmZJYSZ", "report template path", ""},
 };
 
 // Write routines that keep a setting rather than a clerk's row: the
@@ -3168,10 +3364,8 @@ const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"
 // value (a line added or taken off) has no second value to type.
 // Rows whose second round fails today, each with what it shows: a desk's
 // copy after its own save is not the stored row in these windows yet.
-const std::pair<const char *, const char *> kSecondRoundOpen[] = {
-    {"air quotation lines", "a second save after the delete says 报价单制作完成"},
-    {"sea quotation", "a second save after the void, reloaded, says 保存成功！"},
-};
+// None now; a row put here says why.
+const std::vector<std::pair<const char *, const char *>> kSecondRoundOpen = {};
 
 // Whether a row saves a second time after another desk's change: every
 // untouched and deleted case does, the cases that type do when each desk

@@ -292,7 +292,8 @@ private slots:
     // A line another desk removed stops a save only when this grid typed on
     // it: an unrelated change (开始语) is saved. A refusal is one box that
     // offers to load the quotation again; after the reload the typed words
-    // and prices are still in the window and the next save stores them.
+    // and prices are still in the window, the removed line too, so that a
+    // save is refused again until the clerk takes that line off.
     void editorLineRemovedElsewhere_data()
     {
         QTest::addColumn<bool>("typedOnRemoved");
@@ -331,11 +332,24 @@ private slots:
                      && rec.lastText().contains(QStringLiteral("是否重新载入报价单？")),
                  qPrintable(rec.lastText()));
         QCOMPARE(stored(), QStringLiteral("|RA:22.00"));
-        // Reloaded: RB gone, the words and RA's typed price kept.
-        QCOMPARE(g->MaxRows(), 1);
+        // Reloaded: the words and RA's typed price kept, and RB as typed on:
+        // what was typed on a removed line is not dropped unseen.
+        QCOMPARE(g->MaxRows(), 2);
         QCOMPARE(g->GetText(1, 1).trimmed(), QStringLiteral("RA"));
         QCOMPARE(g->GetText(col45, 1), QStringLiteral("15.80"));
+        QCOMPARE(g->GetText(1, 2).trimmed(), QStringLiteral("RB"));
+        QCOMPARE(g->GetText(col45, 2), QStringLiteral("19"));
         QCOMPARE(w.form()->TxtKSY->text(), QStringLiteral("您好，报价如下"));
+        // Saved again, the line is still gone: refused alike, nothing written.
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w.SaveQuotation());
+        QVERIFY2(rec.lastText().contains(QStringLiteral("运价“RB”已被其他用户从报价单中删除")), qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("|RA:22.00"));
+        // 删除运价记录 takes it off; the rest is then stored.
+        g->setActiveCell(1, 2);
+        QVERIFY(w.DeleteRateRecord());
+        QCOMPARE(g->MaxRows(), 1);
         rec.clear();
         QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(stored(), QStringLiteral("您好，报价如下|RA:15.80"));
@@ -620,13 +634,14 @@ private slots:
         QTest::newRow("ticked item removed")
             << "" << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '300KG'" << "报价项目“300KG”：该记录已被其他用户删除"
             << "MIN:1,N:0,45KG:0,100KG:1" + tail;
+        // The chooser writes the ticks of the items it showed, no other.
         QTest::newRow("item added elsewhere")
             << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '3000KG'"
             << "INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) SELECT 'Q1', xmdm, xmmc, 1, sfileld, "
                "bjlist, sorder FROM e_bjxm WHERE bjbh = '' AND xmmc = '3000KG'"
-            << "报价项目“3000KG”：" << "MIN:1,N:0,45KG:0,100KG:1,300KG:0,500KG:0,1000KG:0,3000KG:1";
+            << "" << "MIN:1,N:0,45KG:0,100KG:1,300KG:1,500KG:0,1000KG:0,3000KG:1";
         QTest::newRow("item missing at load") << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '3000KG'" << "" << ""
-                                              << "MIN:1,N:0,45KG:0,100KG:1,300KG:1" + tail;
+                                              << "MIN:1,N:0,45KG:0,100KG:1,300KG:1,500KG:0,1000KG:0";
     }
     void itemsSavedAgainstLoaded()
     {
