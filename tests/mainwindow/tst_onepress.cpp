@@ -17,6 +17,11 @@
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
+#include "client/core/DatePicker.h"
+#include "client/rates/RateSearchFrame.h"
+#include "client/rates/frmPrice.h"
+#include "client/rates/frmseaBJLB.h"
+#include "client/rates/frmseaPrice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -27,6 +32,7 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QDirIterator>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -80,6 +86,11 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("tst_mainwindow.cpp::jobListDeleteActsOnWhatIsShown")},
+    {QStringLiteral("frmseaBJLB.cpp|审核"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaBJLB.cpp|确认"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaBJLB.cpp|作废"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -122,9 +133,12 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("frmJGBL"), QStringLiteral("tst_windowdesks.cpp::ratioSettings")},
     {QStringLiteral("frmPZ"), QStringLiteral("tst_windowdesks.cpp::voucherWindow")},
     {QStringLiteral("frmPZLB"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPrice"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmSize"), QStringLiteral("tst_frmsize.cpp::oneRowPerContainerType")},
     {QStringLiteral("frmStatementAccount"), QStringLiteral("tst_windowdesks.cpp::statementWindow")},
     {QStringLiteral("frmStatementAccountSearch"), QStringLiteral("tst_documentlines.cpp::statementCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmseaBJLB"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaPrice"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("FrmYHJSLB"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("VoyageLegWindow"), QStringLiteral("tst_voyagelegs.cpp::legsRemovedMeanwhileAreNotSaved")},
 };
@@ -136,6 +150,8 @@ const QStringList kRowCommandWrites = {
     QStringLiteral(".DeleteWithWriteOffs("), QStringLiteral(".DeleteWithRatesAndWriteOffs("),
     QStringLiteral("SetQuotationFlag("),    QStringLiteral(".ChangeState("),  QStringLiteral("VoidAccount("),
     QStringLiteral("ConfirmAccount("),      QStringLiteral("DeleteJob("),
+    // The rate lists' flags and deletes.
+    QStringLiteral(".SetFlag("),            QStringLiteral(".SoftDelete("),
 };
 
 // Files that call those writes for work that is not a command on a listed
@@ -144,6 +160,9 @@ const QHash<QString, QString> kNotRowCommands = {
     // The quotation import replaces the fees it made before, inside its own
     // transaction with the job held: no row a clerk pressed on.
     {QStringLiteral("QuotationImport.cpp"), QStringLiteral("import replaces its own fees")},
+    // The air rate entry's save takes out the destinations its clerk
+    // removed from the window, inside the save's own transaction.
+    {QStringLiteral("AirRateStore.cpp"), QStringLiteral("a save removes the rates its clerk took out")},
 };
 
 QString sourceDir() { return qEnvironmentVariable("VT_SOURCE_DIR"); }
@@ -909,6 +928,151 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT sh || '|' || sc || '|' || round(coalesce(skxyje, 0))::text FROM d_khzb WHERE khbm = ?"),
                           {code}),
                  stored);
+    }
+
+    // The rate lists' commands: 海运报价单 审核/确认/作废, 海运运价 删除 and
+    // 空运运价 删除 (over one rate or several). Desk B changes a shown
+    // field, a price, the state, or deletes the row; desk A presses on the
+    // row as listed.
+    void rateListCommands_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<bool>("several"); // 空运运价: the rate and an untouched one beside it
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // seae_bjd sh/khqr/sc, seae_dj sc, e_dj yx
+        const QString none = QStringLiteral("SELECT ?::text");
+        const QString quoteName = QStringLiteral("UPDATE seae_bjd SET khmc = '改名公司' WHERE bjbh = ?");
+        const QString quoteGone = QStringLiteral("UPDATE seae_bjd SET sc = 1 WHERE bjbh = ?");
+        QTest::newRow("海运报价单 审核 / shown field") << "frmseaBJLB" << "cmdSH" << quoteName << false
+                                                << "报价对象 乙贸易 → 改名公司" << "0/0/0";
+        QTest::newRow("海运报价单 审核 / state")
+            << "frmseaBJLB" << "cmdSH" << "UPDATE seae_bjd SET sh = 1 WHERE bjbh = ?" << false << "审核 0 → 1" << "1/0/0";
+        // Voided since: the audit's own check, before its question, says so.
+        QTest::newRow("海运报价单 审核 / deleted") << "frmseaBJLB" << "cmdSH" << quoteGone << false << "已经不存在或已经作废"
+                                             << "0/0/1";
+        QTest::newRow("海运报价单 审核 / unchanged") << "frmseaBJLB" << "cmdSH" << none << false << "" << "1/0/0";
+        QTest::newRow("海运报价单 确认 / shown field") << "frmseaBJLB" << "cmdKHQR" << quoteName << false << "报价对象"
+                                                << "0/0/0";
+        QTest::newRow("海运报价单 确认 / unchanged") << "frmseaBJLB" << "cmdKHQR" << none << false << "" << "0/1/0";
+        QTest::newRow("海运报价单 作废 / shown field") << "frmseaBJLB" << "cmdDel" << quoteName << false << "报价对象"
+                                                << "0/0/0";
+        QTest::newRow("海运报价单 作废 / deleted") << "frmseaBJLB" << "cmdDel" << quoteGone << false << "已被其他用户删除"
+                                             << "0/0/1";
+        QTest::newRow("海运报价单 作废 / unchanged") << "frmseaBJLB" << "cmdDel" << none << false << "" << "0/0/1";
+        QTest::newRow("海运运价 删除 / price") << "frmseaPrice" << "cmdDel"
+                                         << "UPDATE seae_dj SET yj = 150, yj1 = 150 WHERE bh = ?" << false
+                                         << "运价 100.00 → 150.00" << "0";
+        QTest::newRow("海运运价 删除 / shown field") << "frmseaPrice" << "cmdDel"
+                                              << "UPDATE seae_dj SET xhgmc = '安特卫普' WHERE bh = ?" << false << "卸货港"
+                                              << "0";
+        QTest::newRow("海运运价 删除 / deleted") << "frmseaPrice" << "cmdDel" << "UPDATE seae_dj SET sc = 1 WHERE bh = ?"
+                                           << false << "已被其他用户删除" << "1";
+        QTest::newRow("海运运价 删除 / unchanged") << "frmseaPrice" << "cmdDel" << none << false << "" << "1";
+        const QString airPrice = QStringLiteral("UPDATE e_dj SET c100 = 25 WHERE bh = ?");
+        QTest::newRow("空运运价 删除 / price") << "frmPrice" << "cmdDelete" << airPrice << false << "100KG" << "1";
+        QTest::newRow("空运运价 删除 / deleted") << "frmPrice" << "cmdDelete" << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << false
+                                           << "已被其他用户删除" << "0";
+        QTest::newRow("空运运价 删除 / unchanged") << "frmPrice" << "cmdDelete" << none << false << "" << "0";
+        QTest::newRow("空运运价 删除 / several, one changed") << "frmPrice" << "cmdDelete" << airPrice << true
+                                                      << "删除完成：运价 %1B" << "1";
+    }
+    void rateListCommands()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, otherDesk);
+        QFETCH(bool, several);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString key = QStringLiteral("RL%1").arg(++n);
+        if (said.contains(QLatin1String("%1")))
+            said = said.arg(key);
+        std::unique_ptr<QDialog> w;
+        spread::SpreadGrid *grid = nullptr;
+        QString keyCaption, state;
+        if (window == u"frmseaBJLB") {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES (?, 'KH02', '乙贸易')"), {key}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, xhgmc, bj, sc) "
+                                           "VALUES (?, 'S1', '0096', '海运费', 'COSCO', 'COSCO船公司', '20’GP', 'NLRTM', '鹿特丹', 120, 0)"),
+                            {key}));
+            auto *list = new rates::frmseaBJLB;
+            w.reset(list);
+            QVERIFY(list->Data_Load());
+            grid = list->g1();
+            keyCaption = QStringLiteral("报价编号");
+            state = QStringLiteral("SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?");
+        } else if (window == u"frmseaPrice") {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, "
+                                           "zygdm, zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES (?, '0096', "
+                                           "'海运费', 'EUR', '欧洲线', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', "
+                                           "'上海', 'NLRTM', '鹿特丹', 'CY-CY', current_date - 1, current_date + 365, 100, 0)"),
+                            {key}));
+            auto *list = new rates::frmseaPrice;
+            w.reset(list);
+            QVERIFY(list->DataSqlstring());
+            grid = list->g1();
+            keyCaption = QStringLiteral("底价编号");
+            state = QStringLiteral("SELECT sc::text FROM seae_dj WHERE bh = ?");
+        } else {
+            for (const QString &bh : {key, key + u'B'})
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, hxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                               "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj, c0bb) VALUES (?, '运费', 'EUR', "
+                                               "'CA001', '国航', 'CNSHA', '上海', 'DEHAM', '汉堡', '2030-01-01', '2030-12-01', 18, "
+                                               "'CNY', 20, 300, 'CNY', 320, 'USD')"),
+                                {bh}));
+            auto *list = new rates::frmPrice;
+            w.reset(list);
+            list->searchFrame()->dateFrom()->setValue(std::nullopt);
+            list->searchFrame()->dateTo()->setValue(std::nullopt);
+            QVERIFY(list->CmdFind());
+            grid = list->g1();
+            keyCaption = QStringLiteral("BH");
+            state = QStringLiteral("SELECT yx::text FROM e_dj WHERE bh = ?");
+        }
+        listed(w.get());
+        const auto rowOf = [&](const QString &k) {
+            const int c = grid->columnOfField(keyCaption);
+            for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
+                if (grid->GetText(c, r).trimmed() == k)
+                    return r;
+            return 0;
+        };
+        const int row = rowOf(key);
+        QVERIFY(row > 0);
+        grid->setActiveCell(1, row);
+        if (several) {
+            const int beside = rowOf(key + u'B');
+            QVERIFY(beside > 0);
+            auto *sel = grid->selectionModel();
+            sel->select(grid->model()->index(row - 1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            sel->select(grid->model()->index(beside - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        auto *press = w->findChild<QPushButton *>(button);
+        QVERIFY(press && press->isEnabled());
+
+        // Desk B, committed.
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {key}), qPrintable(other.lastError().message));
+
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(press, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        if (otherDesk.startsWith(u"UPDATE")) {
+            QVERIFY2(!all.contains(QStringLiteral("成功")), qPrintable(all));
+            if (!several)
+                QVERIFY2(!all.contains(QStringLiteral("完成")), qPrintable(all));
+        }
+        QCOMPARE(feeValue(state, {key}), stored);
+        if (several) {
+            QVERIFY2(all.contains(QStringLiteral("运价 %1 的以下内容已被其他用户修改：100KG").arg(key)), qPrintable(all));
+            QCOMPARE(feeValue(state, {key + u'B'}), QStringLiteral("0"));
+        }
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee
