@@ -12,6 +12,7 @@
 #include "client/core/OnePress.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/basedata/FrmActor.h"
+#include "client/jobsatellites/FrmGZHSM.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeEdit.h"
@@ -91,6 +92,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("frmseaBJLB.cpp|作废"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmseaPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("FrmGZHSM.cpp|作废"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -104,6 +106,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmConsign"), QStringLiteral("tst_jobwindow.cpp::staleWindowKeepsBillEdits")},
     {QStringLiteral("FrmFeeInvoiceSelect"), QStringLiteral("tst_onepress.cpp::invoiceSelectDialog")},
     {QStringLiteral("FrmFileManager"), QStringLiteral("tst_filemanager.cpp::deleteActsOnTheDocumentAsShown")},
+    {QStringLiteral("FrmGZHSM"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
     {QStringLiteral("FrmKHTSCL"), QStringLiteral("tst_windowdesks.cpp::complaintWindow")},
     {QStringLiteral("FrmModifySet"), QStringLiteral("tst_windowdesks.cpp::lockRule")},
     {QStringLiteral("FrmPB"), QStringLiteral("tst_consolidation.cpp::deletesActOnWhatIsShown")},
@@ -1073,6 +1076,52 @@ private slots:
             QVERIFY2(all.contains(QStringLiteral("运价 %1 的以下内容已被其他用户修改：100KG").arg(key)), qPrintable(all));
             QCOMPARE(feeValue(state, {key + u'B'}), QStringLiteral("0"));
         }
+    }
+
+    // 业务说明 作废 acts on the note as the job's note list shows it.
+    void jobNoteCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // yx, or <none>
+        QTest::newRow("作废 / shown field") << "UPDATE bus_gzhsm SET bz = '改了' WHERE code = ?" << "说明内容 原说明 → 改了" << "1";
+        QTest::newRow("作废 / service type") << "UPDATE bus_gzhsm SET stype = 'KF' WHERE code = ?" << "服务类型 综合 → 客服" << "1";
+        QTest::newRow("作废 / voided") << "UPDATE bus_gzhsm SET yx = 0 WHERE code = ?" << "已被其他用户作废或删除" << "0";
+        QTest::newRow("作废 / deleted") << "DELETE FROM bus_gzhsm WHERE code = ?" << "已被其他用户作废或删除" << "<none>";
+        QTest::newRow("作废 / unchanged") << "SELECT ?::text" << "确实要作废该记录吗？" << "0";
+    }
+    void jobNoteCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JN%1").arg(++n), code = job + QStringLiteral("-N");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, operterdate, yx, operterid) "
+                                       "VALUES (?, ?, 'ZH', '原说明', 'ADMIN', '2026-11-05 10:00', 1, 'ADMIN')"),
+                        {code, job}));
+        jobsatellites::FrmGZHSM w;
+        w.SJobCode = job;
+        w.LoadForm();
+        listed(&w);
+        int row = 0;
+        for (int r = 1; r <= w.fpSpread1->MaxRows(); ++r)
+            if (w.fpSpread1->GetText(1, r).trimmed() == code)
+                row = r;
+        QVERIFY(row > 0);
+        w.fpSpread1->setActiveCell(3, row);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.CmdDel->trigger();
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT yx::text FROM bus_gzhsm WHERE code = ?), '<none>')"), {code}),
+                 stored);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee
