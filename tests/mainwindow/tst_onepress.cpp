@@ -12,6 +12,7 @@
 #include "client/core/OnePress.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/basedata/FrmActor.h"
+#include "client/basedata/FrmKHLL.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
@@ -93,6 +94,8 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("frmseaPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("FrmGZHSM.cpp|作废"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
+    {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
+    {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -107,6 +110,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmFeeInvoiceSelect"), QStringLiteral("tst_onepress.cpp::invoiceSelectDialog")},
     {QStringLiteral("FrmFileManager"), QStringLiteral("tst_filemanager.cpp::deleteActsOnTheDocumentAsShown")},
     {QStringLiteral("FrmGZHSM"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
+    {QStringLiteral("FrmKHLL"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("FrmKHTSCL"), QStringLiteral("tst_windowdesks.cpp::complaintWindow")},
     {QStringLiteral("FrmModifySet"), QStringLiteral("tst_windowdesks.cpp::lockRule")},
     {QStringLiteral("FrmPB"), QStringLiteral("tst_consolidation.cpp::deletesActOnWhatIsShown")},
@@ -1122,6 +1126,71 @@ private slots:
         QVERIFY2(all.contains(said), qPrintable(all));
         QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT yx::text FROM bus_gzhsm WHERE code = ?), '<none>')"), {code}),
                  stored);
+    }
+
+    // 客户资料 作废 and 启用, and 客户投诉 作废, act on the row as the
+    // customer list shows it.
+    void customerListCommands_data()
+    {
+        QTest::addColumn<bool>("complaints");
+        QTest::addColumn<bool>("voided"); // the customer listed voided (启用)
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // the listed row's sc
+        const QString name = QStringLiteral("UPDATE d_khzb SET zwqc = '改名贸易' WHERE khbm = ?");
+        const QString none = QStringLiteral("SELECT ?::text");
+        QTest::newRow("客户 作废 / shown field") << false << false << name << "中文全称 甲贸易 → 改名贸易" << "0";
+        QTest::newRow("客户 作废 / audited") << false << false << "UPDATE d_khzb SET sh = 1 WHERE khbm = ?" << "审核" << "0";
+        QTest::newRow("客户 作废 / voided") << false << false << "UPDATE d_khzb SET sc = 1 WHERE khbm = ?"
+                                       << "已被其他用户作废或删除" << "1";
+        QTest::newRow("客户 作废 / unchanged") << false << false << none << "确实要作废该客户资料吗？" << "1";
+        QTest::newRow("客户 启用 / shown field") << false << true << name << "中文全称" << "1";
+        QTest::newRow("客户 启用 / deleted") << false << true << "DELETE FROM d_khzb WHERE khbm = ?" << "已被其他用户删除"
+                                        << "<none>";
+        QTest::newRow("客户 启用 / unchanged") << false << true << none << "确实要启用该客户资料吗？" << "0";
+        QTest::newRow("投诉 作废 / shown field") << true << false
+                                           << "UPDATE d_khtscl SET tsnr = '改了' WHERE khbm = ?" << "投诉内容 货物破损 → 改了"
+                                           << "0";
+        QTest::newRow("投诉 作废 / voided") << true << false << "UPDATE d_khtscl SET sc = 1 WHERE khbm = ?"
+                                       << "已被其他用户作废或删除" << "1";
+        QTest::newRow("投诉 作废 / unchanged") << true << false << none << "确实要作废该条客户投诉资料吗？" << "1";
+    }
+    void customerListCommands()
+    {
+        QFETCH(bool, complaints);
+        QFETCH(bool, voided);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("KLL%1").arg(++n), complaint = code + QStringLiteral("-T");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                       "VALUES (?, '甲贸易', 'JIA', 0, ?, 1, 0, 0)"),
+                        {code, voided ? 1 : 0}));
+        if (complaints)
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
+                            {complaint, code}));
+        basedata::FrmKHLL w;
+        if (complaints)
+            w.XFrmCode = QStringLiteral("00020010");
+        w.start();
+        // The one row, as a search for it lists it.
+        QVERIFY(w.ListCustomers({complaints ? QStringLiteral(" AND d_khtscl.tscode = ?") : QStringLiteral(" AND d_khzb.khbm = ?"),
+                                 {complaints ? complaint : code}}));
+        listed(&w);
+        QCOMPARE(w.Grid1->MaxRows(), 1);
+        w.Grid1->setActiveCell(1, 1);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        (voided ? w.CmdQXZF : w.tDrop)->trigger();
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')")
+                                         : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE khbm = ?), '<none>')");
+        QCOMPARE(feeValue(state, {complaints ? complaint : code}), stored);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee

@@ -2998,7 +2998,7 @@ const WritingWindow kWritingWindows[] = {
     {"frmseaPrice", "", "海运运价 删除: a one-press command on the listed rate, tst_onepress.cpp::rateListCommands"},
     {"frmPrice", "", "空运运价 删除: a one-press command on the listed rates, tst_onepress.cpp::rateListCommands"},
     {"FrmGZHSM", "", "业务说明 作废: a one-press command on the listed note, tst_onepress.cpp::jobNoteCommands"},
-    {"FrmKHLL", "", "客户联络 作废/恢复: a contact row flagged by key from its list, no field typed"},
+    {"FrmKHLL", "", "客户资料 作废/启用, 客户投诉 作废: one-press commands on the listed row, tst_onepress.cpp::customerListCommands"},
     {"frmAmortizeHistory1", "", "取消核销: removes the marked write-offs, each a line of its own receipt, no field typed"},
     {"frmAmortizeHistory2", "", "取消核销: removes the current write-off, no field typed"},
     {"frmKMLB", "", "科目 删除: the chosen account removed by its code, no field typed"},
