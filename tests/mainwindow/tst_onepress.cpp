@@ -14,6 +14,7 @@
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/jobsatellites/FrmGZHSM.h"
+#include "client/ledger/frmKMLB.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeEdit.h"
@@ -96,6 +97,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmGZHSM.cpp|作废"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
     {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
+    {QStringLiteral("frmKMLB.cpp|删除"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -138,6 +140,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("frmInvoice"), QStringLiteral("tst_invoicedesks.cpp::voidActsOnTheInvoiceAsShown")},
     {QStringLiteral("frmInvoiceLy"), QStringLiteral("tst_windowdesks.cpp::invoiceRegister")},
     {QStringLiteral("frmJGBL"), QStringLiteral("tst_windowdesks.cpp::ratioSettings")},
+    {QStringLiteral("frmKMLB"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
     {QStringLiteral("frmPZ"), QStringLiteral("tst_windowdesks.cpp::voucherWindow")},
     {QStringLiteral("frmPZLB"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
     {QStringLiteral("frmPrice"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
@@ -1191,6 +1194,43 @@ private slots:
         const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')")
                                          : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE khbm = ?), '<none>')");
         QCOMPARE(feeValue(state, {complaints ? complaint : code}), stored);
+    }
+
+    // 科目 删除 acts on the account as the account list shows it.
+    void accountListCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("删除 / name") << "UPDATE f_km SET kmmc = '改名科目' WHERE kmdm = ?" << "科目名称 测试科目 → 改名科目" << true;
+        QTest::newRow("删除 / opening balance") << "UPDATE f_km SET csz = 500 WHERE kmdm = ?" << "初始值" << true;
+        QTest::newRow("删除 / deleted") << "DELETE FROM f_km WHERE kmdm = ?" << "已被其他用户删除" << false;
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除“" << false;
+    }
+    void accountListCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(bool, kept);
+        static int n = 0;
+        const QString code = QStringLiteral("99%1").arg(++n, 5, 10, QLatin1Char('0'));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '测试科目', 'CS', '资产类', 0)"),
+                        {code}));
+        ledger::frmKMLB w;
+        listed(&w);
+        w.TxtJS()->setText(code);
+        QTest::keyClick(w.TxtJS(), Qt::Key_Return);
+        QCOMPARE(w.dg()->MaxRows(), 1);
+        w.dg()->setActiveCell(1, 1);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.runCommand(QStringLiteral("SC"));
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM f_km WHERE kmdm = ?"), {code}), kept ? 1 : 0);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee

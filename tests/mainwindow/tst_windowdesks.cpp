@@ -3001,7 +3001,7 @@ const WritingWindow kWritingWindows[] = {
     {"FrmKHLL", "", "客户资料 作废/启用, 客户投诉 作废: one-press commands on the listed row, tst_onepress.cpp::customerListCommands"},
     {"frmAmortizeHistory1", "", "取消核销: removes the marked write-offs, each a line of its own receipt, no field typed"},
     {"frmAmortizeHistory2", "", "取消核销: removes the current write-off, no field typed"},
-    {"frmKMLB", "", "科目 删除: the chosen account removed by its code, no field typed"},
+    {"frmKMLB", "", "科目 删除: a one-press command on the listed account, tst_onepress.cpp::accountListCommands"},
     {"FrmYHJSLB", "", "用户/角色 删除: the chosen user or role withdrawn, no field typed"},
     {"FrmWorkState", "", "业务状态: the chosen state set on the job through the flow routine, no field typed"},
     {"FrmYDJZ", "", "月度结转: a closing log line removed by its key from the log's list, no field typed"},
