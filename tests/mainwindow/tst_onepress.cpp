@@ -14,6 +14,7 @@
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/jobsatellites/FrmGZHSM.h"
+#include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
@@ -98,6 +99,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("frmKMLB.cpp|删除"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
+    {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -123,6 +125,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmTaskGait"), QStringLiteral("tst_frmtaskgait.cpp::twoDesks")},
     {QStringLiteral("FrmUnitInf"), QStringLiteral("tst_frmunitinf.cpp::twoDesks")},
     {QStringLiteral("FrmUserSet"), QStringLiteral("tst_frmuserset.cpp::staleWindowKeepsAnotherDesksChange")},
+    {QStringLiteral("FrmYDJZ"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
     {QStringLiteral("FrmYUSMLR"), QStringLiteral("tst_windowdesks.cpp::jobNote")},
     {QStringLiteral("frmAccount"), QStringLiteral("tst_documentlines.cpp::billTwoDesks")},
     {QStringLiteral("frmAmortizeHistory1"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
@@ -1231,6 +1234,43 @@ private slots:
         const QString all = rec.texts().join(u'\n');
         QVERIFY2(all.contains(said), qPrintable(all));
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM f_km WHERE kmdm = ?"), {code}), kept ? 1 : 0);
+    }
+
+    // 月度结转's 删除记录 acts on the log entry as the log shows it.
+    void closingLogCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // yx
+        QTest::newRow("删除记录 / shown field") << "UPDATE f_jzczxx SET czbz = '改了' WHERE code = ?" << "操作信息 结转 → 改了" << "1";
+        QTest::newRow("删除记录 / removed") << "UPDATE f_jzczxx SET yx = 0 WHERE code = ?" << "已被其他用户删除" << "0";
+        QTest::newRow("删除记录 / unchanged") << "SELECT ?::text" << "" << "0";
+    }
+    void closingLogCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("YL%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {code}));
+        ledger::FrmYDJZ w;
+        QVERIFY(w.ShowLog());
+        listed(&w);
+        int row = 0;
+        for (int r = 1; r <= w.Sp1()->MaxRows(); ++r)
+            if (w.Sp1()->GetText(1, r).trimmed() == code)
+                row = r;
+        QVERIFY(row > 0);
+        w.Sp1()->setActiveCell(1, row);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        QCOMPARE(w.RemoveLogEntry(), stored == u"0" && said.isEmpty());
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT yx::text FROM f_jzczxx WHERE code = ?"), {code}), stored);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee
