@@ -16,6 +16,7 @@
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
+#include "client/workflow/FrmWorkState.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeEdit.h"
@@ -35,6 +36,7 @@
 #include "ui_FrmFeeInvoiceSelect.h"
 #include "ui_frmFeeYwDetail.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
@@ -100,6 +102,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("frmKMLB.cpp|删除"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
     {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
+    {QStringLiteral("FrmWorkState.cpp|确认"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -125,6 +128,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmTaskGait"), QStringLiteral("tst_frmtaskgait.cpp::twoDesks")},
     {QStringLiteral("FrmUnitInf"), QStringLiteral("tst_frmunitinf.cpp::twoDesks")},
     {QStringLiteral("FrmUserSet"), QStringLiteral("tst_frmuserset.cpp::staleWindowKeepsAnotherDesksChange")},
+    {QStringLiteral("FrmWorkState"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
     {QStringLiteral("FrmYDJZ"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
     {QStringLiteral("FrmYUSMLR"), QStringLiteral("tst_windowdesks.cpp::jobNote")},
     {QStringLiteral("frmAccount"), QStringLiteral("tst_documentlines.cpp::billTwoDesks")},
@@ -1271,6 +1275,55 @@ private slots:
         const QString all = rec.texts().join(u'\n');
         QVERIFY2(all.contains(said), qPrintable(all));
         QCOMPARE(feeValue(QStringLiteral("SELECT yx::text FROM f_jzczxx WHERE code = ?"), {code}), stored);
+    }
+
+    // 业务状态 确认 sets a flow's state on the job as the dialog shows its
+    // states: one another desk set since is named and nothing written.
+    void jobStateCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // gzhztmc/fyztmc, history rows
+        QTest::newRow("确认 / the same flow's state") << "UPDATE a_gzzb SET gzhztmc = '已装箱' WHERE ywlsh = ?"
+                                               << "工作号状态 已订舱 → 已装箱" << "已装箱/未输入/0";
+        QTest::newRow("确认 / another flow's state") << "UPDATE a_gzzb SET fyztmc = '费用完成' WHERE ywlsh = ?"
+                                              << "费用状态 未输入 → 费用完成" << "已订舱/费用完成/0";
+        QTest::newRow("确认 / deleted") << "UPDATE a_gzzb SET sc = 1 WHERE ywlsh = ?" << "已被其他用户删除"
+                                      << "已订舱/未输入/0";
+        QTest::newRow("确认 / unchanged") << "SELECT ?::text" << "系统将保存该业务的状态设置" << "已报关/未输入/1";
+    }
+    void jobStateCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JWS%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, tdztmc, fyztmc, jsztmc, sc) "
+                                       "VALUES (?, ?, '海运出口', '已订舱', '未制单', '未输入', '未结算', 0)"),
+                        {job, job}));
+        workflow::FrmWorkState w;
+        w.BustID = QStringLiteral("00210020");
+        w.TaskID = job;
+        listed(&w);
+        for (int r = 1; r <= w.fpSpread1->MaxRows(); ++r)
+            if (w.fpSpread1->GetText(1, r) == u"工作号")
+                w.fpSpread1->setActiveCell(1, r);
+        w.StateGridClick();
+        w.Combo1->setCurrentIndex(w.Combo1->findText(QStringLiteral("已报关")));
+        QVERIFY(w.Combo1->currentIndex() >= 0);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(w.CmdOK, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT gzhztmc || '/' || fyztmc || '/' || (SELECT count(*) FROM a_kygzhztgxjl h "
+                                         "WHERE h.gzh = a_gzzb.gzh) FROM a_gzzb WHERE ywlsh = ?"),
+                          {job}),
+                 stored);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee

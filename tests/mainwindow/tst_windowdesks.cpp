@@ -3003,7 +3003,7 @@ const WritingWindow kWritingWindows[] = {
     {"frmAmortizeHistory2", "", "取消核销: removes the current write-off, no field typed"},
     {"frmKMLB", "", "科目 删除: a one-press command on the listed account, tst_onepress.cpp::accountListCommands"},
     {"FrmYHJSLB", "", "用户/角色 删除: the chosen user or role withdrawn, no field typed"},
-    {"FrmWorkState", "", "业务状态: the chosen state set on the job through the flow routine, no field typed"},
+    {"FrmWorkState", "", "业务状态 确认: a one-press command on the job's states as shown, tst_onepress.cpp::jobStateCommands"},
     {"FrmYDJZ", "", "月度结转 删除记录: a one-press command on the listed log line, tst_onepress.cpp::closingLogCommands"},
     // Base data kept in bound grids: each cell is saved against its loaded
     // row by the grid (BoundGrid), a delete against the loaded row.
