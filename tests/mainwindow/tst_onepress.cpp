@@ -103,6 +103,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("frmKMLB.cpp|删除"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
     {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
     {QStringLiteral("FrmWorkState.cpp|确认"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
+    {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
