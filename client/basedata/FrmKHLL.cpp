@@ -320,11 +320,11 @@ void FrmKHLL::voidRow()
     if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
         return;
     // The row as the list shows it: one another desk changed since is
-    // named and kept, one voided or removed since is said.
+    // named and kept, one voided or removed since is no longer there.
     core::ShownRow shown = shownRow(row);
     shown.goneColumn = QStringLiteral("sc");
     shown.goneValue = QStringLiteral("1");
-    shown.goneText = QStringLiteral("%1已被其他用户作废或删除，本次操作未执行，请重新载入后再操作。").arg(shown.name);
+    shown.goneText = complaint ? QStringLiteral("该条客户投诉信息已不存在！") : QStringLiteral("该客户资料已不存在！");
     const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shown, [&key, complaint](QString &why) {
         Complaint complaintRow;
         CustomerState customerRow;
@@ -353,7 +353,9 @@ void FrmKHLL::reactivateRow()
         return;
     // The customer as the list shows it, as 作废 does.
     const QString key = Grid1->GetText(1, row);
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("启用"), shownRow(row), [&key](QString &why) {
+    core::ShownRow shown = shownRow(row);
+    shown.goneText = QStringLiteral("该客户资料已不存在！");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("启用"), shown, [&key](QString &why) {
         CustomerState customerRow;
         if (customerRow.SetVoided(key, false))
             return true;

@@ -1153,17 +1153,17 @@ private slots:
         QTest::newRow("客户 作废 / shown field") << false << false << name << "中文全称 甲贸易 → 改名贸易" << "0";
         QTest::newRow("客户 作废 / audited") << false << false << "UPDATE d_khzb SET sh = 1 WHERE khbm = ?" << "审核" << "0";
         QTest::newRow("客户 作废 / voided") << false << false << "UPDATE d_khzb SET sc = 1 WHERE khbm = ?"
-                                       << "已被其他用户作废或删除" << "1";
+                                       << "该客户资料已不存在" << "1";
         QTest::newRow("客户 作废 / unchanged") << false << false << none << "确实要作废该客户资料吗？" << "1";
         QTest::newRow("客户 启用 / shown field") << false << true << name << "中文全称" << "1";
-        QTest::newRow("客户 启用 / deleted") << false << true << "DELETE FROM d_khzb WHERE khbm = ?" << "已被其他用户删除"
+        QTest::newRow("客户 启用 / deleted") << false << true << "DELETE FROM d_khzb WHERE khbm = ?" << "该客户资料已不存在"
                                         << "<none>";
         QTest::newRow("客户 启用 / unchanged") << false << true << none << "确实要启用该客户资料吗？" << "0";
         QTest::newRow("投诉 作废 / shown field") << true << false
                                            << "UPDATE d_khtscl SET tsnr = '改了' WHERE khbm = ?" << "投诉内容 货物破损 → 改了"
                                            << "0";
         QTest::newRow("投诉 作废 / voided") << true << false << "UPDATE d_khtscl SET sc = 1 WHERE khbm = ?"
-                                       << "已被其他用户作废或删除" << "1";
+                                       << "该条客户投诉信息已不存在" << "1";
         QTest::newRow("投诉 作废 / unchanged") << true << false << none << "确实要作废该条客户投诉资料吗？" << "1";
     }
     void customerListCommands()
