@@ -14,6 +14,7 @@
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/jobsatellites/FrmGZHSM.h"
+#include "client/jobsatellites/FrmImage.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
 #include "client/workflow/FrmWorkState.h"
@@ -104,6 +105,8 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
     {QStringLiteral("FrmWorkState.cpp|确认"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
     {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("FrmImage.cpp|删除"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
+    {QStringLiteral("FrmImage.cpp|作废"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -118,6 +121,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmFeeInvoiceSelect"), QStringLiteral("tst_onepress.cpp::invoiceSelectDialog")},
     {QStringLiteral("FrmFileManager"), QStringLiteral("tst_filemanager.cpp::deleteActsOnTheDocumentAsShown")},
     {QStringLiteral("FrmGZHSM"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
+    {QStringLiteral("FrmImage"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
     {QStringLiteral("FrmKHLL"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("FrmKHTSCL"), QStringLiteral("tst_windowdesks.cpp::complaintWindow")},
     {QStringLiteral("FrmModifySet"), QStringLiteral("tst_windowdesks.cpp::lockRule")},
@@ -1323,6 +1327,63 @@ private slots:
         QVERIFY2(all.contains(said), qPrintable(all));
         QCOMPARE(feeValue(QStringLiteral("SELECT gzhztmc || '/' || fyztmc || '/' || (SELECT count(*) FROM a_kygzhztgxjl h "
                                          "WHERE h.gzh = a_gzzb.gzh) FROM a_gzzb WHERE ywlsh = ?"),
+                          {job}),
+                 stored);
+    }
+
+    // 附件 删除 and 作废 act on the attachment as the job's attachment list
+    // shows it: its file (name and size), date, clerk and void mark.
+    void attachmentCommands_data()
+    {
+        QTest::addColumn<QString>("button"); // Command1 删除, Command2 作废
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // sc:length, or <none>
+        const QString file = QStringLiteral("UPDATE a_gzhfj SET wjmc = decode(repeat('ab', 900), 'hex') WHERE ywlsh = ?");
+        const QString date = QStringLiteral("UPDATE a_gzhfj SET tjrq = tjrq - interval '1 day' WHERE ywlsh = ?");
+        const QString voided = QStringLiteral("UPDATE a_gzhfj SET sc = 1 WHERE ywlsh = ?");
+        const QString gone = QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ?");
+        QTest::newRow("删除 / file replaced") << "Command1" << file << "文件名称 scan.pdf（300 字节） → scan.pdf（900 字节）"
+                                           << "0:900";
+        QTest::newRow("删除 / date") << "Command1" << date << "文件提交日期" << "0:300";
+        QTest::newRow("删除 / voided") << "Command1" << voided << "作废" << "1:300";
+        QTest::newRow("删除 / deleted") << "Command1" << gone << "已被其他用户删除或替换" << "<none>";
+        QTest::newRow("删除 / unchanged") << "Command1" << "SELECT ?::text" << "确实要删除该附件吗？" << "<none>";
+        QTest::newRow("作废 / file replaced") << "Command2" << file << "文件名称" << "0:900";
+        QTest::newRow("作废 / voided") << "Command2" << voided << "作废" << "1:300";
+        QTest::newRow("作废 / deleted") << "Command2" << gone << "已被其他用户删除或替换" << "<none>";
+        QTest::newRow("作废 / unchanged") << "Command2" << "SELECT ?::text" << "" << "1:300";
+    }
+    void attachmentCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JFJ%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh, wjlx, wjcspsth, wjmc, tjry, sc) "
+                                       "VALUES (?, 1, '提单', '/tmp/scan.pdf', decode(repeat('cd', 300), 'hex'), 'ADMIN', 0)"),
+                        {job}));
+        jobsatellites::FrmImage w;
+        w.SJobCode = job;
+        w.LoadForm();
+        listed(&w);
+        QCOMPARE(w.Grid1->MaxRows(), 1);
+        w.Grid1->setActiveCell(1, 1);
+        auto *press = w.findChild<QPushButton *>(button);
+        QVERIFY(press && press->isEnabled());
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(press, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT sc || ':' || length(wjmc) FROM a_gzhfj WHERE ywlsh = ?), '<none>')"),
                           {job}),
                  stored);
     }

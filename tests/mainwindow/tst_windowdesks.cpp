@@ -3013,7 +3013,7 @@ const WritingWindow kWritingWindows[] = {
     // Rows added, none changed.
     {"frmSearchSmall", "", "快速增加: inserts a new code row, changes none"},
     {"FrmSQJXZ", "", "选择运价: adds the chosen rates to the quotation as new lines, changes none"},
-    {"FrmImage", "", "附件: adds and voids a document's attachment rows, no field of a stored row typed"},
+    {"FrmImage", "", "附件 删除/作废: one-press commands on the listed attachment, tst_onepress.cpp::attachmentCommands"},
     {"FrmImage1", "", "图象: stores and clears a document's scan, no field of a stored row typed"},
     // The signed-in user's or the workstation's settings, replaced whole.
     {"FrmListSet", "", "列设置: list layouts, states and tips, replaced whole by the one who sets them"},
