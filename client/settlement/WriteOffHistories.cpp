@@ -131,17 +131,6 @@ core::ShownRow shownWriteOffLine(spread::SpreadGrid *grid, int row, const std::v
     return shown;
 }
 
-core::PressWork cancelLine(const QString &aid, const QString &fee)
-{
-    return [aid, fee](QString &why) {
-        Bus_Apportion line;
-        if (line.DeleteByID(aid, fee, QString()))
-            return true;
-        why = line.lastError().message;
-        return false;
-    };
-}
-
 } // namespace
 
 frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
@@ -328,8 +317,15 @@ int frmAmortizeHistory1::CancelMarked()
         if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
             shown.push_back(shownWriteOffLine(Grid2, r, columns, Grid2->GetText(14, r).trimmed()));
     const std::vector<core::PressResult> results =
-        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) {
-            return cancelLine(marked[qsizetype(i)].first, marked[qsizetype(i)].second);
+        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) -> core::PressWork {
+            const auto [aid, fee] = marked[qsizetype(i)];
+            return [aid, fee](QString &why) {
+                Bus_Apportion line;
+                if (line.DeleteByID(aid, fee, QString()))
+                    return true;
+                why = line.lastError().message;
+                return false;
+            };
         });
     const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
     if (!ok) {
@@ -406,7 +402,13 @@ bool frmAmortizeHistory2::CancelCurrent()
         return false;
     // The line as the grid shows it, its receipt's amount among it.
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), cancelLine(aid, fee));
+        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), [&aid, &fee](QString &why) {
+            Bus_Apportion line;
+            if (line.DeleteByID(aid, fee, QString()))
+                return true;
+            why = line.lastError().message;
+            return false;
+        });
     if (!done.done()) {
         woWarn(done.message, ui::Icon::Critical);
         Load(); // the receipt's lines as they are now
