@@ -473,10 +473,10 @@ bool FrmImage::VoidAttachment()
 
 core::ShownRow FrmImage::pressedRow(int row) const
 {
-    core::ShownRow pressed =
-        grid::ShownListRow(Grid1, row, attachmentList(SJobCode), QStringLiteral("附件 %1").arg(Grid1->GetText(NumberCol, row).trimmed()),
-                           QStringLiteral("a_gzhfj"), {QStringLiteral("ywlsh"), QStringLiteral("xh")},
-                           {SJobCode.trimmed(), Grid1->GetText(NumberCol, row).trimmed()});
+    const QString number = Grid1->GetText(NumberCol, row).trimmed();
+    core::ShownRow pressed = grid::ShownListRow(Grid1, row, attachmentList(SJobCode), QStringLiteral("附件 %1").arg(number),
+                                                QStringLiteral("a_gzhfj"), {QStringLiteral("ywlsh"), QStringLiteral("xh")},
+                                                {SJobCode.trimmed(), number});
     for (core::ShownField &f : pressed.fields)
         if (f.caption == u"文件类型")
             f.shown = Grid1->GetText(ShownTypeCol, row);

@@ -4,10 +4,10 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/OnePress.h"
-#include "client/grid/ShownListRow.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
+#include "client/grid/ShownListRow.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/rates/AirRateRecords.h"
 #include "client/rates/FrmQTFYSZ.h"
@@ -31,8 +31,8 @@ namespace {
 
 const QString kPriceLayout = QStringLiteral("frmPrice");
 
-// Each break as its currency, a colon and its rate.
-// The list's columns: the rate's number first (hidden, the list's key).
+// The list's columns: the rate's number first (hidden, the list's key),
+// each break as its currency, a colon and its rate.
 const std::vector<grid::ListColumn> &priceColumns()
 {
     static const std::vector<grid::ListColumn> columns = {
