@@ -1215,6 +1215,8 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::addColumn<bool>("kept");
         QTest::newRow("删除 / name") << "UPDATE f_km SET kmmc = '改名科目' WHERE kmdm = ?" << "科目名称 测试科目 → 改名科目" << true;
+        QTest::newRow("删除 / mnemonic") << "UPDATE f_km SET zjm = 'XY' WHERE kmdm = ?" << "助记码 CS → XY" << true;
+        // An opening balance set since: named (the delete's own rule would refuse it too).
         QTest::newRow("删除 / opening balance") << "UPDATE f_km SET csz = 500 WHERE kmdm = ?" << "初始值" << true;
         QTest::newRow("删除 / deleted") << "DELETE FROM f_km WHERE kmdm = ?" << "已被其他用户删除" << false;
         QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除“" << false;
