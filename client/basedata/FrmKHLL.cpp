@@ -5,9 +5,11 @@
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -289,6 +291,23 @@ void FrmKHLL::openWindow(bool isNew, const QString &key, int row)
     ui::runModal(w);
 }
 
+core::ShownRow FrmKHLL::shownRow(int row) const
+{
+    const QString key = Grid1->GetText(1, row).trimmed();
+    if (complaintMode()) {
+        // The complaint's own row; the customer code it shows is its own
+        // column (the list joins the customer on it).
+        core::ShownRow shown = grid::ShownListRow(Grid1, row, listDefinition(0), QStringLiteral("客户投诉 %1").arg(key),
+                                                  QStringLiteral("d_khtscl"), {QStringLiteral("tscode")}, {key});
+        shown.alias = QStringLiteral("d_khtscl");
+        for (core::ShownField &f : shown.fields)
+            f.expression.replace(QStringLiteral("d_khzb.khbm"), QStringLiteral("d_khtscl.khbm"));
+        return shown;
+    }
+    return grid::ShownListRow(Grid1, row, listDefinition(0), QStringLiteral("客户资料“%1”").arg(key), QStringLiteral("d_khzb"),
+                              {QStringLiteral("khbm")}, {key});
+}
+
 void FrmKHLL::voidRow()
 {
     const int row = Grid1->ActiveRow();
@@ -300,11 +319,22 @@ void FrmKHLL::voidRow()
         return;
     if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
         return;
-    Complaint complaintRow;
-    CustomerState customerRow;
-    if (complaint ? !complaintRow.SetVoided(key) : !customerRow.SetVoided(key, true)) {
-        showCustomerError((complaint ? complaintRow.lastError() : customerRow.lastError()).message,
-                          QStringLiteral("系统提示："));
+    // The row as the list shows it: one another desk changed since is
+    // named and kept, one voided or removed since is no longer there.
+    core::ShownRow shown = shownRow(row);
+    shown.goneColumn = QStringLiteral("sc");
+    shown.goneValue = QStringLiteral("1");
+    shown.goneText = complaint ? QStringLiteral("该条客户投诉信息已不存在！") : QStringLiteral("该客户资料已不存在！");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shown, [&key, complaint](QString &why) {
+        Complaint complaintRow;
+        CustomerState customerRow;
+        if (complaint ? complaintRow.SetVoided(key) : customerRow.SetVoided(key, true))
+            return true;
+        why = (complaint ? complaintRow.lastError() : customerRow.lastError()).message;
+        return false;
+    });
+    if (!done.done()) {
+        showCustomerError(done.message, QStringLiteral("系统提示："));
         return;
     }
     CboKHLX_Click();
@@ -321,9 +351,19 @@ void FrmKHLL::reactivateRow()
     }
     if (!askCustomer(QStringLiteral("确实要启用该客户资料吗？")))
         return;
-    CustomerState customerRow;
-    if (!customerRow.SetVoided(Grid1->GetText(1, row), false)) {
-        showCustomerError(customerRow.lastError().message, QStringLiteral("系统提示："));
+    // The customer as the list shows it, as 作废 does.
+    const QString key = Grid1->GetText(1, row);
+    core::ShownRow shown = shownRow(row);
+    shown.goneText = QStringLiteral("该客户资料已不存在！");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("启用"), shown, [&key](QString &why) {
+        CustomerState customerRow;
+        if (customerRow.SetVoided(key, false))
+            return true;
+        why = customerRow.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        showCustomerError(done.message, QStringLiteral("系统提示："));
         return;
     }
     CboKHLX_Click();

@@ -3,6 +3,7 @@
 // the customer search, from which the customer window opens. In its
 // complaint mode ("00020010") it lists the customer complaints instead.
 #include "client/basedata/frmActorSearch.h"
+#include "client/core/OnePress.h"
 #include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"
 
@@ -38,6 +39,8 @@ public:
     CustomerCondition listStatement(const CustomerCondition &condition, int limit) const;
     // The list as the loader reads it: columns, tables, visibility, order, limit.
     grid::ListDefinition listDefinition(int limit) const;
+    // The list's row as shown, for a command pressed on it.
+    core::ShownRow shownRow(int row) const;
     // The listed codes (or complaint numbers), standing on `row`.
     std::shared_ptr<db::Recordset> resultRows(int row) const;
 

@@ -1,4 +1,5 @@
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
@@ -472,6 +473,30 @@ QString OrderByCaseless(const QStringList &columns)
     for (const QString &c : columns)
         keys << QStringLiteral("lower(%1::text)").arg(c);
     return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+}
+
+core::ShownRow ShownListRow(spread::SpreadGrid *grid, int row, const ListDefinition &def, const QString &name,
+                            const QString &table, const QStringList &keyColumns, const QStringList &keyValues)
+{
+    core::ShownRow shown = core::ShownGridRow(grid, row, name, table, keyColumns, keyValues, {});
+    const std::vector<ListColumn> columns =
+        def.columns.empty() ? BuildGridSelectColumns(nullptr, def.objectName, nullptr) : def.columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ListColumn &c = columns[i];
+        int col = 0;
+        if (def.intoGridColumns && i < def.fieldColumns.size())
+            col = def.fieldColumns[i];
+        else if (!c.caption.isEmpty())
+            col = grid->columnOfField(c.caption);
+        if (col == 0)
+            col = grid->columnOfField(c.expression);
+        // What the clerk did not see is not compared.
+        if (col <= 0 || col > grid->MaxCols() || grid->ColHidden(col))
+            continue;
+        const QString caption = c.caption.isEmpty() ? grid->GetText(col, 0) : c.caption;
+        shown.fields.push_back({caption.isEmpty() ? c.expression : caption, c.expression, grid->GetText(col, row)});
+    }
+    return shown;
 }
 
 } // namespace vt::grid

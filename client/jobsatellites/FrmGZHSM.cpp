@@ -10,6 +10,7 @@
 #include "client/core/Numbering.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -31,10 +32,35 @@ namespace vt::jobsatellites {
 
 namespace {
 const QString kExitQuestion = QStringLiteral("系统提示：确实要退出该模块吗？");
+const QString kNoteGone = QStringLiteral("该说明已被其他用户作废或删除，本次操作未执行，请重新载入后再操作。");
 
 bool askExit()
 {
     return ui::showMessage(kExitQuestion, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+// The job's notes as the list shows them, each field in its grid column.
+grid::ListDefinition noteList(const QString &job)
+{
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("code"), QStringLiteral("序号")},
+                   {QStringLiteral("CASE upper(btrim(stype)) WHEN 'ZH' THEN '综合' WHEN 'KF' THEN '客服' "
+                                   "WHEN 'TD' THEN '提单' WHEN 'JS' THEN '结算' ELSE '' END"),
+                    QStringLiteral("服务类型")},
+                   {QStringLiteral("bz"), QStringLiteral("说明内容")},
+                   {QStringLiteral("operter"), QStringLiteral("录入人员")},
+                   {QStringLiteral("to_char(operterdate, 'YYYY-MM-DD HH24:MI:SS')"), QStringLiteral("录入日期")},
+                   {QStringLiteral("coalesce(yx, 0) = 1"), QStringLiteral("有效")}};
+    def.from = QStringLiteral(" FROM bus_gzhsm");
+    def.fixed = {QStringLiteral(" WHERE jobcode = ? AND stype NOT IN "
+                                "('DCDYLY', 'CCDYLY', 'LYDYLY', 'BJDYLY', 'BGDYLY', 'TDDYLY')"),
+                 {job.trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY lower(stype::text), operterdate");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6};
+    def.activateFirstRow = false;
+    def.errorTitle = QStringLiteral("系统提示");
+    return def;
 }
 } // namespace
 
@@ -125,24 +151,7 @@ bool FrmGZHSM::FillsPREAD()
     fpSpread1->setColHidden(6, true);
     fpSpread1->setColAlignment(2, spread::HAlign::Center);
     fpSpread1->setColAlignment(3, spread::HAlign::Left);
-    grid::ListDefinition def;
-    def.columns = {{QStringLiteral("code"), heads[0]},
-                   {QStringLiteral("CASE upper(btrim(stype)) WHEN 'ZH' THEN '综合' WHEN 'KF' THEN '客服' "
-                                   "WHEN 'TD' THEN '提单' WHEN 'JS' THEN '结算' ELSE '' END"),
-                    heads[1]},
-                   {QStringLiteral("bz"), heads[2]},
-                   {QStringLiteral("operter"), heads[3]},
-                   {QStringLiteral("to_char(operterdate, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]},
-                   {QStringLiteral("coalesce(yx, 0) = 1"), heads[5]}};
-    def.from = QStringLiteral(" FROM bus_gzhsm");
-    def.fixed = {QStringLiteral(" WHERE jobcode = ? AND stype NOT IN "
-                                "('DCDYLY', 'CCDYLY', 'LYDYLY', 'BJDYLY', 'BGDYLY', 'TDDYLY')"),
-                 {SJobCode.trimmed()}};
-    def.orderBy = QStringLiteral(" ORDER BY lower(stype::text), operterdate");
-    def.intoGridColumns = true;
-    def.fieldColumns = {1, 2, 3, 4, 5, 6};
-    def.activateFirstRow = false;
-    def.errorTitle = QStringLiteral("系统提示");
+    const grid::ListDefinition def = noteList(SJobCode);
     if (!grid::ListLoader(def).load(fpSpread1, {}))
         return false;
     // A voided note stays listed, in red.
@@ -170,9 +179,14 @@ bool FrmGZHSM::VoidNote()
     if (code.isEmpty())
         return false;
     // Whose note it is goes by user ID: the names shown are not unique.
-    const QVariant owner = core::Db().scalar(QStringLiteral("SELECT operterid FROM bus_gzhsm WHERE code = ?"), {code});
+    const QVariant owner =
+        core::Db().scalar(QStringLiteral("SELECT coalesce(operterid::text, '') FROM bus_gzhsm WHERE code = ?"), {code});
     if (core::Db().lastError().isError()) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+        return false;
+    }
+    if (owner.isNull()) {
+        ui::showMessage(kNoteGone, ui::Icon::Warning, QStringLiteral("系统提示"));
         return false;
     }
     const QString ownerId = owner.isNull() ? QString() : owner.toString().trimmed();
@@ -183,9 +197,26 @@ bool FrmGZHSM::VoidNote()
     if (ui::showMessage(QStringLiteral("确实要作废该记录吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (jobs::Bus_GZHSM note; !note.Void(code)) {
-        core::ShowRecordError(note, ui::Icon::Warning, QStringLiteral("系统提示"));
-        return false;
+    // A note the list shows voided already has nothing to write; any other
+    // acts as the list shows it: one another desk changed since is named
+    // and kept, one voided or removed since is said.
+    if (fpSpread1->GetText(6, row).trimmed() == u"1") {
+        core::ShownRow shown = grid::ShownListRow(fpSpread1, row, noteList(SJobCode), QStringLiteral("工作号说明 %1").arg(code),
+                                                  QStringLiteral("bus_gzhsm"), {QStringLiteral("code")}, {code});
+        shown.goneColumn = QStringLiteral("yx");
+        shown.goneValue = QStringLiteral("0");
+        shown.goneText = kNoteGone;
+        const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shown, [&code](QString &why) {
+            jobs::Bus_GZHSM note;
+            if (note.Void(code))
+                return true;
+            why = note.lastError().message;
+            return false;
+        });
+        if (!done.done()) {
+            ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("系统提示"));
+            return false;
+        }
     }
     FillsPREAD();
     fpSpread1->setActiveCell(3, std::min(row, fpSpread1->MaxRows()));

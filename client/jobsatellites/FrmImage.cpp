@@ -5,6 +5,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 #include "client/jobsatellites/DocumentRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
@@ -341,6 +342,32 @@ namespace {
 // desk's commands are checked against.
 enum AttachmentCol { TypeCol = 1, PathCol, NameCol, UserCol, DateCol, VoidCol, NumberCol, ShownTypeCol, ShownVoidCol,
                      AttachmentCols = ShownVoidCol };
+
+const QString kAttachmentGoneAtPress = QStringLiteral("该附件已被其他用户删除或替换。\n本次操作未执行，请重新打开附件窗口。");
+
+// A job's attachments as the list reads them, each field into its column.
+grid::ListDefinition attachmentList(const QString &job)
+{
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("wjlx"), QStringLiteral("文件类型")},
+                   {QStringLiteral("wjcspsth"), QStringLiteral("文件初始提交路径")},
+                   {QStringLiteral("regexp_replace(coalesce(wjcspsth, ''), '^.*/', '') || '（' || "
+                                   "coalesce(length(wjmc), 0) || ' 字节）'"),
+                    QStringLiteral("文件名称")},
+                   {QStringLiteral("tjry"), QStringLiteral("文件提交人员")},
+                   {QStringLiteral("to_char(tjrq, 'YYYY-MM-DD HH24:MI:SS')"), QStringLiteral("文件提交日期")},
+                   {QStringLiteral("CASE WHEN sc = 1 THEN '√' ELSE '' END"), QStringLiteral("作废")},
+                   {QStringLiteral("xh"), QStringLiteral("序号")},
+                   {QStringLiteral("wjlx"), QStringLiteral("原文件类型")},
+                   {QStringLiteral("sc"), QStringLiteral("原作废")}};
+    def.from = QStringLiteral(" FROM a_gzhfj");
+    def.fixed = {QStringLiteral(" WHERE ywlsh = ?"), {job.trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY xh");
+    def.intoGridColumns = true;
+    def.fieldColumns = {TypeCol, PathCol, NameCol, UserCol, DateCol, VoidCol, NumberCol, ShownTypeCol, ShownVoidCol};
+    def.activateFirstRow = false;
+    return def;
+}
 } // namespace
 
 bool FrmImage::FillGrid()
@@ -363,24 +390,7 @@ bool FrmImage::FillGrid()
     }
     Grid1->setColCellType(TypeCol, spread::CellType::ComboBox);
     Grid1->setColComboItems(TypeCol, m_types);
-    grid::ListDefinition def;
-    def.columns = {{QStringLiteral("wjlx"), heads[0]},
-                   {QStringLiteral("wjcspsth"), heads[1]},
-                   {QStringLiteral("regexp_replace(coalesce(wjcspsth, ''), '^.*/', '') || '（' || "
-                                   "coalesce(length(wjmc), 0) || ' 字节）'"),
-                    heads[2]},
-                   {QStringLiteral("tjry"), heads[3]},
-                   {QStringLiteral("to_char(tjrq, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]},
-                   {QStringLiteral("CASE WHEN sc = 1 THEN '√' ELSE '' END"), heads[5]},
-                   {QStringLiteral("xh"), heads[6]},
-                   {QStringLiteral("wjlx"), heads[7]},
-                   {QStringLiteral("sc"), heads[8]}};
-    def.from = QStringLiteral(" FROM a_gzhfj");
-    def.fixed = {QStringLiteral(" WHERE ywlsh = ?"), {SJobCode.trimmed()}};
-    def.orderBy = QStringLiteral(" ORDER BY xh");
-    def.intoGridColumns = true;
-    def.fieldColumns = {TypeCol, PathCol, NameCol, UserCol, DateCol, VoidCol, NumberCol, ShownTypeCol, ShownVoidCol};
-    def.activateFirstRow = false;
+    const grid::ListDefinition def = attachmentList(SJobCode);
     if (!grid::ListLoader(def).load(Grid1, {}))
         return false;
     for (int row = 1; !activeNumber.isEmpty() && row <= Grid1->MaxRows(); ++row)
@@ -422,9 +432,16 @@ bool FrmImage::DeleteAttachment()
     if (ui::showMessage(QStringLiteral("确实要删除该附件吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    A_GZHFJ attachment;
-    if (!attachment.Remove(shown)) {
-        ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
+    const core::PressResult done =
+        core::PressOnShownRow(QStringLiteral("删除"), pressedRow(storedActiveRow()), [&shown](QString &why) {
+            A_GZHFJ attachment;
+            if (attachment.Remove(shown))
+                return true;
+            why = attachment.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;
     }
     return FillGrid();
@@ -439,12 +456,34 @@ bool FrmImage::VoidAttachment()
     if (!mayChangeJobDocuments(SJobCode))
         return false;
     const bool shownVoid = Grid1->GetText(ShownVoidCol, row).trimmed() == QLatin1String("1");
-    A_GZHFJ attachment;
-    if (!attachment.SetVoid(shown, !shownVoid)) {
-        ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
+    const core::PressResult done =
+        core::PressOnShownRow(QStringLiteral("作废"), pressedRow(row), [&shown, shownVoid](QString &why) {
+            A_GZHFJ attachment;
+            if (attachment.SetVoid(shown, !shownVoid))
+                return true;
+            why = attachment.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;
     }
     return FillGrid();
+}
+
+core::ShownRow FrmImage::pressedRow(int row) const
+{
+    const QString number = Grid1->GetText(NumberCol, row).trimmed();
+    core::ShownRow pressed = grid::ShownListRow(Grid1, row, attachmentList(SJobCode), QStringLiteral("附件 %1").arg(number),
+                                                QStringLiteral("a_gzhfj"), {QStringLiteral("ywlsh"), QStringLiteral("xh")},
+                                                {SJobCode.trimmed(), number});
+    for (core::ShownField &f : pressed.fields)
+        if (f.caption == u"文件类型")
+            f.shown = Grid1->GetText(ShownTypeCol, row);
+    // Voided or made live elsewhere: the attachment's own words say it.
+    pressed.stateFields = {QStringLiteral("作废")};
+    pressed.goneText = kAttachmentGoneAtPress;
+    return pressed;
 }
 
 bool FrmImage::SaveAttachment()

@@ -2,6 +2,7 @@
 // The scan of one paper document (FrmImage1, table BUS_GZHWJ) and the
 // attachments of a whole job (FrmImage, table A_GZHFJ). Bytes are stored
 // whole in a binary column and read back byte for byte.
+#include "client/core/OnePress.h"
 #include <QDialog>
 #include <functional>
 
@@ -106,6 +107,9 @@ private:
     // The stored attachment of a grid row as the list showed it; false for
     // a row not stored yet.
     bool shownRow(int row, A_GZHFJ &shown) const;
+    // The same row for a command pressed on it: every column the grid
+    // shows of it, the type as stored (its box may hold an unsaved choice).
+    core::ShownRow pressedRow(int row) const;
     // The active row when it holds a stored attachment, else 0.
     int storedActiveRow() const;
     bool m_loaded = false;

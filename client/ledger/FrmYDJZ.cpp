@@ -2,9 +2,11 @@
 
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/LedgerReports.h"
 #include "platform/spread/SpreadGrid.h"
@@ -28,6 +30,20 @@ namespace {
 const QString kYdjzModule = QStringLiteral("00110020");
 
 void ydjzWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::programTitle()); }
+
+// The closing log as its list shows it.
+grid::ListDefinition logList()
+{
+    grid::ListDefinition def;
+    def.objectName = QStringLiteral("FrmYDJZ");
+    def.columns = {{QStringLiteral("code"), QStringLiteral("编号")},
+                   {QStringLiteral("czsj"), QStringLiteral("操作时间")},
+                   {QStringLiteral("czry"), QStringLiteral("操作人员")},
+                   {QStringLiteral("czbz"), QStringLiteral("操作信息")}};
+    def.from = QStringLiteral(" FROM f_jzczxx WHERE yx = 1");
+    def.orderBy = QStringLiteral(" ORDER BY id");
+    return def;
+}
 
 } // namespace
 
@@ -103,13 +119,7 @@ bool FrmYDJZ::ShowLog()
 {
     m_grid->setMaxRows(0);
     m_grid->setMaxCols(0);
-    grid::ListDefinition def;
-    def.objectName = QStringLiteral("FrmYDJZ");
-    def.selectList = QStringLiteral("SELECT code AS \"编号\", czsj AS \"操作时间\", czry AS \"操作人员\", "
-                                    "czbz AS \"操作信息\"");
-    def.from = QStringLiteral(" FROM f_jzczxx WHERE yx = 1");
-    def.orderBy = QStringLiteral(" ORDER BY id");
-    grid::ListLoader loader(def);
+    grid::ListLoader loader(logList());
     if (!loader.load(m_grid, {}))
         return false;
     m_grid->SetText(0, 0, QStringLiteral("序号"));
@@ -189,9 +199,22 @@ bool FrmYDJZ::RemoveLogEntry()
         return false;
     if (!core::CheckCmdRight(kYdjzModule, QStringLiteral("B")))
         return false;
-    F_JZCZXX entry;
-    if (!entry.Remove(m_grid->GetText(1, row))) {
-        ui::showMessage(entry.lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+    // The entry as the log shows it: one another desk changed since is
+    // named and kept, one removed since is said.
+    const QString code = m_grid->GetText(1, row).trimmed();
+    core::ShownRow shown = grid::ShownListRow(m_grid, row, logList(), QStringLiteral("结转记录 %1").arg(code),
+                                              QStringLiteral("f_jzczxx"), {QStringLiteral("code")}, {code});
+    shown.goneColumn = QStringLiteral("yx");
+    shown.goneValue = QStringLiteral("0");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除记录"), shown, [&code](QString &why) {
+        F_JZCZXX entry;
+        if (entry.Remove(code))
+            return true;
+        why = entry.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, ui::kDefaultTitle);
         ShowLog();
         return false;
     }

@@ -2,10 +2,12 @@
 
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/core/TypingPause.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/frmKM.h"
 #include "platform/db/LikePattern.h"
@@ -32,6 +34,17 @@ void kmlbError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, 
 
 const QString kKmlbCode = QStringLiteral("科目代码");
 const QString kKmlbName = QStringLiteral("科目名称");
+
+// The account list's columns, each over f_km.
+const std::vector<grid::ListColumn> &accountColumns()
+{
+    static const std::vector<grid::ListColumn> columns = {
+        {QStringLiteral("kmdm"), kKmlbCode},          {QStringLiteral("kmmc"), kKmlbName},
+        {QStringLiteral("zjm"), QStringLiteral("助记码")}, {QStringLiteral("kmlb"), QStringLiteral("科目类别")},
+        {QStringLiteral("csz"), QStringLiteral("初始值")}, {QStringLiteral("bz"), QStringLiteral("备注")},
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -195,8 +208,7 @@ bool frmKMLB::Data_Load()
 {
     grid::ListDefinition def;
     def.objectName = QStringLiteral("frmKMLB");
-    def.selectList = QStringLiteral("SELECT kmdm AS \"科目代码\", kmmc AS \"科目名称\", zjm AS \"助记码\", "
-                                    "kmlb AS \"科目类别\", csz AS \"初始值\", bz AS \"备注\"");
+    def.columns = accountColumns();
     def.from = QStringLiteral(" FROM f_km WHERE 1 = 1");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("kmdm")});
     def.searchColumns = {QStringLiteral("kmdm"), QStringLiteral("kmmc"), QStringLiteral("zjm")};
@@ -323,11 +335,35 @@ bool frmKMLB::DeleteAccount()
     const QString name = activeCell(kKmlbName);
     if (!ui::askYesNo(QStringLiteral("删除“%1 - %2”？").arg(code, name)))
         return false;
-    account.dr = core::Record::ModeDefaults;
-    account.setKMDM(code);
-    account.dr = core::Record::ModeNormal;
-    if (!account.Delete()) {
-        kmlbError(account.lastError().message);
+    // The account as the list shows it: one another desk changed since is
+    // named and kept, one gone is said; amounts booked on it meanwhile
+    // refuse.
+    grid::ListDefinition def;
+    def.columns = accountColumns();
+    const core::ShownRow shown = grid::ShownListRow(m_dg, m_dg->ActiveRow(), def, QStringLiteral("科目 %1").arg(code),
+                                                    QStringLiteral("f_km"), {QStringLiteral("kmdm")}, {code});
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
+        F_KM gone;
+        const auto usedNow = gone.IsUsed(code);
+        if (!usedNow || *usedNow) {
+            why = usedNow ? QStringLiteral("该科目已经发生金额，不能删除！") : gone.lastError().message;
+            return false;
+        }
+        const auto carriedNow = gone.CarriedBalance(code, true);
+        if (!carriedNow || !carriedNow->isEmpty()) {
+            why = carriedNow ? *carriedNow + QStringLiteral("，不能删除！") : gone.lastError().message;
+            return false;
+        }
+        gone.dr = core::Record::ModeDefaults;
+        gone.setKMDM(code);
+        gone.dr = core::Record::ModeNormal;
+        if (gone.Delete())
+            return true;
+        why = gone.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        kmlbError(done.message);
         return false;
     }
     m_dg->deleteRows(m_dg->ActiveRow(), 1);

@@ -3,9 +3,11 @@
 #include "client/core/CommandKeys.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
+#include "client/grid/ShownListRow.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/rates/AirRateRecords.h"
 #include "client/rates/FrmQTFYSZ.h"
@@ -29,13 +31,26 @@ namespace {
 
 const QString kPriceLayout = QStringLiteral("frmPrice");
 
-// Each break as its currency, a colon and its rate.
-const QString kPriceSelect = QStringLiteral(
-    "SELECT bh AS \"BH\", hq AS \"航区\", xhgmc AS \"卸货港\", cgsmc AS \"承运人\", "
-    "f_rate_text(c100bb, c100) AS \"100KG\", f_rate_text(c300bb, c300) AS \"300KG\", "
-    "f_rate_text(c500bb, c500) AS \"500KG\", f_rate_text(c1000bb, c1000) AS \"1000KG\", "
-    "f_rate_text(cmbb, cm) AS \"MKG\", f_rate_text(cnbb, cn) AS \"NKG\", "
-    "f_rate_text(c0bb, c0) AS \"45KG\", f_rate_text(c3000bb, c3000) AS \"3000KG\"");
+// The list's columns: the rate's number first (hidden, the list's key),
+// each break as its currency, a colon and its rate.
+const std::vector<grid::ListColumn> &priceColumns()
+{
+    static const std::vector<grid::ListColumn> columns = {
+        {QStringLiteral("bh"), QStringLiteral("BH")},
+        {QStringLiteral("hq"), QStringLiteral("航区")},
+        {QStringLiteral("xhgmc"), QStringLiteral("卸货港")},
+        {QStringLiteral("cgsmc"), QStringLiteral("承运人")},
+        {QStringLiteral("f_rate_text(c100bb, c100)"), QStringLiteral("100KG")},
+        {QStringLiteral("f_rate_text(c300bb, c300)"), QStringLiteral("300KG")},
+        {QStringLiteral("f_rate_text(c500bb, c500)"), QStringLiteral("500KG")},
+        {QStringLiteral("f_rate_text(c1000bb, c1000)"), QStringLiteral("1000KG")},
+        {QStringLiteral("f_rate_text(cmbb, cm)"), QStringLiteral("MKG")},
+        {QStringLiteral("f_rate_text(cnbb, cn)"), QStringLiteral("NKG")},
+        {QStringLiteral("f_rate_text(c0bb, c0)"), QStringLiteral("45KG")},
+        {QStringLiteral("f_rate_text(c3000bb, c3000)"), QStringLiteral("3000KG")},
+    };
+    return columns;
+}
 
 void priceError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
 
@@ -59,7 +74,7 @@ grid::ListDefinition RateListDefinition(int limit)
 {
     grid::ListDefinition def;
     def.objectName = kPriceLayout;
-    def.selectList = kPriceSelect;
+    def.columns = priceColumns();
     def.from = QStringLiteral(" FROM e_dj");
     def.fixed.sql = QStringLiteral(" WHERE yx = 1");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("bh")});
@@ -301,25 +316,46 @@ bool frmPrice::DeleteRates()
         return false;
     if (!ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question))
         return false;
-    const std::vector<int> rows = chosenRows();
-    std::vector<int> done;
-    bool ok = true;
-    for (int row : rows) {
+    // Each rate as the list shows it: one another desk changed since is
+    // named and kept, one deleted since is said; the others go.
+    std::vector<int> rows;
+    std::vector<core::ShownRow> shown;
+    for (int row : chosenRows()) {
         const QString bh = ui->g1->GetText(1, row).trimmed();
         if (bh.isEmpty())
             continue;
-        clsE_DJ rate;
-        rate.setValue(clsE_DJ::BHCol, bh);
-        if (!rate.SoftDelete(core::login().userName)) {
-            priceError(rate.lastError().message);
-            ok = false;
-            break;
-        }
-        done.push_back(row);
+        rows.push_back(row);
+        shown.push_back(grid::ShownListRow(ui->g1, row, m_lastDef ? *m_lastDef : RateListDefinition(0),
+                                           QStringLiteral("运价 %1").arg(bh), QStringLiteral("e_dj"), {QStringLiteral("bh")},
+                                           {bh}));
+        shown.back().goneColumn = QStringLiteral("yx");
+        shown.back().goneValue = QStringLiteral("0");
     }
+    const std::vector<core::PressResult> results =
+        core::PressOnShownRows(QStringLiteral("删除"), shown, [&shown](size_t i) -> core::PressWork {
+            const QString bh = shown[i].keyValues.value(0);
+            return [bh](QString &why) {
+                clsE_DJ rate;
+                rate.setValue(clsE_DJ::BHCol, bh);
+                if (rate.SoftDelete(core::login().userName))
+                    return true;
+                why = rate.lastError().message;
+                return false;
+            };
+        });
+    bool ok = true;
     // From the bottom up, so the rows above keep their numbers.
-    for (auto it = done.rbegin(); it != done.rend(); ++it)
-        ui->g1->deleteRows(*it, 1);
+    for (size_t i = results.size(); i-- > 0;) {
+        if (results[i].done())
+            ui->g1->deleteRows(rows[i], 1);
+        else
+            ok = false;
+    }
+    if (shown.size() == 1 && !ok)
+        priceError(results.front().message);
+    else if (shown.size() > 1)
+        ui::showMessage(core::PressSummary(QStringLiteral("删除"), shown, results),
+                        ok ? ui::Icon::Information : ui::Icon::Critical, ui::kDefaultTitle);
     return ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
+#include "client/core/OnePress.h"
+#include "client/grid/ShownListRow.h"
 #include "client/core/Rights.h"
 #include "client/rates/FrmBJCX.h"
 #include "client/rates/RateWindowParts.h"
@@ -230,8 +232,25 @@ bool frmseaBJLB::mark(int column, const QString &question)
     }
     if (!ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question))
         return false;
-    if (!head.SetFlag(column)) {
-        ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+    // The quotation as the list shows it: one another desk changed since
+    // is named and left as it is, one voided since is said.
+    core::ShownRow shown = grid::ShownListRow(g1(), row, SeaQuoteListDefinition(0), QStringLiteral("报价单 %1").arg(number),
+                                              QStringLiteral("seae_bjd"), {QStringLiteral("bjbh")}, {number});
+    shown.goneColumn = QStringLiteral("sc");
+    shown.goneValue = QStringLiteral("1");
+    shown.stateFields = {QStringLiteral("审核"), QStringLiteral("客户确认")};
+    const core::PressResult done = core::PressOnShownRow(
+        column == seaclsE_BJD::SHCol     ? QStringLiteral("审核")
+        : column == seaclsE_BJD::KHQRCol ? QStringLiteral("确认")
+                                         : QStringLiteral("作废"),
+        shown, [&head, column](QString &why) {
+            if (head.SetFlag(column))
+                return true;
+            why = head.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     if (column == seaclsE_BJD::SCCol) {

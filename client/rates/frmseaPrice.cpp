@@ -1,6 +1,8 @@
 #include "client/rates/frmseaPrice.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
+#include "client/grid/ShownListRow.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
@@ -190,10 +192,23 @@ bool frmseaPrice::DeleteRate()
         return false;
     if (!ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question))
         return false;
-    seaclsE_DJ rate;
-    rate.setBH(bh);
-    if (!rate.SoftDelete(core::login().userName)) {
-        ui::showMessage(rate.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+    // The rate as the list shows it: one another desk changed since is
+    // named and kept, one deleted since is said.
+    core::ShownRow shown = grid::ShownListRow(g1(), row, m_lastDef ? *m_lastDef : SeaRateListDefinition(0, false, false),
+                                              QStringLiteral("运价 %1").arg(bh), QStringLiteral("seae_dj"),
+                                              {QStringLiteral("bh")}, {bh});
+    shown.goneColumn = QStringLiteral("sc");
+    shown.goneValue = QStringLiteral("1");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&bh](QString &why) {
+        seaclsE_DJ rate;
+        rate.setBH(bh);
+        if (rate.SoftDelete(core::login().userName))
+            return true;
+        why = rate.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     g1()->deleteRows(row, 1);

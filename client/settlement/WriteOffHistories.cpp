@@ -12,11 +12,13 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Numbers.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/settlement/FeeGridRoutines.h"
@@ -26,6 +28,7 @@
 
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -66,6 +69,67 @@ constexpr WoLineColumn kWoLines[] = {
     {"删除标志", "a.delflag"},
     {"内部编码", "a.aid"},
 };
+
+// The receipt history's columns: the line's own, its fee's, its clerk's
+// and its receipt's.
+std::vector<grid::ListColumn> receiptHistoryColumns()
+{
+    return {
+        {QStringLiteral("a.bus_aid"), QStringLiteral("收付编号")},
+        {QStringLiteral("b.consigncode"), QStringLiteral("工作号")},
+        {QStringLiteral("d.voucherno"), QStringLiteral("凭证号")},
+        {QStringLiteral("a.apportiondate::date"), QStringLiteral("核销日期")},
+        {QStringLiteral("c.cname"), QStringLiteral("核销人")},
+        {QStringLiteral("d.incometype"), QStringLiteral("收付")},
+        {QStringLiteral("d.currid"), QStringLiteral("币种")},
+        {QStringLiteral("d.incomeamount"), QStringLiteral("收付金额")},
+        {QStringLiteral("a.exchangerate"), QStringLiteral("汇率")},
+        {QStringLiteral("a.incomeappamount"), QStringLiteral("本次核销")},
+        {QStringLiteral("a.expenseappcurr"), QStringLiteral("费用币种")},
+        {QStringLiteral("a.expenseappamount"), QStringLiteral("费用金额")},
+        {QStringLiteral("a.financeexpense"), QStringLiteral("财务费用")},
+        {QStringLiteral("a.exchgoffsetgain"), QStringLiteral("汇差损益")},
+        {QStringLiteral("a.exchggain"), QStringLiteral("汇兑损益")},
+        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
+        // The line itself: what 取消核销 cancels.
+        {QStringLiteral("a.aid"), QStringLiteral("核销编号")},
+    };
+}
+
+// A write-off line as a history grid shows it, for 取消核销: each shown
+// column read again through the line (its fee's, clerk's and receipt's
+// by the line's own keys), the receipt locked first, the order every
+// write-off takes. A line cancelled since lets the cancel say it in its
+// own words.
+core::ShownRow shownWriteOffLine(spread::SpreadGrid *grid, int row, const std::vector<grid::ListColumn> &columns,
+                                 const QString &aid)
+{
+    static const std::pair<const char *, const char *> joined[] = {
+        {"b.", "(SELECT b.%1 FROM bus_expense b WHERE b.expenseid = a.expenseid)"},
+        {"c.", "(SELECT c.%1 FROM inf_user c WHERE c.userid = a.operator)"},
+        {"d.", "(SELECT d.%1 FROM bus_income d WHERE d.aid = a.bus_aid)"},
+    };
+    grid::ListDefinition def;
+    for (grid::ListColumn c : columns) {
+        for (const auto &[prefix, read] : joined)
+            if (c.expression.startsWith(QLatin1String(prefix)))
+                c.expression = QString::fromLatin1(read).arg(c.expression.mid(2));
+        def.columns.push_back(c);
+    }
+    core::ShownRow shown = grid::ShownListRow(grid, row, def, QStringLiteral("核销 %1").arg(aid),
+                                              QStringLiteral("bus_apportion"), {QStringLiteral("aid")}, {aid});
+    shown.alias = QStringLiteral("a");
+    shown.stateFields = {QStringLiteral("删除标志")};
+    shown.lockFirst = [aid](QString &reason) {
+        if (core::Db().query(QStringLiteral("SELECT 1 FROM bus_income i WHERE i.aid = "
+                                            "(SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint) FOR UPDATE"),
+                             {aid}))
+            return true;
+        reason = core::Db().lastError().message;
+        return false;
+    };
+    return shown;
+}
 
 } // namespace
 
@@ -241,21 +305,32 @@ int frmAmortizeHistory1::CancelMarked()
         return -1;
     if (!woAskCancel(int(marked.size())))
         return 0;
-    db::Connection &db = core::Db();
-    Bus_Apportion line;
-    bool ok = false;
-    {
-        db::Transaction tx(db);
-        ok = tx.started();
-        for (const auto &[aid, fee] : marked)
-            if (ok)
-                ok = line.DeleteByID(aid, fee, QString());
-        if (ok)
-            ok = tx.commit();
-    }
+    // Each line as the grid shows it, each in its own transaction: a line
+    // another desk changed or cancelled since is named and left, the
+    // others are cancelled.
+    std::vector<grid::ListColumn> columns;
+    for (const WoLineColumn &c : kWoLines)
+        if (c.expression)
+            columns.push_back({QString::fromUtf8(c.expression), QString::fromUtf8(c.heading)});
+    std::vector<core::ShownRow> shown;
+    for (int r = 1; r <= Grid2->MaxRows(); ++r)
+        if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
+            shown.push_back(shownWriteOffLine(Grid2, r, columns, Grid2->GetText(14, r).trimmed()));
+    const std::vector<core::PressResult> results =
+        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) -> core::PressWork {
+            const auto [aid, fee] = marked[qsizetype(i)];
+            return [aid, fee](QString &why) {
+                Bus_Apportion line;
+                if (line.DeleteByID(aid, fee, QString()))
+                    return true;
+                why = line.lastError().message;
+                return false;
+            };
+        });
+    const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
     if (!ok) {
-        woWarn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
-             ui::Icon::Critical);
+        woWarn(results.size() == 1 ? results.front().message : core::PressSummary(QStringLiteral("取消核销"), shown, results),
+               ui::Icon::Critical);
         // The lines as they are now: another desk may have cancelled one.
         CmdLoad_Bus_Apportion(marked.front().second);
         return -1;
@@ -288,26 +363,7 @@ frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent
 bool frmAmortizeHistory2::Load()
 {
     grid::ListDefinition def;
-    def.columns = {
-        {QStringLiteral("a.bus_aid"), QStringLiteral("收付编号")},
-        {QStringLiteral("b.consigncode"), QStringLiteral("工作号")},
-        {QStringLiteral("d.voucherno"), QStringLiteral("凭证号")},
-        {QStringLiteral("a.apportiondate::date"), QStringLiteral("核销日期")},
-        {QStringLiteral("c.cname"), QStringLiteral("核销人")},
-        {QStringLiteral("d.incometype"), QStringLiteral("收付")},
-        {QStringLiteral("d.currid"), QStringLiteral("币种")},
-        {QStringLiteral("d.incomeamount"), QStringLiteral("收付金额")},
-        {QStringLiteral("a.exchangerate"), QStringLiteral("汇率")},
-        {QStringLiteral("a.incomeappamount"), QStringLiteral("本次核销")},
-        {QStringLiteral("a.expenseappcurr"), QStringLiteral("费用币种")},
-        {QStringLiteral("a.expenseappamount"), QStringLiteral("费用金额")},
-        {QStringLiteral("a.financeexpense"), QStringLiteral("财务费用")},
-        {QStringLiteral("a.exchgoffsetgain"), QStringLiteral("汇差损益")},
-        {QStringLiteral("a.exchggain"), QStringLiteral("汇兑损益")},
-        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
-        // The line itself: what 取消核销 cancels.
-        {QStringLiteral("a.aid"), QStringLiteral("核销编号")},
-    };
+    def.columns = receiptHistoryColumns();
     def.from = QStringLiteral(" FROM bus_apportion a INNER JOIN bus_expense b ON a.expenseid = b.expenseid"
                               " LEFT JOIN inf_user c ON c.userid = a.operator"
                               " INNER JOIN bus_income d ON d.aid = a.bus_aid");
@@ -344,9 +400,17 @@ bool frmAmortizeHistory2::CancelCurrent()
         return false;
     if (!woAskCancel(1))
         return false;
-    Bus_Apportion line;
-    if (!line.DeleteByID(aid, fee, QString())) {
-        core::ShowRecordError(line);
+    // The line as the grid shows it, its receipt's amount among it.
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), [&aid, &fee](QString &why) {
+            Bus_Apportion line;
+            if (line.DeleteByID(aid, fee, QString()))
+                return true;
+            why = line.lastError().message;
+            return false;
+        });
+    if (!done.done()) {
+        woWarn(done.message, ui::Icon::Critical);
         Load(); // the receipt's lines as they are now
         return false;
     }

@@ -4,6 +4,7 @@
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/core/StateCombo.h"
 #include "client/grid/ListLoader.h"
@@ -121,6 +122,7 @@ void FrmWorkState::LoadStateGrids()
 {
     fpSpread1->setMaxRows(0);
     fpSpread1->setMaxCols(2);
+    m_stateColumns.clear();
     fpSpread1->SetText(0, 0, QStringLiteral("序号"));
     fpSpread1->SetText(1, 0, QStringLiteral("业务名称"));
     fpSpread1->SetText(2, 0, QStringLiteral("业务状态"));
@@ -158,6 +160,7 @@ void FrmWorkState::LoadStateGrids()
         return;
     }
     const bool hasJob = !rs->eof();
+    m_stateColumns = columns;
     fpSpread1->setMaxRows(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const int r = i + 1;
@@ -278,9 +281,26 @@ bool FrmWorkState::Confirm()
         workStateInfo(QStringLiteral("状态更新失败！请选择状态。"), QStringLiteral("系统提示："));
         return false;
     }
-    QString error;
-    if (!SetJobFlowState(TaskID, BustID, state, Combo1->currentData().toInt(), error)) {
-        workStateInfo(QStringLiteral("状态更新失败！") + error, QStringLiteral("系统提示："));
+    // The job as the dialog shows it: a state another desk set since is
+    // named and nothing written; a job deleted since is said.
+    core::ShownRow shown;
+    shown.name = QStringLiteral("工作号 %1").arg(TaskID);
+    shown.table = QStringLiteral("a_gzzb");
+    shown.keyColumns = {QStringLiteral("ywlsh")};
+    shown.keyValues = {TaskID};
+    shown.goneColumn = QStringLiteral("sc");
+    shown.goneValue = QStringLiteral("1");
+    shown.goneText = QStringLiteral("该业务（%1）已被其他用户删除，未作任何修改。").arg(TaskID.trimmed());
+    for (int r = 1; r <= fpSpread1->MaxRows() && r <= m_stateColumns.size(); ++r)
+        shown.fields.push_back({fpSpread1->GetText(1, r) + QStringLiteral("状态"), QStringLiteral("r.") + m_stateColumns[r - 1],
+                                fpSpread1->GetText(2, r)});
+    const int stateId = Combo1->currentData().toInt();
+    const core::PressResult done =
+        core::PressOnShownRow(QStringLiteral("确认"), shown, [this, &state, stateId](QString &why) {
+            return SetJobFlowState(TaskID, BustID, state, stateId, why);
+        });
+    if (!done.done()) {
+        workStateInfo(QStringLiteral("状态更新失败！") + done.message, QStringLiteral("系统提示："));
         return false;
     }
     LoadStateGrids();

@@ -2,6 +2,7 @@
 // "当前状态设置": the current state of each flow of one job, the job's state
 // history, and setting one flow's state.
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -55,6 +56,8 @@ private:
 
     QString m_openingFlow;
     QString m_jobType; // A_GZZB.YWLX, "" when the job has no row
+    // The job's state column behind each row of fpSpread1, as last shown.
+    QStringList m_stateColumns;
 };
 
 // Opens the status dialog modally for a job, on its job flow.

@@ -370,11 +370,14 @@ private slots:
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该附件吗？"), gone, gone}));
         QCOMPARE(stored(), QStringLiteral("1:100:0;3:300:0"));
 
-        // Both desks void number 1 as they see it live: it ends void.
+        // Both desks void number 1 as they see it live: it ends void, and
+        // the later desk is told the other voided it first.
         a.Grid1->setActiveCell(1, 1);
         b.Grid1->setActiveCell(1, 1);
         QVERIFY(b.VoidAttachment());
-        QVERIFY(a.VoidAttachment());
+        rec.clear();
+        QVERIFY(!a.VoidAttachment());
+        QVERIFY2(rec.lastText().contains(QStringLiteral("作废")), qPrintable(rec.lastText()));
         QCOMPARE(stored(), QStringLiteral("1:100:1;3:300:0"));
         // Reloaded, desk A shows B's file and may replace it.
         rec.clear();

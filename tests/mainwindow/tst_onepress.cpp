@@ -12,11 +12,22 @@
 #include "client/core/OnePress.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/basedata/FrmActor.h"
+#include "client/basedata/FrmKHLL.h"
+#include "client/jobsatellites/FrmGZHSM.h"
+#include "client/jobsatellites/FrmImage.h"
+#include "client/ledger/FrmYDJZ.h"
+#include "client/ledger/frmKMLB.h"
+#include "client/workflow/FrmWorkState.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
+#include "client/core/DatePicker.h"
+#include "client/rates/RateSearchFrame.h"
+#include "client/rates/frmPrice.h"
+#include "client/rates/frmseaBJLB.h"
+#include "client/rates/frmseaPrice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -26,7 +37,9 @@
 #include "ui_FrmFeeInvoiceSelect.h"
 #include "ui_frmFeeYwDetail.h"
 
+#include <QComboBox>
 #include <QDirIterator>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -80,6 +93,20 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("tst_mainwindow.cpp::jobListDeleteActsOnWhatIsShown")},
+    {QStringLiteral("frmseaBJLB.cpp|审核"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaBJLB.cpp|确认"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaBJLB.cpp|作废"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmPrice.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("FrmGZHSM.cpp|作废"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
+    {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
+    {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
+    {QStringLiteral("frmKMLB.cpp|删除"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
+    {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
+    {QStringLiteral("FrmWorkState.cpp|确认"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
+    {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("FrmImage.cpp|删除"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
+    {QStringLiteral("FrmImage.cpp|作废"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
 };
 
 // Every dialog class that writes (its own members save, delete or press a
@@ -93,6 +120,9 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmConsign"), QStringLiteral("tst_jobwindow.cpp::staleWindowKeepsBillEdits")},
     {QStringLiteral("FrmFeeInvoiceSelect"), QStringLiteral("tst_onepress.cpp::invoiceSelectDialog")},
     {QStringLiteral("FrmFileManager"), QStringLiteral("tst_filemanager.cpp::deleteActsOnTheDocumentAsShown")},
+    {QStringLiteral("FrmGZHSM"), QStringLiteral("tst_onepress.cpp::jobNoteCommands")},
+    {QStringLiteral("FrmImage"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
+    {QStringLiteral("FrmKHLL"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("FrmKHTSCL"), QStringLiteral("tst_windowdesks.cpp::complaintWindow")},
     {QStringLiteral("FrmModifySet"), QStringLiteral("tst_windowdesks.cpp::lockRule")},
     {QStringLiteral("FrmPB"), QStringLiteral("tst_consolidation.cpp::deletesActOnWhatIsShown")},
@@ -103,6 +133,8 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmTaskGait"), QStringLiteral("tst_frmtaskgait.cpp::twoDesks")},
     {QStringLiteral("FrmUnitInf"), QStringLiteral("tst_frmunitinf.cpp::twoDesks")},
     {QStringLiteral("FrmUserSet"), QStringLiteral("tst_frmuserset.cpp::staleWindowKeepsAnotherDesksChange")},
+    {QStringLiteral("FrmWorkState"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
+    {QStringLiteral("FrmYDJZ"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
     {QStringLiteral("FrmYUSMLR"), QStringLiteral("tst_windowdesks.cpp::jobNote")},
     {QStringLiteral("frmAccount"), QStringLiteral("tst_documentlines.cpp::billTwoDesks")},
     {QStringLiteral("frmAmortizeHistory1"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
@@ -120,11 +152,15 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("frmInvoice"), QStringLiteral("tst_invoicedesks.cpp::voidActsOnTheInvoiceAsShown")},
     {QStringLiteral("frmInvoiceLy"), QStringLiteral("tst_windowdesks.cpp::invoiceRegister")},
     {QStringLiteral("frmJGBL"), QStringLiteral("tst_windowdesks.cpp::ratioSettings")},
+    {QStringLiteral("frmKMLB"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
     {QStringLiteral("frmPZ"), QStringLiteral("tst_windowdesks.cpp::voucherWindow")},
     {QStringLiteral("frmPZLB"), QStringLiteral("tst_voucherlist.cpp::voucherCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmPrice"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmSize"), QStringLiteral("tst_frmsize.cpp::oneRowPerContainerType")},
     {QStringLiteral("frmStatementAccount"), QStringLiteral("tst_windowdesks.cpp::statementWindow")},
     {QStringLiteral("frmStatementAccountSearch"), QStringLiteral("tst_documentlines.cpp::statementCommandsActOnWhatIsShown")},
+    {QStringLiteral("frmseaBJLB"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
+    {QStringLiteral("frmseaPrice"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("FrmYHJSLB"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("VoyageLegWindow"), QStringLiteral("tst_voyagelegs.cpp::legsRemovedMeanwhileAreNotSaved")},
 };
@@ -136,6 +172,8 @@ const QStringList kRowCommandWrites = {
     QStringLiteral(".DeleteWithWriteOffs("), QStringLiteral(".DeleteWithRatesAndWriteOffs("),
     QStringLiteral("SetQuotationFlag("),    QStringLiteral(".ChangeState("),  QStringLiteral("VoidAccount("),
     QStringLiteral("ConfirmAccount("),      QStringLiteral("DeleteJob("),
+    // The rate lists' flags and deletes.
+    QStringLiteral(".SetFlag("),            QStringLiteral(".SoftDelete("),
 };
 
 // Files that call those writes for work that is not a command on a listed
@@ -144,6 +182,9 @@ const QHash<QString, QString> kNotRowCommands = {
     // The quotation import replaces the fees it made before, inside its own
     // transaction with the job held: no row a clerk pressed on.
     {QStringLiteral("QuotationImport.cpp"), QStringLiteral("import replaces its own fees")},
+    // The air rate entry's save takes out the destinations its clerk
+    // removed from the window, inside the save's own transaction.
+    {QStringLiteral("AirRateStore.cpp"), QStringLiteral("a save removes the rates its clerk took out")},
 };
 
 QString sourceDir() { return qEnvironmentVariable("VT_SOURCE_DIR"); }
@@ -908,6 +949,444 @@ private slots:
         QVERIFY2(all.contains(said), qPrintable(all));
         QCOMPARE(feeValue(QStringLiteral("SELECT sh || '|' || sc || '|' || round(coalesce(skxyje, 0))::text FROM d_khzb WHERE khbm = ?"),
                           {code}),
+                 stored);
+    }
+
+    // The rate lists' commands: 海运报价单 审核/确认/作废, 海运运价 删除 and
+    // 空运运价 删除 (over one rate or several). Desk B changes a shown
+    // field, a price, the state, or deletes the row; desk A presses on the
+    // row as listed.
+    void rateListCommands_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<bool>("several"); // 空运运价: the rate and an untouched one beside it
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // seae_bjd sh/khqr/sc, seae_dj sc, e_dj yx
+        const QString none = QStringLiteral("SELECT ?::text");
+        const QString quoteName = QStringLiteral("UPDATE seae_bjd SET khmc = '改名公司' WHERE bjbh = ?");
+        const QString quoteGone = QStringLiteral("UPDATE seae_bjd SET sc = 1 WHERE bjbh = ?");
+        QTest::newRow("海运报价单 审核 / shown field") << "frmseaBJLB" << "cmdSH" << quoteName << false
+                                                << "报价对象 乙贸易 → 改名公司" << "0/0/0";
+        QTest::newRow("海运报价单 审核 / state")
+            << "frmseaBJLB" << "cmdSH" << "UPDATE seae_bjd SET sh = 1 WHERE bjbh = ?" << false << "审核 0 → 1" << "1/0/0";
+        // Voided since: the audit's own check, before its question, says so.
+        QTest::newRow("海运报价单 审核 / deleted") << "frmseaBJLB" << "cmdSH" << quoteGone << false << "已经不存在或已经作废"
+                                             << "0/0/1";
+        QTest::newRow("海运报价单 审核 / unchanged") << "frmseaBJLB" << "cmdSH" << none << false << "" << "1/0/0";
+        QTest::newRow("海运报价单 确认 / shown field") << "frmseaBJLB" << "cmdKHQR" << quoteName << false << "报价对象"
+                                                << "0/0/0";
+        QTest::newRow("海运报价单 确认 / unchanged") << "frmseaBJLB" << "cmdKHQR" << none << false << "" << "0/1/0";
+        QTest::newRow("海运报价单 作废 / shown field") << "frmseaBJLB" << "cmdDel" << quoteName << false << "报价对象"
+                                                << "0/0/0";
+        QTest::newRow("海运报价单 作废 / deleted") << "frmseaBJLB" << "cmdDel" << quoteGone << false << "已被其他用户删除"
+                                             << "0/0/1";
+        QTest::newRow("海运报价单 作废 / unchanged") << "frmseaBJLB" << "cmdDel" << none << false << "" << "0/0/1";
+        QTest::newRow("海运运价 删除 / price") << "frmseaPrice" << "cmdDel"
+                                         << "UPDATE seae_dj SET yj = 150, yj1 = 150 WHERE bh = ?" << false
+                                         << "运价 100.00 → 150.00" << "0";
+        QTest::newRow("海运运价 删除 / shown field") << "frmseaPrice" << "cmdDel"
+                                              << "UPDATE seae_dj SET xhgmc = '安特卫普' WHERE bh = ?" << false << "卸货港"
+                                              << "0";
+        QTest::newRow("海运运价 删除 / deleted") << "frmseaPrice" << "cmdDel" << "UPDATE seae_dj SET sc = 1 WHERE bh = ?"
+                                           << false << "已被其他用户删除" << "1";
+        QTest::newRow("海运运价 删除 / unchanged") << "frmseaPrice" << "cmdDel" << none << false << "" << "1";
+        const QString airPrice = QStringLiteral("UPDATE e_dj SET c100 = 25 WHERE bh = ?");
+        QTest::newRow("空运运价 删除 / price") << "frmPrice" << "cmdDelete" << airPrice << false << "100KG" << "1";
+        QTest::newRow("空运运价 删除 / deleted") << "frmPrice" << "cmdDelete" << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << false
+                                           << "已被其他用户删除" << "0";
+        QTest::newRow("空运运价 删除 / unchanged") << "frmPrice" << "cmdDelete" << none << false << "" << "0";
+        QTest::newRow("空运运价 删除 / several, one changed") << "frmPrice" << "cmdDelete" << airPrice << true
+                                                      << "删除完成：运价 %1B" << "1";
+    }
+    void rateListCommands()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, otherDesk);
+        QFETCH(bool, several);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString key = QStringLiteral("RL%1").arg(++n);
+        if (said.contains(QLatin1String("%1")))
+            said = said.arg(key);
+        std::unique_ptr<QDialog> w;
+        spread::SpreadGrid *grid = nullptr;
+        QString keyCaption, state;
+        if (window == u"frmseaBJLB") {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES (?, 'KH02', '乙贸易')"), {key}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, xhgmc, bj, sc) "
+                                           "VALUES (?, 'S1', '0096', '海运费', 'COSCO', 'COSCO船公司', '20’GP', 'NLRTM', '鹿特丹', 120, 0)"),
+                            {key}));
+            auto *list = new rates::frmseaBJLB;
+            w.reset(list);
+            QVERIFY(list->Data_Load());
+            grid = list->g1();
+            keyCaption = QStringLiteral("报价编号");
+            state = QStringLiteral("SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?");
+        } else if (window == u"frmseaPrice") {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, "
+                                           "zygdm, zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES (?, '0096', "
+                                           "'海运费', 'EUR', '欧洲线', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', "
+                                           "'上海', 'NLRTM', '鹿特丹', 'CY-CY', current_date - 1, current_date + 365, 100, 0)"),
+                            {key}));
+            auto *list = new rates::frmseaPrice;
+            w.reset(list);
+            QVERIFY(list->DataSqlstring());
+            grid = list->g1();
+            keyCaption = QStringLiteral("底价编号");
+            state = QStringLiteral("SELECT sc::text FROM seae_dj WHERE bh = ?");
+        } else {
+            for (const QString &bh : {key, key + u'B'})
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, hxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                               "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj, c0bb) VALUES (?, '运费', 'EUR', "
+                                               "'CA001', '国航', 'CNSHA', '上海', 'DEHAM', '汉堡', '2030-01-01', '2030-12-01', 18, "
+                                               "'CNY', 20, 300, 'CNY', 320, 'USD')"),
+                                {bh}));
+            auto *list = new rates::frmPrice;
+            w.reset(list);
+            list->searchFrame()->dateFrom()->setValue(std::nullopt);
+            list->searchFrame()->dateTo()->setValue(std::nullopt);
+            QVERIFY(list->CmdFind());
+            grid = list->g1();
+            keyCaption = QStringLiteral("BH");
+            state = QStringLiteral("SELECT yx::text FROM e_dj WHERE bh = ?");
+        }
+        listed(w.get());
+        const auto rowOf = [&](const QString &k) {
+            const int c = grid->columnOfField(keyCaption);
+            for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
+                if (grid->GetText(c, r).trimmed() == k)
+                    return r;
+            return 0;
+        };
+        const int row = rowOf(key);
+        QVERIFY(row > 0);
+        grid->setActiveCell(1, row);
+        if (several) {
+            const int beside = rowOf(key + u'B');
+            QVERIFY(beside > 0);
+            auto *sel = grid->selectionModel();
+            sel->select(grid->model()->index(row - 1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            sel->select(grid->model()->index(beside - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        auto *press = w->findChild<QPushButton *>(button);
+        QVERIFY(press && press->isEnabled());
+
+        // Desk B, committed.
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {key}), qPrintable(other.lastError().message));
+
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(press, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        if (otherDesk.startsWith(u"UPDATE")) {
+            QVERIFY2(!all.contains(QStringLiteral("成功")), qPrintable(all));
+            if (!several)
+                QVERIFY2(!all.contains(QStringLiteral("完成")), qPrintable(all));
+        }
+        QCOMPARE(feeValue(state, {key}), stored);
+        if (several) {
+            QVERIFY2(all.contains(QStringLiteral("运价 %1 的以下内容已被其他用户修改：100KG").arg(key)), qPrintable(all));
+            QCOMPARE(feeValue(state, {key + u'B'}), QStringLiteral("0"));
+        }
+    }
+
+    // 业务说明 作废 acts on the note as the job's note list shows it.
+    void jobNoteCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // yx, or <none>
+        QTest::newRow("作废 / shown field") << "UPDATE bus_gzhsm SET bz = '改了' WHERE code = ?" << "说明内容 原说明 → 改了" << "1";
+        QTest::newRow("作废 / service type") << "UPDATE bus_gzhsm SET stype = 'KF' WHERE code = ?" << "服务类型 综合 → 客服" << "1";
+        QTest::newRow("作废 / voided") << "UPDATE bus_gzhsm SET yx = 0 WHERE code = ?" << "已被其他用户作废或删除" << "0";
+        QTest::newRow("作废 / deleted") << "DELETE FROM bus_gzhsm WHERE code = ?" << "已被其他用户作废或删除" << "<none>";
+        QTest::newRow("作废 / unchanged") << "SELECT ?::text" << "确实要作废该记录吗？" << "0";
+    }
+    void jobNoteCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JN%1").arg(++n), code = job + QStringLiteral("-N");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, operterdate, yx, operterid) "
+                                       "VALUES (?, ?, 'ZH', '原说明', 'ADMIN', '2026-11-05 10:00', 1, 'ADMIN')"),
+                        {code, job}));
+        jobsatellites::FrmGZHSM w;
+        w.SJobCode = job;
+        w.LoadForm();
+        listed(&w);
+        int row = 0;
+        for (int r = 1; r <= w.fpSpread1->MaxRows(); ++r)
+            if (w.fpSpread1->GetText(1, r).trimmed() == code)
+                row = r;
+        QVERIFY(row > 0);
+        w.fpSpread1->setActiveCell(3, row);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.CmdDel->trigger();
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT yx::text FROM bus_gzhsm WHERE code = ?), '<none>')"), {code}),
+                 stored);
+    }
+
+    // 客户资料 作废 and 启用, and 客户投诉 作废, act on the row as the
+    // customer list shows it.
+    void customerListCommands_data()
+    {
+        QTest::addColumn<bool>("complaints");
+        QTest::addColumn<bool>("voided"); // the customer listed voided (启用)
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // the listed row's sc
+        const QString name = QStringLiteral("UPDATE d_khzb SET zwqc = '改名贸易' WHERE khbm = ?");
+        const QString none = QStringLiteral("SELECT ?::text");
+        QTest::newRow("客户 作废 / shown field") << false << false << name << "中文全称 甲贸易 → 改名贸易" << "0";
+        QTest::newRow("客户 作废 / audited") << false << false << "UPDATE d_khzb SET sh = 1 WHERE khbm = ?" << "审核" << "0";
+        QTest::newRow("客户 作废 / voided") << false << false << "UPDATE d_khzb SET sc = 1 WHERE khbm = ?"
+                                       << "该客户资料已不存在" << "1";
+        QTest::newRow("客户 作废 / unchanged") << false << false << none << "确实要作废该客户资料吗？" << "1";
+        QTest::newRow("客户 启用 / shown field") << false << true << name << "中文全称" << "1";
+        QTest::newRow("客户 启用 / deleted") << false << true << "DELETE FROM d_khzb WHERE khbm = ?" << "该客户资料已不存在"
+                                        << "<none>";
+        QTest::newRow("客户 启用 / unchanged") << false << true << none << "确实要启用该客户资料吗？" << "0";
+        QTest::newRow("投诉 作废 / shown field") << true << false
+                                           << "UPDATE d_khtscl SET tsnr = '改了' WHERE khbm = ?" << "投诉内容 货物破损 → 改了"
+                                           << "0";
+        QTest::newRow("投诉 作废 / voided") << true << false << "UPDATE d_khtscl SET sc = 1 WHERE khbm = ?"
+                                       << "该条客户投诉信息已不存在" << "1";
+        QTest::newRow("投诉 作废 / unchanged") << true << false << none << "确实要作废该条客户投诉资料吗？" << "1";
+    }
+    void customerListCommands()
+    {
+        QFETCH(bool, complaints);
+        QFETCH(bool, voided);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("KLL%1").arg(++n), complaint = code + QStringLiteral("-T");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                       "VALUES (?, '甲贸易', 'JIA', 0, ?, 1, 0, 0)"),
+                        {code, voided ? 1 : 0}));
+        if (complaints)
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
+                            {complaint, code}));
+        basedata::FrmKHLL w;
+        if (complaints)
+            w.XFrmCode = QStringLiteral("00020010");
+        w.start();
+        // The one row, as a search for it lists it.
+        QVERIFY(w.ListCustomers({complaints ? QStringLiteral(" AND d_khtscl.tscode = ?") : QStringLiteral(" AND d_khzb.khbm = ?"),
+                                 {complaints ? complaint : code}}));
+        listed(&w);
+        QCOMPARE(w.Grid1->MaxRows(), 1);
+        w.Grid1->setActiveCell(1, 1);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        (voided ? w.CmdQXZF : w.tDrop)->trigger();
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')")
+                                         : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE khbm = ?), '<none>')");
+        QCOMPARE(feeValue(state, {complaints ? complaint : code}), stored);
+    }
+
+    // 科目 删除 acts on the account as the account list shows it.
+    void accountListCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("删除 / name") << "UPDATE f_km SET kmmc = '改名科目' WHERE kmdm = ?" << "科目名称 测试科目 → 改名科目" << true;
+        QTest::newRow("删除 / mnemonic") << "UPDATE f_km SET zjm = 'XY' WHERE kmdm = ?" << "助记码 CS → XY" << true;
+        // An opening balance set since: named (the delete's own rule would refuse it too).
+        QTest::newRow("删除 / opening balance") << "UPDATE f_km SET csz = 500 WHERE kmdm = ?" << "初始值" << true;
+        QTest::newRow("删除 / deleted") << "DELETE FROM f_km WHERE kmdm = ?" << "已被其他用户删除" << false;
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除“" << false;
+    }
+    void accountListCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(bool, kept);
+        static int n = 0;
+        const QString code = QStringLiteral("99%1").arg(++n, 5, 10, QLatin1Char('0'));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '测试科目', 'CS', '资产类', 0)"),
+                        {code}));
+        ledger::frmKMLB w;
+        listed(&w);
+        w.TxtJS()->setText(code);
+        QTest::keyClick(w.TxtJS(), Qt::Key_Return);
+        QCOMPARE(w.dg()->MaxRows(), 1);
+        w.dg()->setActiveCell(1, 1);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.runCommand(QStringLiteral("SC"));
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM f_km WHERE kmdm = ?"), {code}), kept ? 1 : 0);
+    }
+
+    // 月度结转's 删除记录 acts on the log entry as the log shows it.
+    void closingLogCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // yx
+        QTest::newRow("删除记录 / shown field") << "UPDATE f_jzczxx SET czbz = '改了' WHERE code = ?" << "操作信息 结转 → 改了" << "1";
+        QTest::newRow("删除记录 / removed") << "UPDATE f_jzczxx SET yx = 0 WHERE code = ?" << "已被其他用户删除" << "0";
+        QTest::newRow("删除记录 / unchanged") << "SELECT ?::text" << "" << "0";
+    }
+    void closingLogCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("YL%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {code}));
+        ledger::FrmYDJZ w;
+        QVERIFY(w.ShowLog());
+        listed(&w);
+        int row = 0;
+        for (int r = 1; r <= w.Sp1()->MaxRows(); ++r)
+            if (w.Sp1()->GetText(1, r).trimmed() == code)
+                row = r;
+        QVERIFY(row > 0);
+        w.Sp1()->setActiveCell(1, row);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        QCOMPARE(w.RemoveLogEntry(), stored == u"0" && said.isEmpty());
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT yx::text FROM f_jzczxx WHERE code = ?"), {code}), stored);
+    }
+
+    // 业务状态 确认 sets a flow's state on the job as the dialog shows its
+    // states: one another desk set since is named and nothing written.
+    void jobStateCommands_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // gzhztmc/fyztmc, history rows
+        QTest::newRow("确认 / the same flow's state") << "UPDATE a_gzzb SET gzhztmc = '已装箱' WHERE ywlsh = ?"
+                                               << "工作号状态 已订舱 → 已装箱" << "已装箱/未输入/0";
+        QTest::newRow("确认 / another flow's state") << "UPDATE a_gzzb SET fyztmc = '费用完成' WHERE ywlsh = ?"
+                                              << "费用状态 未输入 → 费用完成" << "已订舱/费用完成/0";
+        QTest::newRow("确认 / deleted") << "UPDATE a_gzzb SET sc = 1 WHERE ywlsh = ?" << "已被其他用户删除"
+                                      << "已订舱/未输入/0";
+        QTest::newRow("确认 / unchanged") << "SELECT ?::text" << "系统将保存该业务的状态设置" << "已报关/未输入/1";
+    }
+    void jobStateCommands()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JWS%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, tdztmc, fyztmc, jsztmc, sc) "
+                                       "VALUES (?, ?, '海运出口', '已订舱', '未制单', '未输入', '未结算', 0)"),
+                        {job, job}));
+        workflow::FrmWorkState w;
+        w.BustID = QStringLiteral("00210020");
+        w.TaskID = job;
+        listed(&w);
+        for (int r = 1; r <= w.fpSpread1->MaxRows(); ++r)
+            if (w.fpSpread1->GetText(1, r) == u"工作号")
+                w.fpSpread1->setActiveCell(1, r);
+        w.StateGridClick();
+        w.Combo1->setCurrentIndex(w.Combo1->findText(QStringLiteral("已报关")));
+        QVERIFY(w.Combo1->currentIndex() >= 0);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(w.CmdOK, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT gzhztmc || '/' || fyztmc || '/' || (SELECT count(*) FROM a_kygzhztgxjl h "
+                                         "WHERE h.gzh = a_gzzb.gzh) FROM a_gzzb WHERE ywlsh = ?"),
+                          {job}),
+                 stored);
+    }
+
+    // 附件 删除 and 作废 act on the attachment as the job's attachment list
+    // shows it: its file (name and size), date, clerk and void mark.
+    void attachmentCommands_data()
+    {
+        QTest::addColumn<QString>("button"); // Command1 删除, Command2 作废
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // sc:length, or <none>
+        const QString file = QStringLiteral("UPDATE a_gzhfj SET wjmc = decode(repeat('ab', 900), 'hex') WHERE ywlsh = ?");
+        const QString date = QStringLiteral("UPDATE a_gzhfj SET tjrq = tjrq - interval '1 day' WHERE ywlsh = ?");
+        const QString voided = QStringLiteral("UPDATE a_gzhfj SET sc = 1 WHERE ywlsh = ?");
+        const QString gone = QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ?");
+        QTest::newRow("删除 / file replaced") << "Command1" << file << "文件名称 scan.pdf（300 字节） → scan.pdf（900 字节）"
+                                           << "0:900";
+        QTest::newRow("删除 / date") << "Command1" << date << "文件提交日期" << "0:300";
+        QTest::newRow("删除 / voided") << "Command1" << voided << "作废" << "1:300";
+        QTest::newRow("删除 / deleted") << "Command1" << gone << "已被其他用户删除或替换" << "<none>";
+        QTest::newRow("删除 / unchanged") << "Command1" << "SELECT ?::text" << "确实要删除该附件吗？" << "<none>";
+        QTest::newRow("作废 / file replaced") << "Command2" << file << "文件名称" << "0:900";
+        QTest::newRow("作废 / voided") << "Command2" << voided << "作废" << "1:300";
+        QTest::newRow("作废 / deleted") << "Command2" << gone << "已被其他用户删除或替换" << "<none>";
+        QTest::newRow("作废 / unchanged") << "Command2" << "SELECT ?::text" << "" << "1:300";
+    }
+    void attachmentCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JFJ%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh, wjlx, wjcspsth, wjmc, tjry, sc) "
+                                       "VALUES (?, 1, '提单', '/tmp/scan.pdf', decode(repeat('cd', 300), 'hex'), 'ADMIN', 0)"),
+                        {job}));
+        jobsatellites::FrmImage w;
+        w.SJobCode = job;
+        w.LoadForm();
+        listed(&w);
+        QCOMPARE(w.Grid1->MaxRows(), 1);
+        w.Grid1->setActiveCell(1, 1);
+        auto *press = w.findChild<QPushButton *>(button);
+        QVERIFY(press && press->isEnabled());
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(press, Qt::LeftButton);
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT sc || ':' || length(wjmc) FROM a_gzhfj WHERE ywlsh = ?), '<none>')"),
+                          {job}),
                  stored);
     }
 

@@ -704,6 +704,18 @@ private slots:
             << "receipt list"
             << "UPDATE bus_income SET incomeamount = incomeamount + 1000 WHERE aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
             << "已被其他用户修改";
+        // 取消核销 of a line whose shown fields another desk changed since
+        // the history listed it: named, not cancelled.
+        QTest::newRow("receipt amount changed meanwhile (receipt history)")
+            << "receipt history"
+            << "UPDATE bus_income SET incomeamount = incomeamount + 1000 WHERE aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
+            << "已被其他用户修改：收付金额 100.00 → 1100.00";
+        QTest::newRow("line date changed meanwhile (receipt history)")
+            << "receipt history" << "UPDATE bus_apportion SET apportiondate = apportiondate - interval '3 days' WHERE aid = ?::bigint"
+            << "已被其他用户修改：核销日期";
+        QTest::newRow("line date changed meanwhile (fee history)")
+            << "fee history" << "UPDATE bus_apportion SET apportiondate = apportiondate - interval '3 days' WHERE aid = ?::bigint"
+            << "已被其他用户修改：核销日期";
     }
     void undoTwoDesks()
     {
@@ -753,10 +765,11 @@ private slots:
         QVERIFY(!rec.texts().contains(QStringLiteral("取消核销完成！")) && !rec.texts().contains(QStringLiteral("作废完成!")));
         QCOMPARE(rec.count(), 2); // the question, then what was found
         // The window shows what is left now.
+        const int left = message.contains(QStringLiteral("修改")) ? 1 : 0;
         if (receiptHistory)
-            QCOMPARE(receiptHistory->Grid1->MaxRows(), 0);
+            QCOMPARE(receiptHistory->Grid1->MaxRows(), left);
         else if (feeHistory)
-            QCOMPARE(feeHistory->Grid2->MaxRows(), 0);
+            QCOMPARE(feeHistory->Grid2->MaxRows(), left);
         else
             QCOMPARE(core::GetSpreadCellByField(list->GRID1, rowWith(list->GRID1, QStringLiteral("收付编号"), receipt),
                                                 QStringLiteral("是否废除")).trimmed(),
