@@ -1,4 +1,5 @@
 #include "client/rates/frmYJSR.h"
+#include "client/core/OnePress.h"
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
@@ -701,12 +702,34 @@ bool frmYJSR::DeleteShown()
     }
     if (!ui::askYesNo(QStringLiteral("确实要删除该低价单吗？"), QStringLiteral("系统提示？"), ui::Icon::Warning))
         return false;
-    clsE_DJ gone;
-    gone.dr = core::Record::ModeDefaults;
-    gone.setValue(clsE_DJ::BHCol, bh);
-    gone.dr = core::Record::ModeNormal;
-    if (!gone.SoftDelete(core::login().userName)) {
-        core::ShowRecordError(gone, ui::Icon::Critical, ui::kDefaultTitle);
+    // The rate as this window loaded or last saved it, with the row's own
+    // destination: one another desk changed or deleted since is named, not
+    // deleted.
+    clsE_DJ seen = m_loadedRate;
+    seen.dr = core::Record::ModeDefaults;
+    seen.setValue(clsE_DJ::BHCol, bh);
+    if (bh != m_loadedRate.BH().trimmed()) {
+        const RateDestination &d = rows[size_t(row - 1)];
+        seen.setValue(clsE_DJ::XHGDMCol, d.code);
+        seen.setValue(clsE_DJ::XHGMCCol, d.name);
+        seen.setValue(clsE_DJ::BZHCol, d.remark);
+    }
+    seen.dr = core::Record::ModeNormal;
+    core::ShownRow shown = core::ShownRecordRow(seen, QStringLiteral("运价 %1").arg(bh));
+    shown.goneColumn = QStringLiteral("yx");
+    shown.goneValue = QStringLiteral("0");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&bh](QString &why) {
+        clsE_DJ gone;
+        gone.dr = core::Record::ModeDefaults;
+        gone.setValue(clsE_DJ::BHCol, bh);
+        gone.dr = core::Record::ModeNormal;
+        if (gone.SoftDelete(core::login().userName))
+            return true;
+        why = gone.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        yjError(done.message);
         return false;
     }
     auto left = rows;

@@ -12,6 +12,7 @@
 #include "client/core/OnePress.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/basedata/FrmActor.h"
+#include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/jobsatellites/FrmImage.h"
@@ -23,6 +24,7 @@
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
+#include "client/rates/frmYJSR.h"
 #include "client/core/DatePicker.h"
 #include "client/rates/RateSearchFrame.h"
 #include "client/rates/frmPrice.h"
@@ -35,7 +37,9 @@
 #include "ui_frmFee.h"
 #include "ui_frmFeeYw.h"
 #include "ui_FrmFeeInvoiceSelect.h"
+#include "ui_FrmKHTSCL.h"
 #include "ui_frmFeeYwDetail.h"
+#include "ui_frmYJSR.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -93,6 +97,8 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("tst_mainwindow.cpp::jobListDeleteActsOnWhatIsShown")},
+    {QStringLiteral("frmYJSR.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateEntryDelete")},
+    {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("tst_onepress.cpp::complaintWindowDelete")},
     {QStringLiteral("frmseaBJLB.cpp|审核"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmseaBJLB.cpp|确认"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
     {QStringLiteral("frmseaBJLB.cpp|作废"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
@@ -150,6 +156,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("frmFeeYwDetail"), QStringLiteral("tst_onepress.cpp::feeDialogDesks")},
     {QStringLiteral("frmIncome"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
     {QStringLiteral("frmInvoice"), QStringLiteral("tst_invoicedesks.cpp::voidActsOnTheInvoiceAsShown")},
+    {QStringLiteral("frmYJSR"), QStringLiteral("tst_onepress.cpp::rateEntryDelete")},
     {QStringLiteral("frmInvoiceLy"), QStringLiteral("tst_windowdesks.cpp::invoiceRegister")},
     {QStringLiteral("frmJGBL"), QStringLiteral("tst_windowdesks.cpp::ratioSettings")},
     {QStringLiteral("frmKMLB"), QStringLiteral("tst_onepress.cpp::accountListCommands")},
@@ -505,7 +512,12 @@ private slots:
                 int head = i;
                 while (head > 0 && (lines[head].isEmpty() || lines[head][0].isSpace() || lines[head][0] == u'{'))
                     --head;
-                const QString body = lines.mid(head, i - head + 1).join(u'\n');
+                // The function's own name does not count ("DeleteShown"): only
+                // what it takes and does.
+                QStringList held = lines.mid(head, i - head + 1);
+                if (head < i)
+                    held[0].replace(QRegularExpression(QStringLiteral("^([^(]*?)\\w+\\s*\\(")), QStringLiteral("\\1("));
+                const QString body = held.join(u'\n');
                 if (!body.contains(QLatin1String("Shown")) && !body.contains(QLatin1String("PressWork"))
                     && !kNotRowCommands.contains(file.name))
                     unguarded << QStringLiteral("%1:%2").arg(file.name).arg(i + 1);
@@ -1206,6 +1218,84 @@ private slots:
         const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')")
                                          : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE khbm = ?), '<none>')");
         QCOMPARE(feeValue(state, {complaints ? complaint : code}), stored);
+    }
+
+    // 运价输入's 删除 acts on the rate as the window loaded it.
+    void rateEntryDelete_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // e_dj yx
+        QTest::newRow("删除 / shown field") << "UPDATE e_dj SET xyh = 'XY-B' WHERE bh = ?" << "XY-0 → XY-B" << "1";
+        QTest::newRow("删除 / price") << "UPDATE e_dj SET c100 = 25 WHERE bh = ?" << "100KG" << "1";
+        QTest::newRow("删除 / deleted") << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << "已被其他用户删除" << "0";
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "0";
+    }
+    void rateEntryDelete()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString key = QStringLiteral("RE%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz, c100, c100bb) "
+                                       "VALUES (?, 1, 'DEHAM', '汉堡', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0, 18, 'CNY')"),
+                        {key}));
+        rates::frmYJSR w;
+        w.mIsNew = false;
+        w.mBH = key;
+        w.Data_Load();
+        QCOMPARE(w.form()->txtXYH->text(), QStringLiteral("XY-0"));
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {key}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.DeleteShown();
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT yx::text FROM e_dj WHERE bh = ?"), {key}), stored);
+    }
+
+    // 客户投诉处理's 删除 acts on the complaint as the window loaded it.
+    void complaintWindowDelete_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // the complaint's sc
+        QTest::newRow("删除 / shown field") << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?" << "投诉内容 货物破损 → 改了"
+                                        << "0";
+        QTest::newRow("删除 / voided") << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
+        QTest::newRow("删除 / removed") << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "1";
+    }
+    void complaintWindowDelete()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("KTS%1").arg(++n), complaint = code + QStringLiteral("-T");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                       "VALUES (?, '甲贸易', 'JIA', 0, 0, 1, 0, 0)"),
+                        {code}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
+                        {complaint, code}));
+        basedata::FrmKHTSCL w;
+        w.SCode = complaint;
+        w.IsNew = false;
+        w.start();
+        QCOMPARE(w.form()->TxtTSNR->text(), QStringLiteral("货物破损"));
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {complaint}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.DeleteComplaint();
+        const QString all = rec.texts().join(u'\n');
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')"), {complaint}),
+                 stored);
     }
 
     // 科目 删除 acts on the account as the account list shows it.
