@@ -68,6 +68,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -1062,9 +1063,13 @@ private slots:
         }
         if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
             qInfo("%s", qPrintable(QStringList(m_visited.values()).join(u'\n')));
+        // Every fault on its line, past the test log's cap on messages (the
+        // offscreen platform's notices fill it) and on a failure's length.
         for (const QString &w : std::as_const(m_wrong))
-            qWarning("fault: %s", qPrintable(w.left(400)));
-        QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("\n") + m_wrong.join(u'\n')));
+            std::fprintf(stderr, "fault (%s): %s\n", qPrintable(user), qPrintable(w.left(400)));
+        QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("%1 faults, each on a line \"fault (%2): …\"; the first: %3")
+                                                   .arg(m_wrong.size())
+                                                   .arg(user, m_wrong.value(0).left(300))));
     }
 };
 
