@@ -214,7 +214,9 @@ void FrmPort::XComplexDataConsumer_ButtonClick(const QString &key)
         ui::runModal(dialog);
         openDialog = nullptr;
     } else if (key == u"YNew") {
-        openManage(QStringLiteral("NEW"));
+        // Refused at the press, before a new port is typed.
+        if (core::CheckCmdRight(kPortModule, QStringLiteral("N")))
+            openManage(QStringLiteral("NEW"));
     } else if (key == u"tModify") {
         openCurrent();
     } else if (key == u"tDrop") {

@@ -171,6 +171,9 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
     });
 
     connect(u->CmdNew, &QPushButton::clicked, this, [this] {
+        // Refused at the press, with the job, before a fee number is drawn.
+        if (!core::CheckCmdRight(kFeeModule, bGetOrSet == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH))
+            return;
         NewFee();
         // The dialog's own "new" starts from the job's consignor.
     });

@@ -727,6 +727,15 @@ void FrmConsign::setupFieldEntry()
         if (auto *p = named<QPlainTextEdit>(name))
             p->installEventFilter(new MultiLineApostrophe(p));
     ui->CboYWLX->installEventFilter(new NoTypingFilter(ui->CboYWLX));
+    // A new job of a business the clerk may not add is refused at the
+    // choice, before he types it; the list's own business stays.
+    connect(ui->CboYWLX, &QComboBox::activated, this, [this](int i) {
+        const QString module = core::BusinessModuleOfType(ui->CboYWLX->itemText(i));
+        if (!IsNew || module.isEmpty() || core::CheckCmdRight(module, QStringLiteral("N")))
+            return;
+        const consign::BusinessType *own = consign::businessType(SDFM.Tag);
+        ui->CboYWLX->setCurrentIndex(own ? ui->CboYWLX->findText(QString::fromUtf8(own->type)) : -1);
+    });
 
     connect(ui->txtZYGMC, &QLineEdit::textChanged, ui->txtZYGMCBM, &QLineEdit::setText);
     connect(ui->txtXHGMC, &QLineEdit::textChanged, ui->txtXHGMCPM, &QLineEdit::setText);

@@ -243,6 +243,18 @@ void MDIFrmMain::RunToolBarCommand(int id)
             // window opens for typing or draws a number.
             if (isJobListCode(m_listObject) && !core::CheckCmdRight(m_listObject, QStringLiteral("N")))
                 break;
+            // The fee list's new job takes its business in the window: a
+            // user who may add a job of none is refused here.
+            if (!isJobListCode(m_listObject)) {
+                bool mayAdd = false;
+                for (const char *type : {"空运出口", "空运进口", "海运出口", "海运进口"})
+                    mayAdd = mayAdd
+                          || core::HasCmdRight(core::BusinessModuleOfType(QString::fromUtf8(type)), QStringLiteral("N"));
+                if (!mayAdd) {
+                    core::ShowNoRight();
+                    break;
+                }
+            }
             XJobCode.clear();
             openJobWindow(QString());
         } else if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_listObject, id))) {

@@ -9,8 +9,18 @@
 // windows and commands are read from the live widget tree, so a window or a
 // command added later is pressed too.
 //
+// A clerk's ways are followed: a list's first row is chosen (clicked) before
+// a command, so a row's command acts; commands that show only after others
+// (a list filled by its query, a page of a bare tab strip) are pressed in a
+// later round; a new record's boxes are filled in and stored at once by the
+// window's save or 确定, a row a row menu added is named in its cell; a
+// dialog met again (a lookup from another box) answers with its first row.
+// The demo's operator also presses everything where every job is finished
+// or cancelled.
+//
 // What fails, named by window and command:
 //  - the look-only user changed a table;
+//  - where every job is finished or cancelled, a job's rows changed;
 //  - any user was refused after the press had changed a table;
 //  - a question came before the refusal;
 //  - a window opened or put in new-record mode by 新增 refused only its save;
@@ -50,6 +60,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
@@ -57,6 +68,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -143,10 +155,20 @@ QString windowKey(const QWidget *w)
 struct Command {
     QString name;
     QList<std::pair<QPointer<QTabWidget>, int>> tabs;
+    // A page a bare tab strip shows (the window swaps its frames itself).
+    QPointer<QTabBar> bar;
+    int barIndex = -1;
     QPointer<QObject> target;
     std::function<bool()> shown; // still there and enabled
     std::function<void()> press;
 };
+
+// A command by its name and what it acts on: two pages may hold lists of
+// one name.
+QString keyOf(const Command &c)
+{
+    return c.name + u'@' + QString::number(quintptr(c.target.data()), 16);
+}
 
 } // namespace
 
@@ -171,6 +193,9 @@ class TstPressAll : public QObject {
     // One role's run.
     QString m_user;
     bool m_lookOnly = false;
+    // Every job finished or cancelled: nothing of a job may change.
+    bool m_closedJobs = false;
+    QStringList m_jobTables; // tables whose rows belong to a job
     QWidget *m_main = nullptr;
     QSet<QString> m_visited;
     QStringList m_path; // the windows and commands that led to the press
@@ -199,6 +224,15 @@ class TstPressAll : public QObject {
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         if (!admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_base.database)))
             return false;
+        if (m_closedJobs) {
+            db::Connection copy;
+            db::ConnectionParams p = m_base;
+            p.database = name;
+            if (!copy.open(p)
+                || !copy.execute(QStringLiteral("UPDATE a_gzzb SET gzhztmc = CASE WHEN right(ywlsh, 1) IN ('1', '3', '5', '7', '9')"
+                                                " THEN '已结束' ELSE '已取消' END")))
+                return false;
+        }
         m_copy = m_base;
         m_copy.database = name;
         core::editLogin().userId = m_user;
@@ -262,7 +296,12 @@ class TstPressAll : public QObject {
         const QString where = m_path.join(QStringLiteral(" › "));
         if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
             qInfo("press %s", qPrintable(where));
-        const QWidgetList shown = QApplication::topLevelWidgets();
+        // What shows now: a window the program built earlier and kept
+        // hidden (a spare job window) counts as opened when a press shows it.
+        QWidgetList shown;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible())
+                shown << t;
         QList<ui::Message> said;
         {
             test::MessageRecorder rec;
@@ -292,6 +331,14 @@ class TstPressAll : public QObject {
         if (!changed.isEmpty() && (m_lookOnly || refused))
             m_wrong << QStringLiteral("%1: %2 wrote [%3]").arg(where, refused ? QStringLiteral("refused but") : QString(),
                                                                  changed.join(u','));
+        else if (m_closedJobs) {
+            QStringList ofJobs;
+            for (const QString &t : changed)
+                if (m_jobTables.contains(t))
+                    ofJobs << t;
+            if (!ofJobs.isEmpty())
+                m_wrong << QStringLiteral("%1: wrote a finished or cancelled job [%2]").arg(where, ofJobs.join(u','));
+        }
         if (askedFirst) {
             QStringList texts;
             for (const ui::Message &m : std::as_const(said))
@@ -346,8 +393,165 @@ class TstPressAll : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // A new record's boxes filled in, as a clerk would before storing it:
+    // every empty box that takes typing.
+    static void fillBoxes(QWidget *window)
+    {
+        test::MessageRecorder quiet;
+        for (QLineEdit *e : window->findChildren<QLineEdit *>()) {
+            if (!e->isVisibleTo(window) || !e->isEnabled() || e->isReadOnly() || insideAPart(e, window)
+                || !e->text().isEmpty())
+                continue;
+            e->setFocus();
+            QTest::keyClicks(e, QStringLiteral("X1"));
+        }
+        // A choice picked in each list box left without one; a pick may
+        // fill the next box's choices.
+        for (int pass = 0; pass < 2; ++pass)
+            for (QComboBox *b : window->findChildren<QComboBox *>()) {
+                if (!b->isVisibleTo(window) || !b->isEnabled() || insideAPart(b, window) || b->count() == 0
+                    || b->currentIndex() >= 0)
+                    continue;
+                b->setCurrentIndex(0);
+                emit b->activated(0);
+                QCoreApplication::processEvents();
+            }
+        QCoreApplication::processEvents();
+    }
+
+    // The rows a clerk acts on: each list that shows rows has one chosen.
+    // The lists of a window as last clicked: a list filled again (a reload
+    // after a save) is clicked afresh.
+    struct RowClicks {
+        QObject context;
+        QSet<QAbstractItemView *> known, stale;
+    };
+
+    // A list's first row is clicked afresh when the list was filled since,
+    // as a clerk moving onto it (a window sets a row's commands on entering
+    // it); otherwise a row is chosen where none is.
+    static void chooseRows(QWidget *window, RowClicks *clicks = nullptr)
+    {
+        test::MessageRecorder quiet;
+        for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>()) {
+            if (!v->isVisibleTo(window) || insideAPart(v, window) || qobject_cast<QTreeWidget *>(v) || !v->model())
+                continue;
+            if (clicks && !clicks->known.contains(v)) {
+                clicks->known.insert(v);
+                clicks->stale.insert(v);
+                const auto filled = [clicks, v] { clicks->stale.insert(v); };
+                QObject::connect(v->model(), &QAbstractItemModel::modelReset, &clicks->context, filled);
+                QObject::connect(v->model(), &QAbstractItemModel::rowsInserted, &clicks->context, filled);
+                QObject::connect(v->model(), &QAbstractItemModel::rowsRemoved, &clicks->context, filled);
+            }
+            if (clicks && v->model()->rowCount() > 0 && clicks->stale.remove(v))
+                v->setCurrentIndex(QModelIndex());
+            selectFirstRow(v);
+        }
+        QCoreApplication::processEvents();
+    }
+
+        // A row a command added to a list is named at once, in its cell, as a
+    // clerk would: the rows a list stores as they are typed.
+    static void nameAddedRows(const QHash<QAbstractItemView *, int> &before, QWidget *window)
+    {
+        for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>()) {
+            if (!v->model() || !before.contains(v) || v->model()->rowCount() <= before.value(v))
+                continue;
+            const QModelIndex cell = v->currentIndex();
+            if (cell.isValid() && cell.row() >= before.value(v) && (v->model()->flags(cell) & Qt::ItemIsEditable))
+                v->model()->setData(cell, QStringLiteral("X1"), Qt::EditRole);
+        }
+        QCoreApplication::processEvents();
+    }
+    static QHash<QAbstractItemView *, int> rowCounts(QWidget *window)
+    {
+        QHash<QAbstractItemView *, int> out;
+        for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>())
+            if (v->model())
+                out.insert(v, v->model()->rowCount());
+        return out;
+    }
+
+    // A dialog met again (a lookup opened from another box) is answered as
+    // a clerk would: its first row chosen and confirmed.
+    static void chooseAndConfirm(QDialog &d)
+    {
+        chooseRows(&d);
+        for (QPushButton *b : d.findChildren<QPushButton *>()) {
+            const QString t = nameOf(b->text(), b);
+            if (b->isVisibleTo(&d) && b->isEnabled() && (t.contains(QStringLiteral("确定")) || t == u"选择")) {
+                b->click();
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+    }
+
     // Every command the window offers, read from its widgets.
+    // Every command the window offers, read from its widgets, on each page
+    // of its bare tab strips too.
     QList<Command> commandsOf(QWidget *window)
+    {
+        QList<Command> out = commandsShown(window);
+        QSet<QString> names;
+        for (const Command &c : std::as_const(out))
+            names.insert(keyOf(c));
+        for (QTabBar *bar : window->findChildren<QTabBar *>()) {
+            if (qobject_cast<QTabWidget *>(bar->parentWidget()) || insideAPart(bar, window) || !bar->isVisibleTo(window))
+                continue;
+            const QPointer<QTabBar> b(bar);
+            const int current = bar->currentIndex();
+            for (int i = 0; i < bar->count() && b; ++i) {
+                Command page;
+                page.name = QStringLiteral("页[%1]").arg(nameOf(bar->tabText(i), bar));
+                page.target = bar;
+                page.shown = [b, i] { return b && b->isTabEnabled(i) && b->isVisible(); };
+                page.press = [b, i] {
+                    if (b)
+                        b->setCurrentIndex(i);
+                };
+                out << page;
+                if (i == current)
+                    continue;
+                {
+                    test::MessageRecorder quiet;
+                    bar->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                }
+                for (Command &c : commandsShown(window))
+                    if (!names.contains(keyOf(c))) {
+                        names.insert(keyOf(c));
+                        c.bar = b;
+                        c.barIndex = i;
+                        out << c;
+                    }
+            }
+            if (b) {
+                test::MessageRecorder quiet;
+                b->setCurrentIndex(current);
+                QCoreApplication::processEvents();
+            }
+        }
+        // The shown record's own commands first (its save, its rows while
+        // the list still shows the rows it opened with: a query may narrow
+        // it to none), then the rest, then adding (each new record filled in
+        // and stored at once), leaving last.
+        std::stable_sort(out.begin(), out.end(), [](const Command &a, const Command &b) {
+            const auto rank = [](const QString &n) {
+                return test::closesWindow(n)                                            ? 4
+                    : addsRecord(n)                                                     ? 3
+                    : savesRecord(n)                                                    ? 0
+                    : n.startsWith(QStringLiteral("双击[")) || n.startsWith(QStringLiteral("右键[")) ? 1
+                                                                                        : 2;
+            };
+            return rank(a.name) < rank(b.name);
+        });
+        return out;
+    }
+
+    // The commands of what the window shows now.
+    QList<Command> commandsShown(QWidget *window)
     {
         QList<Command> out;
         QSet<QObject *> seen;
@@ -473,19 +677,6 @@ class TstPressAll : public QObject {
             };
             out << c;
         }
-        // Adding first, saving next, then the rows' own commands while the
-        // list still shows the rows it opened with (a query may narrow it
-        // to none), leaving last.
-        std::stable_sort(out.begin(), out.end(), [](const Command &a, const Command &b) {
-            const auto rank = [](const QString &n) {
-                return test::closesWindow(n)                                            ? 4
-                    : addsRecord(n)                                                     ? 0
-                    : savesRecord(n)                                                    ? 1
-                    : n.startsWith(QStringLiteral("双击[")) || n.startsWith(QStringLiteral("右键[")) ? 2
-                                                                                        : 3;
-            };
-            return rank(a.name) < rank(b.name);
-        });
         return out;
     }
 
@@ -501,8 +692,12 @@ class TstPressAll : public QObject {
         auto *v = qobject_cast<QAbstractItemView *>(w);
         if (!v)
             v = qobject_cast<QAbstractItemView *>(w->parentWidget());
-        if (v && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid())
-            v->setCurrentIndex(firstCell(v));
+        if (v && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid()) {
+            // Clicked, as a clerk chooses a row (a route area for its ports).
+            const QModelIndex first = firstCell(v);
+            v->setCurrentIndex(first);
+            emit v->clicked(first);
+        }
     }
 
     // Every command of a window, once per role and window.
@@ -512,7 +707,9 @@ class TstPressAll : public QObject {
         // program: they are shown and closed, as a clerk would cancel them.
         if (!window || m_depth >= 4 || QString::fromLatin1(window->metaObject()->className()).startsWith(u'Q'))
             return;
-        const QString key = windowKey(window);
+        // A window opened for a new record is another visit than one
+        // showing a stored record.
+        const QString key = windowKey(window) + (openedForNew ? QStringLiteral("|新") : QString());
         if (m_visited.contains(key))
             return;
         m_visited.insert(key);
@@ -521,23 +718,89 @@ class TstPressAll : public QObject {
         const QPointer<QWidget> alive(window);
         m_path.push_back(QStringLiteral("〈%1〉").arg(window->windowTitle()));
         bool addedHere = openedForNew;
-        const QList<Command> commands = commandsOf(window);
-        for (const Command &c : commands) {
-            if (!alive || !alive->isVisible())
-                break;
+        if (openedForNew)
+            fillBoxes(window);
+        // Commands that show only after others (a list's rows once its query
+        // filled it, a record's tabs once loaded) are pressed in a later
+        // round; what closes the window, last.
+        QSet<QString> pressed;
+        RowClicks clicks;
+        const auto pressOne = [&](const Command &c) {
             for (const auto &[t, i] : c.tabs)
                 if (t)
                     t->setCurrentIndex(i);
+            if (c.bar)
+                c.bar->setCurrentIndex(c.barIndex);
+            // A row chosen first: a row's command is greyed until one is.
+            chooseRows(window, &clicks);
             if (!c.shown || !c.shown())
-                continue;
+                return false;
+            pressed.insert(keyOf(c));
             typeSomething(window);
+            const QHash<QAbstractItemView *, int> rows = rowCounts(window);
+            QPointer<QWidget> win(window);
             bool refused = false;
-            press(c.name, c.press, &refused);
+            press(c.name, [&c, &rows, win] {
+                c.press();
+                QCoreApplication::processEvents();
+                if (win)
+                    nameAddedRows(rows, win);
+            }, &refused);
             if (addsRecord(c.name) && !refused)
                 addedHere = true;
             if (savesRecord(c.name) && refused && addedHere)
                 m_wrong << QStringLiteral("%1 › %2: 新增 was taken at the press, only the save refused")
                                .arg(m_path.join(QStringLiteral(" › ")), c.name);
+            return true;
+        };
+        QList<Command> closers;
+        for (int round = 0; round < 3 && alive && alive->isVisible(); ++round) {
+            const QList<Command> commands = commandsOf(window);
+            bool any = false;
+            for (int k = 0; k < commands.size(); ++k) {
+                const Command &c = commands[k];
+                if (!alive || !alive->isVisible())
+                    break;
+                if (pressed.contains(keyOf(c)))
+                    continue;
+                if (test::closesWindow(c.name)) {
+                    if (round == 0)
+                        closers << c;
+                    continue;
+                }
+                const bool wasAdded = addedHere;
+                if (pressOne(c))
+                    any = true;
+                // A record the command began is filled in and stored at
+                // once, by the window's save or, in a dialog, its 确定.
+                if (addsRecord(c.name) && addedHere && !wasAdded && alive && alive->isVisible()) {
+                    fillBoxes(window);
+                    for (const Command &s : commands)
+                        if (savesRecord(s.name) || s.name.contains(QStringLiteral("确定"))) {
+                            pressed.remove(keyOf(s));
+                            pressOne(s);
+                            break;
+                        }
+                }
+            }
+            if (!any)
+                break;
+        }
+        // Confirming (单笔确认, 确定) before cancelling, leaving last.
+        std::stable_sort(closers.begin(), closers.end(), [](const Command &a, const Command &b) {
+            const auto rank = [](const QString &n) {
+                for (const char *w : {"关闭", "退出", "返回"})
+                    if (n.contains(QString::fromUtf8(w)))
+                        return 2;
+                return n.contains(QStringLiteral("取消")) ? 1 : 0;
+            };
+            return rank(a.name) < rank(b.name);
+        });
+        for (const Command &c : std::as_const(closers)) {
+            if (!alive || !alive->isVisible())
+                break;
+            if (!pressed.contains(keyOf(c)))
+                pressOne(c);
         }
         m_path.pop_back();
         --m_depth;
@@ -642,13 +905,15 @@ private slots:
             QVERIFY(c.open(m_base));
             const schema::UpdateResult demo = schema::update(c, schema::Stream::Demo);
             QVERIFY2(demo.ok, qPrintable(demo.error));
-            // The look-only role: every module's query commands and every
-            // "查看…" command, nothing else; every information area.
+            // The look-only role: every module's query commands, every
+            // "查看…" command and the fees he sees (应收/应付 of each
+            // scope), nothing else; every information area.
             QVERIFY(c.execute(QStringLiteral(
                 "WITH r AS (INSERT INTO inf_role (cname, ename, bz, yx) VALUES ('只读', 'LOOK ONLY', '只查询与查看', 1)"
                 " RETURNING codeid),"
                 " g AS (INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT m.codeid, r.codeid FROM inf_modecmd m, r"
-                "  WHERE m.yx = 1 AND ((m.cmdname::text LIKE '%查询%' AND m.cmdname::text NOT LIKE '%设置%') OR m.cmdname::text LIKE '查看%') RETURNING cmdcodeid, roleid),"
+                "  WHERE m.yx = 1 AND ((m.cmdname::text LIKE '%查询%' AND m.cmdname::text NOT LIKE '%设置%') OR m.cmdname::text LIKE '查看%'"
+                "   OR m.cmdname::text ~ '^(应收|应付)(本人|本部门|全部)$') RETURNING cmdcodeid, roleid),"
                 " q AS (INSERT INTO inf_role_qy (rolecodeid, qy)"
                 "  SELECT r.codeid, ';' || (SELECT string_agg(DISTINCT trim(p), ';') FROM inf_role_qy x,"
                 "   unnest(string_to_array(x.qy, ';')) AS p WHERE trim(p) <> '') || ';' FROM r RETURNING rolecodeid)"
@@ -680,6 +945,15 @@ private slots:
                                      {ownColumns.join(u','), own.join(u',')})
                                 .toString();
             QVERIFY(!m_checksumSql.isEmpty());
+            // A job's own rows: the tables keyed by its number.
+            auto jt = c.query(QStringLiteral("SELECT DISTINCT c.table_name::text AS t FROM information_schema.columns c"
+                                             " JOIN information_schema.tables t USING (table_schema, table_name)"
+                                             " WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE'"
+                                             "  AND c.column_name IN ('ywlsh', 'ywdh', 'consigncode')"));
+            QVERIFY(jt.has_value());
+            for (jt->moveFirst(); !jt->eof(); jt->moveNext())
+                m_jobTables << jt->text(QStringLiteral("t"));
+            QVERIFY(m_jobTables.contains(QStringLiteral("a_gzzb")));
         }
         core::editLogin().userName = QStringLiteral("测试");
         core::editLogin().accountSetName = QStringLiteral("测试帐套");
@@ -687,9 +961,14 @@ private slots:
         m_modalBefore = ui::setModalHook([this](QDialog &d) {
             d.show();
             QCoreApplication::processEvents();
-            pressWindow(&d, std::exchange(m_openingForNew, false));
+            const bool forNew = std::exchange(m_openingForNew, false);
+            const bool metBefore = m_visited.contains(windowKey(&d) + (forNew ? QStringLiteral("|新") : QString()));
+            pressWindow(&d, forNew);
+            if (metBefore && d.isVisible())
+                chooseAndConfirm(d);
             d.hide();
-            return int(QDialog::Rejected);
+            // What the dialog's own buttons answered.
+            return d.result();
         });
         m_saveBefore = grid::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
         m_openBefore = grid::setOpenFileHook([](const QString &) { return true; });
@@ -724,7 +1003,8 @@ private slots:
     void everyPressWithinTheRights_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::newRow("look-only role") << kLookOnly;
+        QTest::addColumn<bool>("closedJobs");
+        QTest::newRow("look-only role") << kLookOnly << false;
         // The demo's users, as the demo made them.
         db::Connection c;
         QVERIFY(c.open(m_base));
@@ -734,13 +1014,18 @@ private slots:
         QVERIFY(rs.has_value());
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             QTest::newRow(qPrintable(QStringLiteral("demo user ") + rs->text(QStringLiteral("userid"))))
-                << rs->text(QStringLiteral("userid"));
+                << rs->text(QStringLiteral("userid")) << false;
+        // The demo's operator, who holds every right of a job, where every
+        // job is finished or cancelled: a finished job refuses every right.
+        QTest::newRow("demo user CAOZUO, every job finished or cancelled") << QStringLiteral("CAOZUO") << true;
     }
     void everyPressWithinTheRights()
     {
         QFETCH(QString, user);
+        QFETCH(bool, closedJobs);
         m_user = user;
         m_lookOnly = user == kLookOnly;
+        m_closedJobs = closedJobs;
         m_visited.clear();
         m_wrong.clear();
         m_deepest = 0;
@@ -778,9 +1063,13 @@ private slots:
         }
         if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
             qInfo("%s", qPrintable(QStringList(m_visited.values()).join(u'\n')));
+        // Every fault on its line, past the test log's cap on messages (the
+        // offscreen platform's notices fill it) and on a failure's length.
         for (const QString &w : std::as_const(m_wrong))
-            qWarning("fault: %s", qPrintable(w.left(400)));
-        QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("\n") + m_wrong.join(u'\n')));
+            std::fprintf(stderr, "fault (%s): %s\n", qPrintable(user), qPrintable(w.left(400)));
+        QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("%1 faults, each on a line \"fault (%2): …\"; the first: %3")
+                                                   .arg(m_wrong.size())
+                                                   .arg(user, m_wrong.value(0).left(300))));
     }
 };
 
