@@ -8990,12 +8990,6 @@ CREATE INDEX a_gzzb_gzh ON public.a_gzzb USING btree (gzh);
 CREATE INDEX a_gzzb_list ON public.a_gzzb USING btree (ywlx, sc, gzhztmc, gzh);
 
 --
--- Name: a_gzzb_live_business; Type: INDEX; Schema: public; Owner: -
---
-
-CREATE INDEX a_gzzb_live_business ON public.a_gzzb USING btree (ywlx, lower((gzh)::text)) WHERE (sc = 0);
-
---
 -- Name: a_gzzb_sc_gzh; Type: INDEX; Schema: public; Owner: -
 --
 
