@@ -63,8 +63,13 @@ void walk(const QJsonObject &node, const QHash<QString, double> &tableRows, cons
         const double visited =
             returned + (number(node, "Rows Removed by Filter") + number(node, "Rows Removed by Index Recheck")) * loops;
         const QString where = QStringLiteral("%1 of %2 (%3 rows)").arg(kind, table).arg(rows, 0, 'f', 0);
-        // The whole table read for some of its rows.
-        if (kind == u"Seq Scan" && rows >= PlanWatch::kTableRows && (loops > 1 || kept < rows / 2))
+        // The whole table read for some of its rows. A scan whose own
+        // filter keeps a fifth of the table or more is a list's share (the
+        // jobs of one business), read fastest in one pass by the plain
+        // statement too; what grows with the data is a table read whole
+        // for a few rows, or once per row of another.
+        if (kind == u"Seq Scan" && rows >= PlanWatch::kTableRows
+            && (loops > 1 || (kept < rows / 2 && returned < rows / 5)))
             out << QStringLiteral("%1 read whole %2 times for %3 rows: %4")
                        .arg(where)
                        .arg(loops, 0, 'f', 0)
