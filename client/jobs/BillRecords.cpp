@@ -105,8 +105,14 @@ bool BillRecord::loadedRowGone(const BillRecord *old)
         return false;
     // Gone with its job: the insert is refused for the job, which says so.
     if (!table().ownerTable.isEmpty()) {
-        const QVariant owner = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table().ownerTable, table().ownerKey),
-                                           {old->value(table().ownerColumn)});
+        QStringList where;
+        QVariantList key;
+        for (int i = 0; i < int(table().ownerKeys.size()); ++i) {
+            where << table().ownerKeys[i] + QStringLiteral(" = ?");
+            key << old->value(table().ownerColumns[size_t(i)]);
+        }
+        const QVariant owner = Db().scalar(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table().ownerTable, where.join(QStringLiteral(" AND "))), key);
         if (owner.isValid() && owner.toLongLong() == 0)
             return false;
     }
