@@ -737,6 +737,26 @@ private slots:
         }
     }
 
+    // The database keeps each port under its area, whoever writes: a port
+    // under a name the customer has no area of is refused, an area removed
+    // takes its ports.
+    void portsKeyedToTheirArea()
+    {
+        const auto restore = qScopeGuard([] {
+            exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004'"));
+            exec(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('K004', '美西')"));
+            exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES "
+                                "('美西', 'K004', 'USLAX', '洛杉矶'), ('美西', 'K004', 'USLGB', '长滩')"));
+        });
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_hqgk WHERE khbm = 'K004'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('K004', '美西')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('美西', 'K004', 'USLAX', '洛杉矶')")));
+        QVERIFY(!exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('无此航区', 'K004', 'USOAK', '奥克兰')")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004' AND hqmc = '美西'")));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk WHERE khbm = 'K004'")), 0);
+    }
+
     void newCustomerAreaRefused()
     {
         test::MessageRecorder rec;
