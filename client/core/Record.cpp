@@ -930,7 +930,9 @@ bool holdOwner(const TableDef &def, const QStringList &key, QString &refusal, in
                              params);
         if (!up)
             return false;
-        if (up->recordCount() > 0) {
+        // A key that names a group of rows (a consolidation's rows under its
+        // number) has no one owner above it: the group alone is held.
+        if (up->recordCount() == 1) {
             up->moveFirst();
             QStringList upperKey;
             for (const QString &h : holders)
