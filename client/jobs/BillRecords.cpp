@@ -29,7 +29,10 @@ const TableDef &A_TDFYXX::Table()
 
 const TableDef &A_TDMBLFYXX::Table()
 {
-    static const TableDef def("A_TDMBLFYXX", Columns, SoftDelete{"DelFlag", "1"});
+    // The master bill belongs to its consolidation (the rows under its number).
+    static const TableDef def("A_TDMBLFYXX", Columns, SoftDelete{"DelFlag", "1"},
+                              RowOwner{"Bus_PB", "MawbNo", "YWLSH", "并单号“%1”已被其他用户删除，本次保存未写入。",
+                                       "该记录已被其他用户删除"});
     return def;
 }
 
