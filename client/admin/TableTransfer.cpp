@@ -98,9 +98,11 @@ QString badTextReason(const QByteArray &bytes)
 const QList<TableGroup> &transferGroups()
 {
     static const QList<TableGroup> groups = {
+        // A route area before its ports: replacing the areas removes the
+        // ports stored under them.
         {QStringLiteral("客户资料信息表"),
          {QStringLiteral("D_KHZB"), QStringLiteral("D_DWLXR"), QStringLiteral("D_JSDWXX"), QStringLiteral("D_KHTDXX"),
-          QStringLiteral("D_SQKH"), QStringLiteral("A_HQGK"), QStringLiteral("A_HQMC"), QStringLiteral("INF_CORELATION")}},
+          QStringLiteral("D_SQKH"), QStringLiteral("A_HQMC"), QStringLiteral("A_HQGK"), QStringLiteral("INF_CORELATION")}},
         {QStringLiteral("报价信息表"),
          {QStringLiteral("E_BJD"), QStringLiteral("E_BJHB"), QStringLiteral("E_BJLR"), QStringLiteral("E_BJMX"),
           QStringLiteral("E_BJXM"), QStringLiteral("E_DJ"), QStringLiteral("E_QTFY"), QStringLiteral("E_QTFYBJ"),

@@ -366,20 +366,9 @@ bool RouteArea::Remove(const QString &code, const QString &name)
     return tx.commit() || failWithDbError();
 }
 
-bool RouteArea::Hold(const QString &code, const QString &name)
-{
-    auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM a_hqmc WHERE khbm = ? AND hqmc = ? FOR SHARE"), {code, name});
-    if (!rs)
-        return failWithDbError();
-    if (rs->recordCount() > 0)
-        return true;
-    setError(core::kDeletedElsewhere, areaGoneText(name));
-    return false;
-}
-
 const core::TableDef &RoutePort::Table()
 {
-    static const core::TableDef def("A_HQGK", Columns, {}, CustomerRowOwner);
+    static const core::TableDef def("A_HQGK", Columns, {}, RouteAreaRowOwner);
     return def;
 }
 
@@ -396,22 +385,47 @@ bool RoutePort::Put(const QString &code, const QString &area, const QString &por
         return false;
     }
     // Into the area as the window shows it: one renamed or removed by
-    // another desk takes no port.
-    RouteArea held;
-    if (!held.Hold(code, area)) {
-        setError(held.lastError().code, held.lastError().message);
+    // another desk takes no port (the owner's check, before anything is
+    // written).
+    if (!LockOwnerKey({code, area}))
         return false;
-    }
-    if (Remove(code, area, port) && insertObject(row))
+    if (DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQ"), area}, {QStringLiteral("GKDM"), port}})
+        && insertObject(row))
         return true;
     if (lastError().code == u"23505")
         setError(core::kKeyExists, QStringLiteral("港口“%1”已在航区“%2”中！").arg(port.trimmed(), area.trimmed()));
     return false;
 }
 
-bool RoutePort::Remove(const QString &code, const QString &area, const QString &port)
+bool RoutePort::Remove(const QString &code, const QString &area, const QString &port, const QString &name)
 {
-    return DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQ"), area}, {QStringLiteral("GKDM"), port}});
+    clearError();
+    RoutePort shown;
+    if (!shown.setValues({{QStringLiteral("HQ"), area},
+                          {QStringLiteral("KHBM"), code},
+                          {QStringLiteral("GKDM"), port},
+                          {QStringLiteral("GKMC"), name}})) {
+        setError(shown.lastError().code, shown.lastError().message);
+        return false;
+    }
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
+    // The area first, as a port's insert and the area's delete take it.
+    if (!LockOwnerKey({code, area}))
+        return false;
+    int removed = 0;
+    db::DbError why;
+    if (!core::RemoveLoadedRow(shown, removed, why)) {
+        setError(why.code, why.message);
+        return false;
+    }
+    if (removed == 0) {
+        setError(core::kDeletedElsewhere,
+                 QStringLiteral("港口“%1”已被其他用户删除，请重新载入后再操作。").arg(port.trimmed()));
+        return false;
+    }
+    return tx.commit() || failWithDbError();
 }
 
 bool RoutePort::MoveArea(const QString &code, const QString &from, const QString &to)

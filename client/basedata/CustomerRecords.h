@@ -288,10 +288,12 @@ public:
     // Removes the area as listed and its ports, in one transaction; an area
     // renamed or removed since is refused (kDeletedElsewhere), naming it.
     bool Remove(const QString &code, const QString &name);
-    // Holds the area FOR SHARE for the caller's transaction; false
-    // (kDeletedElsewhere, naming it) when it is no longer on file.
-    bool Hold(const QString &code, const QString &name);
 };
+
+// The area a port belongs to: a port goes only into an area still stored
+// under the name the window shows (held with its customer).
+inline constexpr core::RowOwner RouteAreaRowOwner{"A_HQMC", "KHBM,HQMC", "KHBM,HQ",
+                                                  "航区“%1”已被其他用户改名或删除，本次操作未执行，请重新载入后再操作。"};
 
 // A port of a customer's route area (A_HQGK).
 class RoutePort : public core::Record {
@@ -310,7 +312,10 @@ public:
     // Stores the port in the area once: a port already there is replaced.
     // The area is held first: one renamed or removed since is refused.
     bool Put(const QString &code, const QString &area, const QString &port, const QString &name);
-    bool Remove(const QString &code, const QString &area, const QString &port);
+    // Removes the port as the window shows it (code and name): one removed
+    // since, or its area renamed or removed, is refused (kDeletedElsewhere),
+    // one changed since names what changed.
+    bool Remove(const QString &code, const QString &area, const QString &port, const QString &name);
     // Moves every port of an area to its new name.
     bool MoveArea(const QString &code, const QString &from, const QString &to);
 };

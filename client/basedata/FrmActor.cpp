@@ -1109,8 +1109,13 @@ void FrmActor::portRowMenu(int choice)
     if (!mayDeleteStoredRow(QStringLiteral("港口“%1”").arg(ui->Sp6->GetText(1, row).trimmed())))
         return;
     RoutePort ports;
-    if (!ports.Remove(code, m_area, ui->Sp6->GetText(1, row))) {
+    if (!ports.Remove(code, m_area, ui->Sp6->GetText(1, row), ui->Sp6->GetText(2, row))) {
         showCustomerError(ports.lastError().message, vt::ui::kDefaultTitle);
+        // Gone, or its area gone: the lists show what is stored.
+        if (ports.lastError().code == core::kDeletedElsewhere) {
+            LoadRouteAreas();
+            LoadRoutePorts(m_area);
+        }
         return;
     }
     ui->Sp6->deleteRows(row);

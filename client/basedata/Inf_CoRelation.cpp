@@ -1,4 +1,5 @@
 #include "client/basedata/Inf_CoRelation.h"
+#include "client/basedata/CustomerRecords.h"
 
 #include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
@@ -11,7 +12,12 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_CoRelation::Table()
 {
-    static const core::TableDef def("Inf_CoRelation", Columns);
+    // A relation belongs to its customer (ActorID): none is written for a
+    // customer deleted or voided since.
+    static const core::TableDef def("Inf_CoRelation", Columns, {},
+                                    core::RowOwner{CustomerRowOwner.table, CustomerRowOwner.key, "ActorID",
+                                                   CustomerRowOwner.goneText, nullptr, CustomerRowOwner.deadColumn,
+                                                   CustomerRowOwner.deadValue});
     return def;
 }
 

@@ -25,7 +25,10 @@ Bus_PB::Bus_PB() : Record(Table()) {}
 
 const TableDef &C_HYCZXJZXMX::Table()
 {
-    static const TableDef def("C_HYCZXJZXMX", Columns);
+    // A container belongs to its consolidation (the rows under its number).
+    static const TableDef def("C_HYCZXJZXMX", Columns, {},
+                              core::RowOwner{"Bus_PB", "MawbNo", "JobCode", "拼箱号“%1”已被其他用户删除，集装箱未保存。",
+                                             "该集装箱已被其他用户删除"});
     return def;
 }
 C_HYCZXJZXMX::C_HYCZXJZXMX() : Record(Table()) {}
@@ -45,7 +48,10 @@ bool C_HYCZXJZXMX::load(const QString &key)
 
 const TableDef &C_HYCClpHWMX::Table()
 {
-    static const TableDef def("C_HYCClpHWMX", Columns);
+    // A load-plan line belongs to its container.
+    static const TableDef def("C_HYCClpHWMX", Columns, {},
+                              core::RowOwner{"C_HYCZXJZXMX", "JZXXH", "JZXXH",
+                                             "该集装箱已被其他用户删除，装箱单未保存，请重新载入后再修改。", "该记录已被其他用户删除"});
     return def;
 }
 C_HYCClpHWMX::C_HYCClpHWMX() : Record(Table()) {}
@@ -601,13 +607,14 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("集装箱没有保存"));
-    // The consolidation is held until the commit: a container is never
-    // stored under one another desk deleted meanwhile.
-    const auto live = db.query(QStringLiteral("SELECT 1 FROM bus_pb WHERE mawbno = ? FOR SHARE"), {n});
-    if (!live)
-        return dbFailed(QStringLiteral("集装箱没有保存"));
-    if (live->recordCount() == 0)
-        return failed(QStringLiteral("拼箱号“%1”已被其他用户删除，集装箱未保存。").arg(n));
+    // The consolidation is held until the commit (the containers' owner):
+    // a container is never stored under one another desk deleted meanwhile.
+    {
+        C_HYCZXJZXMX owner;
+        if (!owner.LockOwnerKey(n))
+            return owner.lastError().code == core::kDeletedElsewhere ? failed(owner.lastError().message)
+                                                                    : dbFailed(QStringLiteral("集装箱没有保存"));
+    }
     std::vector<QString> newKeys(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const ContainerRow &r = rows[i];
@@ -779,7 +786,10 @@ ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, 
     if (!tx.started())
         return dbFailed(QStringLiteral("保存失败"));
     // The header's save locks its row: two desks' lines are numbered in turn.
+    // A new container goes only under a consolidation still stored.
     const bool ok = stored ? row.ObjToDb(row, stored) : row.Insert();
+    if (!ok && row.lastError().code == core::kDeletedElsewhere)
+        return failed(row.lastError().message);
     if (!ok)
         return failed(row, QStringLiteral("保存失败"));
     // New lines take numbers the container's counter never gave before: a

@@ -71,8 +71,18 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
         return false;
     if (!row.ownerTable.isEmpty()) {
         // The owner first, in the order its own saves lock.
-        if (!Db().query(QStringLiteral("SELECT 1 FROM %1 o WHERE o.%2 = (SELECT %6.%3 FROM %4 %6 WHERE %5) FOR SHARE OF o")
-                            .arg(row.ownerTable, row.ownerKey, row.ownerColumn, row.table, where, row.alias),
+        QStringList keys, holders;
+        for (const QString &k : row.ownerKeys)
+            keys << QStringLiteral("o.") + k;
+        for (const QString &c : row.ownerColumns)
+            holders << row.alias + u'.' + c;
+        if (keys.isEmpty() || keys.size() != holders.size()) {
+            error = QStringLiteral("操作条件无效：") + row.name;
+            return false;
+        }
+        if (!Db().query(QStringLiteral("SELECT 1 FROM %1 o WHERE (%2) = (SELECT %3 FROM %4 %6 WHERE %5) FOR SHARE OF o")
+                            .arg(row.ownerTable, keys.join(QStringLiteral(", ")), holders.join(QStringLiteral(", ")),
+                                 row.table, where, row.alias),
                         params)) {
             error = Db().lastError().message;
             return false;
@@ -343,10 +353,11 @@ ShownRow ShownRecordRow(const Record &loaded, const QString &name)
     shown.table = def.name;
     shown.goneColumn = def.softDeleteColumn;
     shown.goneValue = def.softDeleteValue;
-    if (def.ownerColumn >= 0) {
+    if (!def.ownerColumns.empty()) {
         shown.ownerTable = def.ownerTable;
-        shown.ownerKey = def.ownerKey;
-        shown.ownerColumn = def.columns[size_t(def.ownerColumn)].name;
+        shown.ownerKeys = def.ownerKeys;
+        for (int c : def.ownerColumns)
+            shown.ownerColumns << def.columns[size_t(c)].name;
     }
     for (int k : def.keys) {
         shown.keyColumns << def.columns[size_t(k)].name;

@@ -45,9 +45,10 @@ struct ShownRow {
     // void that deletes the row): empty, the common words.
     QString goneText;
     // The row's owner, taken FOR SHARE before the row, the order in which
-    // the owner's saves take them (a fee's job): its table and key, and
-    // the row's column that names it. Empty: none.
-    QString ownerTable, ownerKey, ownerColumn;
+    // the owner's saves take them (a fee's job): its table and key
+    // column(s), and the row's column(s) that name it, in order. Empty: none.
+    QString ownerTable;
+    QStringList ownerKeys, ownerColumns;
     // Rows the command's work locks before this one, taken first in the
     // order every writer takes them (a bill's fees before the bill); false
     // with the reason refuses.

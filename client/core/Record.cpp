@@ -192,9 +192,18 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
         rowGoneText = QString::fromUtf8(owner.rowGoneText);
     if (owner.table) {
         ownerTable = QString::fromUtf8(owner.table);
-        ownerKey = QString::fromUtf8(owner.key);
-        ownerColumn = indexOf(QString::fromUtf8(owner.column));
-        valid = valid && ownerColumn >= 0 && db::isPlainIdentifier(ownerTable) && db::isPlainIdentifier(ownerKey);
+        valid = valid && db::isPlainIdentifier(ownerTable);
+        const QStringList holders = QString::fromUtf8(owner.column).split(u',');
+        ownerKeys = QString::fromUtf8(owner.key).split(u',');
+        valid = valid && holders.size() == ownerKeys.size();
+        for (QString &k : ownerKeys) {
+            k = k.trimmed();
+            valid = valid && db::isPlainIdentifier(k);
+        }
+        for (const QString &h : holders) {
+            ownerColumns.push_back(indexOf(h.trimmed()));
+            valid = valid && ownerColumns.back() >= 0;
+        }
         if (owner.deadColumn) {
             ownerDeadColumn = QString::fromUtf8(owner.deadColumn);
             ownerDeadValue = QString::fromUtf8(owner.deadValue);
@@ -213,9 +222,19 @@ QString TableDef::rowGoneRefusal() const
     return goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
 }
 
-QString TableDef::ownerGoneRefusal() const
+QString TableDef::ownerGoneRefusal(const QString &ownerKey) const
 {
-    return goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
+    if (goneText.isEmpty())
+        return QStringLiteral("该记录已被其他用户删除");
+    return goneText.contains(u"%1") ? goneText.arg(ownerKey.trimmed()) : goneText;
+}
+
+QStringList TableDef::ownerKeyOf(const std::vector<QString> &values) const
+{
+    QStringList key;
+    for (int c : ownerColumns)
+        key << values[size_t(c)];
+    return key;
 }
 
 namespace {
@@ -876,36 +895,58 @@ const TableDef *ownedTableDef(const QString &table)
     return nullptr;
 }
 
+// The owner's key columns as a condition, "k1 = ? AND k2 = ?".
+QString ownerKeyCondition(const TableDef &def)
+{
+    QStringList where;
+    for (const QString &k : def.ownerKeys)
+        where << k + QStringLiteral(" = ?");
+    return where.join(QStringLiteral(" AND "));
+}
+
 // Holds the owner row key of def's rows FOR SHARE, its own owner first (so
 // that every save takes them top down, as a delete does); the refusal in
 // refusal, a failed read in the connection's error.
-bool holdOwner(const TableDef &def, const QString &key, QString &refusal, int depth = 0)
+bool holdOwner(const TableDef &def, const QStringList &key, QString &refusal, int depth = 0)
 {
-    if (def.ownerTable.isEmpty() || key.isEmpty())
+    if (def.ownerTable.isEmpty() || key.size() != def.ownerKeys.size()
+        || std::any_of(key.begin(), key.end(), [](const QString &k) { return k.isEmpty(); }))
         return true;
+    QVariantList params;
+    for (const QString &k : key)
+        params << k;
     // Held already by this transaction (the save of the owner's window,
     // another row of it): not taken again.
-    const QString lockKey = RowLockKey(def.ownerTable, key);
+    const QString lockKey = RowLockKey(def.ownerTable, key.join(QLatin1Char('\x1e')));
     if (Db().holdsRowLock(lockKey))
         return true;
     const TableDef *upper = depth < 4 ? ownedTableDef(def.ownerTable) : nullptr;
-    if (upper && upper->ownerColumn >= 0) {
-        auto up = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                       .arg(upper->columns[size_t(upper->ownerColumn)].name, def.ownerTable, def.ownerKey),
-                                   {key});
+    if (upper && !upper->ownerColumns.empty()) {
+        QStringList holders;
+        for (int c : upper->ownerColumns)
+            holders << upper->columns[size_t(c)].name;
+        auto up = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                 .arg(holders.join(QStringLiteral(", ")), def.ownerTable, ownerKeyCondition(def)),
+                             params);
         if (!up)
             return false;
-        if (up->recordCount() > 0) {
+        // A key that names a group of rows (a consolidation's rows under its
+        // number) has no one owner above it: the group alone is held.
+        if (up->recordCount() == 1) {
             up->moveFirst();
-            if (!holdOwner(*upper, up->text(upper->columns[size_t(upper->ownerColumn)].name), refusal, depth + 1))
+            QStringList upperKey;
+            for (const QString &h : holders)
+                upperKey << up->text(h);
+            if (!holdOwner(*upper, upperKey, refusal, depth + 1))
                 return false;
         }
     }
     // Shared, so that the owner's delete, which takes the row for update,
     // waits for this save or this save for it.
     const QString flag = def.ownerDeadColumn.isEmpty() ? QStringLiteral("NULL") : def.ownerDeadColumn;
-    auto rs = Db().query(QStringLiteral("SELECT CAST(%1 AS text) FROM %2 WHERE %3 = ? FOR SHARE").arg(flag, def.ownerTable, def.ownerKey),
-                               {key});
+    auto rs = Db().query(QStringLiteral("SELECT CAST(%1 AS text) FROM %2 WHERE %3 FOR SHARE")
+                             .arg(flag, def.ownerTable, ownerKeyCondition(def)),
+                         params);
     if (!rs)
         return false;
     bool live = rs->recordCount() > 0;
@@ -914,7 +955,7 @@ bool holdOwner(const TableDef &def, const QString &key, QString &refusal, int de
         live = rs->value(0).toString().trimmed() != def.ownerDeadValue;
     }
     if (!live) {
-        refusal = def.ownerGoneRefusal();
+        refusal = def.ownerGoneRefusal(key.last());
         return false;
     }
     Db().noteRowLocked(lockKey);
@@ -927,10 +968,10 @@ bool Record::lockOwner(const Record &obj)
 {
     if (m_def->ownerTable.isEmpty())
         return true;
-    return LockOwnerKey(obj.m_values[size_t(m_def->ownerColumn)]);
+    return LockOwnerKey(m_def->ownerKeyOf(obj.m_values));
 }
 
-bool Record::LockOwnerKey(const QString &ownerKey)
+bool Record::LockOwnerKey(const QStringList &ownerKey)
 {
     QString refusal;
     if (holdOwner(*m_def, ownerKey, refusal))
@@ -1333,7 +1374,7 @@ bool Record::LockOwners(const std::vector<const Record *> &rows, int &refused)
         return true;
     QSet<QString> owners;
     for (int n = 0; n < int(rows.size()); ++n) {
-        const QString owner = rows[size_t(n)]->m_values[size_t(m_def->ownerColumn)].toCaseFolded();
+        const QString owner = m_def->ownerKeyOf(rows[size_t(n)]->m_values).join(QLatin1Char('\x1e')).toCaseFolded();
         if (owners.contains(owner))
             continue;
         if (!lockOwner(*rows[size_t(n)])) {

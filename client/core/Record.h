@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <initializer_list>
@@ -77,12 +78,14 @@ struct SoftDelete {
 // row whose owner is gone (or flagged deleted) is refused and writes
 // nothing, in goneText; an update of a row deleted since it was loaded says
 // rowGoneText, or goneText where the row is one with its owner. An owner
-// that has an owner of its own (a document's job) is held with it.
+// that has an owner of its own (a document's job) is held with it. An owner
+// keyed by several columns (a customer's route area) names them in order,
+// comma separated, in key and in column alike.
 struct RowOwner {
     const char *table = nullptr;       // the owner's table; null: none
-    const char *key = nullptr;         // its key column
-    const char *column = nullptr;      // this table's column that holds the key
-    const char *goneText = nullptr;    // the refusal; a general one when null
+    const char *key = nullptr;         // its key column(s)
+    const char *column = nullptr;      // this table's column(s) that hold the key
+    const char *goneText = nullptr;    // the refusal (%1: the owner's last key value); a general one when null
     const char *rowGoneText = nullptr; // the row itself gone; goneText when null
     const char *deadColumn = nullptr;  // the owner's column that flags it deleted
     const char *deadValue = nullptr;   // and the value that does
@@ -131,11 +134,15 @@ public:
     std::vector<Column> columns;
     std::vector<int> keys;
     QString softDeleteColumn, softDeleteValue;
-    QString ownerTable, ownerKey, goneText, rowGoneText, ownerDeadColumn, ownerDeadValue;
-    int ownerColumn = -1;
-    // The refusal of a row gone since it was loaded, and of a row whose owner is.
+    QString ownerTable, goneText, rowGoneText, ownerDeadColumn, ownerDeadValue;
+    QStringList ownerKeys;          // the owner's key columns
+    std::vector<int> ownerColumns;  // this table's columns that hold them, in order
+    // The refusal of a row gone since it was loaded, and of a row whose
+    // owner (of key value ownerKey, as the text names it) is.
     QString rowGoneRefusal() const;
-    QString ownerGoneRefusal() const;
+    QString ownerGoneRefusal(const QString &ownerKey = QString()) const;
+    // The owner key of a row's values (one text per owner column).
+    QStringList ownerKeyOf(const std::vector<QString> &values) const;
     bool valid = true; // every name a plain identifier
 
     // -1 when the table has no such column; letter case is ignored.
@@ -392,12 +399,13 @@ public:
     // The owners of the rows taken FOR SHARE, each once; a row whose owner
     // is gone is refused as ObjToDb refuses it.
     bool LockOwners(const std::vector<const Record *> &rows, int &refused);
-    // The owner of a row of this table whose owner column holds ownerKey,
+    // The owner of a row of this table whose owner column(s) hold ownerKey,
     // taken FOR SHARE inside the caller's transaction (its own owner first);
     // false (kDeletedElsewhere, goneText) when it is gone: the one check of
     // a write that does not go through ObjToDb (a file stored by its own
     // statement). True for a table without an owner or an empty key.
-    bool LockOwnerKey(const QString &ownerKey);
+    bool LockOwnerKey(const QStringList &ownerKey);
+    bool LockOwnerKey(const QString &ownerKey) { return LockOwnerKey(QStringList{ownerKey}); }
     // The indexes of the rows whose key is stored already, those rows read
     // FOR UPDATE by one statement.
     bool StoredKeys(const std::vector<const Record *> &rows, std::vector<int> &stored);

@@ -156,8 +156,8 @@ core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const 
     row.goneColumn = QStringLiteral("bdelflag");
     row.goneValue = QStringLiteral("1");
     row.ownerTable = QStringLiteral("a_gzzb");
-    row.ownerKey = QStringLiteral("ywlsh");
-    row.ownerColumn = QStringLiteral("consigncode");
+    row.ownerKeys = {QStringLiteral("ywlsh")};
+    row.ownerColumns = {QStringLiteral("consigncode")};
     for (const auto &[caption, expression] : fields) {
         const QString shown = shownOf(QString::fromUtf16(caption));
         if (!shown.isNull())

@@ -29,7 +29,10 @@ const TableDef &A_TDFYXX::Table()
 
 const TableDef &A_TDMBLFYXX::Table()
 {
-    static const TableDef def("A_TDMBLFYXX", Columns, SoftDelete{"DelFlag", "1"});
+    // The master bill belongs to its consolidation (the rows under its number).
+    static const TableDef def("A_TDMBLFYXX", Columns, SoftDelete{"DelFlag", "1"},
+                              RowOwner{"Bus_PB", "MawbNo", "YWLSH", "并单号“%1”已被其他用户删除，本次保存未写入。",
+                                       "该记录已被其他用户删除"});
     return def;
 }
 
@@ -105,8 +108,14 @@ bool BillRecord::loadedRowGone(const BillRecord *old)
         return false;
     // Gone with its job: the insert is refused for the job, which says so.
     if (!table().ownerTable.isEmpty()) {
-        const QVariant owner = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table().ownerTable, table().ownerKey),
-                                           {old->value(table().ownerColumn)});
+        QStringList where;
+        QVariantList key;
+        for (int i = 0; i < int(table().ownerKeys.size()); ++i) {
+            where << table().ownerKeys[i] + QStringLiteral(" = ?");
+            key << old->value(table().ownerColumns[size_t(i)]);
+        }
+        const QVariant owner = Db().scalar(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table().ownerTable, where.join(QStringLiteral(" AND "))), key);
         if (owner.isValid() && owner.toLongLong() == 0)
             return false;
     }

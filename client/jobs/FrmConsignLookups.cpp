@@ -163,7 +163,7 @@ void FrmConsign::AddInvoiceNo()
     }
     A_REL_INVOICE links;
     db::DbError error;
-    const bool linked = links.Link(ref, n);
+    const bool linked = links.Link(jobNumber(), ref, n);
     // The new link as stored: it counts as loaded, so that the save keeps
     // it, or unlinks it when the clerk takes the number out of the box.
     const auto now = linked ? ReadInvoiceLinks(ref, {}, error) : std::nullopt;

@@ -42,8 +42,15 @@ const TableDef &A_REL_INVOICE::Table()
 
 A_REL_INVOICE::A_REL_INVOICE() : Record(Table()) {}
 
-bool A_REL_INVOICE::Link(const QString &refNo, const QString &invoiceNo)
+bool A_REL_INVOICE::Link(const QString &jobNo, const QString &refNo, const QString &invoiceNo)
 {
+    // The rows name the reference, which jobs share, not the job: the job
+    // the number is drawn for is the owner checked.
+    A_GZZB job;
+    if (!job.LockJobForSave(jobNo)) {
+        setError(job.lastError().code, job.lastError().message);
+        return false;
+    }
     A_REL_INVOICE row;
     if (!row.setValues({{QStringLiteral("REFNO"), refNo}, {QStringLiteral("INVOICENO"), invoiceNo},
                         {QStringLiteral("DELFLAG"), QStringLiteral("0")}})) {

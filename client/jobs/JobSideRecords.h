@@ -60,8 +60,10 @@ public:
     VT_COLUMN(REFNOCol, REFNO)
     VT_COLUMN(INVOICENOCol, INVOICENO)
 
-    // A new row: invoice number under reference number.
-    bool Link(const QString &refNo, const QString &invoiceNo);
+    // A new row: invoice number under the reference number of job jobNo,
+    // inside the caller's transaction; the job is held first as its own
+    // saves hold it, and one deleted since is refused (kDeletedElsewhere).
+    bool Link(const QString &jobNo, const QString &refNo, const QString &invoiceNo);
     // The rows of a reference number, in the order they were made.
     bool GetLinks(Collection &coll, const QString &refNo);
 };

@@ -55,6 +55,12 @@ private slots:
                      "('T1', 'Alpha', 1, 0), ('T2', 'Alpha', 1, 0), ('T1', 'Dup', 1, 0), ('T1', 'Dup', 0, 0), "
                      "('T1', 'Gone', 1, 0), ('T1', 'Gone', 1, 1)")),
                  qPrintable(core::Db().lastError().message));
+        // The customers the relations belong to; C8 is voided.
+        QVERIFY2(core::Db().execute(QStringLiteral(
+                     "INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) VALUES "
+                     "('C1', 'C1', 'X', 'X', 1, 0, 1, 0, 0, 0, 0), ('C2', 'C2', 'X', 'X', 1, 0, 1, 0, 0, 0, 0), "
+                     "('C8', 'C8', 'X', 'X', 1, 1, 1, 0, 0, 0, 0), ('C9', 'C9', 'X', 'X', 1, 0, 1, 0, 0, 0, 0)")),
+                 qPrintable(core::Db().lastError().message));
     }
 
     void standardCodeLookups_data()
@@ -353,6 +359,23 @@ private slots:
         Inf_CoRelation::Collection coll;
         QVERIFY(Inf_CoRelation().GetInf_CoRelation(coll, QStringLiteral("C9"), {}, {}, {}, QStringLiteral("0")));
         QCOMPARE(coll.count(), stored);
+    }
+
+    // A relation belongs to its customer: none is stored for a customer
+    // voided or deleted since.
+    void relationNeedsALiveCustomer_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::newRow("voided") << "C8";
+        QTest::newRow("not stored") << "C7";
+    }
+    void relationNeedsALiveCustomer()
+    {
+        QFETCH(QString, customer);
+        test::MessageRecorder rec;
+        QVERIFY(!AddCustomerRelation(customer, QStringLiteral("P9"), QStringLiteral("3"), QString()));
+        QCOMPARE(rec.lastText(), QStringLiteral("该客户已被其他用户删除，本次保存未写入。"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM inf_corelation WHERE actorid = ?"), {customer}), 0);
     }
 
     void recordRoundTrips()

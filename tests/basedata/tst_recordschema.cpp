@@ -72,7 +72,8 @@ AnyRow newOwnedRow(const core::TableDef &def, const QString &owner, const QStrin
             v = QStringLiteral("1");
         row.setValue(i, v);
     }
-    row.setValue(def.ownerColumn, owner);
+    for (int c : def.ownerColumns)
+        row.setValue(c, owner);
     row.dr = core::Record::ModeNormal;
     return row;
 }
@@ -235,8 +236,8 @@ private slots:
                 if (def.name.compare(table, Qt::CaseInsensitive) != 0)
                     continue;
                 ++checked;
-                if (def.ownerTable.isEmpty() || def.ownerColumn < 0
-                    || def.columns[size_t(def.ownerColumn)].name.compare(column, Qt::CaseInsensitive) != 0)
+                if (def.ownerTable.isEmpty() || def.ownerColumns.size() != 1
+                    || def.columns[size_t(def.ownerColumns.front())].name.compare(column, Qt::CaseInsensitive) != 0)
                     missing << def.name + u'.' + column;
             }
         }
@@ -267,7 +268,7 @@ private slots:
         const core::TableDef *def = registeredTable(table, index);
         QVERIFY(def);
         const QString owner = QStringLiteral("GONE%1").arg(index);
-        const QString column = def->columns[size_t(def->ownerColumn)].name;
+        const QString column = def->columns[size_t(def->ownerColumns.front())].name;
         const auto left = [&] {
             return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def->name, column), {owner});
         };
@@ -281,7 +282,7 @@ private slots:
             AnyRow row = newOwnedRow(*def, owner, QStringLiteral("K%1").arg(index));
             QVERIFY2(!insert(row), way);
             QCOMPARE(row.lastError().code, core::kDeletedElsewhere);
-            QCOMPARE(row.lastError().message, def->ownerGoneRefusal());
+            QCOMPARE(row.lastError().message, def->ownerGoneRefusal(owner));
             QCOMPARE(left(), 0);
             QVERIFY(!core::Db().inTransaction());
         }
@@ -313,7 +314,7 @@ private slots:
         QVERIFY(other.open(core::Db().params()));
         QVERIFY2(other.execute(QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = ?"), {customer}),
                  qPrintable(other.lastError().message));
-        const QString column = def->columns[size_t(def->ownerColumn)].name;
+        const QString column = def->columns[size_t(def->ownerColumns.front())].name;
         const auto stored = [&] {
             return test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(def->name, column), {customer});
         };

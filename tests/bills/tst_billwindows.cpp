@@ -10,6 +10,7 @@
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/BillOpeners.h"
 #include "client/billparts/BillOperationPage.h"
+#include "client/cargo/ConsolidationRecords.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "controls/ZvCommand.h"
 #include "platform/spread/SpreadGrid.h"
@@ -1429,6 +1430,25 @@ private slots:
         rec.clear();
         QVERIFY(!OpenConsolidationMasterBill(nullptr, QStringLiteral("PB-NONE")));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请设置生成总单的默认工作号")});
+    }
+
+    // A master bill goes only under a consolidation still stored: one
+    // another desk deleted since the window opened takes no row.
+    void masterBillOfADeletedConsolidation()
+    {
+        const QString pb = QStringLiteral("PBD1");
+        const QString member = pb + QStringLiteral("-1");
+        makeJob(member, QStringLiteral("空运出口"), QStringLiteral("MPBD"));
+        makeBill(member, QStringLiteral("MPBD"), 0);
+        test::exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, mbl) VALUES (?, '', 0), (?, ?, 1)"), {pb, pb, member});
+        test::MessageRecorder rec;
+        auto w = openBills<FrmManifest>(pb);
+        QVERIFY(rec.isEmpty());
+        QVERIFY(cargo::DeleteConsolidation(pb, {member}).ok);
+        setText(*w, "txtTD_HB", QStringLiteral("CONSOL FLIGHT"));
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("并单号“%1”已被其他用户删除，本次保存未写入。").arg(pb)});
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdmblfyxx WHERE ywlsh = ?"), {pb}), 0);
     }
 
     // The consolidation's master bill is one row: 增加, a new number and 保存

@@ -883,6 +883,24 @@ private slots:
         QVERIFY(!w.isNewMode());
     }
 
+    // A new load plan opened before another desk deleted the consolidation
+    // stores no container under it.
+    void newLoadPlanUnderADeletedConsolidation()
+    {
+        const QString key = onePlanContainer();
+        QVERIFY(!key.isEmpty());
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        showPlan(w, QStringLiteral("PB1"), key);
+        w.NewPlan();
+        w.form()->TxtJZXH->setText(QStringLiteral("msku1234565"));
+        QVERIFY(DeleteConsolidation(QStringLiteral("PB1"), {}).ok);
+        QVERIFY(!w.SaveLoadPlan());
+        QCOMPARE(rec.lastText(), QStringLiteral("拼箱号“PB1”已被其他用户删除，集装箱未保存。"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+        QVERIFY(w.isNewMode());
+    }
+
     void loadPlanSavesOnlyEditedColumns()
     {
         const QString key = onePlanContainer(QStringLiteral("17.0005"));

@@ -661,6 +661,10 @@ private slots:
         QTest::newRow("port into an area deleted") << "delete" << "port" << gone << "";
         QTest::newRow("delete of an area renamed") << "rename" << "delete" << gone << "WEST USA:USLAX,USLGB";
         QTest::newRow("one area added twice") << "add" << "add" << "航区“欧洲”已经存在！" << "欧洲:|美西:USLAX,USLGB";
+        QTest::newRow("delete of a port deleted") << "port delete" << "port delete"
+                                                  << "港口“USLAX”已被其他用户删除，请重新载入后再操作。" << "美西:USLGB";
+        QTest::newRow("delete of a port in an area renamed") << "rename" << "port delete" << gone << "WEST USA:USLAX,USLGB";
+        QTest::newRow("delete of a port in an area deleted") << "delete" << "port delete" << gone << "";
     }
     void routeAreasTwoDesks()
     {
@@ -700,6 +704,12 @@ private slots:
                     return int(QDialog::Accepted);
                 });
                 w->portRowMenu(1);
+            } else if (what == u"port delete") {
+                // The first port of 美西 as the window lists it.
+                if (w->currentArea().isEmpty())
+                    w->chooseArea(1);
+                spreadGrid(w, "Sp6")->setActiveCell(1, 1);
+                w->portRowMenu(3);
             }
         };
         test::MessageRecorder rec;
@@ -708,7 +718,7 @@ private slots:
         a->chooseArea(1);
         QCOMPARE(a->currentArea(), QStringLiteral("美西"));
         act(b.get(), other);
-        QVERIFY2(rec.isEmpty() || other == u"delete", qPrintable(rec.lastText()));
+        QVERIFY2(rec.isEmpty() || other.contains(u"delete"), qPrintable(rec.lastText()));
         rec.clear();
         act(a.get(), mine);
         QCOMPARE(rec.lastText(), message);
@@ -725,6 +735,26 @@ private slots:
             a->chooseArea(1);
             QCOMPARE(spreadGrid(a.get(), "Sp6")->MaxRows(), 0);
         }
+    }
+
+    // The database keeps each port under its area, whoever writes: a port
+    // under a name the customer has no area of is refused, an area removed
+    // takes its ports.
+    void portsKeyedToTheirArea()
+    {
+        const auto restore = qScopeGuard([] {
+            exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004'"));
+            exec(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('K004', '美西')"));
+            exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES "
+                                "('美西', 'K004', 'USLAX', '洛杉矶'), ('美西', 'K004', 'USLGB', '长滩')"));
+        });
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_hqgk WHERE khbm = 'K004'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('K004', '美西')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('美西', 'K004', 'USLAX', '洛杉矶')")));
+        QVERIFY(!exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('无此航区', 'K004', 'USOAK', '奥克兰')")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = 'K004' AND hqmc = '美西'")));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk WHERE khbm = 'K004'")), 0);
     }
 
     void newCustomerAreaRefused()

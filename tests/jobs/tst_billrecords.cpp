@@ -366,6 +366,8 @@ private slots:
     void consolidationMasterBill()
     {
         const QString code = QStringLiteral("CON'1");
+        // The consolidation the master bill belongs to.
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, mbl) VALUES (?, '', 0)"), {code}));
         A_TDMBLFYXX m;
         QVERIFY(m.setYWLSH(code));
         QVERIFY(m.setAWBNO(QStringLiteral("MBL-1")));

@@ -9,6 +9,7 @@
 #include "client/bills/BillWindow.h"
 #include "client/fees/frmFeeEdit.h"
 #include "client/jobs/FrmConsign.h"
+#include "client/jobs/mdlConsign.h"
 #include "client/jobs/mdlYW.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/mainwindow/WorkflowOpeners.h"
@@ -487,6 +488,24 @@ private slots:
         QCOMPARE(text(w.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).size(), 2);
         QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 2);
         QVERIFY(exec(QStringLiteral("DELETE FROM a_rel_invoice WHERE refno = ?"), {ref}));
+    }
+
+    // An invoice number is drawn for a job still stored: one another desk
+    // deleted since the window opened takes no link.
+    void invoiceNumberForADeletedJob()
+    {
+        if (vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0779'")) == 0)
+            addJob(QStringLiteral("ME0779"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0779"));
+        w->form()->txtCKH->setText(QStringLiteral("DGKV-ME0779-1"));
+        // Another desk deletes the job.
+        QVERIFY(jobs::DeleteJob(QStringLiteral("ME0779"), QStringLiteral("00210020")));
+        rec.clear();
+        w->form()->Command1->click();
+        QCOMPARE(rec.lastText(), QStringLiteral("该业务已被其他用户删除"));
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = 'DGKV-ME0779-1'")), 0);
+        QCOMPARE(text(w.get(), QStringLiteral("txtFPH")), QString());
     }
 
     // The chargeable weight follows volume and gross weight in air jobs only.
