@@ -10543,6 +10543,13 @@ ALTER TABLE ONLY public.a_gzhfj_no
     ADD CONSTRAINT a_gzhfj_no_ywlsh_fkey FOREIGN KEY (ywlsh) REFERENCES public.a_gzzb(ywlsh) ON DELETE CASCADE;
 
 --
+-- Name: a_hqgk a_hqgk_area_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.a_hqgk
+    ADD CONSTRAINT a_hqgk_area_fk FOREIGN KEY (khbm, hq) REFERENCES public.a_hqmc(khbm, hqmc) ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED;
+
+--
 -- Name: a_kygzhztgxjl a_kygzhztgxjl_job_fk; Type: FK CONSTRAINT; Schema: public; Owner: -
 --
 
