@@ -407,6 +407,11 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
     m_new.setValue(QStringLiteral("WTBH"), TxtWTBH->text().trimmed());
     m_new.setValue(QStringLiteral("HB"), TxtHB->text().trimmed());
     m_new.setValue(QStringLiteral("HKGSMC"), TxtKHGSMC->text().trimmed());
+    // The job's dates come along with a change of the clerk's, never alone:
+    // a save of what was loaded writes nothing.
+    const auto typed = core::ChangedColumnValues(m_old, m_new);
+    if (typed && typed->empty())
+        return false;
     if (stype == 0) {
         auto rs = core::Db().query(QStringLiteral("SELECT khrq, yjddrq FROM a_wtjh2 WHERE ywlsh = ?"), {job});
         if (!rs) {

@@ -683,6 +683,40 @@ WindowRow addressPicker()
     return w;
 }
 
+// The editors of stored documents and of the administration windows' rows,
+// each as its list or tree opens it.
+DeskPtr documentDesk(const QString &job, const QString &code)
+{
+    auto editor = std::make_unique<jobsatellites::FrmFileManager>();
+    editor->SJobCode = job;
+    editor->SCode = code;
+    editor->IsNew = false;
+    editor->LoadForm();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+DeskPtr userDesk(const QString &id)
+{
+    return deskOf(std::unique_ptr<QWidget>(), std::make_unique<admin::FrmUserSet>(false, id));
+}
+DeskPtr roleDesk(int id) { return deskOf(std::unique_ptr<QWidget>(), std::make_unique<admin::FrmRole_ModeSet>(false, id)); }
+DeskPtr departmentDesk(const QString &code)
+{
+    auto editor = std::make_unique<admin::FrmCreateDep>();
+    QTreeWidgetItem *node = editor->findNode(code);
+    if (!node)
+        return DeskPtr();
+    editor->NodeClick(node);
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+DeskPtr numberingRuleDesk(const QString &idid)
+{
+    auto d = std::make_unique<admin::frmAutoIDPreview>();
+    d->mIDID = idid;
+    if (d->mIDID.isEmpty() || !d->FormLoad())
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(d));
+}
+
 // 文件管理: one document of a job.
 WindowRow documentManager()
 {
@@ -699,14 +733,10 @@ WindowRow documentManager()
                                     "wtdwmc, wtbh, hb, hkgsmc) VALUES ('WJTWO', 'TWODOC', '原公司', 'NO-0', 0, 0, 0, 0, '', "
                                     "'两桌公司', 'WT-DOC', 'CA1', '国航')")});
     w.open = [] {
-        auto editor = std::make_unique<jobsatellites::FrmFileManager>();
-        editor->SJobCode = QStringLiteral("TWODOC");
-        editor->SCode = QStringLiteral("WJTWO");
-        editor->IsNew = false;
-        editor->LoadForm();
-        if (editor->TxtFileNo->text() != u"NO-0")
+        DeskPtr d = documentDesk(QStringLiteral("TWODOC"), QStringLiteral("WJTWO"));
+        if (d->as<jobsatellites::FrmFileManager>()->TxtFileNo->text() != u"NO-0")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM bus_filemanager WHERE code = 'WJTWO'");
     w.one = {QStringLiteral("文件编号"),
@@ -777,10 +807,10 @@ WindowRow userEditor()
                                     "'ADMIN'), 2), '') || '7701', (SELECT min(codeid) FROM inf_standardcodedetail "
                                     "WHERE codetype = 'ZWMC'), '111', 'old@two', 0, 1")});
     w.open = [] {
-        auto editor = std::make_unique<admin::FrmUserSet>(false, QStringLiteral("TWOUSER"));
-        if (editor->form()->TxtTel->text() != u"111")
+        DeskPtr d = userDesk(QStringLiteral("TWOUSER"));
+        if (d->as<admin::FrmUserSet>()->form()->TxtTel->text() != u"111")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_user WHERE userid = 'TWOUSER'");
     w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmUserSet>()->form()->TxtTel->setText(v); },
@@ -816,10 +846,10 @@ WindowRow roleEditor()
         return editor.SaveRole();
     };
     w.open = [] {
-        auto editor = std::make_unique<admin::FrmRole_ModeSet>(false, 970);
-        if (editor->form()->txtNotes->text() != u"原备注")
+        DeskPtr d = roleDesk(970);
+        if (d->as<admin::FrmRole_ModeSet>()->form()->txtNotes->text() != u"原备注")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_role WHERE codeid = 970");
     w.one = {QStringLiteral("备注"),
@@ -850,14 +880,10 @@ WindowRow departmentEditor()
                      QStringLiteral("INSERT INTO inf_depart (code, bmdm, zwjc, cname, tel, fax, bz, yx) "
                                     "VALUES ('78', 'TD', '两桌部门', '两桌部门全称', '111', '222', '原备注', 1)")});
     w.open = [] {
-        auto editor = std::make_unique<admin::FrmCreateDep>();
-        QTreeWidgetItem *node = editor->findNode(QStringLiteral("78"));
-        if (!node)
+        DeskPtr d = departmentDesk(QStringLiteral("78"));
+        if (!d || d->as<admin::FrmCreateDep>()->form()->TxtTEL->text() != u"111")
             return DeskPtr();
-        editor->NodeClick(node);
-        if (editor->form()->TxtTEL->text() != u"111")
-            return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_depart WHERE code = '78'");
     w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmCreateDep>()->form()->TxtTEL->setText(v); },
@@ -1000,11 +1026,7 @@ WindowRow numberingRuleDialog()
                      QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
                                     "idmodekey, nullity) VALUES ('TWORULE', 'R<X>', '', 0, 4, '0', '', 0)")});
     w.open = [] {
-        auto d = std::make_unique<admin::frmAutoIDPreview>();
-        d->mIDID = test::scalarText(QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWORULE'"));
-        if (d->mIDID.isEmpty() || !d->FormLoad())
-            return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(d));
+        return numberingRuleDesk(test::scalarText(QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWORULE'")));
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_autoiddetail WHERE idtype = 'TWORULE'");
     w.one = {QStringLiteral("规则字串"), [](Desk &d, const QString &v) { typeInto(d, "txtIDRule", v); },
@@ -4381,6 +4403,45 @@ private slots:
                 d->as<basedata::FrmKHTSCL>()->SaveComplaint();
                 return true;
             });
+        for (const QStringList &r : each(QStringLiteral("SELECT jobcode, code FROM bus_filemanager WHERE sc = 0 ORDER BY 1, 2")))
+            check(QStringLiteral("document ") + r[1], [&] {
+                DeskPtr d = documentDesk(r[0], r[1]);
+                d->as<jobsatellites::FrmFileManager>()->SaveDocument();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT userid FROM inf_user ORDER BY 1")))
+            check(QStringLiteral("user ") + r[0], [&] {
+                DeskPtr d = userDesk(r[0]);
+                d->as<admin::FrmUserSet>()->SaveUser();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT codeid::text FROM inf_role WHERE yx = 1 ORDER BY codeid")))
+            check(QStringLiteral("role ") + r[0], [&] {
+                DeskPtr d = roleDesk(r[0].toInt());
+                d->as<admin::FrmRole_ModeSet>()->SaveRole();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT code FROM inf_depart WHERE yx = 1 ORDER BY 1")))
+            check(QStringLiteral("department ") + r[0], [&] {
+                DeskPtr d = departmentDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<admin::FrmCreateDep>()->SaveDepartment();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT idid::text FROM inf_autoiddetail ORDER BY idid")))
+            check(QStringLiteral("numbering rule ") + r[0], [&] {
+                DeskPtr d = numberingRuleDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<admin::frmAutoIDPreview>()->SaveRule();
+                return true;
+            });
+        check(QStringLiteral("company information"), [&] {
+            DeskPtr d = companyInformation().open();
+            d->as<admin::FrmUnitInf>()->cmdOk_Click();
+            return true;
+        });
         QVERIFY2(saved > (set == u"demo" ? 50 : 20), qPrintable(QString::number(saved)));
         for (const QString &w : wrong)
             qWarning().noquote() << w;
