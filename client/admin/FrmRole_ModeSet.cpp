@@ -236,10 +236,12 @@ void FrmRole_ModeSet::LoadRole()
         showDataError(core::Db().lastError().message);
         return;
     }
-    // A role without its areas' row shows none ticked; opening it writes
-    // nothing (a save compares against no areas, as a stored empty row).
     if (qy->eof()) {
-        m_loadedAreas = QString();
+        Inf_Role_Qy areas;
+        if (!areas.Ensure(SRoleCodeID))
+            showDataError(areas.lastError().message);
+        else
+            m_loadedAreas = QString();
         return;
     }
     m_loadedAreas = qy->text(QStringLiteral("qy"));

@@ -118,6 +118,16 @@ const TableDef &Inf_Role_Qy::Table()
 
 Inf_Role_Qy::Inf_Role_Qy() : Record(Table()) {}
 
+bool Inf_Role_Qy::Ensure(int roleId)
+{
+    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Qy (ROLECODEID, QY) VALUES (?, '') "
+                                           "ON CONFLICT (ROLECODEID) DO NOTHING"),
+                            {roleId}))
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
 bool Inf_Role_Qy::SetAgainstLoaded(int roleId, const QString &loaded, const QString &areas)
 {
     auto rs = core::Db().query(QStringLiteral("SELECT qy FROM inf_role_qy WHERE rolecodeid = ? FOR UPDATE"), {roleId});

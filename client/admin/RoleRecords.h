@@ -51,6 +51,8 @@ public:
     Inf_Role_Qy();
     static const core::TableDef &Table();
 
+    // Gives the role an empty area row unless it has one.
+    bool Ensure(int roleId);
     // Writes the role's areas, adding the row when missing.
     bool Set(int roleId, const QString &areas);
     // Writes the areas only while the stored ones are still loaded (the
