@@ -403,6 +403,11 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
             m_new.setValue(s.cols[5], on ? s.reference->text().trimmed() : QString());
         m_new.setValue(s.cols[6], on ? s.remark->text().trimmed() : QString());
     }
+    // The job's texts and dates (read-only boxes) come along with a change
+    // of the clerk's, never alone: a save of what was loaded writes nothing.
+    const auto typed = core::ChangedColumnValues(m_old, m_new);
+    if (typed && typed->empty())
+        return false;
     m_new.setValue(QStringLiteral("WTDWMC"), TxtWTDWMC->text().trimmed());
     m_new.setValue(QStringLiteral("WTBH"), TxtWTBH->text().trimmed());
     m_new.setValue(QStringLiteral("HB"), TxtHB->text().trimmed());

@@ -16,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vt;
@@ -284,6 +285,39 @@ private slots:
         else
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("确实要删除该文件类型吗？")});
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE code = ?"), {code}).toInt(), left);
+    }
+
+    // The document keeps a copy of its job's texts and dates; a save of
+    // what was loaded writes nothing, not even the job's later 委托单位 or
+    // 开航日期, which come along with the clerk's next change.
+    void jobCopiesComeWithAChange()
+    {
+        const auto gone = qScopeGuard([] { test::satExec(QStringLiteral("DELETE FROM bus_filemanager WHERE code = 'WJDATES'")); });
+        // As the window stored it, the job's 委托单位 and 开航日期 changed since.
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode, ssgs, fileno, js, sc, th, back, "
+                                             "filestate, wtdwmc, wtbh, hb, hkgsmc, khrq, dgrq) SELECT 'WJDATES', ywlsh, "
+                                             "wtdwmc, 'NO-0', 0, 0, 0, 0, '', '旧委托单位', wtbh, hb, hkgsmc, '2026-11-01', "
+                                             "yjddrq FROM a_wtjh2 WHERE ywlsh = 'AE1'")));
+        const auto version = [] {
+            return test::satValue(QStringLiteral("SELECT xmin::text FROM bus_filemanager WHERE code = 'WJDATES'")).toString();
+        };
+        const auto stored = [] {
+            return test::satValue(QStringLiteral("SELECT concat_ws('|', fileno, wtdwmc, to_char(khrq, 'YYYY-MM-DD')) "
+                                                 "FROM bus_filemanager WHERE code = 'WJDATES'"))
+                .toString();
+        };
+        const QString loaded = version();
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = false;
+        w.SCode = QStringLiteral("WJDATES");
+        openFor(w, QStringLiteral("AE1"));
+        QVERIFY(w.SaveDocument());
+        QCOMPARE(version(), loaded);
+        QCOMPARE(stored(), QStringLiteral("NO-0|旧委托单位|2026-11-01"));
+        w.TxtFileNo->setText(QStringLiteral("NO-1"));
+        QVERIFY(w.SaveDocument());
+        QCOMPARE(stored(), QStringLiteral("NO-1|上海进出口公司|2026-11-20"));
     }
 
     // Another desk deleted the document after this window read it: the save

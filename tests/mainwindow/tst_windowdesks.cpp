@@ -100,6 +100,7 @@
 #include "tests/support/WidgetCheck.h"
 #include "ui_FrmConsign.h"
 #include "ui_FrmCreateDep.h"
+#include "ui_FrmActor.h"
 #include "ui_FrmKHTSCL.h"
 #include "ui_FrmModifySet.h"
 #include "ui_FrmPortManage.h"
@@ -273,6 +274,22 @@ DeskPtr dialogOver(DeskPtr d, std::unique_ptr<QDialog> dialog)
 
 // ---- the windows
 
+// The port editor on a stored port, chosen in the port list.
+DeskPtr portDesk(const QString &id)
+{
+    auto list = std::make_unique<basedata::FrmPort>();
+    int row = 0;
+    for (int r = 1; r <= list->adoPort->rowCount() && !row; ++r)
+        if (list->adoPort->record(r)->value(QStringLiteral("PortID")) == id)
+            row = r;
+    if (!row)
+        return DeskPtr();
+    list->adoPort->setCurrentRow(row);
+    list->mOperation = QStringLiteral("MODIFY");
+    auto editor = std::make_unique<basedata::FrmPortManage>(list.get());
+    return deskOf(std::move(list), std::move(editor));
+}
+
 WindowRow portDialog()
 {
     WindowRow w;
@@ -280,19 +297,7 @@ WindowRow portDialog()
     w.fixture = run({QStringLiteral("DELETE FROM inf_port WHERE portid = 'TWOPORT'"),
                      QStringLiteral("INSERT INTO inf_port (portid, cname, ename, remark) "
                                     "VALUES ('TWOPORT', '两桌港', 'TWO DESK PORT', '原备注')")});
-    w.open = [] {
-        auto list = std::make_unique<basedata::FrmPort>();
-        int row = 0;
-        for (int r = 1; r <= list->adoPort->rowCount() && !row; ++r)
-            if (list->adoPort->record(r)->value(QStringLiteral("PortID")) == u"TWOPORT")
-                row = r;
-        if (!row)
-            return DeskPtr();
-        list->adoPort->setCurrentRow(row);
-        list->mOperation = QStringLiteral("MODIFY");
-        auto editor = std::make_unique<basedata::FrmPortManage>(list.get());
-        return deskOf(std::move(list), std::move(editor));
-    };
+    w.open = [] { return portDesk(QStringLiteral("TWOPORT")); };
     const QString at = QStringLiteral("SELECT %1 FROM inf_port WHERE portid = 'TWOPORT'");
     w.one = {QStringLiteral("英文名称"),
              [](Desk &d, const QString &v) { d.as<basedata::FrmPortManage>()->ui->txtPortEName->setText(v); },
@@ -307,6 +312,25 @@ WindowRow portDialog()
     return w;
 }
 
+// The country editor on a stored country, chosen in the list of every
+// region.
+DeskPtr countryDesk(const QString &id)
+{
+    auto list = std::make_unique<basedata::frmCountry>();
+    if (!list->clickNode(QStringLiteral("A")))
+        return DeskPtr();
+    int row = 0;
+    for (int r = 1; r <= list->Adodc1->rowCount() && !row; ++r)
+        if (list->Adodc1->record(r)->value(QStringLiteral("CouID")) == id)
+            row = r;
+    if (!row)
+        return DeskPtr();
+    list->Adodc1->setCurrentRow(row);
+    auto editor = std::make_unique<basedata::frmCountryAdd>(QStringLiteral("1"), list.get());
+    editor->showCountry(*list->Adodc1->currentRecord());
+    return deskOf(std::move(list), std::move(editor));
+}
+
 WindowRow countryDialog()
 {
     WindowRow w;
@@ -314,21 +338,7 @@ WindowRow countryDialog()
     w.fixture = run({QStringLiteral("DELETE FROM inf_country WHERE couid = 'TW'"),
                      QStringLiteral("INSERT INTO inf_country (couid, continent, cname, ename, telarea, remark) "
                                     "VALUES ('TW', '亚洲', '两桌国', 'TWO DESKS', '00', '原备注')")});
-    w.open = [] {
-        auto list = std::make_unique<basedata::frmCountry>();
-        if (!list->clickNode(QStringLiteral("A")))
-            return DeskPtr();
-        int row = 0;
-        for (int r = 1; r <= list->Adodc1->rowCount() && !row; ++r)
-            if (list->Adodc1->record(r)->value(QStringLiteral("CouID")) == u"TW")
-                row = r;
-        if (!row)
-            return DeskPtr();
-        list->Adodc1->setCurrentRow(row);
-        auto editor = std::make_unique<basedata::frmCountryAdd>(QStringLiteral("1"), list.get());
-        editor->showCountry(*list->Adodc1->currentRecord());
-        return deskOf(std::move(list), std::move(editor));
-    };
+    w.open = [] { return countryDesk(QStringLiteral("TW")); };
     const QString at = QStringLiteral("SELECT %1 FROM inf_country WHERE couid = 'TW'");
     w.one = {QStringLiteral("英文名称"),
              [](Desk &d, const QString &v) { d.as<basedata::frmCountryAdd>()->txtCouEName->setText(v); },
@@ -343,6 +353,18 @@ WindowRow countryDialog()
     return w;
 }
 
+// The account editor on a stored account, as the account list opens it.
+DeskPtr accountDesk(const QString &code)
+{
+    ledger::F_KM km;
+    bool found = false;
+    if (!km.Load(code, found) || !found)
+        return DeskPtr();
+    auto editor = std::make_unique<ledger::frmKM>();
+    editor->setAccount(km);
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+
 // Desk A recodes the account (561 → 569) where desk B renamed it.
 WindowRow accountEditor()
 {
@@ -351,15 +373,7 @@ WindowRow accountEditor()
     w.fixture = run({QStringLiteral("DELETE FROM f_km WHERE kmdm IN ('561', '569', '568')"),
                      QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, bz, csz) "
                                     "VALUES ('561', 'LD', '两桌科目', '损益类', '原备注', 0)")});
-    w.open = [] {
-        ledger::F_KM km;
-        bool found = false;
-        if (!km.Load(QStringLiteral("561"), found) || !found)
-            return DeskPtr();
-        auto editor = std::make_unique<ledger::frmKM>();
-        editor->setAccount(km);
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
-    };
+    w.open = [] { return accountDesk(QStringLiteral("561")); };
     const QString live = QStringLiteral("SELECT %1 FROM f_km WHERE kmdm IN ('561', '569', '568') ORDER BY kmdm LIMIT 1");
     w.one = {QStringLiteral("科目名称"),
              [](Desk &d, const QString &v) { d.as<ledger::frmKM>()->form()->txtKMMC->setText(v); },
@@ -669,6 +683,40 @@ WindowRow addressPicker()
     return w;
 }
 
+// The editors of stored documents and of the administration windows' rows,
+// each as its list or tree opens it.
+DeskPtr documentDesk(const QString &job, const QString &code)
+{
+    auto editor = std::make_unique<jobsatellites::FrmFileManager>();
+    editor->SJobCode = job;
+    editor->SCode = code;
+    editor->IsNew = false;
+    editor->LoadForm();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+DeskPtr userDesk(const QString &id)
+{
+    return deskOf(std::unique_ptr<QWidget>(), std::make_unique<admin::FrmUserSet>(false, id));
+}
+DeskPtr roleDesk(int id) { return deskOf(std::unique_ptr<QWidget>(), std::make_unique<admin::FrmRole_ModeSet>(false, id)); }
+DeskPtr departmentDesk(const QString &code)
+{
+    auto editor = std::make_unique<admin::FrmCreateDep>();
+    QTreeWidgetItem *node = editor->findNode(code);
+    if (!node)
+        return DeskPtr();
+    editor->NodeClick(node);
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+DeskPtr numberingRuleDesk(const QString &idid)
+{
+    auto d = std::make_unique<admin::frmAutoIDPreview>();
+    d->mIDID = idid;
+    if (d->mIDID.isEmpty() || !d->FormLoad())
+        return DeskPtr();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(d));
+}
+
 // 文件管理: one document of a job.
 WindowRow documentManager()
 {
@@ -685,14 +733,10 @@ WindowRow documentManager()
                                     "wtdwmc, wtbh, hb, hkgsmc) VALUES ('WJTWO', 'TWODOC', '原公司', 'NO-0', 0, 0, 0, 0, '', "
                                     "'两桌公司', 'WT-DOC', 'CA1', '国航')")});
     w.open = [] {
-        auto editor = std::make_unique<jobsatellites::FrmFileManager>();
-        editor->SJobCode = QStringLiteral("TWODOC");
-        editor->SCode = QStringLiteral("WJTWO");
-        editor->IsNew = false;
-        editor->LoadForm();
-        if (editor->TxtFileNo->text() != u"NO-0")
+        DeskPtr d = documentDesk(QStringLiteral("TWODOC"), QStringLiteral("WJTWO"));
+        if (d->as<jobsatellites::FrmFileManager>()->TxtFileNo->text() != u"NO-0")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM bus_filemanager WHERE code = 'WJTWO'");
     w.one = {QStringLiteral("文件编号"),
@@ -708,6 +752,16 @@ WindowRow documentManager()
     return w;
 }
 
+// The complaint window on a stored complaint, as its list opens it.
+DeskPtr complaintDesk(const QString &code)
+{
+    auto editor = std::make_unique<basedata::FrmKHTSCL>();
+    editor->SCode = code;
+    editor->IsNew = false;
+    editor->start();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+
 // 客户投诉处理: one complaint.
 WindowRow complaintWindow()
 {
@@ -719,13 +773,10 @@ WindowRow complaintWindow()
                                     "'2026-12-01', '2026-12-01', '2026-12-02', '2026-12-03', '', '原意见', 0, "
                                     "'2026-12-01 10:00', 'ADMIN')")});
     w.open = [] {
-        auto editor = std::make_unique<basedata::FrmKHTSCL>();
-        editor->SCode = QStringLiteral("TSTWO");
-        editor->IsNew = false;
-        editor->start();
-        if (editor->form()->TxtTSNR->text() != u"原内容")
+        DeskPtr d = complaintDesk(QStringLiteral("TSTWO"));
+        if (d->as<basedata::FrmKHTSCL>()->form()->TxtTSNR->text() != u"原内容")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM d_khtscl WHERE tscode = 'TSTWO'");
     w.one = {QStringLiteral("投诉内容"),
@@ -756,10 +807,10 @@ WindowRow userEditor()
                                     "'ADMIN'), 2), '') || '7701', (SELECT min(codeid) FROM inf_standardcodedetail "
                                     "WHERE codetype = 'ZWMC'), '111', 'old@two', 0, 1")});
     w.open = [] {
-        auto editor = std::make_unique<admin::FrmUserSet>(false, QStringLiteral("TWOUSER"));
-        if (editor->form()->TxtTel->text() != u"111")
+        DeskPtr d = userDesk(QStringLiteral("TWOUSER"));
+        if (d->as<admin::FrmUserSet>()->form()->TxtTel->text() != u"111")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_user WHERE userid = 'TWOUSER'");
     w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmUserSet>()->form()->TxtTel->setText(v); },
@@ -795,10 +846,10 @@ WindowRow roleEditor()
         return editor.SaveRole();
     };
     w.open = [] {
-        auto editor = std::make_unique<admin::FrmRole_ModeSet>(false, 970);
-        if (editor->form()->txtNotes->text() != u"原备注")
+        DeskPtr d = roleDesk(970);
+        if (d->as<admin::FrmRole_ModeSet>()->form()->txtNotes->text() != u"原备注")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_role WHERE codeid = 970");
     w.one = {QStringLiteral("备注"),
@@ -829,14 +880,10 @@ WindowRow departmentEditor()
                      QStringLiteral("INSERT INTO inf_depart (code, bmdm, zwjc, cname, tel, fax, bz, yx) "
                                     "VALUES ('78', 'TD', '两桌部门', '两桌部门全称', '111', '222', '原备注', 1)")});
     w.open = [] {
-        auto editor = std::make_unique<admin::FrmCreateDep>();
-        QTreeWidgetItem *node = editor->findNode(QStringLiteral("78"));
-        if (!node)
+        DeskPtr d = departmentDesk(QStringLiteral("78"));
+        if (!d || d->as<admin::FrmCreateDep>()->form()->TxtTEL->text() != u"111")
             return DeskPtr();
-        editor->NodeClick(node);
-        if (editor->form()->TxtTEL->text() != u"111")
-            return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_depart WHERE code = '78'");
     w.one = {QStringLiteral("电话"), [](Desk &d, const QString &v) { d.as<admin::FrmCreateDep>()->form()->TxtTEL->setText(v); },
@@ -979,11 +1026,7 @@ WindowRow numberingRuleDialog()
                      QStringLiteral("INSERT INTO inf_autoiddetail (idtype, idrule, idpreview, idcounter, maxvalue, idmode, "
                                     "idmodekey, nullity) VALUES ('TWORULE', 'R<X>', '', 0, 4, '0', '', 0)")});
     w.open = [] {
-        auto d = std::make_unique<admin::frmAutoIDPreview>();
-        d->mIDID = test::scalarText(QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWORULE'"));
-        if (d->mIDID.isEmpty() || !d->FormLoad())
-            return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(d));
+        return numberingRuleDesk(test::scalarText(QStringLiteral("SELECT idid FROM inf_autoiddetail WHERE idtype = 'TWORULE'")));
     };
     const QString at = QStringLiteral("SELECT %1 FROM inf_autoiddetail WHERE idtype = 'TWORULE'");
     w.one = {QStringLiteral("规则字串"), [](Desk &d, const QString &v) { typeInto(d, "txtIDRule", v); },
@@ -1312,15 +1355,21 @@ bool airQuotationFixture()
                                "CASE WHEN sfileld IN ('CM', 'C0') THEN 1 ELSE 0 END, sfileld, bjlist, sorder FROM e_bjxm "
                                "WHERE bjbh = ''")})();
 }
-DeskPtr airQuotationDesk()
+// The air quotation window on a stored quotation, as its list opens it.
+DeskPtr airQuotationDeskOn(const QString &number)
 {
     auto editor = std::make_unique<rates::frmBJD>();
     editor->IsNew = false;
-    editor->MBJBH = QStringLiteral("TWOQ");
+    editor->MBJBH = number;
     editor->Data_Load();
-    if (editor->form()->TxtKSY->text() != u"原开始语" || editor->g2()->MaxRows() != 1)
-        return DeskPtr();
     return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+DeskPtr airQuotationDesk()
+{
+    DeskPtr d = airQuotationDeskOn(QStringLiteral("TWOQ"));
+    if (d->as<rates::frmBJD>()->form()->TxtKSY->text() != u"原开始语" || d->as<rates::frmBJD>()->g2()->MaxRows() != 1)
+        return DeskPtr();
+    return d;
 }
 std::function<QString()> airQuotationVersions()
 {
@@ -1379,17 +1428,24 @@ WindowRow airQuotationLines()
 
 // 制作报价单 (sea): the quotation sheet of a saved quotation, as its remake
 // opens it over the live rates.
-DeskPtr seaQuotationDesk()
+DeskPtr seaQuotationDeskOn(const QString &number)
 {
     auto sheet = std::make_unique<rates::FrmBJDXS>();
     QString why;
     if (!rates::BuildSeaQuoteFilter(rates::SeaQuoteCriteria(), sheet->SeachString, why))
         return DeskPtr();
-    sheet->XBJBH = test::scalarText(QStringLiteral("SELECT bjbh FROM seae_bjd WHERE khdm = 'TWOSK'"));
+    sheet->XBJBH = number;
     sheet->IsNew = false;
-    if (sheet->XBJBH.isEmpty() || !sheet->Open() || sheet->form()->TxtKSY->text() != u"原开始语")
+    if (sheet->XBJBH.isEmpty() || !sheet->Open())
         return DeskPtr();
     return deskOf(std::unique_ptr<QWidget>(), std::move(sheet));
+}
+DeskPtr seaQuotationDesk()
+{
+    DeskPtr d = seaQuotationDeskOn(test::scalarText(QStringLiteral("SELECT bjbh FROM seae_bjd WHERE khdm = 'TWOSK'")));
+    if (!d || d->as<rates::FrmBJDXS>()->form()->TxtKSY->text() != u"原开始语")
+        return DeskPtr();
+    return d;
 }
 WindowRow seaQuotation()
 {
@@ -1627,14 +1683,23 @@ bool voucherFixture()
         qWarning() << rec.texts();
     return test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203006'")) == 1;
 }
-DeskPtr voucherDesk()
+// The voucher window on a stored voucher, as its list opens it.
+DeskPtr voucherDeskOn(const QString &number)
 {
     auto w = std::make_unique<ledger::frmPZ>();
-    w->mPZBH = test::scalarText(QStringLiteral("SELECT pzbh FROM f_pz WHERE kjq = '203006'"));
+    w->mPZBH = number;
     w->Data_Load();
-    if (w->mPZBH.isEmpty() || w->Sp()->MaxRows() != 2 || w->form()->TxtPZZY->toPlainText() != u"原摘要")
+    if (number.isEmpty() || w->form()->txtPZBH->text() != number)
         return DeskPtr();
     return deskOf(std::unique_ptr<QWidget>(), std::move(w));
+}
+DeskPtr voucherDesk()
+{
+    DeskPtr d = voucherDeskOn(test::scalarText(QStringLiteral("SELECT pzbh FROM f_pz WHERE kjq = '203006'")));
+    if (!d || d->as<ledger::frmPZ>()->Sp()->MaxRows() != 2
+        || d->as<ledger::frmPZ>()->form()->TxtPZZY->toPlainText() != u"原摘要")
+        return DeskPtr();
+    return d;
 }
 // A line's 摘要 typed in the grid, the line found by what it held.
 std::function<void(Desk &, const QString &)> voucherLineSummary(int row)
@@ -2091,6 +2156,16 @@ WindowRow invoiceLines()
     return w;
 }
 
+// The customer window on a stored customer, as the customer list opens it.
+DeskPtr customerDesk(const QString &code)
+{
+    auto editor = std::make_unique<basedata::FrmActor>();
+    editor->SKHBM = code;
+    editor->IsNew = false;
+    editor->start();
+    return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+}
+
 // 客户资料: one customer with a bank account and a contact; 作废 voids it.
 WindowRow customerWindow()
 {
@@ -2106,14 +2181,11 @@ WindowRow customerWindow()
         QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('TWOKH', 1, 'ACC-0')"),
         QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm) VALUES ('TWOKH', 1, '原联系人')")});
     w.open = [] {
-        auto editor = std::make_unique<basedata::FrmActor>();
-        editor->SKHBM = QStringLiteral("TWOKH");
-        editor->IsNew = false;
-        editor->start();
-        auto *name = editor->findChild<QLineEdit *>(QStringLiteral("txtZWQC"));
+        DeskPtr d = customerDesk(QStringLiteral("TWOKH"));
+        auto *name = d->editor->findChild<QLineEdit *>(QStringLiteral("txtZWQC"));
         if (!name || name->text() != u"两桌客户")
             return DeskPtr();
-        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM d_khzb WHERE khbm = 'TWOKH'");
     w.one = {QStringLiteral("英文全称"), [](Desk &d, const QString &v) { typeInto(d, "txtYWQC", v); },
@@ -2576,13 +2648,17 @@ bool loadPlanFixture()
                                "VALUES ('CLPLP', 1, 'HBL1', '货物一', 'N/M', 6, 'CTN(S)', 60, 'KGS', 54, 'KGS', 3, 'CBM', ''), "
                                "('CLPLP', 2, 'HBL2', '货物二', 'N/M', 4, 'CTN(S)', 40, 'KGS', 36, 'KGS', 2, 'CBM', '')")})();
 }
-DeskPtr loadPlanDesk()
+// The load plan of a consolidation's container, opened from its grid.
+DeskPtr loadPlanDeskOn(const QString &consolidation, const QString &container)
 {
-    DeskPtr pb = consolidationDesk(QStringLiteral("PBLP"));
+    DeskPtr pb = consolidationDesk(consolidation);
     if (!pb)
         return DeskPtr();
     auto *list = pb->as<cargo::FrmPB>();
-    auto plan = list->loadPlanOf(gridRow(list->fpSpread2, 1, QStringLiteral("CLPLP")));
+    const int row = gridRow(list->fpSpread2, 1, container);
+    if (!row)
+        return DeskPtr();
+    auto plan = list->loadPlanOf(row);
     if (!plan)
         return DeskPtr();
     plan->show();
@@ -2590,6 +2666,7 @@ DeskPtr loadPlanDesk()
     pb->windows.push_back(std::move(plan));
     return pb;
 }
+DeskPtr loadPlanDesk() { return loadPlanDeskOn(QStringLiteral("PBLP"), QStringLiteral("CLPLP")); }
 std::function<QString()> loadPlanVersions()
 {
     return versionsWhere({QStringLiteral("c_hyczxjzxmx WHERE jobcode = 'PBLP'"), QStringLiteral("c_hycclphwmx WHERE jzxxh = 'CLPLP'"),
@@ -4175,12 +4252,16 @@ private slots:
             }
             return out;
         };
+        // Between two saves nothing writes: one's versions after are the
+        // next one's before.
+        QString versions = everyTableVersions();
         const auto check = [&](const QString &what, const std::function<bool()> &save) {
-            const QString before = everyTableVersions();
+            const QString before = versions;
             test::MessageRecorder rec;
             const bool opened = save();
             ++saved;
-            const QStringList changed = changedOf(before, everyTableVersions());
+            versions = everyTableVersions();
+            const QStringList changed = changedOf(before, versions);
             if (!opened || !changed.isEmpty() || rec.texts().join(u'|').contains(QStringLiteral("失败")))
                 wrong << what + QStringLiteral(": ") + (opened ? changed.join(u',') : QStringLiteral("not opened")) + u' '
                              + rec.texts().join(u'|');
@@ -4240,6 +4321,130 @@ private slots:
                 w.Save();
                 return true;
             });
+        // An audited voucher, or one of a closed period, is refused by its
+        // window as it stands: no change either.
+        for (const QStringList &r : each(QStringLiteral("SELECT pzbh FROM f_pz WHERE zt = 0 ORDER BY 1")))
+            check(QStringLiteral("voucher ") + r[0], [&] {
+                DeskPtr d = voucherDeskOn(r[0]);
+                if (!d || d->as<ledger::frmPZ>()->Sp()->MaxRows() == 0)
+                    return false;
+                d->as<ledger::frmPZ>()->Save();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT khbm FROM d_khzb WHERE sc = 0 ORDER BY 1")))
+            check(QStringLiteral("customer ") + r[0], [&] {
+                DeskPtr d = customerDesk(r[0]);
+                if (d->as<basedata::FrmActor>()->form()->TxtKHBM->text().trimmed() != r[0].trimmed())
+                    return false;
+                d->as<basedata::FrmActor>()->SaveCustomer();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT bjbh FROM e_bjd WHERE sc = 0 ORDER BY 1")))
+            check(QStringLiteral("air quotation ") + r[0], [&] {
+                DeskPtr d = airQuotationDeskOn(r[0]);
+                if (d->as<rates::frmBJD>()->form()->TxtBJBH->text().trimmed() != r[0])
+                    return false;
+                d->as<rates::frmBJD>()->SaveQuotation();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT bjbh FROM seae_bjd WHERE sc = 0 ORDER BY 1")))
+            check(QStringLiteral("sea quotation ") + r[0], [&] {
+                DeskPtr d = seaQuotationDeskOn(r[0]);
+                if (!d)
+                    return false;
+                d->as<rates::FrmBJDXS>()->Save();
+                return true;
+            });
+        // 拼箱 saves a consolidation's container grid.
+        for (const QStringList &r : each(QStringLiteral("SELECT DISTINCT mawbno FROM bus_pb ORDER BY 1")))
+            check(QStringLiteral("consolidation ") + r[0], [&] {
+                DeskPtr d = consolidationDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<cargo::FrmPB>()->SaveContainerGrid(true);
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT jobcode, jzxxh FROM c_hyczxjzxmx WHERE jobcode IN "
+                                                         "(SELECT mawbno FROM bus_pb) ORDER BY 1, 2")))
+            check(QStringLiteral("load plan ") + r[0] + u'/' + r[1], [&] {
+                DeskPtr d = loadPlanDeskOn(r[0], r[1]);
+                if (!d)
+                    return false;
+                d->as<cargo::FrmConTainerNEW>()->SaveLoadPlan();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT portid FROM inf_port ORDER BY 1")))
+            check(QStringLiteral("port ") + r[0], [&] {
+                DeskPtr d = portDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<basedata::FrmPortManage>()->ui->cmdSave->click();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT couid FROM inf_country ORDER BY 1")))
+            check(QStringLiteral("country ") + r[0], [&] {
+                DeskPtr d = countryDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<basedata::frmCountryAdd>()->cmdSave->click();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT kmdm FROM f_km ORDER BY 1")))
+            check(QStringLiteral("account ") + r[0], [&] {
+                DeskPtr d = accountDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<ledger::frmKM>()->Save();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT tscode FROM d_khtscl WHERE sc = 0 ORDER BY 1")))
+            check(QStringLiteral("complaint ") + r[0], [&] {
+                DeskPtr d = complaintDesk(r[0]);
+                d->as<basedata::FrmKHTSCL>()->SaveComplaint();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT jobcode, code FROM bus_filemanager WHERE sc = 0 ORDER BY 1, 2")))
+            check(QStringLiteral("document ") + r[1], [&] {
+                DeskPtr d = documentDesk(r[0], r[1]);
+                d->as<jobsatellites::FrmFileManager>()->SaveDocument();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT userid FROM inf_user ORDER BY 1")))
+            check(QStringLiteral("user ") + r[0], [&] {
+                DeskPtr d = userDesk(r[0]);
+                d->as<admin::FrmUserSet>()->SaveUser();
+                return true;
+            });
+        // A role without its areas' row is given an empty one as the role
+        // window opens it (no area, the same rights): those are left out.
+        for (const QStringList &r : each(QStringLiteral("SELECT codeid::text FROM inf_role WHERE yx = 1 AND codeid IN "
+                                                         "(SELECT rolecodeid FROM inf_role_qy) ORDER BY codeid")))
+            check(QStringLiteral("role ") + r[0], [&] {
+                DeskPtr d = roleDesk(r[0].toInt());
+                d->as<admin::FrmRole_ModeSet>()->SaveRole();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT code FROM inf_depart WHERE yx = 1 ORDER BY 1")))
+            check(QStringLiteral("department ") + r[0], [&] {
+                DeskPtr d = departmentDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<admin::FrmCreateDep>()->SaveDepartment();
+                return true;
+            });
+        for (const QStringList &r : each(QStringLiteral("SELECT idid::text FROM inf_autoiddetail ORDER BY idid")))
+            check(QStringLiteral("numbering rule ") + r[0], [&] {
+                DeskPtr d = numberingRuleDesk(r[0]);
+                if (!d)
+                    return false;
+                d->as<admin::frmAutoIDPreview>()->SaveRule();
+                return true;
+            });
+        check(QStringLiteral("company information"), [&] {
+            DeskPtr d = companyInformation().open();
+            d->as<admin::FrmUnitInf>()->cmdOk_Click();
+            return true;
+        });
         QVERIFY2(saved > (set == u"demo" ? 50 : 20), qPrintable(QString::number(saved)));
         for (const QString &w : wrong)
             qWarning().noquote() << w;
