@@ -207,39 +207,34 @@ void FrmKHTSCL::DeleteComplaint()
 {
     if (!core::CheckCmdRight(kComplaintModule, QStringLiteral("D")))
         return;
+    const QString number = m_ui->TxtTSCode->text();
+    // Never stored (or not found when opened): nothing to delete.
+    if (IsNew || !m_loaded) {
+        showCustomerError(QStringLiteral("该条客户投诉信息已不存在！"));
+        return;
+    }
     if (!askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")))
         return;
-    const QString number = m_ui->TxtTSCode->text();
-    const auto voidIt = [&number](QString &why) {
+    // The complaint as loaded or last saved: one another desk changed or
+    // deleted since is named, not deleted.
+    core::ShownRow shown = core::ShownRecordRow(m_complaint, QStringLiteral("客户投诉“%1”").arg(number.trimmed()));
+    // Deleted elsewhere since: the delete's own check says so.
+    shown.stateFields = {QStringLiteral("删除")};
+    shown.goneText = QStringLiteral("该条客户投诉信息已不存在！");
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&number](QString &why) {
         Complaint row;
         if (row.SetVoided(number))
             return true;
         why = row.lastError().message;
         return false;
-    };
-    if (IsNew || !m_loaded) {
-        QString why;
-        if (!voidIt(why)) {
-            showCustomerError(why);
-            return;
-        }
-    } else {
-        // The complaint as loaded or last saved: one another desk changed or
-        // deleted since is named, not deleted.
-        core::ShownRow shown = core::ShownRecordRow(m_complaint, QStringLiteral("客户投诉“%1”").arg(number.trimmed()));
-        // Deleted elsewhere since: the delete's own check says so.
-        shown.stateFields = {QStringLiteral("删除")};
-        shown.goneText = QStringLiteral("该条客户投诉信息已不存在！");
-        const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, voidIt);
-        if (!done.done()) {
-            showCustomerError(done.message);
-            return;
-        }
+    });
+    if (!done.done()) {
+        showCustomerError(done.message);
+        return;
     }
     // The window now holds the complaint as deleted, so its next save is not
     // taken for a save into a complaint another desk deleted.
-    if (!IsNew)
-        LoadComplaint(m_ui->TxtTSCode->text());
+    LoadComplaint(number);
     ui::showMessage(QStringLiteral("该条客户投诉信息删除成功，请继续……"), ui::Icon::Information, QString());
 }
 

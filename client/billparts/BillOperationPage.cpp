@@ -81,7 +81,7 @@ void BillOperationPage::VoidActiveRecord()
     // other write to the job; only the user who entered a record may void it.
     if (!core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
         return;
-    if (grid::VoidOwnJobProgressRow(fpSpread1->GetText(1, row), QStringLiteral("系统提示：")))
+    if (grid::VoidOwnJobProgressRow(fpSpread1, row, job(), QStringLiteral("系统提示：")))
         Refill();
 }
 

@@ -3,6 +3,8 @@
 #include "client/core/LoginSession.h"
 #include "client/grid/JobProgressRecord.h"
 #include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
+#include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -10,12 +12,11 @@
 
 namespace vt::grid {
 
-bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
+namespace {
+
+// The job's steps as the grid lists them.
+ListDefinition jobProgressList(const QString &jobNumber)
 {
-    grid->setMaxRows(0);
-    grid->setMaxCols(std::max(grid->MaxCols(), 7));
-    for (int c = 1; c <= 7; ++c)
-        grid->setColAlignment(c, spread::HAlign::Left);
     // The step and result names come from the same statement; a code
     // without a live name leaves its cell empty. A step without a time
     // shows the moment it was listed.
@@ -43,13 +44,26 @@ bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
     def.rowForeColor = [](const QString &live) {
         return live == u"1" ? QColor(Qt::black) : spread::colorFromNumber(255);
     };
+    return def;
+}
+
+} // namespace
+
+bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
+{
+    grid->setMaxRows(0);
+    grid->setMaxCols(std::max(grid->MaxCols(), 7));
+    for (int c = 1; c <= 7; ++c)
+        grid->setColAlignment(c, spread::HAlign::Left);
+    const ListDefinition def = jobProgressList(jobNumber);
     const bool ok = ListLoader(def).load(grid, {});
     grid->setColHidden(1, true);
     return ok;
 }
 
-bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle)
+bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &jobNumber, const QString &errorTitle)
 {
+    const QString code = grid->GetText(1, row);
     db::Connection &db = core::Db();
     const QVariant owner = db.scalar(QStringLiteral("SELECT czryid FROM a_kyywczlc WHERE code = ?"), {code});
     if (db.lastError().isError()) {
@@ -61,9 +75,58 @@ bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle)
         ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    A_KYYWCZLC step;
-    if (!step.Void(code)) {
-        ui::showMessage(step.lastError().message, ui::Icon::Warning, errorTitle);
+    // The step as the grid lists it: one another desk changed or voided
+    // since is named, not voided.
+    const ListDefinition def = jobProgressList(jobNumber);
+    core::ShownRow shown = ShownListRow(grid, row, def, QStringLiteral("操作记录“%1”").arg(grid->GetText(3, row).trimmed()),
+                                        QStringLiteral("a_kyywczlc"), {QStringLiteral("code")}, {code});
+    shown.alias = QStringLiteral("l");
+    // Named by the grid's heads; a time the list made up for a step without
+    // one is no stored value.
+    std::vector<core::ShownField> fields;
+    size_t next = 0;
+    for (size_t i = 0; i < def.columns.size() && next < shown.fields.size(); ++i) {
+        const int col = i < def.fieldColumns.size() ? def.fieldColumns[i] : 0;
+        if (col <= 0 || col > grid->MaxCols() || grid->ColHidden(col))
+            continue;
+        core::ShownField f = shown.fields[next++];
+        if (const QString head = grid->GetText(col, 0).trimmed(); !head.isEmpty())
+            f.caption = head;
+        if (!f.expression.contains(QLatin1String("localtimestamp")))
+            fields.push_back(f);
+    }
+    shown.fields = fields;
+    shown.goneColumn = QStringLiteral("yx");
+    shown.goneValue = QStringLiteral("0");
+    QStringList expressions;
+    for (const core::ShownField &f : shown.fields)
+        expressions << QStringLiteral("(%1)::text").arg(f.expression);
+    // Read again as the list reads it (the step's names come from its flow).
+    shown.readShown = [expressions, from = def.from, code](QStringList &now, QString &why) {
+        auto rs = core::Db().query(QStringLiteral("SELECT ") + expressions.join(u',') + from
+                                       + QStringLiteral(" WHERE l.code = ?"),
+                                   {code});
+        if (!rs) {
+            why = core::Db().lastError().message;
+            return false;
+        }
+        now.clear();
+        if (rs->recordCount() > 0) {
+            rs->moveFirst();
+            for (int i = 0; i < expressions.size(); ++i)
+                now << rs->at(0, i).toString();
+        }
+        return true;
+    };
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
+        A_KYYWCZLC step;
+        if (step.Void(code))
+            return true;
+        why = step.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, errorTitle);
         return false;
     }
     return true;

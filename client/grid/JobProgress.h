@@ -13,9 +13,11 @@ namespace vt::grid {
 // voided steps in red. A failure is shown (warning) and false returned.
 bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber);
 
-// Voids the step `code` when the current user entered it (by user ID: names
-// shown are not unique); otherwise says "只能删除本人录入的操作记录！". A
-// failure is shown with errorTitle. True when voided.
-bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle);
+// Voids the step the grid lists in row (its code in column 1) when the
+// current user entered it (by user ID: names shown are not unique),
+// otherwise says "只能删除本人录入的操作记录！"; a step another desk changed
+// or voided since it was listed is named, not voided. A failure is shown
+// with errorTitle. True when voided.
+bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &jobNumber, const QString &errorTitle);
 
 } // namespace vt::grid

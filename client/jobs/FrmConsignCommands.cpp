@@ -510,7 +510,7 @@ void FrmConsign::flowMenuCommand(int entry)
             return;
         if (!mayWrite(QStringLiteral("N")))
             return;
-        if (grid::VoidOwnJobProgressRow(ui->Grid1->GetText(1, row), QStringLiteral("系统提示")))
+        if (grid::VoidOwnJobProgressRow(ui->Grid1, row, jobNumber(), QStringLiteral("系统提示")))
             refillFlowGrid();
     } else if (entry == 5) {
         grid::ExportSpreadToExcel(ui->Grid1, QString(), QString());

@@ -1,4 +1,5 @@
 #include "client/workflow/FrmSetTask.h"
+#include "client/core/OnePress.h"
 #include "client/core/RecordLoad.h"
 #include "client/workflow/WorkflowRecords.h"
 #include "ui_FrmSetTask.h"
@@ -353,9 +354,23 @@ bool FrmSetTask::DeleteFlowState()
                         ui::Icon::Warning, kTitleColon, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    Inf_BusiFlowState state;
-    if (!state.Void(nodeId(node).toInt())) {
-        setTaskWarn(state.lastError().message);
+    // The state as the boxes show it, read when its node was clicked: one
+    // another desk changed or voided since is named, not voided.
+    if (!m_loaded || m_loaded->value(Inf_BusiFlowState::BFSIDCol) != nodeId(node)) {
+        setTaskWarn(QStringLiteral("请重新选择要删除的状态！"));
+        return false;
+    }
+    const core::ShownRow shown = core::ShownRecordRow(*m_loaded, QStringLiteral("状态【%1】").arg(Text1->text().trimmed()));
+    const int id = nodeId(node).toInt();
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [id](QString &why) {
+        Inf_BusiFlowState state;
+        if (state.Void(id))
+            return true;
+        why = state.lastError().message;
+        return false;
+    });
+    if (!done.done()) {
+        setTaskWarn(done.message);
         return false;
     }
     NewMode = false;

@@ -10,6 +10,8 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
+#include "client/workflow/FrmSetTask.h"
+#include "client/grid/JobProgress.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
@@ -97,6 +99,8 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("tst_frmyhjslb.cpp::deleteActsOnWhatIsShown")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("tst_mainwindow.cpp::jobListDeleteActsOnWhatIsShown")},
+    {QStringLiteral("JobProgress.cpp|删除"), QStringLiteral("tst_onepress.cpp::jobStepDelete")},
+    {QStringLiteral("FrmSetTask.cpp|删除"), QStringLiteral("tst_onepress.cpp::flowStateDelete")},
     {QStringLiteral("frmYJSR.cpp|删除"), QStringLiteral("tst_onepress.cpp::rateEntryDelete")},
     {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("tst_onepress.cpp::complaintWindowDelete")},
     {QStringLiteral("frmseaBJLB.cpp|审核"), QStringLiteral("tst_onepress.cpp::rateListCommands")},
@@ -181,6 +185,8 @@ const QStringList kRowCommandWrites = {
     QStringLiteral("ConfirmAccount("),      QStringLiteral("DeleteJob("),
     // The rate lists' flags and deletes.
     QStringLiteral(".SetFlag("),            QStringLiteral(".SoftDelete("),
+    // Voids of a listed or shown row.
+    QStringLiteral(".Void("),               QStringLiteral("SetVoided("),
 };
 
 // Files that call those writes for work that is not a command on a listed
@@ -1218,6 +1224,83 @@ private slots:
         const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')")
                                          : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE khbm = ?), '<none>')");
         QCOMPARE(feeValue(state, {complaints ? complaint : code}), stored);
+    }
+
+    // 删除 of an operation step (job window's and bill window's step grids)
+    // acts on the step as the grid lists it.
+    void jobStepDelete_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // the step's yx
+        QTest::newRow("删除 / shown field") << "UPDATE a_kyywczlc SET qksm = '改了' WHERE code = ?" << "原说明 → 改了" << "1";
+        QTest::newRow("删除 / operator") << "UPDATE a_kyywczlc SET czry = '乙' WHERE code = ?" << "甲 → 乙" << "1";
+        QTest::newRow("删除 / voided") << "UPDATE a_kyywczlc SET yx = 0 WHERE code = ?" << "已被其他用户删除" << "0";
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "" << "0";
+    }
+    void jobStepDelete()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString code = QStringLiteral("STEP%1").arg(++n), job = QStringLiteral("JS%1").arg(n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_busid (code, cname) VALUES ('00080005', '空运进口') ON CONFLICT DO NOTHING"), {}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, czrq, qksm, yx, czryid) "
+                                       "VALUES (?, ?, '00080005', '甲', '2026-12-01 10:00', '原说明', 1, ?)"),
+                        {code, job, core::login().userId}));
+        spread::SpreadGrid grid;
+        QVERIFY(grid::FillAirJobProgress(&grid, job));
+        QCOMPARE(grid.MaxRows(), 1);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        const bool voided = grid::VoidOwnJobProgressRow(&grid, 1, job, QStringLiteral("系统提示"));
+        const QString all = rec.texts().join(u'\n');
+        QCOMPARE(voided, said.isEmpty());
+        QVERIFY2(said.isEmpty() ? rec.isEmpty() : all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT yx::text FROM a_kyywczlc WHERE code = ?"), {code}), stored);
+    }
+
+    // 流程状态设置's 删除 acts on the state as the window shows it.
+    void flowStateDelete_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("stored"); // the state's nullity
+        QTest::newRow("删除 / shown field") << "UPDATE inf_busiflowstate SET statedesc = '改了' WHERE bfsid = ?::int"
+                                        << "原说明 → 改了" << "1";
+        QTest::newRow("删除 / voided") << "UPDATE inf_busiflowstate SET nullity = 0 WHERE bfsid = ?::int" << "已被其他用户删除"
+                                   << "0";
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "" << "0";
+    }
+    void flowStateDelete()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, said);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString name = QStringLiteral("删测状态%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, islast, warntype, "
+                                       "warntime, nullity) VALUES ('00010020', ?, 9, 0, '原说明', 0, -1, 0, 1)"),
+                        {name}));
+        const QString id = feeValue(QStringLiteral("SELECT bfsid::text FROM inf_busiflowstate WHERE cname = ?"), {name});
+        workflow::FrmSetTask w;
+        QTreeWidgetItem *node = w.findNode(id + QStringLiteral("SID"));
+        QVERIFY(node);
+        w.NodeClick(node);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {id}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        const bool voided = w.DeleteFlowState();
+        const QString all = rec.texts().join(u'\n');
+        QCOMPARE(voided, said.isEmpty());
+        if (!said.isEmpty())
+            QVERIFY2(all.contains(said), qPrintable(all));
+        QCOMPARE(feeValue(QStringLiteral("SELECT nullity::text FROM inf_busiflowstate WHERE bfsid = ?::int"), {id}), stored);
     }
 
     // 运价输入's 删除 acts on the rate as the window loaded it.
