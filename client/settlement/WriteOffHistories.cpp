@@ -70,6 +70,28 @@ constexpr WoLineColumn kWoLines[] = {
     {"内部编码", "a.aid"},
 };
 
+// The lines grid's stored columns (the mark column left out).
+std::vector<grid::ListColumn> woLineColumns()
+{
+    std::vector<grid::ListColumn> columns;
+    for (const WoLineColumn &c : kWoLines)
+        if (c.expression)
+            columns.push_back({QString::fromUtf8(c.expression), QString::fromUtf8(c.heading)});
+    return columns;
+}
+
+// 取消核销 of one line, the work done on the locked line.
+core::PressWork cancelWriteOffLine(const QString &aid, const QString &fee)
+{
+    return [aid, fee](QString &why) {
+        Bus_Apportion line;
+        if (line.DeleteByID(aid, fee, QString()))
+            return true;
+        why = line.lastError().message;
+        return false;
+    };
+}
+
 // The receipt history's columns: the line's own, its fee's, its clerk's
 // and its receipt's.
 std::vector<grid::ListColumn> receiptHistoryColumns()
@@ -276,9 +298,7 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
         return false;
     // Into the grid's own columns: the mark column stays empty on every row.
     grid::ListDefinition def;
-    for (const WoLineColumn &c : kWoLines)
-        if (c.expression)
-            def.columns.push_back({QString::fromUtf8(c.expression), QString::fromUtf8(c.heading)});
+    def.columns = woLineColumns();
     def.from = QStringLiteral(" FROM bus_apportion a");
     def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.expenseid = ?");
     def.fixed.values << feeId.trimmed();
@@ -293,10 +313,17 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
 
 int frmAmortizeHistory1::CancelMarked()
 {
+    // Each marked line as the grid shows it.
     QList<std::pair<QString, QString>> marked;
-    for (int r = 1; r <= Grid2->MaxRows(); ++r)
-        if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
-            marked.append({Grid2->GetText(14, r).trimmed(), Grid2->GetText(2, r).trimmed()});
+    std::vector<core::ShownRow> shown;
+    const std::vector<grid::ListColumn> columns = woLineColumns();
+    for (int r = 1; r <= Grid2->MaxRows(); ++r) {
+        const QString aid = Grid2->GetText(14, r).trimmed();
+        if (Grid2->GetText(1, r).trimmed() != u"1" || aid.isEmpty())
+            continue;
+        marked.append({aid, Grid2->GetText(2, r).trimmed()});
+        shown.push_back(shownWriteOffLine(Grid2, r, columns, aid));
+    }
     if (marked.isEmpty()) {
         woWarn(QStringLiteral("请先选择要取消核销的记录"));
         return 0;
@@ -305,27 +332,11 @@ int frmAmortizeHistory1::CancelMarked()
         return -1;
     if (!woAskCancel(int(marked.size())))
         return 0;
-    // Each line as the grid shows it, each in its own transaction: a line
-    // another desk changed or cancelled since is named and left, the
-    // others are cancelled.
-    std::vector<grid::ListColumn> columns;
-    for (const WoLineColumn &c : kWoLines)
-        if (c.expression)
-            columns.push_back({QString::fromUtf8(c.expression), QString::fromUtf8(c.heading)});
-    std::vector<core::ShownRow> shown;
-    for (int r = 1; r <= Grid2->MaxRows(); ++r)
-        if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
-            shown.push_back(shownWriteOffLine(Grid2, r, columns, Grid2->GetText(14, r).trimmed()));
+    // Each in its own transaction: a line another desk changed or
+    // cancelled since is named and left, the others are cancelled.
     const std::vector<core::PressResult> results =
-        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) -> core::PressWork {
-            const auto [aid, fee] = marked[qsizetype(i)];
-            return [aid, fee](QString &why) {
-                Bus_Apportion line;
-                if (line.DeleteByID(aid, fee, QString()))
-                    return true;
-                why = line.lastError().message;
-                return false;
-            };
+        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) {
+            return cancelWriteOffLine(marked[qsizetype(i)].first, marked[qsizetype(i)].second);
         });
     const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
     if (!ok) {
@@ -402,13 +413,7 @@ bool frmAmortizeHistory2::CancelCurrent()
         return false;
     // The line as the grid shows it, its receipt's amount among it.
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), [&aid, &fee](QString &why) {
-            Bus_Apportion line;
-            if (line.DeleteByID(aid, fee, QString()))
-                return true;
-            why = line.lastError().message;
-            return false;
-        });
+        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), cancelWriteOffLine(aid, fee));
     if (!done.done()) {
         woWarn(done.message, ui::Icon::Critical);
         Load(); // the receipt's lines as they are now
