@@ -80,18 +80,6 @@ std::vector<grid::ListColumn> woLineColumns()
     return columns;
 }
 
-// 取消核销 of one line, the work done on the locked line.
-core::PressWork cancelWriteOffLine(const QString &aid, const QString &fee)
-{
-    return [aid, fee](QString &why) {
-        Bus_Apportion line;
-        if (line.DeleteByID(aid, fee, QString()))
-            return true;
-        why = line.lastError().message;
-        return false;
-    };
-}
-
 // The receipt history's columns: the line's own, its fee's, its clerk's
 // and its receipt's.
 std::vector<grid::ListColumn> receiptHistoryColumns()
@@ -335,8 +323,15 @@ int frmAmortizeHistory1::CancelMarked()
     // Each in its own transaction: a line another desk changed or
     // cancelled since is named and left, the others are cancelled.
     const std::vector<core::PressResult> results =
-        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) {
-            return cancelWriteOffLine(marked[qsizetype(i)].first, marked[qsizetype(i)].second);
+        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) -> core::PressWork {
+            const auto [aid, fee] = marked[qsizetype(i)];
+            return [aid, fee](QString &why) {
+                Bus_Apportion line;
+                if (line.DeleteByID(aid, fee, QString()))
+                    return true;
+                why = line.lastError().message;
+                return false;
+            };
         });
     const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
     if (!ok) {
@@ -413,7 +408,13 @@ bool frmAmortizeHistory2::CancelCurrent()
         return false;
     // The line as the grid shows it, its receipt's amount among it.
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), cancelWriteOffLine(aid, fee));
+        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), [&aid, &fee](QString &why) {
+            Bus_Apportion line;
+            if (line.DeleteByID(aid, fee, QString()))
+                return true;
+            why = line.lastError().message;
+            return false;
+        });
     if (!done.done()) {
         woWarn(done.message, ui::Icon::Critical);
         Load(); // the receipt's lines as they are now
