@@ -797,13 +797,10 @@ void FrmActor::VoidCustomer()
         return;
     // The customer as the window loaded it: one another desk changed since
     // is named, not voided.
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shownCustomer(), [&code](QString &why) {
-        CustomerState state;
-        if (state.SetVoided(code, true))
-            return true;
-        why = state.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("作废"), shownCustomer(), core::RecordWork<CustomerState>([&code](CustomerState &state) {
+            return state.SetVoided(code, true);
+        }));
     if (!done.done()) {
         showCustomerError(done.message);
         return;
@@ -843,13 +840,10 @@ void FrmActor::AuditCustomer()
     // Audited as the window shows it: a credit limit or any other field
     // another desk changed since is named, and nothing audited.
     QString when;
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownCustomer(), [&code, &when](QString &why) {
-        CustomerState state;
-        if (state.Audit(code, core::login().userName, when))
-            return true;
-        why = state.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("审核"), shownCustomer(), core::RecordWork<CustomerState>([&code, &when](CustomerState &state) {
+            return state.Audit(code, core::login().userName, when);
+        }));
     if (!done.done()) {
         showCustomerError(done.message);
         return;

@@ -355,13 +355,10 @@ void FrmKHLL::reactivateRow()
     const QString key = Grid1->GetText(1, row);
     core::ShownRow shown = shownRow(row);
     shown.goneText = QStringLiteral("该客户资料已不存在！");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("启用"), shown, [&key](QString &why) {
-        CustomerState customerRow;
-        if (customerRow.SetVoided(key, false))
-            return true;
-        why = customerRow.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("启用"), shown, core::RecordWork<CustomerState>([&key](CustomerState &customerRow) {
+            return customerRow.SetVoided(key, false);
+        }));
     if (!done.done()) {
         showCustomerError(done.message, QStringLiteral("系统提示："));
         return;

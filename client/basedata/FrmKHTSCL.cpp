@@ -221,13 +221,10 @@ void FrmKHTSCL::DeleteComplaint()
     // Deleted elsewhere since: the delete's own check says so.
     shown.stateFields = {QStringLiteral("删除")};
     shown.goneText = QStringLiteral("该条客户投诉信息已不存在！");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&number](QString &why) {
-        Complaint row;
-        if (row.SetVoided(number))
-            return true;
-        why = row.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shown, core::RecordWork<Complaint>([&number](Complaint &row) {
+            return row.SetVoided(number);
+        }));
     if (!done.done()) {
         showCustomerError(done.message);
         return;

@@ -77,6 +77,21 @@ struct PressResult {
 // reason (its transaction is then rolled back whole).
 using PressWork = std::function<bool(QString &reason)>;
 
+// The command's work as one call on a record of its own type R (made
+// fresh, set up by the call as it needs): the record's refusal is the
+// reason.
+template <typename R, typename Call>
+PressWork RecordWork(Call call)
+{
+    return [call](QString &why) {
+        R record;
+        if (call(record))
+            return true;
+        why = record.lastError().message;
+        return false;
+    };
+}
+
 // Acts on one row: locks it, says a row gone, refuses one whose shown
 // fields changed since (naming them), else runs work and commits. command
 // names the command as its button does ("业务确认"); it is how the

@@ -118,13 +118,10 @@ bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &job
         }
         return true;
     };
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
-        A_KYYWCZLC step;
-        if (step.Void(code))
-            return true;
-        why = step.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shown, core::RecordWork<A_KYYWCZLC>([&code](A_KYYWCZLC &step) {
+            return step.Void(code);
+        }));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, errorTitle);
         return false;

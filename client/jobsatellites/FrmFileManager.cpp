@@ -573,13 +573,10 @@ bool FrmFileManager::DeleteDocument()
     const QString code = SCode.trimmed();
     core::ShownRow shown = core::ShownRecordRow(*m_doc, QStringLiteral("文件“%1”").arg(TxtFileNo->text().trimmed()));
     shown.goneText = QStringLiteral("该文件已被其他用户删除！");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
-        Bus_FileManager doc;
-        if (doc.Remove(code))
-            return true;
-        why = doc.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shown, core::RecordWork<Bus_FileManager>([&code](Bus_FileManager &doc) {
+            return doc.Remove(code);
+        }));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kDocTitle);
         FillsPREAD();

@@ -206,13 +206,10 @@ bool FrmGZHSM::VoidNote()
         shown.goneColumn = QStringLiteral("yx");
         shown.goneValue = QStringLiteral("0");
         shown.goneText = kNoteGone;
-        const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shown, [&code](QString &why) {
-            jobs::Bus_GZHSM note;
-            if (note.Void(code))
-                return true;
-            why = note.lastError().message;
-            return false;
-        });
+        const core::PressResult done = core::PressOnShownRow(
+            QStringLiteral("作废"), shown, core::RecordWork<jobs::Bus_GZHSM>([&code](jobs::Bus_GZHSM &note) {
+                return note.Void(code);
+            }));
         if (!done.done()) {
             ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("系统提示"));
             return false;

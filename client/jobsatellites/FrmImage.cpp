@@ -433,13 +433,8 @@ bool FrmImage::DeleteAttachment()
         != ui::Answer::Yes)
         return false;
     const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("删除"), pressedRow(storedActiveRow()), [&shown](QString &why) {
-            A_GZHFJ attachment;
-            if (attachment.Remove(shown))
-                return true;
-            why = attachment.lastError().message;
-            return false;
-        });
+        core::PressOnShownRow(QStringLiteral("删除"), pressedRow(storedActiveRow()),
+                              core::RecordWork<A_GZHFJ>([&shown](A_GZHFJ &attachment) { return attachment.Remove(shown); }));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;
@@ -457,13 +452,10 @@ bool FrmImage::VoidAttachment()
         return false;
     const bool shownVoid = Grid1->GetText(ShownVoidCol, row).trimmed() == QLatin1String("1");
     const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("作废"), pressedRow(row), [&shown, shownVoid](QString &why) {
-            A_GZHFJ attachment;
-            if (attachment.SetVoid(shown, !shownVoid))
-                return true;
-            why = attachment.lastError().message;
-            return false;
-        });
+        core::PressOnShownRow(
+            QStringLiteral("作废"), pressedRow(row), core::RecordWork<A_GZHFJ>([&shown, shownVoid](A_GZHFJ &attachment) {
+                return attachment.SetVoid(shown, !shownVoid);
+            }));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;

@@ -206,13 +206,10 @@ bool FrmYDJZ::RemoveLogEntry()
                                               QStringLiteral("f_jzczxx"), {QStringLiteral("code")}, {code});
     shown.goneColumn = QStringLiteral("yx");
     shown.goneValue = QStringLiteral("0");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除记录"), shown, [&code](QString &why) {
-        F_JZCZXX entry;
-        if (entry.Remove(code))
-            return true;
-        why = entry.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除记录"), shown, core::RecordWork<F_JZCZXX>([&code](F_JZCZXX &entry) {
+            return entry.Remove(code);
+        }));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, ui::kDefaultTitle);
         ShowLog();

@@ -334,14 +334,10 @@ bool frmPrice::DeleteRates()
     const std::vector<core::PressResult> results =
         core::PressOnShownRows(QStringLiteral("删除"), shown, [&shown](size_t i) -> core::PressWork {
             const QString bh = shown[i].keyValues.value(0);
-            return [bh](QString &why) {
-                clsE_DJ rate;
+            return core::RecordWork<clsE_DJ>([bh](clsE_DJ &rate) {
                 rate.setValue(clsE_DJ::BHCol, bh);
-                if (rate.SoftDelete(core::login().userName))
-                    return true;
-                why = rate.lastError().message;
-                return false;
-            };
+                return rate.SoftDelete(core::login().userName);
+            });
         });
     bool ok = true;
     // From the bottom up, so the rows above keep their numbers.

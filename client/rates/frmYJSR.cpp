@@ -718,16 +718,13 @@ bool frmYJSR::DeleteShown()
     core::ShownRow shown = core::ShownRecordRow(seen, QStringLiteral("运价 %1").arg(bh));
     shown.goneColumn = QStringLiteral("yx");
     shown.goneValue = QStringLiteral("0");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&bh](QString &why) {
-        clsE_DJ gone;
-        gone.dr = core::Record::ModeDefaults;
-        gone.setValue(clsE_DJ::BHCol, bh);
-        gone.dr = core::Record::ModeNormal;
-        if (gone.SoftDelete(core::login().userName))
-            return true;
-        why = gone.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shown, core::RecordWork<clsE_DJ>([&bh](clsE_DJ &gone) {
+            gone.dr = core::Record::ModeDefaults;
+            gone.setValue(clsE_DJ::BHCol, bh);
+            gone.dr = core::Record::ModeNormal;
+            return gone.SoftDelete(core::login().userName);
+        }));
     if (!done.done()) {
         yjError(done.message);
         return false;

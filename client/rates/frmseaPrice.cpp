@@ -199,14 +199,11 @@ bool frmseaPrice::DeleteRate()
                                               {QStringLiteral("bh")}, {bh});
     shown.goneColumn = QStringLiteral("sc");
     shown.goneValue = QStringLiteral("1");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&bh](QString &why) {
-        seaclsE_DJ rate;
-        rate.setBH(bh);
-        if (rate.SoftDelete(core::login().userName))
-            return true;
-        why = rate.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shown, core::RecordWork<seaclsE_DJ>([&bh](seaclsE_DJ &rate) {
+            rate.setBH(bh);
+            return rate.SoftDelete(core::login().userName);
+        }));
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;

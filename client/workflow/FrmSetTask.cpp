@@ -362,13 +362,10 @@ bool FrmSetTask::DeleteFlowState()
     }
     const core::ShownRow shown = core::ShownRecordRow(*m_loaded, QStringLiteral("状态【%1】").arg(Text1->text().trimmed()));
     const int id = nodeId(node).toInt();
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [id](QString &why) {
-        Inf_BusiFlowState state;
-        if (state.Void(id))
-            return true;
-        why = state.lastError().message;
-        return false;
-    });
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), shown, core::RecordWork<Inf_BusiFlowState>([id](Inf_BusiFlowState &state) {
+            return state.Void(id);
+        }));
     if (!done.done()) {
         setTaskWarn(done.message);
         return false;
