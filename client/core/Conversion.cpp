@@ -1,6 +1,7 @@
 #include "client/core/Conversion.h"
 
 #include "client/core/LoginSession.h"
+#include "platform/decimal/DecimalProduct.h"
 
 namespace vt::core {
 
@@ -22,8 +23,14 @@ std::optional<Decimal> askFactor(const QString &sql, const QVariantList &params,
     if (v.isNull())
         return std::nullopt;
     const auto factor = Decimal::fromVariant(v);
+    // Digits the client cannot hold would change every figure converted by
+    // it: said, not taken as no rate.
+    if (!factor) {
+        error = {QStringLiteral("22003"), QStringLiteral("换算系数") + v.toString() + QStringLiteral("的位数超出可以计算的范围"), {}};
+        return std::nullopt;
+    }
     // A factor of 0 would turn every amount into nothing: no rate.
-    if (!factor || factor->isZero())
+    if (factor->isZero())
         return std::nullopt;
     return factor;
 }
@@ -63,6 +70,19 @@ QString BaseCurrency(db::DbError &error)
     if (!v.isValid())
         error = Db().lastError();
     return v.toString().trimmed();
+}
+
+std::optional<Decimal> ConvertMoney(const Decimal &amount, const Decimal &factor, int decimals)
+{
+    const auto figure = multiplyRounded(amount, factor, decimals, RoundingMode::HalfAwayFromZero);
+    if (!figure || !figure->fitsColumn(19, 4))
+        return std::nullopt;
+    return figure;
+}
+
+QString FigureTooLargeText(const QString &figure)
+{
+    return figure + QStringLiteral("超出金额可以保存的范围，不能换算！");
 }
 
 QString NoConversionText(const QString &from, const QString &to)

@@ -22,6 +22,16 @@ std::optional<Decimal> ConversionFactorToBase(const QString &from, const QDate &
 // The base currency's code; empty (error set) when it cannot be read.
 QString BaseCurrency(db::DbError &error);
 
+// The one product of money and a rate or factor in the client: the amount
+// times the factor, rounded half away from zero to decimals places, as the
+// database's round(amount * factor, 2) computes it, exact at any amount and
+// whatever the factor's scale. nullopt when the figure is more than a money
+// column (numeric(19,4)) holds; the caller refuses it naming the figure
+// (FigureTooLargeText).
+std::optional<Decimal> ConvertMoney(const Decimal &amount, const Decimal &factor, int decimals = 2);
+// "<figure>超出金额可以保存的范围，不能换算！".
+QString FigureTooLargeText(const QString &figure);
+
 // The refusal of a conversion with no rate: "汇率设置错误，不存在<from>和<to>的换算！".
 QString NoConversionText(const QString &from, const QString &to);
 

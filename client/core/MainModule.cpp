@@ -193,7 +193,10 @@ std::optional<Decimal> ConvertAmount(const QString &fromCurrency, const Decimal 
     }
     if (!factor)
         return std::nullopt;
-    return (amount * *factor).round(4, RoundingMode::HalfAwayFromZero);
+    const auto converted = ConvertMoney(amount, *factor, 4);
+    if (!converted)
+        ui::showMessage(FigureTooLargeText(QStringLiteral("金额")), ui::Icon::Warning, QStringLiteral("系统提示："));
+    return converted;
 }
 
 } // namespace vt::core

@@ -652,10 +652,22 @@ bool frmFee::ShowProfitSummary()
             }
             // Each fee converted to the cent, then added: the profit shown
             // is the two totals shown, to the cent.
-            if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("金额"))))
-                totals[d] += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
-            if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("核销金额"))))
-                writtenOff[d] += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
+            for (const auto &[column, sum] : {std::pair{QStringLiteral("金额"), &totals[d]},
+                                              std::pair{QStringLiteral("核销金额"), &writtenOff[d]}}) {
+                const auto a = Decimal::parse(rowValue(g, r, column));
+                if (!a)
+                    continue;
+                const auto converted = core::ConvertMoney(*a, *rate);
+                if (!converted) {
+                    clearTotals();
+                    ui::showMessage(core::FigureTooLargeText(QStringLiteral("费用项目(")
+                                                             + rowValue(g, r, QStringLiteral("费用单号"))
+                                                             + QStringLiteral(")的") + column),
+                                    ui::Icon::Warning, kFinTitle);
+                    return false;
+                }
+                *sum += *converted;
+            }
         }
     }
     // Profit is what is receivable less what is payable, paid or not.

@@ -158,10 +158,18 @@ bool frmFeeYwTj::CalcProfit()
         }
         // Each currency's figure converted to the cent, then added: the
         // profit shown is the two totals shown, to the cent.
-        if (const auto a = Decimal::parse(g->GetText(2, row)))
-            income += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
-        if (const auto a = Decimal::parse(g->GetText(3, row)))
-            outcome += (*a * *rate).round(2, RoundingMode::HalfAwayFromZero);
+        for (const auto &[col, sum] : {std::pair{2, &income}, std::pair{3, &outcome}}) {
+            const auto a = Decimal::parse(g->GetText(col, row));
+            if (!a)
+                continue;
+            const auto converted = core::ConvertMoney(*a, *rate);
+            if (!converted) {
+                ui::showMessage(core::FigureTooLargeText(c + (col == 2 ? QStringLiteral("的应收") : QStringLiteral("的应付"))),
+                                ui::Icon::Warning, QStringLiteral("提示"));
+                return false;
+            }
+            *sum += *converted;
+        }
     }
     u->txtIncome->setText(profitMoney(income));
     u->txtOutcome->setText(profitMoney(outcome));

@@ -179,8 +179,10 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
             c.addNoRate(l.currency, l.currency, total);
         else if (!l.sum)
             c.addNoSum(l.currency);
+        else if (const auto converted = core::ConvertMoney(*l.sum, *rate))
+            c.add(l.currency, *converted);
         else
-            c.add(l.currency, (*l.sum * *rate).round(2, RoundingMode::HalfAwayFromZero));
+            c.addTooLarge(l.currency, l.feeId, total);
     }
     c.totalText = FormatTotal(c.total);
     c.words = BlockWords(BlockRule::Note, total, c.total);

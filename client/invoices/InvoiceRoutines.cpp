@@ -68,6 +68,13 @@ void Conversion::addNoCurrency(const QString &lineCurrency, const QString &feeId
     converted << QString();
 }
 
+void Conversion::addTooLarge(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency)
+{
+    currencies << lineCurrency;
+    rateMessages << core::FigureTooLargeText(QStringLiteral("费用%1折算为%2的金额").arg(feeId.trimmed(), totalCurrency));
+    converted << QString();
+}
+
 void Conversion::addNoSum(const QString &lineCurrency)
 {
     currencies << lineCurrency;

@@ -77,6 +77,9 @@ struct Conversion {
     // A fee without a currency: an empty line and a message naming the fee.
     void addNoCurrency(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency);
     void addNoSum(const QString &lineCurrency);
+    // A fee whose converted amount no money column holds: an empty line and
+    // a message naming the fee.
+    void addTooLarge(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency);
     void add(const QString &lineCurrency, const Decimal &amount);
 };
 Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCurrency, const QDate &day);

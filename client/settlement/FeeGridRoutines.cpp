@@ -1,6 +1,7 @@
 #include "client/settlement/FeeGridRoutines.h"
 
 #include "client/core/ComboFillers.h"
+#include "client/core/Conversion.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
@@ -114,6 +115,16 @@ QStringList GridFeeNumbers(spread::SpreadGrid *grid)
     return out;
 }
 
+namespace {
+
+QString tooLargeText(const QString &fee, const QString &target)
+{
+    return core::FigureTooLargeText(QStringLiteral("费用") + fee.trimmed() + QStringLiteral("折算为") + target.trimmed()
+                                    + QStringLiteral("的金额"));
+}
+
+} // namespace
+
 void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate)
 {
     const int colSum = grid->columnOfField(QStringLiteral("结算金额"));
@@ -121,6 +132,7 @@ void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, cons
     const int colRate = withRate ? grid->columnOfField(QStringLiteral("结算汇率")) : 0;
     const auto cell = [grid](const QString &field, int row) { return core::GetSpreadCellByField(grid, row, field); };
     QHash<QString, std::optional<Decimal>> rates;
+    bool tooLargeSaid = false;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         const QString cur = cell(QStringLiteral("币种"), r).trimmed();
         if (!rates.contains(cur)) {
@@ -137,10 +149,15 @@ void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, cons
         if (!rate || !amount)
             continue;
         // Each line in cents, as it is printed and stored: the bill's total
-        // is the sum of what the lines show.
-        const auto converted = core::ExactOrNone([&] { return (*rate * *amount).round(2, RoundingMode::HalfAwayFromZero); });
-        if (!converted)
+        // is the sum of what the lines show. A figure no line can hold is
+        // said once and the row left in its own currency (the save refuses it).
+        const auto converted = core::ConvertMoney(*amount, *rate);
+        if (!converted) {
+            if (!tooLargeSaid)
+                ui::showMessage(tooLargeText(cell(QStringLiteral("费用号"), r), target), ui::Icon::Warning, ui::programTitle());
+            tooLargeSaid = true;
             continue;
+        }
         if (colSum > 0)
             grid->SetText(colSum, r, FormatFixed(*converted, 2));
         if (colCur > 0)
@@ -182,7 +199,7 @@ void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields)
     }
 }
 
-QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
+QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target, const QDate &day)
 {
     const auto cell = [grid](const QString &field, int row) { return core::GetSpreadCellByField(grid, row, field).trimmed(); };
     // The two columns read on every row, found once.
@@ -197,9 +214,20 @@ QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
         if (target.trimmed().isEmpty())
             return QStringLiteral("请先选择帐单币种！");
         const QString settled = text(settledCol, r);
-        if (settled.compare(target.trimmed(), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("汇率设置错误，不存在") + target.trimmed() + QStringLiteral("和")
-                + cell(QStringLiteral("币种"), r) + QStringLiteral("的换算！");
+        if (settled.compare(target.trimmed(), Qt::CaseInsensitive) == 0)
+            continue;
+        // Left in its own currency with a rate at hand: its figure is what
+        // no line can hold.
+        const auto amount = Decimal::parse(cell(QStringLiteral("金额"), r));
+        bool failed = false;
+        if (const auto rate = amount ? SettleRateOrNone(cell(QStringLiteral("币种"), r), target.trimmed(), day, &failed)
+                                     : std::nullopt;
+            rate && !core::ConvertMoney(*amount, *rate))
+            return tooLargeText(text(feeCol, r), target);
+        if (failed)
+            return core::Db().lastError().message;
+        return QStringLiteral("汇率设置错误，不存在") + target.trimmed() + QStringLiteral("和")
+            + cell(QStringLiteral("币种"), r) + QStringLiteral("的换算！");
     }
     return QString();
 }

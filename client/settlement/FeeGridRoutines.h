@@ -44,17 +44,18 @@ void MarkOtherFeeRows(spread::SpreadGrid *grid);
 QStringList GridFeeNumbers(spread::SpreadGrid *grid);
 // Each row's "金额" in "币种" converted into target at day's settlement rate
 // into "结算金额" and "结算币种", and "结算汇率" too when withRate; a row
-// without rate or amount stays as it is. A failed look-up is shown and ends
-// the conversion.
+// without rate or amount stays as it is, and so does one whose figure no
+// line can hold (said once). A failed look-up is shown and ends the conversion.
 void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate);
 // A stored document shows what it stored: the rows of the fees given
 // (number -> the line's stored amount) show that amount in "结算金额", not
 // a conversion at today's rates.
 void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored);
 // Why the rows cannot be totalled in target: no target while a row holds a
-// fee, or the rate message of the first row still in another currency;
-// empty when every row is in target.
-QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target);
+// fee, or for the first row still in another currency the rate message
+// (or, with a rate on day, that its figure is too large for a line); empty
+// when every row is in target.
+QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target, const QDate &day);
 // A number as the grids show amounts: cents when that loses nothing.
 QString MoneyCellText(const QVariant &value);
 // Those columns' cells as MoneyCellText shows them.

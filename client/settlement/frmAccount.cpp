@@ -687,7 +687,7 @@ AccountSaveResult frmAccount::Save()
 
     // Every line must be in the bill currency: a fee whose currency has no
     // rate is never added at its own amount.
-    if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText())); !m.isEmpty()) {
+    if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText()), u->dtOperatorDate->date()); !m.isEmpty()) {
         BillWarn(m + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }

@@ -588,7 +588,7 @@ bool frmStatementAccount::Save()
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return false;
     // A line still in another currency would be added at its own amount.
-    if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText())); !m.isEmpty()) {
+    if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText()), u->dtOperatorDate->date()); !m.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + m);
         return false;
     }

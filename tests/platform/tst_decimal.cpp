@@ -1,5 +1,6 @@
 #include "tests/support/TestMain.h"
 #include "platform/decimal/Decimal.h"
+#include "platform/decimal/DecimalProduct.h"
 
 #include <QtTest>
 #include <limits>
@@ -40,6 +41,8 @@ private slots:
     void addSubtract();
     void amountTimesRate();
     void productBeyondMaxScaleRoundsHalfEven();
+    void multiplyRounded_data();
+    void multiplyRounded();
     void round_data();
     void round();
     void displayText_data();
@@ -188,6 +191,47 @@ void TestDecimal::productBeyondMaxScaleRoundsHalfEven()
     const Decimal product = dec("0.0000000000000001") * dec("0.000000000000025");
     QCOMPARE(product.scale(), Decimal::MaxScale);
     QCOMPARE(product.toString(), QStringLiteral("0.000000000000000000000000000002"));
+}
+
+void TestDecimal::multiplyRounded_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected"); // empty: cannot be held
+    // A factor as the database hands it back (up to 30 decimals) times the
+    // largest amounts a money column holds: the full product has up to 52
+    // digits, the rounded one fits.
+    QTest::newRow("GBP 2e6 by a 30-decimal factor")
+        << "2000000.0000" << "1.271017543923200000000000000001" << 2 << "2542035.09";
+    QTest::newRow("JPY 1e12 by a 20-decimal factor")
+        << "1000000000000.0000" << "0.00676491228070175439" << 2 << "6764912280.70";
+    QTest::newRow("largest amount, negative")
+        << "-999999999999999.9999" << "7.123400000000000000000000000000" << 2 << "-7123400000000000.00";
+    QTest::newRow("half away from zero") << "0.05" << "0.1" << 2 << "0.01";
+    QTest::newRow("half away from zero, negative") << "-0.05" << "0.1" << 2 << "-0.01";
+    QTest::newRow("just below half") << "0.0499999999999999999999999999" << "0.1" << 2 << "0.00";
+    QTest::newRow("just above half, far digits") << "0.05" << "0.100000000000000000000000000001" << 2 << "0.01";
+    QTest::newRow("exact, widened") << "12.5" << "2" << 4 << "25.0000";
+    QTest::newRow("zero") << "0" << "1.23456789" << 2 << "0.00";
+    QTest::newRow("too long even rounded") << kMax38 << kMax38 << 0 << "";
+    QTest::newRow("too long when widened") << kMax38 << "1" << 1 << "";
+}
+
+void TestDecimal::multiplyRounded()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, factor);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    const auto r = vt::multiplyRounded(dec(amount), dec(factor), decimals);
+    if (expected.isEmpty()) {
+        QVERIFY(!r);
+        return;
+    }
+    QVERIFY(r);
+    QCOMPARE(r->toString(), expected);
+    QCOMPARE(r->scale(), decimals);
 }
 
 void TestDecimal::round_data()

@@ -11,9 +11,11 @@
 #include "client/fees/FeeRates.h"
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYwDetail.h"
+#include "client/fees/frmFee.h"
 #include "client/fees/frmFeeYwTj.h"
 #include "client/invoices/DebitNoteRoutines.h"
 #include "client/invoices/InvoiceRoutines.h"
+#include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/SettlementLookups.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
@@ -327,6 +329,97 @@ private slots:
         const invoices::Conversion note = invoices::ConvertNoteFees({hkd}, QStringLiteral("CNY"), core::GetToday());
         QVERIFY2(note.rateMessages.isEmpty(), qPrintable(note.rateMessages.join(u'|')));
         QCOMPARE(note.totalText, QStringLiteral("913.00"));
+    }
+
+    // Amounts up to what a fee holds convert in every window as the database
+    // converts them, to the cent: no abort, no line left out. Into dollars
+    // the factors run through the base currency (a product of two rates),
+    // so they carry far more decimals than a rate.
+    void largeAmountsConvertAsTheDatabase_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("target");
+        for (const char *target : {"USD", "CNY"})
+            for (const auto &[currency, amount] : {std::pair{"GBP", "2000000.00"}, std::pair{"HKD", "20000000.00"},
+                                                   std::pair{"JPY", "1000000000.00"}, std::pair{"JPY", "1000000000000.00"}})
+                QTest::addRow("%s %s into %s", currency, amount, target)
+                    << QString::fromLatin1(currency) << QString::fromLatin1(amount) << QString::fromLatin1(target);
+    }
+    void largeAmountsConvertAsTheDatabase()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QFETCH(QString, target);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT 'JPY' WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM inf_currencykind WHERE curid = 'JPY')")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) VALUES "
+            "('GBP', 'CNY', 100, 905.4321, current_date - 30, NULL),"
+            "('JPY', 'CNY', 100, 4.7321, current_date - 30, NULL),"
+            "('CNY', 'USD', 1, 0.14038238, current_date - 30, NULL)")));
+        const auto cleanUp = qScopeGuard([] {
+            feeExec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid = 'BIG1'"));
+            feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur IN ('GBP', 'JPY') OR ycur = 'CNY'"));
+        });
+        const QString expected =
+            feeValue(QStringLiteral("SELECT round(CAST(? AS numeric) * settle_conversion(CAST(? AS citext), "
+                                    "CAST(? AS citext), current_date), 2)"),
+                     {amount, currency, target});
+        QVERIFY2(Decimal::parse(expected), qPrintable(expected));
+        const Decimal sum = *Decimal::parse(amount);
+        test::MessageRecorder rec;
+
+        // The finance fee window's receivable total.
+        fees::bus_expense f = test::newFee(QStringLiteral("BIG1"), QStringLiteral("J2"), currency, amount);
+        f.setRate(feeValue(QStringLiteral("SELECT round(settle_conversion(CAST(? AS citext), 'CNY', current_date), 8)"),
+                           {currency}));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        {
+            fees::frmFee w;
+            w.strYWLSH = QStringLiteral("J2");
+            w.start();
+            auto *u = w.ui();
+            u->cboCurrency->setCurrentIndex(u->cboCurrency->findText(target));
+            QVERIFY2(w.ShowProfitSummary(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(u->lblyshj->text().remove(u','), expected);
+        }
+        // The profit window's income.
+        {
+            fees::frmFeeYwTj w;
+            w.start();
+            auto *u = w.ui();
+            u->cboCurrency->setCurrentIndex(u->cboCurrency->findText(target));
+            u->Grid1->setMaxRows(1);
+            u->Grid1->SetText(1, 1, currency);
+            u->Grid1->SetText(2, 1, amount);
+            u->Grid1->SetText(3, 1, QStringLiteral("0"));
+            QVERIFY2(w.CalcProfit(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(u->txtIncome->text().remove(u','), expected);
+        }
+        // The debit note's total.
+        invoices::FeeLine line;
+        line.feeId = QStringLiteral("BIG1");
+        line.currency = currency;
+        line.sum = sum;
+        const invoices::Conversion note = invoices::ConvertNoteFees({line}, target, core::GetToday());
+        QVERIFY2(note.rateMessages.isEmpty(), qPrintable(note.rateMessages.join(u'|')));
+        QCOMPARE(note.totalText, expected);
+        // A bill's line.
+        spread::SpreadGrid g;
+        g.setMaxCols(5);
+        g.setMaxRows(1);
+        const char *fields[] = {"费用号", "币种", "金额", "结算金额", "结算币种"};
+        for (int c = 0; c < 5; ++c)
+            g.setDataField(c + 1, QString::fromUtf8(fields[c]));
+        const QStringList cells = {QStringLiteral("BIG1"), currency, amount, amount, currency};
+        for (int c = 0; c < 5; ++c)
+            g.SetText(c + 1, 1, cells[c]);
+        settlement::ConvertGridToCurrency(&g, target, core::GetToday(), false);
+        QCOMPARE(g.GetText(4, 1).remove(u','), expected);
+        QCOMPARE(g.GetText(5, 1), target);
+        QCOMPARE(settlement::UnconvertedRowMessage(&g, target, core::GetToday()), QString());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 };
 
