@@ -80,6 +80,19 @@ std::optional<Decimal> ConvertMoney(const Decimal &amount, const Decimal &factor
     return figure;
 }
 
+std::optional<Decimal> ConvertMoneyBack(const Decimal &amount, const Decimal &factor, int decimals)
+{
+    std::optional<Decimal> figure;
+    try {
+        figure = amount.divide(factor, decimals, RoundingMode::HalfAwayFromZero);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!figure || !figure->fitsColumn(19, 4))
+        return std::nullopt;
+    return figure;
+}
+
 QString FigureTooLargeText(const QString &figure)
 {
     return figure + QStringLiteral("超出金额可以保存的范围，不能换算！");

@@ -29,6 +29,9 @@ QString BaseCurrency(db::DbError &error);
 // column (numeric(19,4)) holds; the caller refuses it naming the figure
 // (FigureTooLargeText).
 std::optional<Decimal> ConvertMoney(const Decimal &amount, const Decimal &factor, int decimals = 2);
+// The way back: the amount divided by the factor, rounded the same way;
+// nullopt as above, or for a factor of 0.
+std::optional<Decimal> ConvertMoneyBack(const Decimal &amount, const Decimal &factor, int decimals = 2);
 // "<figure>超出金额可以保存的范围，不能换算！".
 QString FigureTooLargeText(const QString &figure);
 

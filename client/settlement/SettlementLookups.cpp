@@ -45,8 +45,9 @@ QString recordError(const Record &r)
     return r.lastError().message.isEmpty() ? QStringLiteral("数据库连接未打开") : r.lastError().message;
 }
 
-// Today's conversion rounded as a quotient; nullopt when none holds, after
-// the look-up's own error (when it failed) is shown.
+// Today's conversion as the database converts with it, never rounded:
+// money converted by it is the database's figure to the cent. nullopt when
+// none holds, after the look-up's own error (when it failed) is shown.
 std::optional<Decimal> todaysRate(const QString &from, const QString &to)
 {
     db::DbError error;
@@ -55,7 +56,7 @@ std::optional<Decimal> todaysRate(const QString &from, const QString &to)
         showLookupError(error.message);
     if (!factor)
         return std::nullopt;
-    return factor->round(kQuotientScale, RoundingMode::HalfAwayFromZero).normalized();
+    return factor->normalized();
 }
 
 } // namespace

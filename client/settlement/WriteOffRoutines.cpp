@@ -1,5 +1,6 @@
 #include "client/settlement/WriteOffRoutines.h"
 
+#include "client/core/Conversion.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/TextUtils.h"
@@ -23,6 +24,15 @@ std::optional<Decimal> num(const QString &text)
 
 Decimal cents(const Decimal &d) { return d.round(2, RoundingMode::HalfAwayFromZero); }
 
+// A balance or payment converted by the one conversion; one that no money
+// column holds ends the row's arithmetic as a number too long.
+Decimal convertedOrThrow(const std::optional<Decimal> &figure)
+{
+    if (!figure)
+        throw std::overflow_error("converted figure beyond a money column");
+    return *figure;
+}
+
 // Below zero for a debit balance, above zero for a credit one: the payment
 // went beyond the balance.
 bool beyondBalance(const Decimal &prev, const Decimal &rest)
@@ -37,7 +47,7 @@ QString ProposedActual(const QString &prev, const Decimal &rate)
     const auto p = num(prev);
     if (!p)
         return QString();
-    const auto v = core::ExactOrNone([&] { return *p * rate; });
+    const auto v = core::ConvertMoney(*p, rate);
     return v ? FormatMoney(*v) : QString();
 }
 
@@ -69,16 +79,15 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
     else if (prev && !prev->isZero() && actual->sign() != prev->sign())
         r.message = kActualWrongSign;
 
-    if (rateOk && actual && prev) {
+    // A payment the money column cannot hold is converted no further.
+    if (rateOk && actual && prev && actual->fitsColumn(19, 4)) {
         // The balance as the workbench proposes it in the paid currency, to
         // that currency's cent: a payment that meets it closes the fee
         // exactly, whatever a cent of either currency is worth (the fee-side
         // amount is the balance, not the payment converted back and rounded).
-        const Decimal due = cents(*prev * *rate);
+        const Decimal due = convertedOrThrow(core::ConvertMoney(*prev, *rate));
         const auto closesAt = [&](const Decimal &paid) { return cents(paid) == due; };
-        const Decimal used = closesAt(*actual)
-                                 ? *prev
-                                 : cents(*actual->divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
+        const Decimal used = closesAt(*actual) ? *prev : convertedOrThrow(core::ConvertMoneyBack(*actual, *rate));
         Decimal rest = *prev - used;
         if (rest.abs() < *Decimal::parse(u"0.005"))
             rest = Decimal(0);
@@ -93,7 +102,7 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
             for (const auto &c : {fin, diff, gain})
                 if (c)
                     paid += *c;
-            Decimal part = cents(*paid.divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
+            Decimal part = convertedOrThrow(core::ConvertMoneyBack(paid, *rate));
             if (prev->sign() >= 0)
                 part = std::clamp(part, std::max(used, Decimal(0)), *prev);
             else
@@ -130,7 +139,8 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
         // Measured in the balance's direction: a credit (negative) balance
         // paid in part is short, not over.
         const int direction = prev->sign() < 0 ? -1 : 1;
-        const Decimal d = direction < 0 ? -(s - *prev * *rate) : s - *prev * *rate;
+        const Decimal due = convertedOrThrow(core::ConvertMoney(*prev, *rate));
+        const Decimal d = direction < 0 ? -(s - due) : s - due;
         const bool closed = r.computed && r.message.isEmpty() && Decimal::parse(r.rest)->isZero();
         if (closed)
             r.colour = WriteOffColour::Green;
@@ -187,7 +197,10 @@ QString receiptSideActual(const WriteOffRowInput &in)
     const auto rate = num(in.rate);
     if (!prev || !rate || rate->isZero())
         return QString();
-    Decimal due = *prev * *rate;
+    const auto converted = core::ConvertMoney(*prev, *rate);
+    if (!converted)
+        return QString();
+    Decimal due = *converted;
     for (const QString *charge : {&in.fin, &in.diff, &in.gain}) {
         if (charge->trimmed().isEmpty())
             continue;

@@ -17,6 +17,7 @@
 #include "client/invoices/InvoiceRoutines.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/SettlementLookups.h"
+#include "client/settlement/WriteOffRoutines.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
@@ -419,6 +420,19 @@ private slots:
         QCOMPARE(g.GetText(4, 1).remove(u','), expected);
         QCOMPARE(g.GetText(5, 1), target);
         QCOMPARE(settlement::UnconvertedRowMessage(&g, target, core::GetToday()), QString());
+        // The write-off workbench: the rate it shows converts the balance to
+        // the same figure, and paying that figure closes the fee.
+        const Decimal rate = settlement::GetExchangeRateChecked(currency, target);
+        QCOMPARE(settlement::ProposedActual(amount, rate), expected);
+        const settlement::WriteOffRowResult row = settlement::CalculateWriteOffRow(
+            {amount, rate.toString(), expected, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+        QVERIFY2(row.message.isEmpty(), qPrintable(row.message));
+        QCOMPARE(row.rest, QStringLiteral("0"));
+        QCOMPARE(row.feePart, sum);
+        QCOMPARE(int(row.colour), int(settlement::WriteOffColour::Green));
+        QCOMPARE(settlement::ReceiptSideActual({amount, rate.toString(), QString(), QStringLiteral("0"),
+                                                QStringLiteral("0"), QStringLiteral("0")}),
+                 expected);
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 };
