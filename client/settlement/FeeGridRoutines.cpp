@@ -167,16 +167,22 @@ void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, cons
     }
 }
 
-void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored)
+void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored, const QString &currency)
 {
     const int colFee = grid->columnOfField(QStringLiteral("费用号"));
     const int colSum = grid->columnOfField(QStringLiteral("结算金额"));
+    const int colCur = grid->columnOfField(QStringLiteral("结算币种"));
     if (colFee <= 0 || colSum <= 0)
         return;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         const auto it = stored.constFind(grid->GetText(colFee, r).trimmed().toCaseFolded());
-        if (it != stored.constEnd())
-            grid->SetText(colSum, r, FormatFixed(*it, 2));
+        if (it == stored.constEnd())
+            continue;
+        grid->SetText(colSum, r, FormatFixed(*it, 2));
+        // A stored line is in its document's currency, whether or not
+        // today's look-up could convert its fee.
+        if (colCur > 0 && !currency.trimmed().isEmpty())
+            grid->SetText(colCur, r, currency.trimmed());
     }
 }
 

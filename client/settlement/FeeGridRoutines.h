@@ -50,7 +50,7 @@ void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, cons
 // A stored document shows what it stored: the rows of the fees given
 // (number -> the line's stored amount) show that amount in "结算金额", not
 // a conversion at today's rates.
-void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored);
+void ShowStoredLineAmounts(spread::SpreadGrid *grid, const QHash<QString, Decimal> &stored, const QString &currency);
 // Why the rows cannot be totalled in target: no target while a row holds a
 // fee, or for the first row still in another currency the rate message
 // (or, with a rate on day, that its figure is too large for a line); empty

@@ -244,7 +244,7 @@ bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
         for (const Bus_AccountDetail &l : found)
             if (const auto a = l.SettledAmountValue())
                 stored.insert(l.ExpenseID().trimmed().toCaseFolded(), *a);
-        ShowStoredLineAmounts(m_ui->Grid1, stored);
+        ShowStoredLineAmounts(m_ui->Grid1, stored, GetCurrID(m_ui->cboAccountCurr->currentText()));
     }
     return ok;
 }

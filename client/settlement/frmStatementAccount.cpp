@@ -236,7 +236,7 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &acco
         for (const bus_StatementAccountDetail &l : found)
             if (const auto a = l.JSJEValue(); a && (!live || l.BDelFlag() != QLatin1String("1")))
                 stored.insert(l.ExpenseID().trimmed().toCaseFolded(), *a);
-        ShowStoredLineAmounts(m_ui->Grid1, stored);
+        ShowStoredLineAmounts(m_ui->Grid1, stored, GetCurrID(m_ui->cboAccountCurr->currentText()));
     }
     showOwedFigure();
     return ok;

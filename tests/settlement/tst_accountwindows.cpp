@@ -849,6 +849,63 @@ private slots:
         QCOMPARE(shown, (QStringList{QStringLiteral("frmAccount"), bill}));
         QVERIFY(!rec.texts().contains(core::kNotInThisVersionText));
     }
+    // A fee of millions converted through the base currency: the new bill's
+    // line shows the database's conversion, the bill stores it, and the
+    // bill reopens with the line in its own currency and saves again.
+    void largeFeeOnItsLine()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES ('C008', '单位C008', 'C8', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
+                                       " VALUES ('GBP', 'CNY', 100, 905.4321, current_date - 30, NULL)")));
+        const auto cleanUp = qScopeGuard([] {
+            resetFees();
+            feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE balanceunitid = 'C008'"));
+            feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'GBP'"));
+        });
+        saveFee(QStringLiteral("L1"), QStringLiteral("C008"), QStringLiteral("GBP"), QStringLiteral("2000000.00"),
+                QStringLiteral("0"));
+        const QString expected =
+            feeValue(QStringLiteral("SELECT round(2000000 * settle_conversion('GBP', 'USD', current_date), 2)::text"));
+        test::MessageRecorder rec;
+        auto w = newBill(QStringLiteral("C008"));
+        w->ui()->cboAccountCurr->setCurrentText(QStringLiteral("USD"));
+        w->ConvertToBillCurrency();
+        w->ComputeNet();
+        QCOMPARE(column(w->Grid1(), QStringLiteral("结算币种")), QStringList{QStringLiteral("USD")});
+        QCOMPARE(column(w->Grid1(), QStringLiteral("结算金额")), QStringList{expected});
+        QCOMPARE(w->ui()->txtAccountAmount->text().remove(u','), expected);
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        const QString bill = w->ui()->txtAccountID->text();
+        QCOMPARE(feeValue(QStringLiteral("SELECT settledamount::numeric(19,2)::text FROM bus_accountdetail "
+                                         "WHERE accountid = ? AND bdelflag = 0"), {bill}),
+                 expected);
+        auto again = openBill(bill);
+        QCOMPARE(column(again->Grid1(), QStringLiteral("结算币种")), QStringList{QStringLiteral("USD")});
+        QCOMPARE(column(again->Grid1(), QStringLiteral("结算金额")), QStringList{expected});
+        again->ui()->txtAccountRemark->setText(QStringLiteral("只改备注"));
+        QCOMPARE(again->Save(), AccountSaveResult::Saved);
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+    }
+
+    // A stored line is shown in its document's currency even when today's
+    // look-up leaves its fee in the fee's own.
+    void storedLineInTheDocumentCurrency()
+    {
+        spread::SpreadGrid g;
+        g.setMaxCols(4);
+        g.setMaxRows(2);
+        const char *fields[] = {"费用号", "币种", "结算金额", "结算币种"};
+        for (int c = 0; c < 4; ++c)
+            g.setDataField(c + 1, QString::fromUtf8(fields[c]));
+        const QStringList rows[] = {{"S1", "GBP", "100.00", "GBP"}, {"S2", "GBP", "100.00", "GBP"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                g.SetText(c + 1, r + 1, rows[r][c]);
+        ShowStoredLineAmounts(&g, {{QStringLiteral("s1"), *Decimal::parse(u"126.76")}}, QStringLiteral("USD"));
+        QCOMPARE(column(&g, QStringLiteral("结算金额")), (QStringList{"126.76", "100.00"}));
+        QCOMPARE(column(&g, QStringLiteral("结算币种")), (QStringList{"USD", "GBP"}));
+    }
+
 };
 
 VT_TEST_MAIN(TstAccountWindows)
