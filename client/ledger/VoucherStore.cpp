@@ -3,8 +3,10 @@
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
+#include "client/ledger/LedgerRecords.h"
 
 #include <QHash>
+#include <algorithm>
 
 
 namespace vt::ledger {
@@ -308,19 +310,62 @@ VoucherSaveResult saveResult(const VoucherSave &s, db::DbError &error)
 
 } // namespace
 
-std::optional<Decimal> ParseVoucherAmount(const QString &text)
+namespace {
+
+// The typed amount rounded to cents, whatever its size; nullopt for text
+// that is no number.
+std::optional<Decimal> typedAmount(const QString &text)
 {
     QString t = text.trimmed();
     t.remove(QLatin1Char(','));
     if (t.isEmpty())
         return Decimal(0);
-    auto d = Decimal::parse(t);
+    const auto d = Decimal::parse(t);
     if (!d)
         return std::nullopt;
-    const Decimal r = d->round(2, RoundingMode::HalfAwayFromZero);
-    if (!r.fitsColumn(19, 2))
+    return d->round(2, RoundingMode::HalfAwayFromZero);
+}
+
+// Whether an amount fits every column it feeds: its line's and the month's
+// balance columns (opening, debit, credit, closing), as the records declare them.
+bool fitsWhatItFeeds(const Decimal &amount)
+{
+    const core::ColumnDef line = F_PZMX::Columns[F_PZMX::JFJECol];
+    if (!amount.fitsColumn(line.length, line.scale))
+        return false;
+    for (int c : {F_JZMX::QCYECol, F_JZMX::QMYECol, F_JZMX::JFJECol, F_JZMX::DFJECol})
+        if (!amount.fitsColumn(F_JZMX::Columns[c].length, F_JZMX::Columns[c].scale))
+            return false;
+    return true;
+}
+
+// Digits before the point the narrowest of those columns holds.
+int wholeDigitsFed()
+{
+    int digits = F_PZMX::Columns[F_PZMX::JFJECol].length - F_PZMX::Columns[F_PZMX::JFJECol].scale;
+    for (int c : {F_JZMX::QCYECol, F_JZMX::QMYECol, F_JZMX::JFJECol, F_JZMX::DFJECol})
+        digits = std::min(digits, F_JZMX::Columns[c].length - F_JZMX::Columns[c].scale);
+    return digits;
+}
+
+} // namespace
+
+std::optional<Decimal> ParseVoucherAmount(const QString &text)
+{
+    const auto r = typedAmount(text);
+    if (!r || !fitsWhatItFeeds(*r))
         return std::nullopt;
     return r;
+}
+
+QString VoucherAmountRefusal(const QString &text, const QString &field)
+{
+    const auto r = typedAmount(text);
+    if (!r)
+        return QStringLiteral("%1“%2”不是正确的金额！").arg(field, text.trimmed());
+    if (!fitsWhatItFeeds(*r))
+        return QStringLiteral("%1超出科目余额可以保存的范围（整数最多%2位）！").arg(field).arg(wholeDigitsFed());
+    return QString();
 }
 
 QString FormatVoucherTotal(const Decimal &amount)

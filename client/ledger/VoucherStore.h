@@ -34,9 +34,12 @@ VoucherSaveResult SaveVoucher(F_PZ &header, const std::vector<VoucherLine> &line
                               const core::RecordCollection<F_PZMX> &loadedLines, db::DbError &error);
 
 // An amount as typed in a line: blanks and group separators allowed;
-// nullopt for text that is no amount or does not fit the column; empty
-// text reads as zero.
+// nullopt for text that is no amount or that does not fit its line or the
+// month's balances it feeds (F_JZMX); empty text reads as zero.
 std::optional<Decimal> ParseVoucherAmount(const QString &text);
+// Why a typed amount is refused, naming the field ("借方金额"); empty when
+// ParseVoucherAmount takes it.
+QString VoucherAmountRefusal(const QString &text, const QString &field);
 
 // An amount for the total boxes: "#,##0.00".
 QString FormatVoucherTotal(const Decimal &amount);

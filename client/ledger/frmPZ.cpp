@@ -480,7 +480,7 @@ void frmPZ::setAmountCell(int col, int row)
     const QString text = cell(col, row);
     const auto amount = ParseVoucherAmount(text);
     if (!amount) {
-        pzSystemWarn(QStringLiteral("“%1”不是正确的金额！").arg(text.trimmed()));
+        pzSystemWarn(VoucherAmountRefusal(text, col == ColJFJE ? QStringLiteral("借方金额") : QStringLiteral("贷方金额")));
         return;
     }
     setCell(col, row, amount->isZero() ? QString() : amount->toString(2));
@@ -659,7 +659,10 @@ bool frmPZ::checkLineAmounts()
         const auto debit = ParseVoucherAmount(cell(ColJFJE, r));
         const auto credit = ParseVoucherAmount(cell(ColDFJE, r));
         if (!debit || !credit)
-            return refuse(QStringLiteral("第%1行的金额不正确！").arg(r), debit ? ColDFJE : ColJFJE, r);
+            return refuse(QStringLiteral("第%1行的").arg(r)
+                              + (debit ? VoucherAmountRefusal(cell(ColDFJE, r), QStringLiteral("贷方金额"))
+                                       : VoucherAmountRefusal(cell(ColJFJE, r), QStringLiteral("借方金额"))),
+                          debit ? ColDFJE : ColJFJE, r);
         if (debit->isZero())
             sp->SetText(ColJFJE, r, QString());
         if (credit->isZero())

@@ -102,7 +102,13 @@ private slots:
             << "203002" << QList<Line>{{"101", "5", ""}, {"999", "", "5"}} << "第2行的科目代码“999”不存在！";
         QTest::newRow("closed period") << "203001" << QList<Line>{{"101", "5", ""}, {"600", "", "5"}} << "该会计期已经结帐";
         QTest::newRow("amount too large")
-            << "203002" << QList<Line>{{"101", "123456789012345678", ""}, {"600", "", "5"}} << "第1行的金额不正确！";
+            << "203002" << QList<Line>{{"101", "123456789012345678", ""}, {"600", "", "5"}}
+            << "第1行的借方金额超出科目余额可以保存的范围（整数最多15位）！";
+        QTest::newRow("amount the month's balances cannot hold")
+            << "203002" << QList<Line>{{"101", "50000000000000000", ""}, {"600", "", "50000000000000000"}}
+            << "第2行的贷方金额超出科目余额可以保存的范围（整数最多15位）！";
+        QTest::newRow("credit not a number")
+            << "203002" << QList<Line>{{"101", "5", ""}, {"600", "", "5x"}} << "第2行的贷方金额“5x”不是正确的金额！";
     }
     void refusedBeforeAnythingIsWritten()
     {
@@ -651,6 +657,8 @@ private slots:
         QTest::newRow("empty") << "" << "0.00";
         QTest::newRow("letters") << "12a" << "-";
         QTest::newRow("too large") << "99999999999999999999" << "-";
+        QTest::newRow("beyond the month's balances") << "1000000000000000" << "-";
+        QTest::newRow("largest the balances hold") << "999,999,999,999,999.99" << "999999999999999.99";
     }
     void amountParsing()
     {
