@@ -441,7 +441,14 @@ void frmInvoice::updateAmountFromGrid(bool warnBad)
             warn(QStringLiteral("费用金额不是数字类型，计算发生错误！"));
         }
     }
-    m_ui->txtInvoiceAmount->setText(sum.round(3, RoundingMode::HalfAwayFromZero).toString(2, RoundingMode::HalfAwayFromZero));
+    // 发票金额 is the invoice's total in its own currency (the amount
+    // block's, in 换算币种): a plain sum of fees in unlike currencies is a
+    // figure in no currency. Only without a total currency the fees' sum.
+    const QString currency = m_ui->txtHZCURR->currentText().trimmed();
+    const QString total = m_ui->txtHZJE1->text().trimmed();
+    m_ui->txtInvoiceAmount->setText(!currency.isEmpty() && Decimal::parse(total)
+                                        ? total
+                                        : sum.round(3, RoundingMode::HalfAwayFromZero).toString(2, RoundingMode::HalfAwayFromZero));
 }
 
 void frmInvoice::Load()
@@ -700,6 +707,8 @@ void frmInvoice::showConvertedTotal(const QString &totalText)
     const QString currency = m_ui->txtHZCURR->currentText().trimmed();
     m_ui->txtInvoiceAmountCurr->setText(currency.isEmpty() || totalText.isEmpty() ? QString()
                                                                                  : currency + u' ' + totalText);
+    if (!currency.isEmpty() && Decimal::parse(totalText.trimmed()))
+        m_ui->txtInvoiceAmount->setText(totalText.trimmed());
 }
 
 bool frmInvoice::amountBlockFollowsFees()

@@ -189,8 +189,10 @@ private slots:
                  QStringLiteral("171.23|壹佰柒拾壹圆贰角叁分"));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE invoicenumber = 'W-1' AND binvoice = 1")), 2);
         QCOMPARE(feeValue(QStringLiteral("SELECT jsztmc FROM a_gzzb WHERE ywlsh = 'J1'")).trimmed(), QStringLiteral("发票已开"));
+        // 发票金额 is the total in the invoice's currency (CNY 100 + USD 10
+        // would add to 110 in no currency).
         QCOMPARE(feeValue(QStringLiteral("SELECT invoiceamount::text FROM bus_invoice WHERE aid = ?::bigint"), {aid}),
-                 QStringLiteral("110.0000"));
+                 QStringLiteral("171.2300"));
         // Saved again without change: still one header, "保存完成".
         QVERIFY(w->SaveInvoice());
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'W-1'")), 1);
@@ -371,6 +373,14 @@ private slots:
         w->ConvertCurrency();
         QCOMPARE(u->txtHZJE1->text(), QStringLiteral("497.40"));
         QCOMPARE(u->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 497.40"));
+        // 发票金额 is the total in the invoice's currency, not CNY 70 + USD 60.
+        QCOMPARE(u->txtInvoiceAmount->text(), QStringLiteral("497.40"));
+        u->txtHZCURR->setCurrentText(QStringLiteral("USD"));
+        w->ConvertCurrency();
+        QCOMPARE(u->txtInvoiceAmount->text(), u->txtHZJE1->text());
+        QVERIFY(u->txtInvoiceAmount->text() != QStringLiteral("130.00"));
+        u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
+        w->ConvertCurrency();
         spread::SpreadGrid *g = u->grdExpense;
         int row = 0;
         for (int r = 1; r <= g->MaxRows(); ++r)
