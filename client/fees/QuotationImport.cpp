@@ -89,6 +89,7 @@ struct ImportRun {
     // After a freight replace: the other charges the job holds already, by
     // the index of the planned fee that replaces each (when the clerk says so).
     std::vector<std::pair<size_t, bus_expense>> standingCharges;
+    QStringList replaced; // each fee replaced: its words, old figure → new
     QString now;
 
     const ImportItem *chosen(const QString &stem) const
@@ -460,12 +461,15 @@ Step planOtherCharges(ImportRun &run)
 
 // ------------------------------------------------------------ check
 
-// The job's live receivables.
+// The job's live receivables billed to the quotation's customer: the only
+// ones an import may take for its own (another party's fee of the same type
+// is that party's business).
 bool readLiveReceivables(const ImportRun &run, bus_expense::Collection &found, db::DbError &error)
 {
     bus_expense reader;
     FeeFilter filter;
     filter.jobNumber = run.job;
+    filter.partyCode = run.clientCode;
     filter.direction = QStringLiteral("0");
     filter.deletedFlag = QStringLiteral("0");
     if (reader.Getbus_expense(found, filter))
@@ -487,12 +491,19 @@ bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standin
     return true;
 }
 
-QString feeWords(const bus_expense &f)
+// Type, currency and amount.
+QString feeFigure(const bus_expense &f)
 {
     const auto sum = Decimal::parse(f.ExpenseSum().trimmed());
-    return QStringLiteral("%1 %2 %3（费用单号 %4）")
-        .arg(f.ExpenseTypeName().trimmed(), f.ExpenseCurrID().trimmed(),
-             sum ? sum->toString(2, RoundingMode::HalfAwayFromZero) : f.ExpenseSum().trimmed(), f.ExpenseID().trimmed());
+    return QStringLiteral("%1 %2 %3").arg(f.ExpenseTypeName().trimmed(), f.ExpenseCurrID().trimmed(),
+                                          sum ? sum->toString(2, RoundingMode::HalfAwayFromZero) : f.ExpenseSum().trimmed());
+}
+
+// The figure, the fee's number and whom it is billed to.
+QString feeWords(const bus_expense &f)
+{
+    const QString party = f.BalanceUnitName().trimmed().isEmpty() ? f.BalanceUnitID().trimmed() : f.BalanceUnitName().trimmed();
+    return QStringLiteral("%1（费用单号 %2，%3）").arg(feeFigure(f), f.ExpenseID().trimmed(), party);
 }
 
 // One freight fee per shipment across imports too: where the job holds
@@ -629,6 +640,7 @@ Step replaceFeeInPlace(ImportRun &run, const bus_expense &standing, const bus_ex
     write.dr = core::Record::ModeNormal;
     if (!write.ObjToDb(write, &standing))
         return importRefused(QStringLiteral("%1 %2 不能替换：%3").arg(what, feeWords(standing), write.lastError().message));
+    run.replaced << QStringLiteral("%1：%2 → %3").arg(feeWords(standing), feeFigure(standing), feeFigure(write));
     db::DbError rateError;
     if (!AutoExchgRate(standing.ExpenseID().trimmed(), run.today, &rateError))
         return importFailed(rateError);
@@ -643,6 +655,7 @@ Step replaceStandingFreight(ImportRun &run, const bus_expense &freight)
         bus_expense fee = run.standing[i];
         if (!fee.DeleteWithRatesAndWriteOffs(fee.ExpenseID().trimmed()))
             return importRefused(QStringLiteral("运费 %1 不能替换：%2").arg(feeWords(run.standing[i]), fee.lastError().message));
+        run.replaced << QStringLiteral("%1：已删除").arg(feeWords(run.standing[i]));
     }
     return {};
 }
@@ -712,6 +725,7 @@ QuotationImportOutcome writeImport(ImportRun &run)
     out.freightFees = int(run.freightCount);
     out.otherFees = int(run.planned.size() - run.freightCount);
     out.replacedFees = run.replaceStanding ? int(run.standing.size()) : 0;
+    out.replaced = run.replaced;
     out.ok = true;
     return out;
 }

@@ -21,6 +21,9 @@ struct QuotationImportOutcome {
     int freightFees = 0;
     int otherFees = 0;
     int replacedFees = 0; // freight fees of the job the import replaced (the first updated in place)
+    // One line per fee the import replaced or deleted, freight or charge:
+    // number, party, its figure before → after.
+    QStringList replaced;
 };
 
 // What the clerk answers when the job already holds a freight fee: the
@@ -60,7 +63,8 @@ using PickQuotationLine =
 // asked once, naming them: yes replaces them in place (the import's
 // charges the job does not hold are added), no (or no askRepeat) keeps
 // them and writes the freight alone; neither adds a charge a second time
-// nor cancels the freight. A replaced fee keeps its party.
+// nor cancels the freight. A replaced fee keeps its party. Only fees
+// billed to the quotation's customer are asked about or replaced.
 using AskImportQuestion = std::function<bool(const QString &question)>;
 QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
                                        const AskImportQuestion &askRepeat = {},

@@ -566,7 +566,9 @@ bool frmFeeYw::ImportQuotation()
     }
     cmnInitExpense();
     ui::showMessage(QStringLiteral("系统提示：报价单应收费用项目已经导入!")
-                        + (out.replacedFees > 0 ? QStringLiteral("\n已替换原有运费%1笔。").arg(out.replacedFees) : QString()),
+                        + (out.replaced.isEmpty() ? QString()
+                                                  : QStringLiteral("\n已替换原有费用%1笔：\n").arg(out.replaced.size())
+                                                        + out.replaced.join(QLatin1Char('\n'))),
                     ui::Icon::None, QStringLiteral("提示"));
     return true;
 }

@@ -1287,28 +1287,50 @@ private slots:
     // another added, or none stands: the other charges the job holds are
     // asked about once; yes takes the quotation's figures in place, no
     // keeps them; neither adds them twice, cancels the import nor undoes the
-    // freight. A replaced fee keeps its party (K9, not the job's client K1).
-    // Every imported fee's 发生日期 is a day.
+    // freight. Only the quotation's customer's fees (K1) are the import's:
+    // a fee of the same type billed to another party (K9) is neither asked
+    // about nor replaced. The closing words name each fee replaced, its
+    // party and its figures before and after. Every imported fee's 发生日期
+    // is a day.
     void importAsksOnceAboutCharges_data()
     {
-        QTest::addColumn<int>("freightAnswer"); // -1: no freight stands
+        QTest::addColumn<QString>("freightParty"); // whom the first freight is billed to then; empty: removed
+        QTest::addColumn<QString>("chargeParty");  // the same for the first charge
+        QTest::addColumn<int>("freightAnswer");
         QTest::addColumn<bool>("replaceCharges");
         QTest::addColumn<QString>("freight"); // the live freight fees after
         QTest::addColumn<QString>("charges"); // the live other charges after
+        QTest::addColumn<QString>("replaced"); // party and figures of each fee replaced
         const int replace = int(fees::StandingFreight::Replace), add = int(fees::StandingFreight::Add);
-        QTest::newRow("freight replaced, yes: replaced in place") << replace << true << "K9:2400.00" << "K1:60.00";
-        QTest::newRow("freight replaced, no: kept as they stand") << replace << false << "K9:2400.00" << "K1:50.00";
-        QTest::newRow("freight added, yes: replaced in place") << add << true << "K1:2400.00,K9:2250.00" << "K1:60.00";
-        QTest::newRow("freight added, no: kept as they stand") << add << false << "K1:2400.00,K9:2250.00" << "K1:50.00";
-        QTest::newRow("no freight, yes: replaced in place") << -1 << true << "K1:2400.00" << "K1:60.00";
-        QTest::newRow("no freight, no: kept as they stand") << -1 << false << "K1:2400.00" << "K1:50.00";
+        QTest::newRow("freight replaced, yes: replaced in place")
+            << "K1" << "K1" << replace << true << "K1:2400.00" << "K1:60.00"
+            << "甲：空运费 CNY 2250.00 → 空运费 CNY 2400.00|甲：文件费 CNY 50.00 → 文件费 CNY 60.00";
+        QTest::newRow("freight replaced, no: kept as they stand")
+            << "K1" << "K1" << replace << false << "K1:2400.00" << "K1:50.00" << "甲：空运费 CNY 2250.00 → 空运费 CNY 2400.00";
+        QTest::newRow("freight added, yes: replaced in place")
+            << "K1" << "K1" << add << true << "K1:2250.00,K1:2400.00" << "K1:60.00"
+            << "甲：文件费 CNY 50.00 → 文件费 CNY 60.00";
+        QTest::newRow("freight added, no: kept as they stand")
+            << "K1" << "K1" << add << false << "K1:2250.00,K1:2400.00" << "K1:50.00" << "";
+        QTest::newRow("no freight, yes: replaced in place")
+            << "" << "K1" << -1 << true << "K1:2400.00" << "K1:60.00" << "甲：文件费 CNY 50.00 → 文件费 CNY 60.00";
+        QTest::newRow("no freight, no: kept as they stand") << "" << "K1" << -1 << false << "K1:2400.00" << "K1:50.00" << "";
+        QTest::newRow("another party's freight: not the import's")
+            << "K9" << "K1" << replace << true << "K1:2400.00,K9:2250.00" << "K1:60.00"
+            << "甲：文件费 CNY 50.00 → 文件费 CNY 60.00";
+        QTest::newRow("another party's charge: not the import's")
+            << "K1" << "K9" << replace << true << "K1:2400.00" << "K1:60.00,K9:50.00"
+            << "甲：空运费 CNY 2250.00 → 空运费 CNY 2400.00";
     }
     void importAsksOnceAboutCharges()
     {
+        QFETCH(QString, freightParty);
+        QFETCH(QString, chargeParty);
         QFETCH(int, freightAnswer);
         QFETCH(bool, replaceCharges);
         QFETCH(QString, freight);
         QFETCH(QString, charges);
+        QFETCH(QString, replaced);
         QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("150")));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM', bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
@@ -1324,12 +1346,16 @@ private slots:
         const auto first = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges);
         QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
         QVERIFY(asked.isEmpty());
-        // The freight billed to another party (or removed); the weight and a
-        // charge corrected.
-        QVERIFY(exec(freightAnswer < 0
-                         ? QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expensetypeid = '3102'")
-                         : QStringLiteral("UPDATE bus_expense SET balanceunitid = 'K9', balanceunitname = '丙' "
-                                          "WHERE expensetypeid = '3102'")));
+        // The freight and the charge billed to another party, or the freight
+        // removed; the weight and a charge corrected.
+        const auto moveTo = [](const QString &party, const char *type) {
+            return party.isEmpty()
+                ? exec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expensetypeid = ?"), {QString::fromLatin1(type)})
+                : exec(QStringLiteral("UPDATE bus_expense SET balanceunitid = ?, balanceunitname = ? WHERE expensetypeid = ?"),
+                       {party, party == u"K1" ? QStringLiteral("甲") : QStringLiteral("丙"), QString::fromLatin1(type)});
+        };
+        QVERIFY(moveTo(freightParty, "3102"));
+        QVERIFY(moveTo(chargeParty, "3201"));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET jfzl = 160 WHERE ywlsh = 'AE1'")));
         QVERIFY(exec(QStringLiteral("UPDATE e_qtfybj SET fyje = 60 WHERE bjbh = 'Q1'")));
         int freightAsked = 0;
@@ -1339,16 +1365,31 @@ private slots:
         };
         const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, askCharges, {}, answer);
         QVERIFY2(second.ok && !second.cancelled, qPrintable(second.message + second.error.message));
-        QCOMPARE(freightAsked, freightAnswer < 0 ? 0 : 1);
-        QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked.first().contains(QStringLiteral("文件费 CNY 50.00")), qPrintable(asked.first()));
+        QCOMPARE(freightAsked, freightParty == u"K1" ? 1 : 0);
+        QCOMPARE(asked.size(), chargeParty == u"K1" ? 1 : 0);
+        if (!asked.isEmpty())
+            QVERIFY2(asked.first().contains(QStringLiteral("文件费 CNY 50.00（费用单号 ")) && asked.first().contains(QStringLiteral("，甲）")),
+                     qPrintable(asked.first()));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',' "
-                                                     "ORDER BY balanceunitid) FROM bus_expense WHERE bdelflag = 0 "
+                                                     "ORDER BY balanceunitid, expensesum) FROM bus_expense WHERE bdelflag = 0 "
                                                      "AND expensetypeid = '3102'")),
                  freight);
-        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',')"
-                                                     " FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = '3201'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(balanceunitid || ':' || expensesum::numeric(19,2), ',' "
+                                                     "ORDER BY balanceunitid) FROM bus_expense WHERE bdelflag = 0 "
+                                                     "AND expensetypeid = '3201'")),
                  charges);
+        // Each replaced fee said with its number, its party and old → new.
+        QStringList said;
+        for (const QString &line : second.replaced) {
+            static const QRegularExpression number(QStringLiteral("费用单号 ([^，]+)，"));
+            const auto m = number.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            QVERIFY2(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = ?"), {m.captured(1)}) == u"1",
+                     qPrintable(line));
+            said << QString(line).remove(QRegularExpression(QStringLiteral("^.*（费用单号 [^，]+，")))
+                        .replace(QStringLiteral("）："), QStringLiteral("："));
+        }
+        QCOMPARE(said.join(u'|'), replaced);
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE occurdate <> date_trunc('day', occurdate)")),
                  QStringLiteral("0"));
         // Whichever road writes the date, the table keeps the day.
