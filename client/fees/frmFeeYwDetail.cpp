@@ -69,6 +69,7 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
     m_ui->setupUi(this);
     auto *u = m_ui.get();
     objExpense.dr = core::Record::ModeDefaults;
+    m_state.hold(objExpense, m_old, m_flagsLoaded, m_flagsStored, m_flagsShown, m_beforeSave);
 
     m_typeList = new spread::SpreadGrid(this);
     m_typeList->setObjectName(QStringLiteral("Grid1"));
@@ -786,7 +787,7 @@ void frmFeeYwDetail::NewFee()
     for (QComboBox *c : {u->cboAmount, u->cboUnitPrice, u->cboMeasureUnitID})
         c->setEditText(QString());
     m_filling = false;
-    objExpense = bus_expense();
+    m_state.startNew();
     objExpense.dr = core::Record::ModeDefaults;
     objExpense.setExpenseID(core::GetAutoID(QStringLiteral("Expense")));
     objExpense.setbInOrOut(QString::number(bGetOrSet));
@@ -829,7 +830,6 @@ void frmFeeYwDetail::NewFee()
     // The finance dialog has no price lists: its quantity starts at zero.
     if (!finance)
         ApplyJobCargoQuantity();
-    m_old = bus_expense();
 }
 
 // ---------------------------------------------------------------- saving

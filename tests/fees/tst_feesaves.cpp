@@ -513,6 +513,64 @@ private slots:
         QVERIFY(other->ui()->chkBLRTJ->isChecked() && other->ui()->ChkBYSTJ->isChecked());
     }
 
+    // 新增 after a saved fee starts a fee of its own: the second fee of the
+    // dialog is stored whole with its statistics flags, the first stays as
+    // saved, and the clerk is told once that it was saved.
+    void secondFeeOfADialogSavedWhole_data()
+    {
+        QTest::addColumn<int>("side"); // 0 receivable, 1 payable
+        QTest::newRow("receivable") << 0;
+        QTest::newRow("payable") << 1;
+    }
+    void secondFeeOfADialogSavedWhole()
+    {
+        QFETCH(int, side);
+        QString a, b;
+        const QString job = newJob(a, b);
+        auto d = std::make_unique<frmFeeYwDetail>();
+        d->strYWLSH = job;
+        d->EditStatus = 1;
+        d->bGetOrSet = side;
+        d->start();
+        shown(d.get());
+        auto *u = d->ui();
+        const auto typeFee = [&](const QString &price, bool profit) {
+            u->txtBalanceUnit->setText(QStringLiteral("C001"));
+            u->txtBalanceUnitID->setText(QStringLiteral("上海远航国际贸易有限公司"));
+            u->cboUnitPrice->setFocus();
+            u->cboUnitPrice->lineEdit()->selectAll();
+            QTest::keyClicks(u->cboUnitPrice, price);
+            QTest::mouseClick(u->txtExpenseTypeID, Qt::LeftButton);
+            QTest::keyClicks(u->txtExpenseTypeID, QStringLiteral("3201"));
+            QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Tab);
+            u->chkBLRTJ->setChecked(profit);
+        };
+        const auto stored = [](const QString &fee) {
+            return feeValue(QStringLiteral("SELECT e.binorout || '|' || e.unitprice::numeric(19,2) || '|'"
+                                           " || coalesce(c.blrtj || '/' || c.bystj, 'no flags')"
+                                           " FROM bus_expense e LEFT JOIN bus_expensectl c ON c.expenseid = e.expenseid"
+                                           " WHERE e.expenseid = ?"),
+                            {fee});
+        };
+        test::MessageRecorder rec;
+        const QString first = u->txtExpenseID->text().trimmed();
+        typeFee(QStringLiteral("120"), true);
+        QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        const QString firstRow = stored(first);
+        QCOMPARE(firstRow, QStringLiteral("%1|120.00|1/1").arg(side));
+
+        rec.clear();
+        QTest::mouseClick(u->CmdNew, Qt::LeftButton);
+        const QString second = u->txtExpenseID->text().trimmed();
+        QVERIFY(second != first);
+        typeFee(QStringLiteral("80"), false);
+        QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(stored(second), QStringLiteral("%1|80.00|0/1").arg(side));
+        QCOMPARE(stored(first), firstRow);
+    }
+
     void finishedJobRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("command");
