@@ -571,6 +571,32 @@ private slots:
         QCOMPARE(stored(first), firstRow);
     }
 
+    // The saver is stamped as the fee's 录入人 with every save that writes
+    // it, also when his dialog loaded him and another user saved since.
+    void saverStampedOverAnotherDesksStamp()
+    {
+        QString a, b;
+        const QString job = newJob(a, b);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) SELECT 'CLERKB',"
+                                       " '乙', rolecode, depid, 1 FROM inf_user WHERE userid = 'ADMIN'"
+                                       " AND NOT EXISTS (SELECT 1 FROM inf_user WHERE userid = 'CLERKB')")));
+        test::MessageRecorder rec;
+        auto deskA = storedDialog(a, job);
+        QVERIFY(deskA);
+        test::setUser(QStringLiteral("CLERKB"));
+        auto deskB = storedDialog(a, job);
+        QVERIFY(deskB);
+        deskB->ui()->txtInvoiceRemark->setText(QStringLiteral("乙的备注"));
+        QVERIFY2(deskB->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        const QString row = QStringLiteral("SELECT operator || '|' || coalesce(invoiceremark, '') || '|'"
+                                           " || coalesce(expenseremark, '') FROM bus_expense WHERE expenseid = ?");
+        QCOMPARE(feeValue(row, {a}), QStringLiteral("CLERKB|乙的备注|"));
+        test::setUser(QStringLiteral("ADMIN"));
+        deskA->ui()->txtExpenseRemark->setText(QStringLiteral("甲的备注"));
+        QVERIFY2(deskA->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(row, {a}), QStringLiteral("ADMIN|乙的备注|甲的备注"));
+    }
+
     void finishedJobRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("command");

@@ -3029,6 +3029,30 @@ private:
     }
 
 private slots:
+    // The saver is stamped as the header's operator with every save that
+    // writes it, also when his window loaded him as the operator and
+    // another user saved since.
+    void saverStampedOverAnotherDesksStamp()
+    {
+        const QString job = QStringLiteral("ME0850");
+        addJob(job, QStringLiteral("海运出口"), QStringLiteral("2026-12-05"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET czy = '全看员', wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = ?"),
+                     {job}));
+        test::MessageRecorder rec;
+        login(QStringLiteral("SEE"));
+        auto a = openJob(QStringLiteral("00210020"), job);
+        login(QStringLiteral("PLAIN"));
+        auto b = openJob(QStringLiteral("00210020"), job);
+        b->form()->txtHB->setText(QStringLiteral("VOY-B"));
+        QVERIFY2(b->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT czy FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("操作员甲"));
+        login(QStringLiteral("SEE"));
+        a->form()->TxtJS->setText(QStringLiteral("15"));
+        QVERIFY2(a->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT czy || '|' || hb || '|' || js FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("全看员|VOY-B|15"));
+    }
+
     // A window that can't read what it shows does not open, and says so once.
     void unreadableDataOpensNoWindow_data()
     {
