@@ -733,6 +733,14 @@ bool Record::isLoadedRow() const
     return true;
 }
 
+bool Record::isFlaggedDeleted() const
+{
+    if (m_def->softDeleteColumn.isEmpty())
+        return false;
+    const int sd = m_def->indexOf(m_def->softDeleteColumn);
+    return m_values[size_t(sd)].trimmed() == m_def->softDeleteValue;
+}
+
 bool Record::saveLocked(Record &obj, const Record *objOld)
 {
     QStringList keyValues;

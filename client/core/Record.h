@@ -278,6 +278,9 @@ public:
     // Whether this object holds a stored row as loaded or saved, under the
     // key it has now (a copy given a new key is a new row).
     bool isLoadedRow() const;
+    // Whether the values are of a row its table's soft delete flags deleted
+    // (a table without one: never).
+    bool isFlaggedDeleted() const;
     // The captions of the columns the last refused save found changed by
     // another desk, and the columns' names (two columns may share a
     // caption: a window names each by its own box).

@@ -325,6 +325,10 @@ bool frmYJSR::ShowRate(const QString &bh)
             yjWarn(QStringLiteral("运价数据检索失败！"));
         return false;
     }
+    if (loaded.isFlaggedDeleted()) {
+        yjWarn(QStringLiteral("运价“%1”已经删除！").arg(bh.trimmed()));
+        return false;
+    }
     m_filling = true;
     mIsNew = false;
     mBH = loaded.BH().trimmed();
@@ -764,8 +768,14 @@ void frmYJSR::stepTo(bool forward)
         }
         rs.movePrevious();
     }
-    mBH = rs.text(QStringLiteral("BH")).trimmed();
-    ShowRate(mBH);
+    // Moves only onto a rate it can show: after a failed step the window
+    // shows, and saves, the rate it showed before.
+    if (!ShowRate(rs.text(QStringLiteral("BH")).trimmed())) {
+        if (forward)
+            rs.movePrevious();
+        else
+            rs.moveNext();
+    }
 }
 
 void frmYJSR::StepPrevious() { stepTo(false); }
