@@ -3046,7 +3046,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, typed);
         static int run = 0;
-        const QString job = QStringLiteral("ME08%1").arg(++run, 2, 10, QLatin1Char('0'));
+        const QString job = QStringLiteral("MJ7%1").arg(++run, 2, 10, QLatin1Char('0'));
         addJob(job, QStringLiteral("海运出口"), QStringLiteral("2026-12-05"), QStringLiteral("0"), QStringLiteral("0"));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = ?"), {job}));
         QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE ywlsh = ?").arg(table), {job}));
@@ -3069,7 +3069,7 @@ private slots:
     // another user saved since.
     void saverStampedOverAnotherDesksStamp()
     {
-        const QString job = QStringLiteral("ME0850");
+        const QString job = QStringLiteral("MJ750");
         addJob(job, QStringLiteral("海运出口"), QStringLiteral("2026-12-05"), QStringLiteral("0"), QStringLiteral("0"));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET czy = '全看员', wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = ?"),
                      {job}));

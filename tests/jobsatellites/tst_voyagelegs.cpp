@@ -100,9 +100,9 @@ private slots:
     {
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("typed"); // a box of the export's c_hycwt, or none
-        QTest::newRow("export, untouched") << "ME3" << "";
-        QTest::newRow("export, one table's box") << "ME4" << "TXTJHD";
-        QTest::newRow("import, untouched") << "MI2" << "";
+        QTest::newRow("export, untouched") << "ME61" << "";
+        QTest::newRow("export, one table's box") << "ME71" << "TXTJHD";
+        QTest::newRow("import, untouched") << "MI61" << "";
     }
     void untouchedConfirmInsertsNothing()
     {
