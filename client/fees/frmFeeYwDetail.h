@@ -141,6 +141,8 @@ private:
     void FeeToFormExtras();
     // The statistics flags of a stored fee into their boxes; what the boxes show.
     void showStatisticsFlags();
+    // The fee held into every box, the flags read too when withFlags.
+    void showFee(bool withFlags);
     QString statisticsFlags() const;
     void setSaveEnabled(bool on);
     void setCaption();

@@ -597,6 +597,34 @@ private slots:
         QCOMPARE(feeValue(row, {a}), QStringLiteral("ADMIN|乙的备注|甲的备注"));
     }
 
+    // After "保存成功！" the dialog shows the fee as stored, another desk's
+    // price and amount saved meanwhile included, and its next save stands
+    // on that.
+    void savedFeeShowsTheStoredFee()
+    {
+        QString a, b;
+        const QString job = newJob(a, b);
+        test::MessageRecorder rec;
+        auto deskA = storedDialog(a, job);
+        auto deskB = storedDialog(a, job);
+        QVERIFY(deskA && deskB);
+        deskB->ui()->cboUnitPrice->setEditText(QStringLiteral("350"));
+        QCOMPARE(deskB->ui()->txtExpenseSum->text(), QStringLiteral("350.00"));
+        QVERIFY2(deskB->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        deskA->ui()->txtExpenseRemark->setText(QStringLiteral("甲的备注"));
+        QVERIFY2(deskA->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(deskA->ui()->cboUnitPrice->currentText(), QStringLiteral("350"));
+        QCOMPARE(deskA->ui()->txtExpenseSum->text(), QStringLiteral("350.00"));
+        QCOMPARE(deskA->ui()->txtExpenseRemark->text(), QStringLiteral("甲的备注"));
+        deskA->ui()->txtExpenseRemark->setText(QStringLiteral("甲的第二次"));
+        QVERIFY2(deskA->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts().count(QStringLiteral("保存成功！")), 3);
+        QCOMPARE(feeValue(QStringLiteral("SELECT unitprice::numeric(19,2) || '|' || expensesum::numeric(19,2) || '|'"
+                                         " || expenseremark FROM bus_expense WHERE expenseid = ?"),
+                          {a}),
+                 QStringLiteral("350.00|350.00|甲的第二次"));
+    }
+
     void finishedJobRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("command");
