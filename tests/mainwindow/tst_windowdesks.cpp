@@ -3510,7 +3510,8 @@ QStringList told(const test::MessageRecorder &rec)
 bool isRefusal(const QString &t)
 {
     return t.contains(QStringLiteral("其他用户")) || t.contains(QStringLiteral("已不存在"))
-        || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"));
+        || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"))
+        || t.contains(QStringLiteral("已经删除"));
 }
 
 // Every row's version of the tables a fee document's or a bill of
