@@ -132,6 +132,11 @@ void BillWindow::setupWindow()
     setupKeyFilters();
     setupButtons();
     setupMapping();
+    m_state.hold(objTDFYXX, objTDFYXXOld, m_nextTDFYXXOld, objTDMBLFYXX, objTDMBLFYXXOld, m_nextTDMBLFYXXOld,
+                 m_masterAgainst, m_masterStoredMeanwhile, m_loadedNumber);
+    // A new master bill of the consolidation window is refused where the
+    // consolidation has one, never written over it.
+    m_state.holdWith([this] { m_newMaster = isManifest(); });
     // A typed number is used by the next save; it is not a choice.
     ui->cboHAWB->setInsertPolicy(QComboBox::NoInsert);
     connect(ui->cboHAWB, &QComboBox::activated, this, [this] { ChooseNumber(); });

@@ -6,6 +6,7 @@
 // one form and differ in data; the behaviour lives here.
 #include "client/core/Opener.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/RecordState.h"
 #include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobNumbers.h"
@@ -254,6 +255,9 @@ private:
     bool m_newMaster = false;
     std::optional<jobs::A_TDMBLFYXX> m_masterAgainst;
     bool m_masterStoredMeanwhile = false;
+    // The bill shown and what is kept of it beside the boxes, cleared by
+    // 增加 and by a number picked that has no bill yet.
+    core::RecordState m_state;
 };
 
 // FrmPB's create-master-bill command: the default member job of the

@@ -281,17 +281,9 @@ void BillWindow::StartNewBill()
     setControlText(ui->txtYWLSH, job);
     setControlText(ui->TxtWTBH, orderNo);
     setControlText(ui->TxtWTDW, client);
-    // A new bill is written against its own stored row, if any, never
-    // against the bill shown before.
-    objTDFYXXOld = jobs::A_TDFYXX();
-    // The consolidation's too: a new master bill is refused where the
-    // consolidation has one, never written over it.
-    if (isManifest()) {
-        objTDMBLFYXX = jobs::A_TDMBLFYXX();
-        objTDMBLFYXXOld = jobs::A_TDMBLFYXX();
-        m_newMaster = true;
-    }
-    m_loadedNumber.clear();
+    // A new bill is a bill of its own: nothing of the bill shown before is
+    // written with it or against it.
+    m_state.startNew();
     noteJobNumbers();
     FillFromJob();
     if (!isManifest())

@@ -416,6 +416,7 @@ bool Record::isChanged(int column) const
 
 void Record::takeSnapshot()
 {
+    m_stamped.clear();
     if (IsConnected()) {
         if (auto scope = Db().currentScope()) {
             m_pending.push_back({std::move(scope), m_values, snapshotTick()});
@@ -619,9 +620,15 @@ bool Record::WritesOnlyStamps(const Record *objOld) const
 
 bool Record::setSaveStamps(const ColumnValues &stamps, const Record *objOld)
 {
+    m_stamped.clear();
     if (isLoadedRow() && WritesOnlyStamps(objOld))
         return true;
-    return setValues(stamps);
+    if (!setValues(stamps))
+        return false;
+    for (const auto &stamp : stamps)
+        if (const int i = m_def->indexOf(stamp.first); i >= 0)
+            m_stamped.push_back(i);
+    return true;
 }
 
 bool Record::unchangedFrom(const Record *objOld, bool stampsCount) const
@@ -724,6 +731,14 @@ bool Record::isLoadedRow() const
             return false;
     }
     return true;
+}
+
+bool Record::isFlaggedDeleted() const
+{
+    if (m_def->softDeleteColumn.isEmpty())
+        return false;
+    const int sd = m_def->indexOf(m_def->softDeleteColumn);
+    return m_values[size_t(sd)].trimmed() == m_def->softDeleteValue;
 }
 
 bool Record::saveLocked(Record &obj, const Record *objOld)
@@ -1419,7 +1434,8 @@ bool Record::updateRow(Record &obj, const Record *objOld)
             continue;
         // The same value in another form (a date with its time of
         // midnight, 1.50 for 1.5) is no change.
-        if (before && sameStoredValue(c.type, (*before)[size_t(i)], obj.m_values[size_t(i)]))
+        const bool stamped = std::find(obj.m_stamped.begin(), obj.m_stamped.end(), i) != obj.m_stamped.end();
+        if (before && !stamped && sameStoredValue(c.type, (*before)[size_t(i)], obj.m_values[size_t(i)]))
             continue;
         sets << c.name + QStringLiteral(" = ?");
         st.params << obj.bindValue(i);

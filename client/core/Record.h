@@ -278,6 +278,9 @@ public:
     // Whether this object holds a stored row as loaded or saved, under the
     // key it has now (a copy given a new key is a new row).
     bool isLoadedRow() const;
+    // Whether the values are of a row its table's soft delete flags deleted
+    // (a table without one: never).
+    bool isFlaggedDeleted() const;
     // The captions of the columns the last refused save found changed by
     // another desk, and the columns' names (two columns may share a
     // caption: a window names each by its own box).
@@ -313,7 +316,9 @@ public:
     bool ObjToDb() { return ObjToDb(*this); }
     // Sets the save's stamps (who saved, when: SaveStamp columns) only when
     // the save writes something else, against objOld or the copy as loaded:
-    // an untouched save writes no stamp. False at a refused value.
+    // an untouched save writes no stamp. A stamp set is written by the next
+    // save whatever the loaded copy holds, so the saver is named even where
+    // another desk's stamp was stored since. False at a refused value.
     bool setSaveStamps(const std::vector<std::pair<QString, QString>> &stamps, const Record *objOld = nullptr);
     // Deletes (or flags deleted) the rows whose key columns equal the
     // non-empty arguments, in key order; false with every argument empty
@@ -528,6 +533,9 @@ private:
     };
     mutable std::vector<PendingSnapshot> m_pending;
     bool m_allColumns = false; // updateObject without an old object
+    // The columns setSaveStamps set for the next save: written with it even
+    // when the loaded copy holds the same value.
+    std::vector<int> m_stamped;
 };
 
 // A column property of a record class: NAME() reads, setNAME(v) writes.

@@ -389,6 +389,15 @@ bool RecordMapper::isDirty(const QWidget *control) const
     return false;
 }
 
+bool RecordMapper::isDirty(const Record *record) const
+{
+    for (const Mapping &m : m_maps)
+        if (m.record == record && m.use != MapUse::FillOnly && m.writable
+            && controlValue(m.control, m.kind, m.decimals) != m.clean)
+            return true;
+    return false;
+}
+
 std::vector<std::pair<QString, QString>> RecordMapper::valuesSeenBeforeChanges(const Record *record) const
 {
     std::vector<std::pair<QString, QString>> seen;

@@ -108,6 +108,8 @@ public:
 
     bool isDirty() const;
     bool isDirty(const QWidget *control) const;
+    // Whether the clerk changed a control that writes a column of record.
+    bool isDirty(const Record *record) const;
     QList<QWidget *> dirtyControls() const;
     // The columns of record whose controls the clerk changed, each with the
     // value its control showed before: what this desk saw of them, to save

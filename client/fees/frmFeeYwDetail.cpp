@@ -69,6 +69,7 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
     m_ui->setupUi(this);
     auto *u = m_ui.get();
     objExpense.dr = core::Record::ModeDefaults;
+    m_state.hold(objExpense, m_old, m_flagsLoaded, m_flagsStored, m_flagsShown, m_beforeSave);
 
     m_typeList = new spread::SpreadGrid(this);
     m_typeList->setObjectName(QStringLiteral("Grid1"));
@@ -717,7 +718,9 @@ void frmFeeYwDetail::FeeToFormExtras()
     u->Text2->setText(sum ? detailMoney(*sum - commission.value_or(Decimal())) : QString());
 }
 
-void frmFeeYwDetail::ShowFee()
+void frmFeeYwDetail::ShowFee() { showFee(true); }
+
+void frmFeeYwDetail::showFee(bool withFlags)
 {
     m_typeEdited = false;
     m_filling = true;
@@ -726,7 +729,8 @@ void frmFeeYwDetail::ShowFee()
     FeeToFormExtras();
     m_mapper.markClean();
     m_old = objExpense;
-    showStatisticsFlags();
+    if (withFlags)
+        showStatisticsFlags();
     m_ui->txtValidator->setText(core::login().userName);
     bus_expense probe;
     FeeUse use;
@@ -786,7 +790,7 @@ void frmFeeYwDetail::NewFee()
     for (QComboBox *c : {u->cboAmount, u->cboUnitPrice, u->cboMeasureUnitID})
         c->setEditText(QString());
     m_filling = false;
-    objExpense = bus_expense();
+    m_state.startNew();
     objExpense.dr = core::Record::ModeDefaults;
     objExpense.setExpenseID(core::GetAutoID(QStringLiteral("Expense")));
     objExpense.setbInOrOut(QString::number(bGetOrSet));
@@ -829,7 +833,6 @@ void frmFeeYwDetail::NewFee()
     // The finance dialog has no price lists: its quantity starts at zero.
     if (!finance)
         ApplyJobCargoQuantity();
-    m_old = bus_expense();
 }
 
 // ---------------------------------------------------------------- saving
@@ -1174,15 +1177,21 @@ void frmFeeYwDetail::tellFeeSaved(const bus_expense &saved, const SaveWarnings &
         ui::showMessage(warnings.rate, ui::Icon::None, QString());
     if (!warnings.flags.isEmpty())
         ui::showMessage(warnings.flags, ui::Icon::Critical, kDetailTitle);
+    // The fee as stored, read back by its number (another desk's columns
+    // in it included), is what the dialog shows and its next save stands
+    // on; the flags too, unless their write failed: then the boxes keep
+    // what the clerk set.
     objExpense = saved;
-    m_old = saved;
-    if (warnings.flags.isEmpty())
-        m_flagsShown = statisticsFlags();
-    m_mapper.markClean();
+    bus_expense::Collection found;
+    FeeFilter filter;
+    filter.feeNumber = saved.ExpenseID().trimmed();
+    if (bus_expense().Getbus_expense(found, filter) && found.count() == 1)
+        objExpense = found[0];
+    EditStatus = 2;
+    showFee(warnings.flags.isEmpty());
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, kDetailTitle);
     if (FeeListHost *h = host())
         h->cmnInitExpense();
-    EditStatus = 2;
 }
 
 // ---------------------------------------------------------------- audit

@@ -3,6 +3,7 @@
 // moves on, the party and fee type are looked up from their code boxes, the
 // amount follows quantity and price, the commission follows the amount.
 #include "client/core/RecordMapper.h"
+#include "client/core/RecordState.h"
 #include "client/core/UnsavedWork.h"
 #include "client/fees/FeeListHost.h"
 #include "client/fees/FeeRecords.h"
@@ -140,6 +141,8 @@ private:
     void FeeToFormExtras();
     // The statistics flags of a stored fee into their boxes; what the boxes show.
     void showStatisticsFlags();
+    // The fee held into every box, the flags read too when withFlags.
+    void showFee(bool withFlags);
     QString statisticsFlags() const;
     void setSaveEnabled(bool on);
     void setCaption();
@@ -154,6 +157,8 @@ private:
     bus_expensectl m_flagsLoaded;
     bool m_flagsStored = false;
     bus_expense m_beforeSave; // the fee before a save filled it
+    // The fee and what is kept of it beside the boxes, cleared by 新增.
+    core::RecordState m_state;
     QString m_salesNo;
     QString m_currency; // the currency last taken, whose rate txtRate shows
     basedata::clsActorOperatorNew *objOperator1 = nullptr;

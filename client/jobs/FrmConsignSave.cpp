@@ -430,14 +430,18 @@ void FrmConsign::SaveJobCopy()
 namespace {
 
 // Fills one record of the window from the form and writes it: nothing
-// when a value was refused.
-bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm, QString &why)
+// when a value was refused. A row the stored job lacks is inserted only
+// when the clerk changed a box of it (touched): an untouched save inserts
+// nothing.
+bool writeJobRecord(core::Record &obj, bool touched, const std::function<void()> &fillFromForm, QString &why)
 {
     obj.bDirty = false;
     obj.dr = core::Record::ModeNormal;
     fillFromForm();
     if (obj.bDirty)
         return false;
+    if (!touched && !obj.isLoadedRow())
+        return true;
     // A row the clerk left as loaded is not written: the save holds the
     // job's row, so it cannot have been deleted with the job meanwhile.
     if (obj.WritesNothing() || obj.ObjToDb(obj))
@@ -455,12 +459,12 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
 
 bool FrmConsign::SaveA_FWXX()
 {
-    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX); }, m_stepError);
+    return writeJobRecord(objFWXX, IsNew || m_mapper.isDirty(&objFWXX), [this] { m_mapper.writeBack(&objFWXX); }, m_stepError);
 }
 
 bool FrmConsign::SaveA_QTXX()
 {
-    return writeJobRecord(objQTXX, [this] {
+    return writeJobRecord(objQTXX, IsNew || m_mapper.isDirty(&objQTXX), [this] {
         if (!m_mapper.writeBack(&objQTXX))
             return;
         // The release method's code follows its name only when the clerk
@@ -480,7 +484,7 @@ bool FrmConsign::SaveA_QTXX()
 
 bool FrmConsign::SaveA_WTJH2()
 {
-    return writeJobRecord(objWTJH2, [this] {
+    return writeJobRecord(objWTJH2, IsNew || m_mapper.isDirty(&objWTJH2), [this] {
         // The total line says the count and unit saved with it, also when the
         // save came before the count's box was left; a line the clerk wrote
         // himself stays.
@@ -494,7 +498,7 @@ bool FrmConsign::SaveA_WTJH2()
 
 bool FrmConsign::SaveA_FYXX2()
 {
-    return writeJobRecord(objFYXX2, [this] {
+    return writeJobRecord(objFYXX2, IsNew || m_mapper.isDirty(&objFYXX2), [this] {
         // A new party row is the job's listed one (the lists, the job
         // picker and the fee pivot join type 1); a stored one keeps its own.
         if (m_mapper.writeBack(&objFYXX2) && !objFYXX2.isLoadedRow())

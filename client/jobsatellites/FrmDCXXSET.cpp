@@ -335,7 +335,9 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
         }
         core::RecordSnapshot now = t.old;
         core::Record::ColumnValues loaded, values;
-        bool differs = !t.loaded;
+        // A job without a row gets one only when a box of it was filled:
+        // an untouched 确认 inserts nothing.
+        bool differs = false;
         for (const F &f : m_fields) {
             if (t.table != QLatin1String(f.table))
                 continue;

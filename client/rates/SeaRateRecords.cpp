@@ -52,7 +52,9 @@ QString SeaItemCode(const QString &name)
 
 const core::TableDef &seaclsE_DJ::Table()
 {
-    static const core::TableDef def("seaE_DJ", Columns);
+    // The list's delete flags a rate (SC = 1); lists, picker and quotations
+    // read live rates only.
+    static const core::TableDef def("seaE_DJ", Columns, core::SoftDelete{"SC", "1"});
     return def;
 }
 
@@ -108,10 +110,11 @@ bool seaclsE_DJ::ModifySave()
         values.emplace_back(table().columns[size_t(c)].name, value(c));
     }
     int affected = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("BH"), BH().trimmed()}}, &affected))
+    if (!UpdateWhere(values, {{QStringLiteral("BH"), BH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}},
+                     &affected))
         return false;
     if (affected == 0) {
-        setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经不存在！").arg(BH()));
+        setError(core::kDeletedElsewhere, QStringLiteral("运价“%1”已经不存在或已经删除！").arg(BH()));
         return false;
     }
     clearError();

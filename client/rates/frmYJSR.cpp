@@ -325,6 +325,35 @@ bool frmYJSR::ShowRate(const QString &bh)
             yjWarn(QStringLiteral("运价数据检索失败！"));
         return false;
     }
+    if (loaded.isFlaggedDeleted()) {
+        yjWarn(QStringLiteral("运价“%1”已经删除！").arg(bh.trimmed()));
+        return false;
+    }
+    RateDestination d;
+    d.bh = loaded.BH().trimmed();
+    showStored(loaded, storedDestinations({d}));
+    return true;
+}
+
+std::vector<RateDestination> frmYJSR::storedDestinations(std::vector<RateDestination> rows) const
+{
+    for (RateDestination &d : rows) {
+        clsE_DJ stored;
+        if (d.bh.trimmed().isEmpty() || !stored.FindRecord(d.bh.trimmed()))
+            continue;
+        d.ticked = true;
+        d.code = stored.XHGDM().trimmed();
+        d.name = stored.XHGMC();
+        d.remark = stored.BZH();
+        if (core::IsConnected())
+            d.englishName =
+                core::Db().scalar(QStringLiteral("SELECT ename FROM inf_port WHERE portid = ?"), {d.code}).toString();
+    }
+    return rows;
+}
+
+void frmYJSR::showStored(const clsE_DJ &loaded, const std::vector<RateDestination> &rows)
+{
     m_filling = true;
     mIsNew = false;
     mBH = loaded.BH().trimmed();
@@ -337,15 +366,7 @@ bool frmYJSR::ShowRate(const QString &bh)
     showRebateUnit();
     carrierChanged();
     ui->CboHQ->setCurrentText(loaded.value(clsE_DJ::HQCol));
-    RateDestination d;
-    d.ticked = true;
-    d.code = loaded.XHGDM().trimmed();
-    d.name = loaded.XHGMC();
-    if (core::IsConnected())
-        d.englishName = core::Db().scalar(QStringLiteral("SELECT ename FROM inf_port WHERE portid = ?"), {d.code}).toString();
-    d.remark = loaded.BZH();
-    d.bh = mBH;
-    setDestinations({d});
+    setDestinations(rows);
     for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
         const auto r = loaded.decimalValue(clsE_DJ::rateColumn(b));
         setCell(ui->sp2, BreakRate, b + 1, (r ? *r : Decimal(0)).toString(2));
@@ -369,7 +390,6 @@ bool frmYJSR::ShowRate(const QString &bh)
     ui->txtMLXZZ->setReadOnly(true);
     m_filling = false;
     markClean();
-    return true;
 }
 
 std::vector<RateDestination> frmYJSR::destinations() const
@@ -660,25 +680,31 @@ bool frmYJSR::Save()
         return false;
     }
     // Every ticked row now has its number; the removed rows are gone.
-    m_filling = true;
-    setDestinations(rows);
-    m_removed.clear();
+    QString shown = mBH;
     if (!out.lastNumber.isEmpty())
-        mBH = out.lastNumber;
-    else if (mBH.isEmpty())
+        shown = out.lastNumber;
+    else if (shown.isEmpty())
         for (const RateDestination &d : rows)
             if (d.ticked && !d.bh.isEmpty())
-                mBH = d.bh;
-    // The next save compares against the row as stored, read by its number
-    // (every destination holds the header as written).
+                shown = d.bh;
+    // The window shows the rows as stored, read back by their numbers
+    // (every destination holds the header as written), another desk's
+    // values in them included: the next save stands on what it shows.
     clsE_DJ stored;
-    const bool reread = !mBH.isEmpty() && stored.FindRecord(mBH);
-    m_rate = reread ? stored : common;
-    m_loadedRate = m_rate;
-    mIsNew = false;
-    ui->txtMLXZZ->setReadOnly(true);
-    m_filling = false;
-    markClean();
+    if (!shown.isEmpty() && stored.FindRecord(shown)) {
+        showStored(stored, storedDestinations(rows));
+    } else {
+        m_filling = true;
+        setDestinations(rows);
+        m_removed.clear();
+        mBH = shown;
+        m_rate = common;
+        m_loadedRate = m_rate;
+        mIsNew = false;
+        ui->txtMLXZZ->setReadOnly(true);
+        m_filling = false;
+        markClean();
+    }
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
     if (afterChange)
         afterChange();
@@ -764,8 +790,14 @@ void frmYJSR::stepTo(bool forward)
         }
         rs.movePrevious();
     }
-    mBH = rs.text(QStringLiteral("BH")).trimmed();
-    ShowRate(mBH);
+    // Moves only onto a rate it can show: after a failed step the window
+    // shows, and saves, the rate it showed before.
+    if (!ShowRate(rs.text(QStringLiteral("BH")).trimmed())) {
+        if (forward)
+            rs.movePrevious();
+        else
+            rs.moveNext();
+    }
 }
 
 void frmYJSR::StepPrevious() { stepTo(false); }

@@ -90,6 +90,12 @@ private:
     void stepTo(bool forward);
     bool collect(clsE_DJ &common, std::vector<RateDestination> &rows);
     void keepUntouchedBreaks(clsE_DJ &rec) const;
+    // Shows a rate as stored, with its destination rows: every box and
+    // grid cell, and the copy the next save stands on.
+    void showStored(const clsE_DJ &stored, const std::vector<RateDestination> &rows);
+    // The destination rows as stored, each read back by its number (a row
+    // not saved stays as shown).
+    std::vector<RateDestination> storedDestinations(std::vector<RateDestination> rows) const;
     std::vector<RateDestination> destinations() const;
     void setDestinations(const std::vector<RateDestination> &rows);
     void setCell(spread::SpreadGrid *g, int col, int row, const QString &text);

@@ -346,6 +346,10 @@ bool frmseaYJSR::ShowRate(const QString &bh)
         markClean();
         return false;
     }
+    if (loaded.isFlaggedDeleted()) {
+        seaWarn(QStringLiteral("运价“%1”已经删除！").arg(bh.trimmed()));
+        return false;
+    }
     m_filling = true;
     mIsNew = false;
     mBH = loaded.BH().trimmed();
@@ -646,9 +650,10 @@ bool frmseaYJSR::Save()
 
 void frmseaYJSR::stepTo(int pos)
 {
-    readerPos = pos;
-    mBH = XReader.value(pos).trimmed();
-    ShowRate(mBH);
+    // Moves only onto a rate it can show: after a failed step the window
+    // shows, and saves, the rate it showed before.
+    if (ShowRate(XReader.value(pos).trimmed()))
+        readerPos = pos;
 }
 
 void frmseaYJSR::StepPrevious()

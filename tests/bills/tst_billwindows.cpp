@@ -1101,6 +1101,66 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_wtjh2 WHERE ywlsh = ?"), {no}), QStringLiteral("MBILL-X"));
     }
 
+    // 增加 after a saved bill starts a bill of its own: a new house number
+    // picked and saved stores that bill whole, leaves the one saved before
+    // as it was, and links the new house under the job's master.
+    void nextBillAfterASave_data()
+    {
+        QTest::addColumn<bool>("sea");
+        QTest::addColumn<QString>("first"); // the bill saved before 增加
+        QTest::newRow("air, after the master") << false << "MNX";
+        QTest::newRow("air, after a house") << false << "HNX1";
+        QTest::newRow("sea, after the master") << true << "MNX";
+        QTest::newRow("sea, after a house") << true << "HNX1";
+    }
+    void nextBillAfterASave()
+    {
+        QFETCH(bool, sea);
+        QFETCH(QString, first);
+        const QString job = QStringLiteral("NX-%1%2").arg(sea ? u'S' : u'A').arg(first.left(1));
+        makeJob(job, sea ? QStringLiteral("海运出口") : QStringLiteral("空运出口"), QStringLiteral("MNX"),
+                QStringLiteral("HNX1"));
+        makeBill(job, QStringLiteral("MNX"), 0);
+        makeBill(job, QStringLiteral("HNX1"), 1);
+        link(job, QStringLiteral("MNX"), QStringLiteral("HNX1"));
+        test::exec(QStringLiteral("UPDATE a_wtjh2 SET js = '12' WHERE ywlsh = ?"), {job});
+        std::unique_ptr<BillWindow> w;
+        if (sea)
+            w = openBills<FrmGuideSea>(job);
+        else
+            w = openBills<FrmGuide>(job);
+        auto *number = w->combo(QStringLiteral("cboHAWB"));
+        number->setEditText(first);
+        w->ChooseNumber();
+        setText(*w, "txtTD_REMARK2", QStringLiteral("first saved"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QVariantList key{job};
+        const QString bills = QStringLiteral("SELECT string_agg(awbno || ':' || type1 || ':' || coalesce(td_remark2, ''),"
+                                             " ',' ORDER BY awbno = 'HNX2', awbno) FROM a_tdfyxx"
+                                             " WHERE ywlsh = ? AND delflag = 0");
+        const QString before = stored(bills, key);
+
+        rec.clear();
+        w->runToolCommand(QStringLiteral("CMDNEW"));
+        number->setEditText(QStringLiteral("HNX2"));
+        w->ChooseNumber();
+        QCOMPARE(w->combo(QStringLiteral("cboType"))->currentText(), QStringLiteral("副/分提单"));
+        setText(*w, "txtTD_REMARK2", QStringLiteral("second"));
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(bills, key), QString(before + QStringLiteral(",HNX2:1:second")));
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HNX2'"), key),
+                 QStringLiteral("MU581"));
+        QCOMPARE(w->numberText(), QStringLiteral("HNX2"));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(mawb || '>' || hawb, ';' ORDER BY hawb) FROM a_mawb2hawb"
+                                       " WHERE ywlsh = ?"),
+                        key),
+                 QStringLiteral("MNX>HNX1;MNX>HNX2"));
+        QCOMPARE(stored(QStringLiteral("SELECT hawb FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("HNX1\r\nHNX2"));
+    }
+
     // A goods text the bills cannot hold is refused before the job is
     // written: one message, job and bills as they were.
     void jobGoodsTextTheBillsCannotHold_data()

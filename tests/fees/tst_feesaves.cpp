@@ -513,6 +513,118 @@ private slots:
         QVERIFY(other->ui()->chkBLRTJ->isChecked() && other->ui()->ChkBYSTJ->isChecked());
     }
 
+    // 新增 after a saved fee starts a fee of its own: the second fee of the
+    // dialog is stored whole with its statistics flags, the first stays as
+    // saved, and the clerk is told once that it was saved.
+    void secondFeeOfADialogSavedWhole_data()
+    {
+        QTest::addColumn<int>("side"); // 0 receivable, 1 payable
+        QTest::newRow("receivable") << 0;
+        QTest::newRow("payable") << 1;
+    }
+    void secondFeeOfADialogSavedWhole()
+    {
+        QFETCH(int, side);
+        QString a, b;
+        const QString job = newJob(a, b);
+        auto d = std::make_unique<frmFeeYwDetail>();
+        d->strYWLSH = job;
+        d->EditStatus = 1;
+        d->bGetOrSet = side;
+        d->start();
+        shown(d.get());
+        auto *u = d->ui();
+        const auto typeFee = [&](const QString &price, bool profit) {
+            u->txtBalanceUnit->setText(QStringLiteral("C001"));
+            u->txtBalanceUnitID->setText(QStringLiteral("上海远航国际贸易有限公司"));
+            u->cboUnitPrice->setFocus();
+            u->cboUnitPrice->lineEdit()->selectAll();
+            QTest::keyClicks(u->cboUnitPrice, price);
+            QTest::mouseClick(u->txtExpenseTypeID, Qt::LeftButton);
+            QTest::keyClicks(u->txtExpenseTypeID, QStringLiteral("3201"));
+            QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Tab);
+            u->chkBLRTJ->setChecked(profit);
+        };
+        const auto stored = [](const QString &fee) {
+            return feeValue(QStringLiteral("SELECT e.binorout || '|' || e.unitprice::numeric(19,2) || '|'"
+                                           " || coalesce(c.blrtj || '/' || c.bystj, 'no flags')"
+                                           " FROM bus_expense e LEFT JOIN bus_expensectl c ON c.expenseid = e.expenseid"
+                                           " WHERE e.expenseid = ?"),
+                            {fee});
+        };
+        test::MessageRecorder rec;
+        const QString first = u->txtExpenseID->text().trimmed();
+        typeFee(QStringLiteral("120"), true);
+        QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        const QString firstRow = stored(first);
+        QCOMPARE(firstRow, QStringLiteral("%1|120.00|1/1").arg(side));
+
+        rec.clear();
+        QTest::mouseClick(u->CmdNew, Qt::LeftButton);
+        const QString second = u->txtExpenseID->text().trimmed();
+        QVERIFY(second != first);
+        typeFee(QStringLiteral("80"), false);
+        QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(stored(second), QStringLiteral("%1|80.00|0/1").arg(side));
+        QCOMPARE(stored(first), firstRow);
+    }
+
+    // The saver is stamped as the fee's 录入人 with every save that writes
+    // it, also when his dialog loaded him and another user saved since.
+    void saverStampedOverAnotherDesksStamp()
+    {
+        QString a, b;
+        const QString job = newJob(a, b);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) SELECT 'CLERKB',"
+                                       " '乙', rolecode, depid, 1 FROM inf_user WHERE userid = 'ADMIN'"
+                                       " AND NOT EXISTS (SELECT 1 FROM inf_user WHERE userid = 'CLERKB')")));
+        test::MessageRecorder rec;
+        auto deskA = storedDialog(a, job);
+        QVERIFY(deskA);
+        test::setUser(QStringLiteral("CLERKB"));
+        auto deskB = storedDialog(a, job);
+        QVERIFY(deskB);
+        deskB->ui()->txtInvoiceRemark->setText(QStringLiteral("乙的备注"));
+        QVERIFY2(deskB->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        const QString row = QStringLiteral("SELECT operator || '|' || coalesce(invoiceremark, '') || '|'"
+                                           " || coalesce(expenseremark, '') FROM bus_expense WHERE expenseid = ?");
+        QCOMPARE(feeValue(row, {a}), QStringLiteral("CLERKB|乙的备注|"));
+        test::setUser(QStringLiteral("ADMIN"));
+        deskA->ui()->txtExpenseRemark->setText(QStringLiteral("甲的备注"));
+        QVERIFY2(deskA->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(row, {a}), QStringLiteral("ADMIN|乙的备注|甲的备注"));
+    }
+
+    // After "保存成功！" the dialog shows the fee as stored, another desk's
+    // price and amount saved meanwhile included, and its next save stands
+    // on that.
+    void savedFeeShowsTheStoredFee()
+    {
+        QString a, b;
+        const QString job = newJob(a, b);
+        test::MessageRecorder rec;
+        auto deskA = storedDialog(a, job);
+        auto deskB = storedDialog(a, job);
+        QVERIFY(deskA && deskB);
+        deskB->ui()->cboUnitPrice->setEditText(QStringLiteral("350"));
+        QCOMPARE(deskB->ui()->txtExpenseSum->text(), QStringLiteral("350.00"));
+        QVERIFY2(deskB->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        deskA->ui()->txtExpenseRemark->setText(QStringLiteral("甲的备注"));
+        QVERIFY2(deskA->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(deskA->ui()->cboUnitPrice->currentText(), QStringLiteral("350"));
+        QCOMPARE(deskA->ui()->txtExpenseSum->text(), QStringLiteral("350.00"));
+        QCOMPARE(deskA->ui()->txtExpenseRemark->text(), QStringLiteral("甲的备注"));
+        deskA->ui()->txtExpenseRemark->setText(QStringLiteral("甲的第二次"));
+        QVERIFY2(deskA->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts().count(QStringLiteral("保存成功！")), 3);
+        QCOMPARE(feeValue(QStringLiteral("SELECT unitprice::numeric(19,2) || '|' || expensesum::numeric(19,2) || '|'"
+                                         " || expenseremark FROM bus_expense WHERE expenseid = ?"),
+                          {a}),
+                 QStringLiteral("350.00|350.00|甲的第二次"));
+    }
+
     void finishedJobRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("command");

@@ -3029,6 +3029,65 @@ private:
     }
 
 private slots:
+    // A job without one of its rows gets none from a save that leaves that
+    // row's boxes as shown; a box of it typed gives it its row.
+    void missingRowInsertedOnlyWhenTyped_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("typed"); // "", "header" or "row"
+        for (const char *t : {"a_fwxx", "a_fyxx2"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, untouched").arg(QLatin1String(t)))) << t << "";
+            QTest::newRow(qPrintable(QStringLiteral("%1, a header box typed").arg(QLatin1String(t)))) << t << "header";
+            QTest::newRow(qPrintable(QStringLiteral("%1, its own box typed").arg(QLatin1String(t)))) << t << "row";
+        }
+    }
+    void missingRowInsertedOnlyWhenTyped()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, typed);
+        static int run = 0;
+        const QString job = QStringLiteral("MJ7%1").arg(++run, 2, 10, QLatin1Char('0'));
+        addJob(job, QStringLiteral("海运出口"), QStringLiteral("2026-12-05"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = ?"), {job}));
+        QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE ywlsh = ?").arg(table), {job}));
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), job);
+        if (typed == u"header")
+            w->form()->txtHB->setText(QStringLiteral("VOY-NEW"));
+        else if (typed == u"row" && table == u"a_fwxx")
+            w->form()->txtBGBM->setText(QStringLiteral("BG8"));
+        else if (typed == u"row")
+            FrmConsign::setControlText(w->form()->txtMFHRMC, QStringLiteral("新发货人"));
+        QVERIFY2(w->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}),
+                 typed == u"row" ? 1 : 0);
+    }
+
+    // The saver is stamped as the header's operator with every save that
+    // writes it, also when his window loaded him as the operator and
+    // another user saved since.
+    void saverStampedOverAnotherDesksStamp()
+    {
+        const QString job = QStringLiteral("MJ750");
+        addJob(job, QStringLiteral("海运出口"), QStringLiteral("2026-12-05"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET czy = '全看员', wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = ?"),
+                     {job}));
+        test::MessageRecorder rec;
+        login(QStringLiteral("SEE"));
+        auto a = openJob(QStringLiteral("00210020"), job);
+        login(QStringLiteral("PLAIN"));
+        auto b = openJob(QStringLiteral("00210020"), job);
+        b->form()->txtHB->setText(QStringLiteral("VOY-B"));
+        QVERIFY2(b->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT czy FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("操作员甲"));
+        login(QStringLiteral("SEE"));
+        a->form()->TxtJS->setText(QStringLiteral("15"));
+        QVERIFY2(a->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(QStringLiteral("SELECT czy || '|' || hb || '|' || js FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("全看员|VOY-B|15"));
+    }
+
     // A window that can't read what it shows does not open, and says so once.
     void unreadableDataOpensNoWindow_data()
     {

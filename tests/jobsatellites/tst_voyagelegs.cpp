@@ -94,6 +94,44 @@ private slots:
         QVERIFY(!w.SaveVoyageLegs(false));
     }
 
+    // An untouched 确认 inserts nothing for a job without legs, export and
+    // import alike; a box filled gives its own table a row and no other.
+    void untouchedConfirmInsertsNothing_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("typed"); // a box of the export's c_hycwt, or none
+        QTest::newRow("export, untouched") << "ME61" << "";
+        QTest::newRow("export, one table's box") << "ME71" << "TXTJHD";
+        QTest::newRow("import, untouched") << "MI61" << "";
+    }
+    void untouchedConfirmInsertsNothing()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, typed);
+        const bool import = job.startsWith(u"MI");
+        QVERIFY(test::satJob(job, import ? QStringLiteral("海运进口") : QStringLiteral("海运出口")));
+        test::MessageRecorder rec;
+        std::unique_ptr<jobsatellites::VoyageLegWindow> w;
+        if (import)
+            w = std::make_unique<jobsatellites::FrmDCXXSETJK>();
+        else
+            w = std::make_unique<jobsatellites::FrmDCXXSET>();
+        w->SJobCode = job;
+        w->BustID = import ? QStringLiteral("00280005") : QStringLiteral("00210020");
+        w->LoadForm();
+        if (!typed.isEmpty())
+            w->text(typed)->setText(QStringLiteral("HAMBURG"));
+        QVERIFY(w->Confirm());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("资料保存成功，请继续……")});
+        const auto rows = [&](const char *table) {
+            return test::satValue(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(QLatin1String(table)), {job})
+                .toInt();
+        };
+        QCOMPARE(rows("c_hycwt"), typed.isEmpty() ? 0 : 1);
+        QCOMPARE(rows("c_hycywcz"), 0);
+        QCOMPARE(rows("c_hyjwt"), 0);
+    }
+
     void importWindow()
     {
         test::MessageRecorder rec;

@@ -1134,7 +1134,8 @@ WindowRow airRateEntry()
     w.other = {QStringLiteral("航班"), [](Desk &d, const QString &v) { d.as<rates::frmYJSR>()->form()->txtHB->setText(v); },
                storedAt(at.arg(QStringLiteral("hb")), {}), QStringLiteral("HB-A"), QStringLiteral("HB-B")};
     w.save = [](Desk &d) { d.as<rates::frmYJSR>()->Save(); };
-    w.remove = run({QStringLiteral("DELETE FROM e_dj WHERE bh = 'TWORATE'")});
+    // Deleted as the rate list deletes it: flagged.
+    w.remove = run({QStringLiteral("UPDATE e_dj SET yx = 0 WHERE bh = 'TWORATE'")});
     w.rowCount = rowsWhere(QStringLiteral("e_dj"), QStringLiteral("bh = 'TWORATE' AND yx = 1"), {});
     w.versions = tableVersions(QStringLiteral("e_dj"), QStringLiteral("bh"));
     return w;
@@ -1165,7 +1166,8 @@ WindowRow seaRateEntry()
     w.other = {QStringLiteral("备注"), [](Desk &d, const QString &v) { d.as<rates::frmseaYJSR>()->form()->txtBZH->setText(v); },
                storedAt(at.arg(QStringLiteral("bzh")), {}), QStringLiteral("A的备注"), QStringLiteral("B的备注")};
     w.save = [](Desk &d) { d.as<rates::frmseaYJSR>()->Save(); };
-    w.remove = run({QStringLiteral("DELETE FROM seae_dj WHERE bh = 'TWOSR'")});
+    // Deleted as the sea rate list deletes it: flagged.
+    w.remove = run({QStringLiteral("UPDATE seae_dj SET sc = 1 WHERE bh = 'TWOSR'")});
     w.rowCount = rowsWhere(QStringLiteral("seae_dj"), QStringLiteral("bh = 'TWOSR' AND sc = 0"), {});
     w.versions = tableVersions(QStringLiteral("seae_dj"), QStringLiteral("bh"));
     return w;
@@ -3508,7 +3510,8 @@ QStringList told(const test::MessageRecorder &rec)
 bool isRefusal(const QString &t)
 {
     return t.contains(QStringLiteral("其他用户")) || t.contains(QStringLiteral("已不存在"))
-        || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"));
+        || t.contains(QStringLiteral("已经不存在")) || t.contains(QStringLiteral("已被删除"))
+        || t.contains(QStringLiteral("已经删除"));
 }
 
 // Every row's version of the tables a fee document's or a bill of

@@ -400,6 +400,63 @@ private slots:
         QVERIFY(!w.isDirty());
     }
 
+    // After a save the window shows the rate as stored, read back: the
+    // other desk's 协议号, destination remark and breaks saved meanwhile
+    // are shown, and the next save stands on them, so no desk's value is
+    // written back over in silence.
+    void saveShowsTheStoredRate()
+    {
+        test::MessageRecorder rec;
+        {
+            frmYJSR w;
+            fillEntry(w, {{QStringLiteral("DEHAM"), true}});
+            QVERIFY(w.Save());
+        }
+        const QString bh = vt::test::scalarText(QStringLiteral("SELECT bh FROM e_dj"));
+        const auto open = [&bh](frmYJSR &w) {
+            w.mIsNew = false;
+            w.mBH = bh;
+            w.Data_Load();
+        };
+        const auto setBreak = [](frmYJSR &w, int row, const QString &rate) {
+            w.sp2()->SetText(frmYJSR::BreakRate, row, rate);
+            w.leaveRateCell(row);
+        };
+        frmYJSR a, b;
+        open(a);
+        open(b);
+        b.form()->txtXYH->setText(QStringLiteral("XY-B"));
+        b.sp1()->SetText(frmYJSR::DestRemark, 1, QStringLiteral("乙的备注"));
+        QVERIFY(b.Save());
+        setBreak(a, 4, QStringLiteral("31")); // 100KG+
+        QVERIFY(a.Save());
+        QCOMPARE(a.form()->txtXYH->text(), QStringLiteral("XY-B"));
+        QCOMPARE(a.sp1()->GetText(frmYJSR::DestRemark, 1), QStringLiteral("乙的备注"));
+        QCOMPARE(a.sp2()->GetText(frmYJSR::BreakRate, 4), QStringLiteral("31.00"));
+        QVERIFY(!a.isDirty());
+        setBreak(b, 5, QStringLiteral("40")); // 300KG+
+        QVERIFY(b.Save());
+        QCOMPARE(b.sp2()->GetText(frmYJSR::BreakRate, 4), QStringLiteral("31.00"));
+        setBreak(b, 6, QStringLiteral("50")); // 500KG+
+        QVERIFY(b.Save());
+        a.form()->txtXYH->setText(QStringLiteral("XY-C"));
+        QVERIFY(a.Save());
+        QCOMPARE(rec.texts().count(QStringLiteral("保存成功！")), 6);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT concat_ws('|', xyh, bzh, c100::numeric(19,2), c300::numeric(19,2),"
+                                                     " c500::numeric(19,2)) FROM e_dj WHERE bh = ?"),
+                                      {bh}),
+                 QStringLiteral("XY-C|乙的备注|31.00|40.00|50.00"));
+        // A window freshly opened on the row shows what each desk shows.
+        frmYJSR fresh;
+        open(fresh);
+        for (frmYJSR *w : {&a, &b}) {
+            QCOMPARE(w->sp1()->GetText(frmYJSR::DestRemark, 1), fresh.sp1()->GetText(frmYJSR::DestRemark, 1));
+            for (int r = 1; r <= 8; ++r)
+                QCOMPARE(w->sp2()->GetText(frmYJSR::BreakRate, r), fresh.sp2()->GetText(frmYJSR::BreakRate, r));
+        }
+        QCOMPARE(a.form()->txtXYH->text(), fresh.form()->txtXYH->text());
+    }
+
     // A break as the rate lists show it: two decimals, more only when the
     // rate has them.
     void rateText_data()

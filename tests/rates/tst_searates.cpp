@@ -14,6 +14,7 @@
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/rates/SeaMatchList.h"
+#include "client/rates/SeaRateRecords.h"
 #include "client/rates/SeaRateStore.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmseaBJLB.h"
@@ -217,6 +218,66 @@ private slots:
         QVERIFY(w.Save());
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bzh FROM seae_dj WHERE bh = 'S2'")), QStringLiteral("O'Neil's 备注"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 2);
+    }
+
+    // A rate the list deleted (flagged, as its delete does) is no longer
+    // the window's: a step onto it is refused and the window keeps showing
+    // and saving the rate before; a window that showed it before the delete
+    // is refused its save. Neither writes into the deleted rate.
+    void deletedRateIsGone_data()
+    {
+        QTest::addColumn<bool>("stepOnto"); // else: shown before the delete
+        QTest::newRow("stepped onto") << true;
+        QTest::newRow("shown before the delete") << false;
+    }
+    void deletedRateIsGone()
+    {
+        QFETCH(bool, stepOnto);
+        test::MessageRecorder rec;
+        addRate(QStringLiteral("S1"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
+                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("0"));
+        addRate(QStringLiteral("S2"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+                QStringLiteral("40’GP"), QStringLiteral("200"), QStringLiteral("0"));
+        frmseaYJSR w;
+        w.XReader = {QStringLiteral("S1"), QStringLiteral("S2")};
+        w.readerPos = stepOnto ? 0 : 1;
+        w.mIsNew = false;
+        w.mBH = w.XReader.value(w.readerPos);
+        w.Data_Load();
+        const auto deleteFromTheList = [] {
+            rates::seaclsE_DJ other;
+            QVERIFY(other.FindRecord(QStringLiteral("S2")));
+            QVERIFY2(other.SoftDelete(QStringLiteral("另一台")), qPrintable(other.lastError().message));
+        };
+        const QString bzh = QStringLiteral("SELECT string_agg(bh || ':' || sc || ':' || coalesce(bzh, ''), ',' ORDER BY bh)"
+                                           " FROM seae_dj");
+        if (stepOnto) {
+            deleteFromTheList();
+            rec.clear();
+            w.StepNext();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("运价“S2”已经删除！")});
+            QCOMPARE(w.mBH, QStringLiteral("S1"));
+            QCOMPARE(w.form()->txtCGSDM->text(), QStringLiteral("COSCO"));
+            w.form()->txtBZH->setText(QStringLiteral("留在S1"));
+            rec.clear();
+            QVERIFY(w.Save());
+            QCOMPARE(rec.texts(), QStringList{kSaved});
+            QCOMPARE(vt::test::scalarText(bzh), QStringLiteral("S1:0:留在S1,S2:1:"));
+            // A step back and on again is still refused.
+            rec.clear();
+            w.StepNext();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("运价“S2”已经删除！")});
+            QCOMPARE(w.readerPos, 0);
+        } else {
+            QCOMPARE(w.form()->txtCGSDM->text(), QStringLiteral("MSK"));
+            deleteFromTheList();
+            w.form()->txtBZH->setText(QStringLiteral("写进已删除的"));
+            rec.clear();
+            QVERIFY(!w.Save());
+            QCOMPARE(rec.texts().size(), 1);
+            QVERIFY2(rec.texts().first().contains(QStringLiteral("删除")), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(vt::test::scalarText(bzh), QStringLiteral("S1:0:,S2:1:"));
+        }
     }
 
     // Typing in a coded box lists the matches; taking one fills code and
