@@ -16,6 +16,7 @@
 #include "client/rates/SeaRateRecords.h"
 #include "client/rates/QuotationWork.h"
 #include "client/rates/frmBJD.h"
+#include "client/grid/PrintHandoff.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmConsignSearch.h"
 #include "client/rates/frmseaBJLB.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vt;
@@ -237,6 +239,42 @@ private slots:
                 QVERIFY2(printed.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(it.key()))) == it.value(),
                          qPrintable(layout + u' ' + it.key() + u'\n' + printed));
         }
+    }
+
+    // 打印 with edits not yet saved asks first, as the statement window
+    // does: Yes stores them, so the paper is what the window shows; an
+    // untouched quotation prints without a question.
+    void printAsksToSaveFirst()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("request.txt"));
+        QFile script(dir.filePath(grid::kPrintDesignerProgram));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncat > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
+        auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
+
+        QVERIFY(quotationOfLines({QStringLiteral("R1")}));
+        rates::frmBJD w;
+        openQ1(w);
+        test::MessageRecorder rec;
+        QVERIFY(w.Print());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+        QVERIFY(QFile::remove(out));
+
+        w.form()->TxtBZ->setText(QStringLiteral("打印前改的"));
+        spread::SpreadGrid *g = w.g2();
+        g->SetText(g->columnOfField(rates::PriceLabel(QStringLiteral("CM"))), 1, QStringLiteral("1337"));
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.Print());
+        QCOMPARE(rec.texts().value(0), QStringLiteral("有部分数据修改后未保存，是否保存?"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT h.bz || '/' || l.cm::numeric(18,2) FROM e_bjd h "
+                                                     "JOIN e_bjmx l ON l.bjbh = h.bjbh WHERE h.bjbh = 'Q1'")),
+                 QStringLiteral("打印前改的/1337.00"));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
     }
 
     // Unchoosing an item keeps its stored price; empty cells are 0 and ''.
