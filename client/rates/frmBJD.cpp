@@ -487,8 +487,12 @@ bool frmBJD::Print()
 {
     if (number().isEmpty())
         return false;
-    // The paper is what is stored: edits not yet saved are offered first.
-    const bool typed = m_mapper.isDirty() || QuotationLinesTyped(m_items, typedLines());
+    // The paper is what is stored: edits not yet saved are offered first
+    // (the boxes the save writes and the price lines; the state boxes follow
+    // the commands).
+    bool typed = QuotationLinesTyped(m_items, typedLines());
+    for (const QWidget *box : {ui->TxtKHMC, ui->TxtKHDM, ui->TxtKSY, ui->TxtJSY, ui->TxtBZ, ui->TxtQTFY})
+        typed = typed || m_mapper.isDirty(box);
     if (typed
         && !core::AskSaveOnLeave(QStringLiteral("有部分数据修改后未保存，是否保存?"), [this] { return SaveQuotation(); },
                                  core::HasCmdRight(kQuotationModule, QStringLiteral("N")), ui::programTitle(),
