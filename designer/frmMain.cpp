@@ -197,6 +197,7 @@ void frmMain::openLayout()
         return;
     }
     ard->setLayout(layout);
+    m_savedPath = mIsNew ? QString() : QFileInfo(m_templatePath).absoluteFilePath();
     readFieldNames(false);
     StatusBar1->showMessage(QDir::toNativeSeparators(from));
 }
@@ -330,6 +331,13 @@ bool frmMain::save()
                         ui::Icon::Warning, ui::programTitle());
         return false;
     }
+    // Nothing changed here: the file keeps its bytes (another desk that has
+    // it open may still save there), whatever this window would write.
+    if (!ard->isModified() && !m_savedPath.isEmpty() && QFileInfo(m_templatePath).isFile()
+        && m_savedPath == QFileInfo(m_templatePath).absoluteFilePath()) {
+        StatusBar1->showMessage(QStringLiteral("没有修改，无需保存：") + QDir::toNativeSeparators(m_templatePath));
+        return true;
+    }
     // Another desk's change since this window read the file is not written over.
     if (const QString changed = localstore::changedSinceOpened(m_templatePath, m_opened); !changed.isEmpty()) {
         ui::showMessage(changed, ui::Icon::Warning, ui::programTitle());
@@ -347,6 +355,7 @@ bool frmMain::save()
     }
     ard->markSaved();
     m_ownsFile = true;
+    m_savedPath = QFileInfo(m_templatePath).absoluteFilePath();
     m_opened = localstore::FileStamp::of(m_templatePath);
     StatusBar1->showMessage(QStringLiteral("已保存：") + QDir::toNativeSeparators(m_templatePath));
     return true;

@@ -63,6 +63,10 @@ private:
     QString m_templatePath;
     // A new template's file was written (or chosen) by this window.
     bool m_ownsFile = false;
+    // The file the layout was read from or last written to, as long as
+    // the designer holds no change since (absolute path; empty for a new
+    // template not yet written).
+    QString m_savedPath;
     // The template's file as this window read or last wrote it.
     localstore::FileStamp m_opened;
 };

@@ -102,6 +102,10 @@ bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QSt
     }
     if (created)
         *created = true;
+    // No login reaches the new database until the setup grants its own: the
+    // structure's files give rights to the logins that can connect.
+    if (!c.execute(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(quotedName(target.database))))
+        return fail(c.lastError().message);
     return true;
 }
 
@@ -205,6 +209,13 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
         if (!schema::secureAccountSet(c, {}, &why))
             return fail(why);
     }
+    // A restore from the program ends the desks' sessions before it swaps
+    // the database in.
+    if (!admin::PgToolRunner::takeSessionEndingRight(c))
+        err() << "warning: login " << target.login
+              << " may not end the desks' sessions, so a restore is refused while a desk is signed in. "
+                 "A superuser runs once: GRANT pg_signal_backend TO "
+              << target.login << ";" << Qt::endl;
     return true;
 }
 

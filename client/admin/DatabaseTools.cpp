@@ -382,16 +382,62 @@ bool PgToolRunner::databaseExists(db::Connection &maintenance, const QString &na
     return true;
 }
 
+namespace {
+
+// The other sessions of logins in a database; those the signed-in login
+// may not end (a superuser's, or any other's without the right to signal
+// it) when the second value is true. Background workers have no login and
+// end by themselves; the server hides another login's session kind.
+const char *const kOtherSessions =
+    "FROM pg_stat_activity a WHERE a.datname = ? AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL"
+    " AND coalesce(a.backend_type, 'client backend') = 'client backend'"
+    " AND (NOT ? OR NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user)"
+    "  AND (EXISTS (SELECT 1 FROM pg_roles r WHERE r.oid = a.usesysid AND r.rolsuper)"
+    "       OR NOT (pg_has_role(current_user, a.usesysid, 'USAGE') OR pg_has_role(current_user, 'pg_signal_backend', 'USAGE'))))";
+
+} // namespace
+
+QString PgToolRunner::otherSessionsRefusal(db::Connection &maintenance, const QString &database)
+{
+    const QVariant beyond =
+        maintenance.scalar(QStringLiteral("SELECT count(*) ") + QLatin1String(kOtherSessions), {database, true});
+    if (!beyond.isValid())
+        return QStringLiteral("无法读取数据库的其他连接，请稍后重试。");
+    if (beyond.toInt() == 0)
+        return {};
+    return QStringLiteral("数据库 %1 仍有 %2 个其他连接（其他工作站或程序），登录名 %3 无权断开它们。\n"
+                          "请各工作站先退出程序再恢复；或由数据库超级用户执行一次：GRANT pg_signal_backend TO %3;"
+                          "（见安装说明）")
+        .arg(database)
+        .arg(beyond.toInt())
+        .arg(maintenance.params().login);
+}
+
 bool PgToolRunner::endOtherSessions(db::Connection &maintenance, const QString &database, QString *error)
 {
+    if (const QString refused = otherSessionsRefusal(maintenance, database); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     // Waits up to five seconds for each session to go.
-    if (!maintenance.execute(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity"
-                                            " WHERE datname = ? AND pid <> pg_backend_pid()"),
-                             {database})) {
-        *error = QStringLiteral("无法结束数据库的其他连接：") + maintenance.lastError().message;
+    if (!maintenance.execute(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) ") + QLatin1String(kOtherSessions),
+                             {database, false})) {
+        *error = QStringLiteral("无法断开数据库 %1 的其他连接，请各工作站先退出程序再恢复。").arg(database);
         return false;
     }
     return true;
+}
+
+bool PgToolRunner::takeSessionEndingRight(db::Connection &c)
+{
+    const QString held = QStringLiteral("SELECT rolsuper OR pg_has_role(current_user, 'pg_signal_backend', 'USAGE') "
+                                        "FROM pg_roles WHERE rolname = current_user");
+    if (c.scalar(held).toBool())
+        return true;
+    // A login with CREATEROLE may grant it itself up to PostgreSQL 15; later
+    // servers leave it to a superuser.
+    c.execute(QStringLiteral("GRANT pg_signal_backend TO CURRENT_USER"));
+    return c.scalar(held).toBool();
 }
 
 QString PgToolRunner::backupDatabase(const db::ConnectionParams &params, const QString &file)
@@ -443,6 +489,9 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         return error.isEmpty() ? QStringLiteral("数据库不存在：") + params.database : error;
     if (!isValidDatabaseName(exact))
         return QStringLiteral("数据库名称无效：") + exact;
+    // Refused before the long work when the desks could not be disconnected.
+    if (const QString refused = otherSessionsRefusal(m, exact); !refused.isEmpty())
+        return refused + QStringLiteral("\n数据库未作任何改动。");
 
     // The new copy gets the encoding and sort order of the database it replaces.
     const QString staging = uniqueDbName("vt_restore");
@@ -508,14 +557,16 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
             break;
         renamed = m.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted, quotedDbName(replaced)));
         if (!renamed) {
-            error = m.lastError().message;
+            error = m.lastError().code == QLatin1String("55006")
+                        ? QStringLiteral("数据库 %1 的其他连接未能断开，请各工作站先退出程序再恢复。").arg(exact)
+                        : m.lastError().message;
             QThread::msleep(200);
         }
     }
     if (!renamed) {
         reopen();
         dropStaging();
-        return QStringLiteral("无法替换数据库：") + error;
+        return QStringLiteral("无法替换数据库：") + error + QStringLiteral("\n数据库未作任何改动。");
     }
     if (!m.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedDbName(staging), quoted))) {
         error = m.lastError().message;
@@ -559,8 +610,11 @@ void PgToolRunner::dropReplaced(const db::ConnectionParams &params, const QStrin
 
 void PgToolRunner::waitForCleanup() { joinPendingDrops(); }
 
-QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const QString &file, const QString &workingLogin)
+QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const QString &file, const QString &workingLogin,
+                                     QString *notAdmitted)
 {
+    if (notAdmitted)
+        notAdmitted->clear();
     m_cancelled = false;
     if (!isValidDatabaseName(params.database))
         return QStringLiteral("数据库名称无效：") + params.database;
@@ -597,14 +651,18 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     // account set (a login granted two sets' databases would read both) or
     // owns the new database; no other login keeps a right the backup gave it.
     QStringList logins;
+    QString refused;
     {
         const QVariant plain = m.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ? "
                                                        "AND rolcanlogin AND NOT rolsuper AND rolname <> current_user)"),
                                         {workingLogin});
-        if (!plain.isValid())
+        const QVariant owner = m.scalar(QStringLiteral("SELECT ?::text = current_user"), {workingLogin});
+        if (!plain.isValid() || !owner.isValid())
             error = m.lastError().message;
-        else if (plain.toBool() && schema::workingRoleRefusal(m, workingLogin, name).isEmpty())
+        else if (plain.toBool() && (refused = schema::workingRoleRefusal(m, workingLogin, name)).isEmpty())
             logins << workingLogin;
+        else if (!plain.toBool() && !owner.toBool())
+            refused = QStringLiteral("登录名 %1 不是服务器上可以登录的普通登录名。").arg(workingLogin);
     }
     if (!error.isEmpty() || !secureRestored(target, logins, &error)) {
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
@@ -614,6 +672,8 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return QStringLiteral("无法统计新数据库的数据：") + error + QStringLiteral("\n数据库未创建。");
     }
+    if (notAdmitted)
+        *notAdmitted = refused;
     return {};
 }
 

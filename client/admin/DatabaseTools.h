@@ -59,8 +59,10 @@ public:
     // made database. It admits workingLogin, the account set's recorded
     // working login, with the setup's grants when it serves no other
     // account set, and no other login: rights the backup gave others are
-    // taken away. Empty on success, else the reason.
-    QString createDatabase(const db::ConnectionParams &params, const QString &file, const QString &workingLogin);
+    // taken away. Empty on success, else the reason; *notAdmitted then says
+    // why workingLogin may not open the new database (empty when it may).
+    QString createDatabase(const db::ConnectionParams &params, const QString &file, const QString &workingLogin,
+                           QString *notAdmitted = nullptr);
 
     // Waits until the copies that restores replaced are dropped (a restore
     // drops its replaced copy in the background; the program's end waits
@@ -69,6 +71,15 @@ public:
 
     // Ends every other session of the database; false with the reason.
     static bool endOtherSessions(db::Connection &maintenance, const QString &database, QString *error);
+    // Why the signed-in login could not end the other sessions of the
+    // database (a superuser's, or any without the right to signal them),
+    // with what the desks or a superuser do; empty when it could.
+    static QString otherSessionsRefusal(db::Connection &maintenance, const QString &database);
+    // Whether the signed-in login may end other logins' sessions, as a
+    // restore does: a superuser and a member of pg_signal_backend may; a
+    // login lacking it takes it where the server lets it. False when it
+    // still lacks it.
+    static bool takeSessionEndingRight(db::Connection &c);
     // True when the server has a database of that name, case ignored; the
     // exact name in *exact.
     static bool databaseExists(db::Connection &maintenance, const QString &name, QString *exact, QString *error);

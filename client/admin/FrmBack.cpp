@@ -178,7 +178,8 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
         sReplaceExist ? QStringLiteral("正在恢复数据库 %1 ...").arg(sDataBaseName)
                       : QStringLiteral("正在创建数据库 %1 ...").arg(sDataBaseName),
         [&](PgToolRunner &r) {
-            return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName) : r.createDatabase(p, sBackUpFileName, boxValues().login);
+            return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName)
+                                 : r.createDatabase(p, sBackUpFileName, boxValues().login, &m_notAdmitted);
         });
     if (!error.isEmpty()) {
         backWarn(error, m_lastDetail);
@@ -358,12 +359,23 @@ void FrmBack::runCreate(const QString &path)
     const QString database = boxValues().database;
     if (!fRestoreDatabase_a(path, database, false))
         return;
-    // The new database is no account set of any desk yet: say how it becomes one.
     QStringList notes{structureNote(database)};
+    notes.removeAll(QString());
+    // No desk's login opens it: not said as a success, and the
+    // administrator is told what gives it a working login of its own.
+    if (!m_notAdmitted.isEmpty()) {
+        notes.prepend(QStringLiteral("已由备份建立数据库 %1，但还没有工作站能打开它：%2").arg(database, m_notAdmitted));
+        notes << QStringLiteral("请由管理员用数据库所有者的登录名为它建立自己的工作登录名：vantorra-setup --server %1 "
+                                "--database %2 --login <所有者> --password-env <变量> --working-login <新的工作登录名> "
+                                "--working-password-env <变量> --account-set <帐套名>（见安装说明）。")
+                     .arg(boxValues().server, database);
+        ui::showMessage(notes.join(QLatin1Char('\n')), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    // The new database is no account set of any desk yet: say how it becomes one.
     notes << QStringLiteral("新数据库 %1 尚未录入任何工作站的帐套：请在“帐套设置”中新建一行（服务器、数据库 %1、"
                             "工作登录名及其密码），或在工作站运行 vantorra-setup --record-only。")
                  .arg(database);
-    notes.removeAll(QString());
     ui::showMessage(QStringLiteral("数据库创建成功！\n") + notes.join(QLatin1Char('\n')), ui::Icon::Information,
                     ui::programTitle());
 }

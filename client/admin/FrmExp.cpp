@@ -212,16 +212,11 @@ void FrmExp::Cmd1_Click()
     progress.hide();
 
     if (result.cancelled) {
-        finish(false, caption, QStringLiteral("操作已取消。") + (isImport() && !result.copied.isEmpty()
-                                                                   ? QStringLiteral("\n已导入的信息表：") + result.copied.join(QStringLiteral(", "))
-                                                                   : QString()));
+        finish(false, caption, isImport() ? QStringLiteral("操作已取消，数据库未作任何改动。") : QStringLiteral("操作已取消。"));
         return;
     }
     if (!result.ok()) {
-        QString details = result.failed.join(QLatin1Char('\n'));
-        if (isImport() && !result.copied.isEmpty())
-            details += QStringLiteral("\n已导入的信息表：") + result.copied.join(QStringLiteral(", "));
-        finish(false, caption, details);
+        finish(false, caption, result.failed.join(QLatin1Char('\n')));
         return;
     }
     QString note;

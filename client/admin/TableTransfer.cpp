@@ -284,27 +284,105 @@ TransferResult TableTransfer::importTables(const QString &file, const QStringLis
             return result;
         }
     }
+    // One transaction: a table that fails, a cancel or a row the file's
+    // tables leave without its owner changes no table at all.
+    const QString unchanged = QStringLiteral("\n文件未导入，数据库未作任何改动。");
+    db::Transaction tx(m_db);
+    QString error;
+    std::optional<QList<KeptRows>> kept;
+    if (tx.started())
+        kept = keepCascaded(tables, &error);
+    if (!tx.started() || !kept) {
+        result.failed << (error.isEmpty() ? m_db.lastError().message : error) + unchanged;
+        return result;
+    }
     for (int i = 0; i < tables.size(); ++i) {
         if (m_progress && !m_progress(tables[i], i, int(tables.size()))) {
             result.cancelled = true;
-            break;
+            result.copied.clear();
+            return result;
         }
         bool absent = false;
-        QString error;
         if (!importTable(in.name(), tables[i], &absent, &error)) {
-            result.failed << tables[i] + QStringLiteral(": ") + error;
-            break;
+            result.failed << tables[i] + QStringLiteral(": ") + error + unchanged;
+            result.copied.clear();
+            return result;
         }
         if (absent)
             result.absent << tables[i];
         else
             result.copied << tables[i];
     }
+    // Rows the file's tables leave without their owner are named here,
+    // before the commit would refuse them.
+    if (!putBackCascaded(*kept, &error) || !m_db.execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"))
+        || !tx.commit()) {
+        result.failed << (error.isEmpty() ? QStringLiteral("文件中的资料与数据库中的其他资料不一致：") + m_db.lastError().message
+                                          : error)
+                             + unchanged;
+        result.copied.clear();
+        return result;
+    }
     // What came in is planned by its own statistics, not the replaced rows'.
-    QString error;
     if (!result.copied.isEmpty() && !schema::analyzeLoaded(m_db, result.copied, &error))
         result.failed << error;
     return result;
+}
+
+std::optional<QList<TableTransfer::KeptRows>> TableTransfer::keepCascaded(const QStringList &tables, QString *error)
+{
+    // Tables the import does not replace whose rows go with a replaced
+    // table's rows (a job's attachment counter): kept, and put back under
+    // the rows that come back. Names and columns from the catalogue.
+    const auto rs = m_db.query(QStringLiteral(
+        "WITH imported AS (SELECT to_regclass(lower(t)) AS oid FROM unnest(?::text[]) t)"
+        " SELECT c.conrelid::regclass::text AS dependent,"
+        "  (SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) FROM pg_attribute a"
+        "    WHERE a.attrelid = c.conrelid AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = '') AS cols,"
+        "  string_agg(format('(NOT ROW(%s) IS NOT NULL OR EXISTS (SELECT 1 FROM %s p WHERE %s))',"
+        "    (SELECT string_agg('r.' || quote_ident(a.attname), ', ') FROM unnest(c.conkey) k JOIN pg_attribute a"
+        "      ON a.attrelid = c.conrelid AND a.attnum = k),"
+        "    c.confrelid::regclass,"
+        "    (SELECT string_agg(format('p.%I = r.%I', pa.attname, ca.attname), ' AND ')"
+        "       FROM unnest(c.conkey, c.confkey) k (ck, pk)"
+        "       JOIN pg_attribute ca ON ca.attrelid = c.conrelid AND ca.attnum = k.ck"
+        "       JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = k.pk)), ' AND ') AS owned"
+        " FROM pg_constraint c"
+        " WHERE c.contype = 'f' AND c.confdeltype = 'c' AND c.confrelid IN (SELECT oid FROM imported)"
+        "   AND c.conrelid NOT IN (SELECT oid FROM imported WHERE oid IS NOT NULL)"
+        " GROUP BY c.conrelid ORDER BY 1"),
+        {QStringLiteral("{") + tables.join(QLatin1Char(',')) + QLatin1Char('}')});
+    if (!rs) {
+        *error = m_db.lastError().message;
+        return std::nullopt;
+    }
+    QList<KeptRows> kept;
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        KeptRows k{rs->at(r, 0).toString(), rs->at(r, 1).toString(), rs->at(r, 2).toString(), {}};
+        const QVariant rows = m_db.scalar(QStringLiteral("SELECT coalesce(json_agg(t), '[]')::text FROM %1 t").arg(k.table));
+        if (!rows.isValid()) {
+            *error = m_db.lastError().message;
+            return std::nullopt;
+        }
+        k.rows = rows.toString();
+        kept << k;
+    }
+    return kept;
+}
+
+bool TableTransfer::putBackCascaded(const QList<KeptRows> &kept, QString *error)
+{
+    for (const KeptRows &k : kept) {
+        if (!m_db.execute(QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE SELECT %2 FROM ("
+                                         "SELECT r.* FROM json_populate_recordset(NULL::%1, ?::json) r WHERE %3) x "
+                                         "ON CONFLICT DO NOTHING")
+                              .arg(k.table, k.columns, k.owned),
+                          {k.rows})) {
+            *error = m_db.lastError().message;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TableTransfer::fileTablePlan(const QString &sqliteConnection, const QString &table, FileTablePlan &plan,

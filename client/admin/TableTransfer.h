@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vt::admin {
 
@@ -42,9 +43,12 @@ public:
     TransferResult exportTables(const QString &file, const QStringList &tables);
     // Reads every table of the file whole first: a file that cannot be
     // read (a damaged page, bad text) changes nothing and names the table.
-    // Then replaces each table's rows by the file's, each table in its own
-    // transaction; stops at the first table that fails, which keeps its
-    // rows. Identity and serial counters continue after the highest id.
+    // Then replaces every table's rows by the file's in one transaction: a
+    // table that fails, a cancel, or a row left without the row it belongs
+    // to changes no table. Rows of tables not imported that go with a
+    // replaced row (a job's attachment counter) are kept under the rows
+    // that come back. Identity and serial counters continue after the
+    // highest id.
     TransferResult importTables(const QString &file, const QStringList &tables);
 
 private:
@@ -75,6 +79,17 @@ private:
     bool readFileRows(const QString &sqliteConnection, const QString &table, const FileTablePlan &plan,
                       const std::function<bool(const QVariantList &)> &take, QString *error);
     bool checkFileTable(const QString &sqliteConnection, const QString &table, QString *error);
+    // The rows of a table the import does not replace that a replaced
+    // table's delete would take along: its columns, the condition that its
+    // owners exist (on row alias r), and the rows as JSON.
+    struct KeptRows {
+        QString table;
+        QString columns;
+        QString owned;
+        QString rows;
+    };
+    std::optional<QList<KeptRows>> keepCascaded(const QStringList &tables, QString *error);
+    bool putBackCascaded(const QList<KeptRows> &kept, QString *error);
 
     db::Connection &m_db;
     Progress m_progress;

@@ -21,6 +21,7 @@ namespace vt::cargo {
 
 namespace {
 const QString kPlanTip = QStringLiteral("系统提示");
+const QString kUnsavedQuestion = QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？");
 const QString kPlanTitle = QStringLiteral("提示信息");
 // Cargo line columns.
 enum { ColXH = 1, ColTDH, ColHWMC, ColBJHM, ColJS, ColJSDW, ColMZ, ColMZDW, ColJZ, ColJZDW, ColTJ, ColTJDW, ColHWBM, LineCols = ColHWBM };
@@ -364,6 +365,11 @@ void FrmConTainerNEW::Print()
 {
     if (m_new || SCode.trimmed().isEmpty())
         return;
+    // The paper is what is stored: edits not yet saved are offered first.
+    if (headerChanged()
+        && !core::AskSaveOnLeave(kUnsavedQuestion, [this] { return SaveLoadPlan(); }, ui->CmdOk->isEnabled(), kPlanTip,
+                                 ui::Icon::Warning, ui::Buttons::YesNo))
+        return;
     if (cargoLinks().print)
         cargoLinks().print(QStringLiteral("1020"), SCode);
     else
@@ -452,7 +458,7 @@ void FrmConTainerNEW::done(int r)
     // about: what was typed cannot be stored. A failed save keeps the window
     // open with the edits.
     if (headerChanged()
-        && !core::AskSaveOnLeave(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), [this] { return SaveLoadPlan(); },
+        && !core::AskSaveOnLeave(kUnsavedQuestion, [this] { return SaveLoadPlan(); },
                                  ui->CmdOk->isEnabled(), kPlanTip, ui::Icon::Warning))
         return;
     SCode.clear();

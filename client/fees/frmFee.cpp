@@ -347,6 +347,7 @@ void frmFee::AuditAll(int direction)
     // The audit letters do not depend on the row's owner: asked once each.
     QHash<QString, bool> mayAudit;
     int refused = 0;
+    int declined = 0;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
         if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("财务审核")) == QLatin1String("1"))
@@ -358,8 +359,10 @@ void frmFee::AuditAll(int direction)
             ++refused;
             continue;
         }
-        if (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
+        if (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit()) {
+            ++declined;
             continue;
+        }
         feeNos << feeNo;
         rows << r;
     }
@@ -368,6 +371,9 @@ void frmFee::AuditAll(int direction)
         core::ShowRefusal();
         return;
     }
+    // Every fee refused as unconfirmed: that box was the press's answer.
+    if (feeNos.isEmpty() && declined > 0)
+        return;
     int done = 0;
     bool cancelled = false;
     QString failure, warning;

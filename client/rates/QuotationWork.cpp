@@ -461,6 +461,16 @@ QString changedElsewhere(const QString &bh, const QStringList &labels, const QSt
 
 } // namespace
 
+bool QuotationLinesTyped(const std::vector<QuotationItem> &items, const std::vector<TypedLine> &lines)
+{
+    const std::vector<GridColumn> columns = gridColumns(items);
+    return std::any_of(lines.begin(), lines.end(), [&](const TypedLine &line) {
+        return std::any_of(columns.begin(), columns.end(), [&](const GridColumn &cell) {
+            return !sameCell(cell, line.cells.value(cell.label), line.loaded.value(cell.label));
+        });
+    });
+}
+
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines)
 {

@@ -136,6 +136,10 @@ struct TypedLine {
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines);
 
+// Whether the clerk typed over a cell of the lines (a chosen item's price or
+// currency, or a line's extra columns) since the grid loaded them.
+bool QuotationLinesTyped(const std::vector<QuotationItem> &items, const std::vector<TypedLine> &lines);
+
 // Removes a line of the price grid from the quotation, only while the stored
 // line still holds what the grid loaded (a line without a loaded copy is
 // removed as it stands); a cell another desk changed refuses, naming it.

@@ -11,6 +11,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
+#include "client/core/UnsavedWork.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/PrintHandoff.h"
@@ -485,6 +486,17 @@ void frmBJD::offerReloadKeepingTyped(const QString &why)
 bool frmBJD::Print()
 {
     if (number().isEmpty())
+        return false;
+    // The paper is what is stored: edits not yet saved are offered first
+    // (the boxes the save writes and the price lines; the state boxes follow
+    // the commands).
+    bool typed = QuotationLinesTyped(m_items, typedLines());
+    for (const QWidget *box : {ui->TxtKHMC, ui->TxtKHDM, ui->TxtKSY, ui->TxtJSY, ui->TxtBZ, ui->TxtQTFY})
+        typed = typed || m_mapper.isDirty(box);
+    if (typed
+        && !core::AskSaveOnLeave(QStringLiteral("有部分数据修改后未保存，是否保存?"), [this] { return SaveQuotation(); },
+                                 core::HasCmdRight(kQuotationModule, QStringLiteral("N")), ui::programTitle(),
+                                 ui::Icon::Question, ui::Buttons::YesNo))
         return false;
     switch (grid::CheckStoredBeforePrint({QStringLiteral("报价单"), QStringLiteral("e_bjd"), QStringLiteral("bjbh"),
                                           QStringLiteral("sc"), number(), ui->ChkSC->isChecked()})) {

@@ -52,6 +52,15 @@ class TstFrmExp : public QObject {
             .toString();
     }
 
+    // A customer with two route areas and their ports.
+    static bool addRouteAreas(db::Connection &c)
+    {
+        return c.execute(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc) VALUES ('HQ1', '航区客户')"))
+               && c.execute(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('HQ1', '欧洲'), ('HQ1', '美洲')"))
+               && c.execute(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('欧洲', 'HQ1', 'DEHAM', 'HAMBURG'), "
+                                           "('欧洲', 'HQ1', 'NLRTM', 'ROTTERDAM'), ('美洲', 'HQ1', 'USLAX', 'LOS ANGELES')"));
+    }
+
     static QStringList groupTables(int row) { return admin::transferGroups().at(row - 1).tables; }
 
     // Ticks only the given group rows, chooses the direction and runs.
@@ -91,6 +100,7 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_port (portid, cname, ename, remark) VALUES ('ZZTST', '测试港', 'TEST PORT', ?)"),
                           {QStringLiteral("line one\nline 'two'")}));
         QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
+        QVERIFY(addRouteAreas(c));
         asUser(QStringLiteral("ADMIN"));
     }
 
@@ -143,40 +153,106 @@ private slots:
                  maxCode + 1);
     }
 
-    void aFailingTableKeepsItsRowsAndStopsTheImport()
+    // One checksum per table of the database, every table.
+    static QMap<QString, QString> checksums(const db::ConnectionParams &p)
     {
-        const QString file = exportBaseData(QStringLiteral("broken.db"));
-        QVERIFY(!file.isEmpty());
+        QMap<QString, QString> out;
+        db::Connection c;
+        if (!c.open(p))
+            return out;
+        const auto rs = c.query(QStringLiteral("SELECT c.oid::regclass::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE c.relkind IN ('r', 'p') AND n.nspname IN ('public', 'vt_internal')"));
+        for (int r = 0; rs && r < rs->recordCount(); ++r) {
+            const QString table = rs->at(r, 0).toString();
+            // Names from the server's catalogue.
+            out.insert(table, c.scalar(QStringLiteral("SELECT md5(coalesce(string_agg(t::text, E'\\n' ORDER BY t::text), '')) "
+                                                      "FROM %1 t").arg(table)).toString());
+        }
+        return out;
+    }
+
+    // A file that fails in any table (a country twice; a route port whose
+    // area the file lacks, as an older version left them, after the areas
+    // were replaced): no row of any table changes, and the message says so.
+    void aFailingImportChangesNoRow_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("country twice") << 4 << "INSERT INTO INF_COUNTRY SELECT * FROM INF_COUNTRY LIMIT 1" << "INF_COUNTRY: ";
+        QTest::newRow("port without its area")
+            << 1 << "UPDATE A_HQGK SET hq = 'NO SUCH AREA' WHERE rowid = (SELECT min(rowid) FROM A_HQGK)" << "";
+    }
+    void aFailingImportChangesNoRow()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, damage);
+        QFETCH(QString, failing);
+        useDatabase(source);
+        const QString file = dir.filePath(QStringLiteral("broken%1.db").arg(group));
         {
-            // The file's countries hold one country twice.
+            FrmExp w;
+            test::MessageRecorder rec;
+            runTransfer(w, false, file, {group});
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
+        }
+        {
             QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("broken"));
             f.setDatabaseName(file);
             QVERIFY(f.open());
             QSqlQuery q(f);
-            QVERIFY2(q.exec(QStringLiteral("INSERT INTO INF_COUNTRY SELECT * FROM INF_COUNTRY LIMIT 1")), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(damage) && q.numRowsAffected() == 1, qPrintable(q.lastError().text()));
             f.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("broken"));
-        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_broken"));
+        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_broken%1").arg(group));
         {
             db::Connection c;
             QVERIFY(c.open(target));
-            QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_port")));
+            QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_port WHERE portid IN (SELECT portid FROM inf_port LIMIT 3)")));
             QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_country (couid, cname) VALUES ('ZZ', '保留的国家')")));
-            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename) VALUES ('ZZZ', '测试币', 'ZZZ')")));
+            // Route ports of its own, which an import that failed must keep.
+            QVERIFY(addRouteAreas(c));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('美洲', 'HQ1', 'USNYC', 'NEW YORK')")));
         }
-        const QString countriesBefore = contents(target, QStringLiteral("INF_COUNTRY"));
-        const QString currenciesBefore = contents(target, QStringLiteral("INF_CURRENCYKIND"));
+        const QMap<QString, QString> before = checksums(target);
+        QVERIFY(before.size() > 100);
         useDatabase(target);
         FrmExp w;
         test::MessageRecorder rec;
-        runTransfer(w, true, file, {4});
+        runTransfer(w, true, file, {group});
         QVERIFY(!rec.texts().join(QString()).contains(QStringLiteral("导入操作成功")));
-        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！\nINF_COUNTRY: ")), qPrintable(rec.lastText()));
-        // Before the failing table: imported; the failing one: as it was; after it: untouched.
-        QCOMPARE(contents(target, QStringLiteral("INF_PORT")), contents(source, QStringLiteral("INF_PORT")));
-        QCOMPARE(contents(target, QStringLiteral("INF_COUNTRY")), countriesBefore);
-        QCOMPARE(contents(target, QStringLiteral("INF_CURRENCYKIND")), currenciesBefore);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！\n") + failing), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().endsWith(QStringLiteral("数据库未作任何改动。")), qPrintable(rec.lastText()));
+        const QMap<QString, QString> after = checksums(target);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // A job's attachment counter is the job's: a jobs import that brings
+    // the job back keeps it, so a number once drawn is not drawn again.
+    void aJobsImportKeepsTheAttachmentCounters()
+    {
+        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_counters"));
+        useDatabase(target);
+        const QString job = QStringLiteral("AE26110001");
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '空运出口', '新建', 0)"),
+                                   {job, job}));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO a_gzhfj_no (ywlsh, lastxh) VALUES (?, 7) "
+                                                  "ON CONFLICT (ywlsh) DO UPDATE SET lastxh = 7"), {job}));
+        const QString file = dir.filePath(QStringLiteral("jobs.db"));
+        {
+            FrmExp w;
+            test::MessageRecorder rec;
+            runTransfer(w, false, file, {3});
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
+        }
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, true, file, {3});
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作成功！")), qPrintable(rec.lastText()));
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT lastxh FROM a_gzhfj_no WHERE ywlsh = ?"), {job}).toInt(), 7);
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT a_gzhfj_next_xh(?)"), {job}).toInt(), 8);
     }
 
     // A page inside a table overwritten: the reader stops at it as at the

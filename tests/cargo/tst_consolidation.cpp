@@ -914,6 +914,34 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT ztj || '/' || bz FROM c_hyczxjzxmx")), QStringLiteral("17.0005/易碎"));
     }
 
+    // 打印 with edits not yet saved asks first: Yes stores them before the
+    // paper is made; an untouched plan prints without a question.
+    void loadPlanPrintAsksToSaveFirst()
+    {
+        const QString key = onePlanContainer();
+        QVERIFY(!key.isEmpty());
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        showPlan(w, QStringLiteral("PB1"), key);
+        QVERIFY(w.SaveLoadPlan());
+        QStringList printed;
+        cargoLinks().print = [&](const QString &category, const QString &keys) {
+            printed << category + u' ' + keys;
+            return true;
+        };
+        auto unhook = qScopeGuard([] { cargoLinks().print = {}; });
+        rec.clear();
+        w.Print();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(printed, QStringList{QStringLiteral("1020 ") + key});
+        w.form()->TXTBZ->setText(QStringLiteral("打印前改的"));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Print();
+        QCOMPARE(rec.texts().value(0), QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"));
+        QCOMPARE(scalar(QStringLiteral("SELECT bz FROM c_hyczxjzxmx")), QStringLiteral("打印前改的"));
+        QCOMPARE(printed.size(), 2);
+    }
+
     void loadPlanCloseAsksAfterLineEdit()
     {
         const QString key = onePlanContainer();

@@ -70,6 +70,7 @@ private slots:
     void dataSourceRequest();
     void saveQuestion();
     void newNameTaken();
+    void untouchedSaveKeepsTheBytes();
     void secondEditorRefused_data();
     void secondEditorRefused();
     void previewAndBack();
@@ -369,10 +370,16 @@ void TestDesignerWindow::secondEditorRefused()
     const QByteArray left = fileHash(path);
     if (edited)
         late->designer()->addControl(report::ControlKind::Box, QStringLiteral("PageHeader"), QRectF(0, 6, 20, 5));
-    QVERIFY(!late->save());
-    QCOMPARE(m_messages.count(), 1);
-    QVERIFY2(m_messages.last().text.contains(said), qPrintable(m_messages.last().text));
-    QVERIFY2(m_messages.last().text.contains(QDir::toNativeSeparators(path)), qPrintable(m_messages.last().text));
+    if (!edited && !deleted) {
+        // Nothing to write: the other desk's file stays, and nothing is said.
+        QVERIFY(late->save());
+        QVERIFY(m_messages.isEmpty());
+    } else {
+        QVERIFY(!late->save());
+        QCOMPARE(m_messages.count(), 1);
+        QVERIFY2(m_messages.last().text.contains(said), qPrintable(m_messages.last().text));
+        QVERIFY2(m_messages.last().text.contains(QDir::toNativeSeparators(path)), qPrintable(m_messages.last().text));
+    }
     QCOMPARE(QFileInfo::exists(path), !deleted);
     QCOMPARE(fileHash(path), left);
     QCOMPARE(late->designer()->isModified(), edited);
@@ -383,6 +390,41 @@ void TestDesignerWindow::secondEditorRefused()
         QVERIFY(early->save());
         QVERIFY(m_messages.isEmpty());
     }
+}
+
+// A template written by hand (or shipped) in a byte form of its own: a save
+// with nothing changed leaves its bytes, so another desk that has it open
+// saves its real edit.
+void TestDesignerWindow::untouchedSaveKeepsTheBytes()
+{
+    const QDir folder(QDir(m_root.path()).filePath(QStringLiteral("海运/海运提单")));
+    const QString path = folder.filePath(QStringLiteral("手写.rpx"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("海运提单.rpx")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto removeFile = qScopeGuard([&] { QFile::remove(path); });
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\n\n");
+    }
+    designer::editState().templateFileName = QStringLiteral("手写.rpx");
+    auto *untouched = new designer::frmMain(false);
+    auto *editing = new designer::frmMain(false);
+    QVERIFY(m_messages.isEmpty());
+    const QByteArray before = fileHash(path);
+    QVERIFY(report::writeLayout(untouched->designer()->layout()) != [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+    // Ctrl+S with nothing changed.
+    QVERIFY(untouched->save());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
+    QCOMPARE(fileHash(path), before);
+    editing->designer()->addControl(report::ControlKind::Label, QStringLiteral("PageHeader"), QRectF(0, 0, 20, 5));
+    QVERIFY(editing->save());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
+    QVERIFY(fileHash(path) != before);
 }
 
 void TestDesignerWindow::previewAndBack()

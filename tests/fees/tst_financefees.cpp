@@ -109,6 +109,8 @@ private slots:
         QTest::addColumn<QString>("suffix"); // of the fee numbers
         QTest::newRow("all confirmed") << QStringList{"1", "1", "1"} << 3 << QStringLiteral("费用完成") << QString();
         QTest::newRow("one unconfirmed") << QStringList{"1", "0", "1"} << 2 << QStringLiteral("未输入") << QString();
+        // Nothing audited, nothing changed: the job's state stays as it was.
+        QTest::newRow("every fee unconfirmed") << QStringList{"0"} << 0 << QStringLiteral("x") << QString();
         QTest::newRow("no fee at all") << QStringList{} << 0 << QStringLiteral("费用完成") << QString();
         // The numbers travel as one bound list: quotes, commas and braces
         // in them neither break it nor match another fee.
@@ -131,7 +133,13 @@ private slots:
         w->AuditAll(0);
         QCOMPARE(rec.messages().first().text, QStringLiteral("系统将审核应收项目的所有票据，确认吗？"));
         QCOMPARE(rec.texts().count(QStringLiteral("该费用还未经业务确认,不能审核")), int(confirmed.count(QStringLiteral("0"))));
-        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 %1 笔费用").arg(audited));
+        // A run that audits nothing after its refusal ends with the refusal:
+        // no "审核完成，共审核 0 笔费用" box after it.
+        if (audited == 0 && confirmed.contains(QStringLiteral("0")))
+            QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将审核应收项目的所有票据，确认吗？"),
+                                               QStringLiteral("该费用还未经业务确认,不能审核")}));
+        else
+            QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 %1 笔费用").arg(audited));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}),
                  audited);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE consigncode = ? AND operatetype = '审核'"),

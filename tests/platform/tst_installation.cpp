@@ -348,7 +348,7 @@ using namespace installation;
 class TstInstallation : public QObject {
     Q_OBJECT
     ThrowawayServer server;
-    Desk first, second;
+    Desk first, second, third;
     QTemporaryDir backups;
     QMap<QString, QString> previousColumns;
     RowPrints previousRows;
@@ -393,6 +393,39 @@ class TstInstallation : public QObject {
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT current_setting('TimeZone')")).toString(), QStringLiteral("Asia/Shanghai"));
     }
 
+    // 帐套设置 on the desk signed in (系统管理 › 帐套设置), its one row
+    // double-clicked: the backup window opens on what the row holds, and one
+    // action runs in it (1 backup, 2 restore, 3 new database), the owner's
+    // login typed when asked. How often it was asked.
+    int inAccountSets(int option, const QString &file, const QString &database = {}, db::ConnectionParams *shown = nullptr)
+    {
+        admin::FrmZTSZ sets;
+        if (sets.Sp1()->MaxRows() != 1)
+            return -1;
+        int asked = 0;
+        const auto previous = ui::setModalHook([&](QDialog &d) {
+            if (auto *back = qobject_cast<admin::FrmBack *>(&d)) {
+                if (shown)
+                    *shown = back->boxValues();
+                if (!database.isEmpty())
+                    back->findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->setText(database);
+                back->findChild<QRadioButton *>(QStringLiteral("Option%1").arg(option))->setChecked(true);
+                back->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(file);
+                back->cmdOK_Click();
+                return int(QDialog::Rejected);
+            }
+            if (d.objectName() != QLatin1String("frmOwnerLogin"))
+                return int(QDialog::Rejected);
+            ++asked;
+            d.findChild<QLineEdit *>(QStringLiteral("txtOwnerLogin"))->setText(kOwner);
+            d.findChild<QLineEdit *>(QStringLiteral("txtOwnerPwd"))->setText(kOwnerPassword);
+            return int(QDialog::Accepted);
+        });
+        const auto restoreHook = qScopeGuard([&previous] { ui::setModalHook(previous); });
+        emit sets.Sp1()->doubleClicked(sets.Sp1()->model()->index(0, admin::FrmZTSZ::ColName - 1));
+        return asked;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -407,9 +440,11 @@ private slots:
                                                             "CAST(? AS text), CAST(? AS text))"),
                                              {kOwner, kOwnerPassword});
         QVERIFY2(create.isValid() && super.execute(create.toString()), qPrintable(super.lastError().message));
-        // The maintenance databases closed to every login but the owner's.
+        // The maintenance databases closed to every login but the owner's,
+        // and the owner may end the desks' sessions for a restore.
         const QVariant close = super.scalar(QStringLiteral("SELECT format('REVOKE CONNECT ON DATABASE postgres, template1 FROM PUBLIC; "
-                                                           "GRANT CONNECT ON DATABASE postgres TO %I', CAST(? AS text))"),
+                                                           "GRANT CONNECT ON DATABASE postgres TO %1$I; "
+                                                           "GRANT pg_signal_backend TO %1$I', CAST(? AS text))"),
                                             {kOwner});
         QVERIFY2(close.isValid() && super.executeScript(close.toString()), qPrintable(super.lastError().message));
         QCOMPARE(super.scalar(QStringLiteral("SELECT rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid WHERE rolname = ?"), {kOwner})
@@ -579,39 +614,7 @@ private slots:
         signIn(second);
         if (QTest::currentTestFailed())
             return;
-        // 系统管理 › 数据 › 帐套设置, the desk's row double-clicked: the
-        // backup window opens on what the row holds. Each action in a window
-        // of its own, as the administrator opens it.
-        admin::FrmZTSZ sets;
-        QCOMPARE(sets.Sp1()->MaxRows(), 1);
-        std::function<void(admin::FrmBack &)> inWindow;
         db::ConnectionParams shown;
-        int asked = 0;
-        const auto previous = ui::setModalHook([&](QDialog &d) {
-            if (auto *back = qobject_cast<admin::FrmBack *>(&d)) {
-                shown = back->boxValues();
-                inWindow(*back);
-                return int(QDialog::Rejected);
-            }
-            if (d.objectName() != QLatin1String("frmOwnerLogin"))
-                return int(QDialog::Rejected);
-            ++asked;
-            d.findChild<QLineEdit *>(QStringLiteral("txtOwnerLogin"))->setText(kOwner);
-            d.findChild<QLineEdit *>(QStringLiteral("txtOwnerPwd"))->setText(kOwnerPassword);
-            return int(QDialog::Accepted);
-        });
-        const auto restoreHook = qScopeGuard([&previous] { ui::setModalHook(previous); });
-        const auto press = [&](int option, const QString &file, const QString &database = QString()) {
-            inWindow = [&](admin::FrmBack &w) {
-                if (!database.isEmpty())
-                    w.findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->setText(database);
-                w.findChild<QRadioButton *>(QStringLiteral("Option%1").arg(option))->setChecked(true);
-                w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(file);
-                w.cmdOK_Click();
-            };
-            emit sets.Sp1()->doubleClicked(sets.Sp1()->model()->index(0, admin::FrmZTSZ::ColName - 1));
-        };
-
         // Every table of the current structure, the upgrade's new ones too.
         QMap<QString, QString> columns;
         {
@@ -624,9 +627,8 @@ private slots:
         const RowPrints upgraded = currentRows(server.owner(), &missing, columns);
         const QString file = backups.filePath(QStringLiteral("华东货代.backup"));
         test::MessageRecorder rec;
-        press(1, file);
+        QCOMPARE(inAccountSets(1, file, {}, &shown), 0);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
-        QCOMPARE(asked, 0);
         QCOMPARE(shown.login, kClerk);
         QCOMPARE(shown.server, server.tcp());
 
@@ -635,8 +637,7 @@ private slots:
         QVERIFY(!rowsLost(upgraded, currentRows(server.owner(), &missing, columns)).isEmpty());
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
-        press(2, file);
-        QCOMPARE(asked, 1);
+        QCOMPARE(inAccountSets(2, file), 1);
         QCOMPARE(rec.texts().value(1), QStringLiteral("数据库恢复成功！"));
         QVERIFY(QFileInfo(admin::safetyBackupPath(kDatabase)).absoluteFilePath().startsWith(second.programData()));
         const RowPrints restored = currentRows(server.owner(), &missing, columns);
@@ -651,9 +652,20 @@ private slots:
         // A new database from the backup: the owner's for now, every row there.
         const QString made = kDatabase + QStringLiteral("_copy");
         rec.clear();
-        press(3, file, made);
-        QCOMPARE(asked, 2);
-        QCOMPARE(rec.texts().value(0).section(u'\n', 0, 0), QStringLiteral("数据库创建成功！"));
+        QCOMPARE(inAccountSets(3, file, made), 1);
+        // The row's working login serves this account set, so no desk opens
+        // the new database yet: no success, and what the administrator runs.
+        QCOMPARE(rec.count(), 1);
+        const QString said = rec.texts().value(0);
+        QVERIFY2(!said.contains(QStringLiteral("成功")) && said.contains(QStringLiteral("还没有工作站能打开它"))
+                     && said.contains(QStringLiteral("登录名 %1 已是数据库 %2 的工作登录名").arg(kClerk, kDatabase))
+                     && said.contains(QStringLiteral("vantorra-setup --server %1 --database %2").arg(server.tcp(), made))
+                     && said.contains(QStringLiteral("--working-login")),
+                 qPrintable(said));
+        db::Connection refusedClerk;
+        db::ConnectionParams clerkOnCopy = server.clerk();
+        clerkOnCopy.database = made;
+        QVERIFY(!refusedClerk.open(clerkOnCopy));
         const RowPrints copied = currentRows(server.owner(made), &missing, columns);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         QVERIFY2(rowsLost(upgraded, copied).isEmpty(), qPrintable(rowsLost(upgraded, copied).join(u'\n')));
@@ -661,6 +673,157 @@ private slots:
         QVERIFY(copy.open(server.owner(made)));
         QCOMPARE(schema::currentVersion(copy, schema::Stream::Schema), schema::latestVersion(schema::Stream::Schema));
         admin::PgToolRunner::waitForCleanup();
+    }
+
+    // Two other desks signed in while a third restores: the restore ends
+    // their sessions, as its question said. An owner that may not end them
+    // is told so in words before anything is replaced, and the setup gives
+    // the owner that right again.
+    void restoreWhileOtherDesksWork()
+    {
+        signIn(second);
+        if (QTest::currentTestFailed())
+            return;
+        const QString file = backups.filePath(QStringLiteral("华东货代.backup"));
+        QVERIFY(QFileInfo::exists(file));
+        db::Connection deskA, deskB;
+        QVERIFY(deskA.open(server.clerk()));
+        QVERIFY(deskB.open(server.clerk()));
+        const auto pid = [](db::Connection &c) { return c.scalar(QStringLiteral("SELECT pg_backend_pid()")); };
+        const QVariant pidA = pid(deskA), pidB = pid(deskB);
+        QVERIFY(pidA.isValid() && pidB.isValid());
+        const QString typed = QStringLiteral("恢复之前改的");
+        QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = ?"), {typed}));
+        const auto cname = [&] {
+            db::Connection c;
+            return c.open(server.owner()) ? c.scalar(QStringLiteral("SELECT min(cname) FROM inf_baseinf")).toString()
+                                          : c.lastError().message;
+        };
+
+        // An owner made before the setup gave it the right.
+        db::Connection super;
+        QVERIFY(super.open(server.superuser()));
+        const auto ownerMay = [&] {
+            return super.scalar(QStringLiteral("SELECT pg_has_role(?, 'pg_signal_backend', 'USAGE')"), {kOwner}).toBool();
+        };
+        const QVariant revoke = super.scalar(QStringLiteral("SELECT format('REVOKE pg_signal_backend FROM %I', ?::text)"), {kOwner});
+        QVERIFY(super.execute(revoke.toString()));
+        QVERIFY(!ownerMay());
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QCOMPARE(inAccountSets(2, file), 1);
+        QCOMPARE(rec.texts().size(), 2);
+        const QString refusal = rec.texts().value(1);
+        QVERIFY2(refusal.contains(QStringLiteral("GRANT pg_signal_backend TO %1").arg(kOwner))
+                     && refusal.contains(QStringLiteral("数据库未作任何改动")) && refusal.contains(QStringLiteral("退出程序")),
+                 qPrintable(refusal));
+        QVERIFY2(!refusal.contains(QStringLiteral("ERROR")) && !refusal.contains(QStringLiteral("42501"))
+                     && !refusal.contains(QStringLiteral("must be")),
+                 qPrintable(refusal));
+        QCOMPARE(pid(deskA), pidA);
+        QCOMPARE(pid(deskB), pidB);
+        QCOMPARE(cname(), typed);
+        admin::PgToolRunner::waitForCleanup();
+
+        // Step 3 again: the setup gives the owner the right (or, where the
+        // server keeps it to a superuser, names what the superuser runs).
+        const Output o = setup(first, {QStringLiteral("--server"), server.tcp(), QStringLiteral("--database"), kDatabase,
+                                       QStringLiteral("--login"), kOwner, QStringLiteral("--password-env"), QStringLiteral("OWNER_PW"),
+                                       QStringLiteral("--working-login"), kClerk, QStringLiteral("--working-password-env"),
+                                       QStringLiteral("CLERK_PW"), QStringLiteral("--account-set"), kAccountSet});
+        QVERIFY2(o.exitCode == 0, qPrintable(o.text));
+        if (!ownerMay()) {
+            QVERIFY2(o.text.contains(QStringLiteral("GRANT pg_signal_backend TO %1").arg(kOwner)), qPrintable(o.text));
+            QVERIFY(super.execute(revoke.toString().replace(QStringLiteral("REVOKE"), QStringLiteral("GRANT"))
+                                      .replace(QStringLiteral(" FROM "), QStringLiteral(" TO "))));
+        }
+        QVERIFY(ownerMay());
+
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        QCOMPARE(inAccountSets(2, file), 1);
+        QCOMPARE(rec.texts().value(1), QStringLiteral("数据库恢复成功！"));
+        QVERIFY(pid(deskA) != pidA);
+        QVERIFY(pid(deskB) != pidB);
+        QVERIFY(cname() != typed);
+        QVERIFY(core::IsConnected());
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT current_user")).toString(), kClerk);
+        admin::PgToolRunner::waitForCleanup();
+    }
+
+    // A second account set made on a server where other logins exist (the
+    // first set's working login, a retired one): its internal schema is its
+    // own working login's only, so the retired login drops and a database
+    // is made from its backup on a server holding only the README's logins.
+    // A database an older version granted that way loses those rights at
+    // its update.
+    void newAccountSetGrantsItsOwnLoginOnly()
+    {
+        const QString branch = QStringLiteral("office_branch"), branchClerk = QStringLiteral("branch_clerk");
+        const QString retired = QStringLiteral("retired_clerk");
+        db::Connection super;
+        QVERIFY(super.open(server.superuser()));
+        QVERIFY(super.execute(QStringLiteral("CREATE ROLE retired_clerk LOGIN")));
+        QProcessEnvironment env = third.environment();
+        env.insert(QStringLiteral("OWNER_PW"), kOwnerPassword);
+        env.insert(QStringLiteral("BRANCH_PW"), QStringLiteral("branch pw 3"));
+        const Output o = runProgram(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"),
+                                    {QStringLiteral("--server"), server.tcp(), QStringLiteral("--database"), branch,
+                                     QStringLiteral("--login"), kOwner, QStringLiteral("--password-env"), QStringLiteral("OWNER_PW"),
+                                     QStringLiteral("--working-login"), branchClerk, QStringLiteral("--working-password-env"),
+                                     QStringLiteral("BRANCH_PW"), QStringLiteral("--account-set"), QStringLiteral("华南分公司")},
+                                    env);
+        QVERIFY2(o.exitCode == 0, qPrintable(o.text));
+        // The logins the internal schema, its tables or their defaults name.
+        const auto internalGrantees = [](db::Connection &c) {
+            QStringList out;
+            const auto rs = c.query(QStringLiteral(
+                "SELECT DISTINCT pg_get_userbyid(a.grantee) FROM ("
+                " SELECT n.nspacl AS acl, n.nspowner AS owner FROM pg_namespace n WHERE n.nspname = 'vt_internal'"
+                " UNION ALL SELECT c.relacl, c.relowner FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                "  WHERE n.nspname = 'vt_internal'"
+                " UNION ALL SELECT d.defaclacl, d.defaclrole FROM pg_default_acl d JOIN pg_namespace n ON n.oid = d.defaclnamespace"
+                "  WHERE n.nspname = 'vt_internal') x CROSS JOIN LATERAL aclexplode(x.acl) a"
+                " WHERE a.grantee <> x.owner AND a.grantee <> 0 ORDER BY 1"));
+            for (int r = 0; rs && r < rs->recordCount(); ++r)
+                out << rs->at(r, 0).toString();
+            return out;
+        };
+        {
+            db::Connection c;
+            QVERIFY(c.open(server.owner(branch)));
+            QCOMPARE(internalGrantees(c), QStringList{branchClerk});
+        }
+        const QString file = backups.filePath(QStringLiteral("branch.backup"));
+        admin::PgToolRunner runner;
+        const QString backedUp = runner.backupDatabase(server.owner(branch), file);
+        QVERIFY2(backedUp.isEmpty(), qPrintable(backedUp));
+        // The retired login goes: nothing of it is left in any database.
+        QVERIFY2(super.execute(QStringLiteral("DROP ROLE retired_clerk")), qPrintable(super.lastError().message));
+        const QString copy = branch + QStringLiteral("_copy");
+        const QString made = runner.createDatabase(server.owner(copy), file, branchClerk);
+        QVERIFY2(made.isEmpty(), qPrintable(made + runner.detail()));
+        admin::PgToolRunner::waitForCleanup();
+
+        // As an older version left a database: another login granted the
+        // internal schema. The update's file takes it away again.
+        QVERIFY(super.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(retired)));
+        db::Connection c;
+        QVERIFY(c.open(server.owner(branch)));
+        QVERIFY(c.executeScript(QStringLiteral("GRANT USAGE ON SCHEMA vt_internal TO %1; "
+                                               "GRANT SELECT ON ALL TABLES IN SCHEMA vt_internal TO %1; "
+                                               "ALTER DEFAULT PRIVILEGES IN SCHEMA vt_internal GRANT SELECT ON TABLES TO %1")
+                                    .arg(retired)));
+        QCOMPARE(internalGrantees(c), (QStringList{branchClerk, retired}));
+        const QStringList files = QDir(qEnvironmentVariable("VT_SOURCE_DIR") + QStringLiteral("/db/schema"))
+                                      .entryList({QStringLiteral("1440_*.sql")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile f(qEnvironmentVariable("VT_SOURCE_DIR") + QStringLiteral("/db/schema/") + files.constFirst());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(c.executeScript(QString::fromUtf8(f.readAll())), qPrintable(c.lastError().message));
+        QCOMPARE(internalGrantees(c), QStringList{branchClerk});
+        c.close();
+        QVERIFY2(super.execute(QStringLiteral("DROP ROLE %1").arg(retired)), qPrintable(super.lastError().message));
     }
 
     // A server where every login may still connect to a maintenance

@@ -16,6 +16,7 @@
 #include "client/rates/SeaRateRecords.h"
 #include "client/rates/QuotationWork.h"
 #include "client/rates/frmBJD.h"
+#include "client/grid/PrintHandoff.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmConsignSearch.h"
 #include "client/rates/frmseaBJLB.h"
@@ -23,6 +24,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/db/Connection.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmBJD.h"
 #include "ui_frmBJLB.h"
@@ -32,6 +34,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vt;
@@ -178,6 +181,100 @@ private slots:
         QCOMPARE(w.form()->TxtKHMC->text(), QStringLiteral("乙"));
         QVERIFY(!w.form()->TxtBJBH->text().isEmpty());
         QVERIFY(w.form()->TxtBJBH->text() != n);
+    }
+
+    // Every price the editor's grid shows prints on the quotation's paper,
+    // each with its currency, 3000KG too; a break a line does not quote
+    // prints blank, not as 0.00.
+    void printShowsEveryPriceOfTheGrid()
+    {
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("MU"), QStringLiteral("HAM"), QStringLiteral("19")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("1234.5")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c3000 = 21.5, c3000bb = 'SGD', c500 = 19.75, c500bb = 'USD', "
+                                    "c1000 = 0, c1000bb = 'CNY' WHERE bh = 'R1'")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c3000 = 1019.75, c3000bb = 'EUR' WHERE bh = 'R2'")));
+        QStringList every;
+        for (const rates::WeightBreak &b : rates::kWeightBreaks)
+            every << QString::fromLatin1(b.stem);
+        QVERIFY(chooseItems(QStringLiteral("Q1"), every));
+        rates::frmBJD w;
+        openQ1(w);
+        spread::SpreadGrid *g = w.g2();
+        QCOMPARE(g->MaxRows(), 2);
+        // The grid's prices as the paper writes them (thousands grouped), and
+        // the currency beside each.
+        const auto grouped = [](const QString &price) {
+            QString whole = price.section(u'.', 0, 0);
+            for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+                whole.insert(at, u',');
+            return whole + u'.' + price.section(u'.', 1);
+        };
+        QStringList shown;
+        QMap<QString, int> currencies;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            for (const QString &stem : every) {
+                const int c = g->columnOfField(rates::PriceLabel(stem));
+                QVERIFY2(c > 0, qPrintable(stem));
+                const QString price = g->GetText(c, r).trimmed();
+                if (price.isEmpty())
+                    continue;
+                shown << grouped(price);
+                currencies[g->GetText(g->columnOfField(rates::CurrencyLabel(stem)), r).trimmed()] += 1;
+            }
+        shown.sort();
+        QVERIFY(shown.contains(QStringLiteral("21.50")) && shown.contains(QStringLiteral("1,019.75")));
+        static const QRegularExpression number(QStringLiteral("(?<![\\d,.])\\d{1,3}(?:,\\d{3})*\\.\\d{2}(?!\\d)"));
+        for (const QString &layout : {QStringLiteral("空运/报价单/报价单.rpx"), QStringLiteral("Templet/1003.rpx")}) {
+            const QString printed = test::printedText(core::Db(), layout, QStringLiteral("Q1"));
+            QVERIFY2(!printed.startsWith(QStringLiteral("print failed")), qPrintable(printed));
+            QStringList onPaper;
+            for (auto m = number.globalMatch(printed); m.hasNext();)
+                onPaper << m.next().captured(0);
+            onPaper.sort();
+            QCOMPARE(onPaper, shown);
+            for (auto it = currencies.begin(); it != currencies.end(); ++it)
+                QVERIFY2(printed.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(it.key()))) == it.value(),
+                         qPrintable(layout + u' ' + it.key() + u'\n' + printed));
+        }
+    }
+
+    // 打印 with edits not yet saved asks first, as the statement window
+    // does: Yes stores them, so the paper is what the window shows; an
+    // untouched quotation prints without a question.
+    void printAsksToSaveFirst()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("request.txt"));
+        QFile script(dir.filePath(grid::kPrintDesignerProgram));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncat > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
+        auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
+
+        QVERIFY(quotationOfLines({QStringLiteral("R1")}));
+        rates::frmBJD w;
+        openQ1(w);
+        test::MessageRecorder rec;
+        QVERIFY(w.Print());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+        QVERIFY(QFile::remove(out));
+
+        w.form()->TxtBZ->setText(QStringLiteral("打印前改的"));
+        spread::SpreadGrid *g = w.g2();
+        g->SetText(g->columnOfField(rates::PriceLabel(QStringLiteral("CM"))), 1, QStringLiteral("1337"));
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.Print());
+        QCOMPARE(rec.texts().value(0), QStringLiteral("有部分数据修改后未保存，是否保存?"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT h.bz || '/' || l.cm::numeric(18,2) FROM e_bjd h "
+                                                     "JOIN e_bjmx l ON l.bjbh = h.bjbh WHERE h.bjbh = 'Q1'")),
+                 QStringLiteral("打印前改的/1337.00"));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
     }
 
     // Unchoosing an item keeps its stored price; empty cells are 0 and ''.
