@@ -3,10 +3,12 @@
 # each (the first three fees of jobs FB000001 .. FB<N>, as
 # bench/generate_fees.sql makes them), each statement and its lines one
 # INSERT of their own as a window's save writes them, through the
-# database's triggers and checks; timed from the first INSERT to the last
-# on the server's clock, rolled back. Each size ROUNDS times in a fresh
-# session with the program's planner settings; min and median, the load
-# average before and after. The per-statement cost must stay flat as N
+# database's triggers and checks; timed on the server's clock from the
+# first INSERT through the COMMIT (the checks the commit runs included),
+# each round on a fresh copy of the database made outside the clock
+# (CREATE DATABASE ... TEMPLATE) and dropped after. Each size ROUNDS times
+# in a fresh session with the program's planner settings; min and median,
+# the load average before and after. The per-statement cost must stay flat as N
 # grows (the lines' sums are read by key, whatever the statistics say).
 #   VT_BENCH_DB=<database> SIZES="100 1000" ROUNDS=5 bench/bench_statementbatch.sh
 # Server: VT_TEST_PGHOST, VT_TEST_PGPORT, VT_TEST_PGUSER.
@@ -34,9 +36,9 @@ SELECT 'DZSB$n', e.expenseid, 0, e.consigncode, e.expensecurrid, e.expensesum, '
   FROM bus_expense e WHERE e.expenseid IN ('FBE${n}01', 'FBE${n}02', 'FBE${n}03');
 SQL
   done
+  echo 'COMMIT;'
   echo "SELECT round(extract(epoch FROM clock_timestamp() - :'t0') * 1000, 1) AS ms, (SELECT count(*) FROM bus_statementaccountdetail WHERE accountid LIKE 'DZSB%') AS lines \\gset"
   echo "\\echo :ms :lines"
-  echo 'ROLLBACK;'
 }
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%.1f/%.1f", a[1], (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 echo "load before: $(cut -d' ' -f1 /proc/loadavg)"
@@ -46,8 +48,10 @@ for n in $sizes; do
   script "$n" > "$f"
   times=() lines=0
   for ((i = 0; i < rounds; i++)); do
+    createdb -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER" -T "$db" "${db}_batch"
     read -r ms lines < <(psql -X -q -At -v ON_ERROR_STOP=1 -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" \
-      -U "$VT_TEST_PGUSER" -d "$db" -f "$f")
+      -U "$VT_TEST_PGUSER" -d "${db}_batch" -f "$f")
+    dropdb -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER" "${db}_batch"
     times+=("$ms")
   done
   rm -f "$f"

@@ -28,7 +28,9 @@ SELECT 'ZDBX' || lpad(g::text, 6, '0'), '', CASE WHEN g % 2 = 0 THEN '我方应�
        timestamp '2026-01-01' + g * interval '20 minutes', 'CNY', g % 1000 + 0.5, 0
   FROM generate_series(1, greatest(:bills - (SELECT count(*) FROM bus_account), 0)) AS g
 ON CONFLICT DO NOTHING;
-COMMIT;
+-- The commit's checks are planned on these (ANALYZE sees the transaction's
+-- own rows; statistics of a nearly empty table make every lookup a scan).
 ANALYZE bus_account;
 ANALYZE bus_accountdetail;
 ANALYZE bus_expense;
+COMMIT;

@@ -16,6 +16,10 @@
 --   fee 10 by receipt 'FBR<g>' for odd g; every third receipt pays half;
 --   voucher VB<g> has ten lines, five debits and their credits, in an open
 --   period of the ledger.
+-- Each step takes the statistics of the tables it filled before its commit
+-- (ANALYZE sees the transaction's own rows): the checks the commit runs are
+-- planned on them, and statistics of a table taken when it was nearly empty
+-- make a key lookup read the table whole, once per row checked.
 \set ON_ERROR_STOP on
 \if :{?scale}
 \else
@@ -41,6 +45,8 @@ SELECT p.doc, e.expenseid, 0, e.consigncode, e.expensecurrid, e.expensesum, 'ADM
           FROM generate_series(1, :jobs) AS g CROSS JOIN generate_series(1, 3) AS n) p
   JOIN bus_expense e ON e.expenseid = p.fee
  WHERE NOT EXISTS (SELECT 1 FROM bus_statementaccountdetail d WHERE d.expenseid = e.expenseid);
+ANALYZE bus_statementaccount;
+ANALYZE bus_statementaccountdetail;
 COMMIT;
 
 BEGIN;
@@ -86,6 +92,9 @@ UPDATE bus_expense e SET invoicenumber = x.invoiceid, binvoice = 1
   FROM bus_invoiceexpense x
  WHERE x.expenseid = e.expenseid AND x.delflag = 0 AND (x.invoiceid LIKE 'FPFB%' OR x.invoiceid LIKE 'DNFB%')
    AND e.invoicenumber IS DISTINCT FROM x.invoiceid;
+ANALYZE bus_invoice;
+ANALYZE bus_invoiceexpense;
+ANALYZE bus_invoiceexpesnecal;
 COMMIT;
 
 BEGIN;
@@ -109,6 +118,8 @@ INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr,
 SELECT p.expenseid, i.aid, p.paid, p.curr, p.paid, p.curr, 1, 0, 0, 0, 'ADMIN', i.occurdate, 0
   FROM office_paid p
   JOIN bus_income i ON i.remark = ('FBR' || lpad(p.g::text, 6, '0'))::citext;
+ANALYZE bus_income;
+ANALYZE bus_apportion;
 COMMIT;
 
 BEGIN;
@@ -138,5 +149,7 @@ SELECT 'VB' || lpad(g::text, 6, '0'), '基准分录' || k,
  CROSS JOIN office_accounts a
  WHERE NOT EXISTS (SELECT 1 FROM f_pzmx m WHERE m.pzbh = ('VB' || lpad(g::text, 6, '0'))::citext)
  ORDER BY g, k, side;
+ANALYZE f_pz;
+ANALYZE f_pzmx;
 COMMIT;
 ANALYZE;

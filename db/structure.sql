@@ -295,13 +295,16 @@ $$;
 --
 
 CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
-    LANGUAGE sql STABLE PARALLEL SAFE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
+    SET plan_cache_mode TO 'force_custom_plan'
     AS $$
-    SELECT coalesce(sum(CASE WHEN coalesce((SELECT e.binorout FROM bus_expense e WHERE e.expenseid = d.expenseid), 0) = 0
-                             THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0)
-      FROM bus_accountdetail d
-     WHERE d.accountid = p_bill AND d.bdelflag = 0
+BEGIN
+    RETURN (SELECT coalesce(sum(CASE WHEN coalesce((SELECT e.binorout FROM bus_expense e WHERE e.expenseid = d.expenseid), 0) = 0
+                                     THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0)
+              FROM bus_accountdetail d
+             WHERE d.accountid = p_bill AND d.bdelflag = 0);
+END
 $$;
 
 --
@@ -1883,31 +1886,6 @@ END
 $$;
 
 --
--- Name: settle_accountdetail_one_bill(); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.settle_accountdetail_one_bill() RETURNS trigger
-    LANGUAGE plpgsql
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-DECLARE
-    v_other citext;
-BEGIN
-    IF NEW.bdelflag <> 0 THEN
-        RETURN NEW;
-    END IF;
-    PERFORM 1 FROM bus_expense WHERE expenseid = NEW.expenseid FOR UPDATE;
-    SELECT d.accountid INTO v_other
-      FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid
-     WHERE d.expenseid = NEW.expenseid AND d.bdelflag = 0 AND a.delflag = 0 AND d.accountid <> NEW.accountid
-     ORDER BY d.accountid LIMIT 1;
-    IF FOUND THEN
-        RAISE EXCEPTION '费用 % 已在帐单 % 中', NEW.expenseid, v_other USING ERRCODE = 'VTS01';
-    END IF;
-    RETURN NEW;
-END $$;
-
---
 -- Name: settle_amount_guard(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2086,16 +2064,19 @@ BEGIN
             PERFORM settle_check_fee(v_fee);
         END LOOP;
     ELSIF p_kind = 's' THEN
-        SELECT a.accountid AS doc, d.expenseid, e.expenseid IS NULL AS missing, e.bdelflag <> 0 AS gone,
+        WITH l AS MATERIALIZED (
+            SELECT d.accountid, d.expenseid FROM bus_statementaccountdetail d
+             WHERE d.accountid = p_key::citext AND d.bdelflag = 0)
+        SELECT a.accountid AS doc, l.expenseid, e.expenseid IS NULL AS missing, e.bdelflag <> 0 AS gone,
                e.balanceunitid AS party, a.balancecono AS docparty
           INTO r
           FROM bus_statementaccount a
-          JOIN bus_statementaccountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0
-          LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
+          JOIN l ON l.accountid = a.accountid
+          LEFT JOIN bus_expense e ON e.expenseid = l.expenseid
          WHERE a.accountid = p_key::citext AND a.delflag = 0
            AND (e.expenseid IS NULL OR e.bdelflag <> 0
                 OR (coalesce(a.balancecono, '') <> '' AND coalesce(e.balanceunitid, '') <> a.balancecono))
-         ORDER BY d.expenseid
+         ORDER BY l.expenseid
          LIMIT 1;
         IF FOUND THEN
             IF r.missing THEN
@@ -2787,6 +2768,41 @@ END
 $$;
 
 --
+-- Name: settle_lines_one_bill(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_lines_one_bill() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_fee citext;
+    v_other citext;
+    -- The lines this statement made live or moved (an update that changed
+    -- none of the three leaves its lines as they were).
+    v_changed text := CASE TG_OP WHEN 'INSERT' THEN
+        'SELECT accountid, expenseid FROM new_rows WHERE bdelflag = 0'
+      ELSE
+        'SELECT accountid, expenseid FROM new_rows WHERE bdelflag = 0
+         EXCEPT SELECT accountid, expenseid FROM old_rows WHERE bdelflag = 0' END;
+BEGIN
+    EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM bus_expense
+                     WHERE expenseid IN (SELECT expenseid FROM (%s) c) ORDER BY expenseid FOR UPDATE) l', v_changed);
+    EXECUTE format('SELECT c.expenseid, min(d.accountid)
+                      FROM (%s) c
+                      JOIN bus_accountdetail d ON d.expenseid = c.expenseid AND d.bdelflag = 0 AND d.accountid <> c.accountid
+                      JOIN bus_account a ON a.accountid = d.accountid AND a.delflag = 0
+                     GROUP BY c.expenseid, c.accountid
+                     ORDER BY c.expenseid, c.accountid DESC LIMIT 1', v_changed)
+        INTO v_fee, v_other;
+    IF v_fee IS NOT NULL THEN
+        RAISE EXCEPTION '费用 % 已在帐单 % 中', v_fee, v_other USING ERRCODE = 'VTS01';
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
 -- Name: settle_mark_lines(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -3202,16 +3218,19 @@ $$;
 --
 
 CREATE FUNCTION public.statement_lines_net(p_statement public.citext) RETURNS numeric
-    LANGUAGE sql STABLE PARALLEL SAFE
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
+    SET plan_cache_mode TO 'force_custom_plan'
     AS $$
-    SELECT coalesce(sum(CASE WHEN coalesce(nullif(d.sz, ''),
-                                           CASE WHEN coalesce((SELECT e.binorout FROM bus_expense e
-                                                                WHERE e.expenseid = d.expenseid), 0) = 0
-                                                THEN '收入' END) = '收入'
-                             THEN 1 ELSE -1 END * coalesce(d.jsje, 0)), 0)
-      FROM bus_statementaccountdetail d
-     WHERE d.accountid = p_statement AND d.bdelflag = 0
+BEGIN
+    RETURN (SELECT coalesce(sum(CASE WHEN coalesce(nullif(d.sz, ''),
+                                                   CASE WHEN coalesce((SELECT e.binorout FROM bus_expense e
+                                                                        WHERE e.expenseid = d.expenseid), 0) = 0
+                                                        THEN '收入' END) = '收入'
+                                     THEN 1 ELSE -1 END * coalesce(d.jsje, 0)), 0)
+              FROM bus_statementaccountdetail d
+             WHERE d.accountid = p_statement AND d.bdelflag = 0);
+END
 $$;
 
 --
@@ -9854,6 +9873,18 @@ CREATE TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, balancecono 
 CREATE TRIGGER bus_account_total_from_lines BEFORE INSERT OR UPDATE OF accountamount, accounttype, delflag ON public.bus_account FOR EACH ROW EXECUTE FUNCTION public.settle_header_total();
 
 --
+-- Name: bus_accountdetail bus_accountdetail_fee_on_one_bill_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_fee_on_one_bill_ins AFTER INSERT ON public.bus_accountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_one_bill();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_fee_on_one_bill_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_fee_on_one_bill_upd AFTER UPDATE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_one_bill();
+
+--
 -- Name: bus_accountdetail bus_accountdetail_fill_amounts_ins; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9888,12 +9919,6 @@ CREATE TRIGGER bus_accountdetail_mark_total_ins AFTER INSERT ON public.bus_accou
 --
 
 CREATE TRIGGER bus_accountdetail_mark_total_upd AFTER UPDATE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_total_mark_lines();
-
---
--- Name: bus_accountdetail bus_accountdetail_one_bill; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER bus_accountdetail_one_bill BEFORE INSERT OR UPDATE OF bdelflag, expenseid, accountid ON public.bus_accountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_accountdetail_one_bill();
 
 --
 -- Name: bus_accountdetail bus_accountdetail_rules; Type: TRIGGER; Schema: public; Owner: -

@@ -379,6 +379,80 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
 
+    // Work over n lines reads the tables in proportion to n, its checks at
+    // the commit included: rows read (every table, as the server counts them
+    // for the transaction) for 2n lines against n lines, each size on a fresh
+    // session (whatever plans an earlier one kept), rolled back. A check run
+    // once per row that reads a table whole reads n * n rows.
+    void bulkWorkReadsInProportion_data()
+    {
+        QTest::addColumn<QStringList>("work");
+        // :n is the size; fees BULK<g> (in yuan, audited) exist before the clock.
+        QTest::newRow("bill lines in one statement")
+            << QStringList{QStringLiteral("INSERT INTO bus_account (accountid, consigncode, accounttype, balanceco, balancecono, "
+                                          "operatorid, operatordate, accountcurr, accountamount, delflag) VALUES "
+                                          "('ZDBULK', '', '我方应收', '结算单位', 'CY002', '系统管理员', timestamp '2026-12-01', "
+                                          "'USD', 0, 0)"),
+                           QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid, bdelflag) "
+                                          "SELECT 'ZDBULK', expenseid, 0 FROM bus_expense WHERE consigncode = 'BULKJOB'")};
+        QTest::newRow("statements of one line in one transaction")
+            << QStringList{QStringLiteral("INSERT INTO bus_statementaccount (accountid, consigncode, accounttype, balanceco, "
+                                          "balancecono, balanceco1, operatorid, operatordate, forebalancedate, accountcurr, "
+                                          "accountamount, accountremark, delflag) "
+                                          "SELECT 'DZ' || expenseid, '', '我方应收', '结算单位', 'CY002', '结算单位', '系统管理员', "
+                                          "timestamp '2026-12-01', timestamp '2026-12-31', 'CNY', 0, '', 0 "
+                                          "FROM bus_expense WHERE consigncode = 'BULKJOB'"),
+                           QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid, bdelflag, consigncode, "
+                                          "bz, je, lrr) SELECT 'DZ' || expenseid, expenseid, 0, consigncode, expensecurrid, "
+                                          "expensesum, 'ADMIN' FROM bus_expense WHERE consigncode = 'BULKJOB'")};
+        QTest::newRow("write-off lines in one statement")
+            << QStringList{QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, balancemanner, occurdate, currid, "
+                                          "incomeamount, financer, incomeman, remark) SELECT '收入', 'CY002', '电汇', "
+                                          "timestamp '2026-12-02', 'CNY', sum(expensesum), '系统管理员', '结算单位', 'BULKR' "
+                                          "FROM bus_expense WHERE consigncode = 'BULKJOB'"),
+                           QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                          "incomeappamount, incomeappcurr, exchangerate, financeexpense, exchggain, "
+                                          "exchgoffsetgain, operator, apportiondate, delflag) "
+                                          "SELECT e.expenseid, i.aid, e.expensesum, 'CNY', e.expensesum, 'CNY', 1, 0, 0, 0, "
+                                          "'ADMIN', i.occurdate, 0 FROM bus_expense e JOIN bus_income i ON i.remark = 'BULKR' "
+                                          "WHERE e.consigncode = 'BULKJOB'")};
+    }
+    void bulkWorkReadsInProportion()
+    {
+        QFETCH(QStringList, work);
+        const QString rowsRead = QStringLiteral("SELECT sum(seq_tup_read + coalesce(idx_tup_fetch, 0))::bigint "
+                                                "FROM pg_stat_xact_user_tables");
+        const auto reads = [&](int n) -> qint64 {
+            db::Connection session(QStringLiteral("line_money_bulk"));
+            if (!session.open(owner) || !session.begin())
+                return -1;
+            const bool made = session.execute(QStringLiteral(
+                "INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, fyztmc, jsztmc, lrry, lrsj, sc) VALUES "
+                "('BULKJOB', 'BULKJOB', '海运出口', '新建', '费用完成', '未结算', 'ADMIN', timestamp '2026-12-01', 0)"))
+                && session.execute(QStringLiteral(
+                    "INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, balancetype, "
+                    "expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum, commision, "
+                    "apportionamount, occurdate, operatedate, operator, binorout, bck, bspecial, accountid, bauditing) "
+                    "SELECT 'BULK' || lpad(g::text, 6, '0'), 'BULKJOB', 'CY002', '结算单位', 'PREPAID', '3102', '空运费', "
+                    "'CNY', 'SET', 1, 10 + g, 10 + g, 0, 0, timestamp '2026-12-01', timestamp '2026-12-01', 'ADMIN', 0, 1, 0, "
+                    "'', 1 FROM generate_series(1, ?) AS g"), {n});
+            const QVariant before = session.scalar(rowsRead);
+            bool done = made && before.isValid();
+            for (const QString &sql : work)
+                done = done && session.execute(sql);
+            done = done && session.execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
+            const QVariant after = session.scalar(rowsRead);
+            if (!done)
+                qWarning("%s", qPrintable(session.lastError().message));
+            session.rollback();
+            return done && after.isValid() ? after.toLongLong() - before.toLongLong() : -1;
+        };
+        const qint64 small = reads(300);
+        const qint64 large = reads(600);
+        QVERIFY(small > 0 && large > 0);
+        QVERIFY2(large <= small * 5 / 2, qPrintable(QStringLiteral("rows read: %1 for 300 lines, %2 for 600").arg(small).arg(large)));
+    }
+
     // A working login given temporary tables all the same (by hand): a sum
     // written from a trigger of its own, with the setting the recompute used
     // to set, is still put to the live lines.
