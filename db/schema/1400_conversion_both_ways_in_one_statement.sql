@@ -89,7 +89,13 @@ BEGIN
        AND NOT (c.erid = ANY (v_erids));
 END $$;
 
-DROP FUNCTION settle_rate(citext, citext, date);
+-- A pair's own entry on the day (1 for one currency), without the
+-- conversion's other steps, as the demo rows read it.
+CREATE OR REPLACE FUNCTION settle_rate(p_from citext, p_to citext, p_day date) RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN p_from = p_to THEN 1::numeric
+                ELSE (SELECT e.rate FROM public.settle_rate_entries(p_from, p_to, p_day) e) END
+$$;
 DROP FUNCTION settle_rate_entry(citext, citext, date);
 
 -- Pairs that had no conversion one way may have one now.
