@@ -32,6 +32,8 @@ $$;
 CREATE OR REPLACE FUNCTION settle_conversion_factors_recompute(p_curs citext[], p_from date[], p_to date[])
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+    r record;
 BEGIN
     -- An older snapshot would not see factors kept since it was taken.
     IF current_setting('transaction_isolation') <> 'read committed' THEN
@@ -42,26 +44,23 @@ BEGIN
         UPDATE settle_conversion_factor f SET factor = c.factor
           FROM settle_conversion_factor k
          CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-         WHERE f.fromcur = k.fromcur AND f.tocur = k.tocur AND f.day = k.day
-           AND f.factor IS DISTINCT FROM c.factor;
+         WHERE f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
         RETURN;
     END IF;
-    WITH r AS MATERIALIZED (
-        SELECT DISTINCT u.cur, coalesce(u.first, '-infinity'::date) AS first,
-               coalesce(u.last, 'infinity'::date) AS last
-          FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
-         WHERE u.cur IS NOT NULL
-    ), k AS (
-        SELECT k.fromcur, k.tocur, k.day
-          FROM r JOIN settle_conversion_factor k ON k.fromcur = r.cur AND k.day BETWEEN r.first AND r.last
-        UNION
-        SELECT k.fromcur, k.tocur, k.day
-          FROM r JOIN settle_conversion_factor k ON k.tocur = r.cur AND k.day BETWEEN r.first AND r.last
-    )
-    UPDATE settle_conversion_factor f SET factor = c.factor
-      FROM k CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-     WHERE f.fromcur = k.fromcur AND f.tocur = k.tocur AND f.day = k.day
-       AND f.factor IS DISTINCT FROM c.factor;
+    -- One statement per currency over the hull of its periods, its factors
+    -- found through the two day indexes and written where they were read
+    -- (the table is held: no row moves meanwhile).
+    FOR r IN SELECT u.cur, min(coalesce(u.first, '-infinity'::date)) AS first,
+                    max(coalesce(u.last, 'infinity'::date)) AS last
+               FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
+              WHERE u.cur IS NOT NULL
+              GROUP BY u.cur LOOP
+        UPDATE settle_conversion_factor f SET factor = c.factor
+          FROM settle_conversion_factor k
+         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
+         WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
+           AND f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+    END LOOP;
 END
 $$;
 
