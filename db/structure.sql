@@ -1462,6 +1462,22 @@ CREATE FUNCTION public.f_rate_text(p_currency text, p_rate numeric) RETURNS text
 $$;
 
 --
+-- Name: fee_base_rate_one(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.fee_base_rate_one() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF NEW.expensecurrid = settle_base_currency() THEN
+        NEW.rate := 1;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: fee_keep_written_off(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1491,9 +1507,14 @@ CREATE FUNCTION public.fee_money_frozen() RETURNS trigger
 DECLARE
     v_why text[] := '{}';
 BEGIN
-    IF (NEW.expensesum, NEW.amount, NEW.unitprice, NEW.expensecurrid, NEW.rate, NEW.balanceunitid, NEW.binorout)
+    IF (NEW.expensesum, NEW.amount, NEW.unitprice, NEW.expensecurrid, NEW.balanceunitid, NEW.binorout)
        IS NOT DISTINCT FROM
-       (OLD.expensesum, OLD.amount, OLD.unitprice, OLD.expensecurrid, OLD.rate, OLD.balanceunitid, OLD.binorout) THEN
+       (OLD.expensesum, OLD.amount, OLD.unitprice, OLD.expensecurrid, OLD.balanceunitid, OLD.binorout)
+       AND (NEW.rate IS NOT DISTINCT FROM OLD.rate
+            OR (NEW.expensecurrid = settle_base_currency() AND NEW.rate = 1)
+            OR (OLD.rate = 0
+                AND NEW.rate = round(settle_conversion(NEW.expensecurrid, settle_base_currency(), NEW.occurdate::date), 8)))
+    THEN
         RETURN NEW;
     END IF;
     IF OLD.bauditing = 1 THEN
@@ -2377,6 +2398,8 @@ CREATE FUNCTION public.settle_conversion_factors_recompute(p_curs public.citext[
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
+DECLARE
+    r record;
 BEGIN
     -- An older snapshot would not see factors kept since it was taken.
     IF current_setting('transaction_isolation') <> 'read committed' THEN
@@ -2387,26 +2410,23 @@ BEGIN
         UPDATE settle_conversion_factor f SET factor = c.factor
           FROM settle_conversion_factor k
          CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-         WHERE f.fromcur = k.fromcur AND f.tocur = k.tocur AND f.day = k.day
-           AND f.factor IS DISTINCT FROM c.factor;
+         WHERE f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
         RETURN;
     END IF;
-    WITH r AS MATERIALIZED (
-        SELECT DISTINCT u.cur, coalesce(u.first, '-infinity'::date) AS first,
-               coalesce(u.last, 'infinity'::date) AS last
-          FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
-         WHERE u.cur IS NOT NULL
-    ), k AS (
-        SELECT k.fromcur, k.tocur, k.day
-          FROM r JOIN settle_conversion_factor k ON k.fromcur = r.cur AND k.day BETWEEN r.first AND r.last
-        UNION
-        SELECT k.fromcur, k.tocur, k.day
-          FROM r JOIN settle_conversion_factor k ON k.tocur = r.cur AND k.day BETWEEN r.first AND r.last
-    )
-    UPDATE settle_conversion_factor f SET factor = c.factor
-      FROM k CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-     WHERE f.fromcur = k.fromcur AND f.tocur = k.tocur AND f.day = k.day
-       AND f.factor IS DISTINCT FROM c.factor;
+    -- One statement per currency over the hull of its periods, its factors
+    -- found through the two day indexes and written where they were read
+    -- (the table is held: no row moves meanwhile).
+    FOR r IN SELECT u.cur, min(coalesce(u.first, '-infinity'::date)) AS first,
+                    max(coalesce(u.last, 'infinity'::date)) AS last
+               FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
+              WHERE u.cur IS NOT NULL
+              GROUP BY u.cur LOOP
+        UPDATE settle_conversion_factor f SET factor = c.factor
+          FROM settle_conversion_factor k
+         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
+         WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
+           AND f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+    END LOOP;
 END
 $$;
 
@@ -2440,11 +2460,9 @@ $$;
 --
 
 CREATE FUNCTION public.settle_fee_rate(p_currency public.citext, p_rate numeric, p_day date) RETURNS numeric
-    LANGUAGE sql STABLE PARALLEL SAFE
-    SET search_path TO 'public', 'pg_temp'
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
-    SELECT CASE WHEN coalesce(p_rate, 0) <> 0 THEN p_rate
-                ELSE settle_conversion(p_currency, settle_base_currency(), p_day) END
+    SELECT nullif(p_rate, 0)
 $$;
 
 --
@@ -2470,6 +2488,28 @@ BEGIN
     NEW.apportionamount := settle_fee_sum(NEW.expenseid);
     RETURN NEW;
 END $$;
+
+--
+-- Name: settle_fill_fee_rates(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fill_fee_rates() RETURNS SETOF text
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    UPDATE bus_expense e SET rate = c.rate
+      FROM (SELECT f.expenseid, round(x.factor, 8) AS rate
+              FROM bus_expense f
+             CROSS JOIN LATERAL settle_conversions(f.expensecurrid, settle_base_currency(), f.occurdate::date) x
+             WHERE f.rate = 0 OR f.expensecurrid = settle_base_currency()) c
+     WHERE e.expenseid = c.expenseid AND c.rate IS NOT NULL AND e.rate IS DISTINCT FROM c.rate;
+    RETURN QUERY
+        SELECT format('费用 %s（工作号 %s，%s %s，%s）当日没有%s的汇率，仍无汇率：请设置汇率后在费用中填写。',
+                      expenseid, consigncode, expensecurrid, trim_scale(expensesum), occurdate::date, expensecurrid)
+          FROM bus_expense WHERE rate = 0 AND bdelflag = 0 ORDER BY expenseid;
+END
+$$;
 
 --
 -- Name: settle_fill_line_amount(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
@@ -2859,6 +2899,17 @@ BEGIN
     END IF;
     RETURN NULL;
 END
+$$;
+
+--
+-- Name: settle_rate(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
+    LANGUAGE sql STABLE PARALLEL SAFE
+    AS $$
+    SELECT CASE WHEN p_from = p_to THEN 1::numeric
+                ELSE (SELECT e.rate FROM public.settle_rate_entries(p_from, p_to, p_day) e) END
 $$;
 
 --
@@ -7813,9 +7864,23 @@ CREATE VIEW public.vw_statementfee AS
 
 CREATE VIEW public.vw_ysyf_expense AS
  SELECT e.consigncode AS "工作号",
-    COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) AS "应收金额",
-    COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric) AS "应付金额",
-    (COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) - COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)) AS "预计利润",
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout = 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric)
+        END AS "应收金额",
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout <> 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)
+        END AS "应付金额",
+    (
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout = 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric)
+        END -
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout <> 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)
+        END) AS "预计利润",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'CNY'::text))) AS "应收cny",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'USD'::text))) AS "应收usd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'HKD'::text))) AS "应收hkd",
@@ -7825,7 +7890,8 @@ CREATE VIEW public.vw_ysyf_expense AS
     sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'USD'::text))) AS "应付usd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'HKD'::text))) AS "应付hkd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'EUR'::text))) AS "应付eur",
-    sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'GBP'::text))) AS "应付gbp"
+    sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'GBP'::text))) AS "应付gbp",
+    string_agg((((((e.expenseid)::text || ' '::text) || (e.expensecurrid)::text) || ' '::text) || (e.expensesum)::text), '、'::text ORDER BY e.expenseid) FILTER (WHERE (public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) AS "无汇率费用"
    FROM public.bus_expense e
   WHERE (e.bdelflag = 0)
   GROUP BY e.consigncode;
@@ -9993,6 +10059,12 @@ CREATE TRIGGER bus_apportion_sums_update AFTER UPDATE ON public.bus_apportion RE
 --
 
 CREATE TRIGGER bus_expense_amount_guard BEFORE UPDATE OF expensesum ON public.bus_expense FOR EACH ROW WHEN (((new.expensesum IS DISTINCT FROM old.expensesum) AND (COALESCE(new.apportionamount, (0)::numeric) <> (0)::numeric))) EXECUTE FUNCTION public.settle_amount_guard();
+
+--
+-- Name: bus_expense bus_expense_base_rate_one; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_expense_base_rate_one BEFORE INSERT OR UPDATE OF expensecurrid, rate ON public.bus_expense FOR EACH ROW EXECUTE FUNCTION public.fee_base_rate_one();
 
 --
 -- Name: bus_expense bus_expense_delete_lines; Type: TRIGGER; Schema: public; Owner: -
