@@ -2272,6 +2272,7 @@ $$;
 
 CREATE FUNCTION public.settle_conversion(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
     LANGUAGE plpgsql STABLE PARALLEL SAFE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     RETURN (SELECT c.factor FROM public.settle_conversions(p_from, p_to, p_day) c);
@@ -2907,6 +2908,7 @@ $$;
 
 CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE PARALLEL SAFE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN p_from = p_to THEN 1::numeric
                 ELSE (SELECT e.rate FROM public.settle_rate_entries(p_from, p_to, p_day) e) END

@@ -1,9 +1,9 @@
 -- The one conversion as one statement the planner opens up: the rate table
 -- is read by index for the entry of a pair valid on a day, with no chain of
 -- functions each setting its own search path (which kept every caller from
--- seeing inside, and looked the entry up once per rate row). The functions
--- name their tables in full and set no search path, so that they can be
--- inlined into their callers.
+-- seeing inside, and looked the entry up once per rate row). The two
+-- look-ups name their tables in full and set no search path, so that they
+-- can be inlined into their callers.
 --
 -- A pair converts by its direct entry, else by the inverse of the entry the
 -- other way, else through the base currency, each side taken either way: a
@@ -56,7 +56,7 @@ $$;
 -- keeps its plan for the session); callers converting many join
 -- settle_conversions laterally.
 CREATE OR REPLACE FUNCTION settle_conversion(p_from citext, p_to citext, p_day date) RETURNS numeric
-LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = public, pg_temp AS $$
 BEGIN
     RETURN (SELECT c.factor FROM public.settle_conversions(p_from, p_to, p_day) c);
 END
@@ -92,7 +92,7 @@ END $$;
 -- A pair's own entry on the day (1 for one currency), without the
 -- conversion's other steps, as the demo rows read it.
 CREATE OR REPLACE FUNCTION settle_rate(p_from citext, p_to citext, p_day date) RETURNS numeric
-LANGUAGE sql STABLE PARALLEL SAFE AS $$
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = public, pg_temp AS $$
     SELECT CASE WHEN p_from = p_to THEN 1::numeric
                 ELSE (SELECT e.rate FROM public.settle_rate_entries(p_from, p_to, p_day) e) END
 $$;
