@@ -3,23 +3,32 @@
 # bills' days keep) against the same UPDATE with the triggers off (its bare
 # update), each in a fresh session with the program's planner settings,
 # ours and the reference taking turns, rolled back; min and median of
-# ROUNDS rounds, the load average before and after. The database: one with
-# bills, e.g. the demo account set with bench/generate_bills.sql -v bills=N.
-#   VT_BENCH_DB=<database> ROUNDS=7 bench/bench_rateedit.sh
+# ROUNDS rounds, the load average before and after. Then another desk's
+# bill save (one bill's currency changed, its lines converted again) alone
+# and started while each edit runs, so that what it waits for shows.
+# The database: one with bills, e.g. the demo account set with
+# bench/generate_bills.sql -v bills=N (the generators' shape), or with
+# bench/generate_rate_history.sql (bills of several lines in four currencies
+# over ten years of monthly rates); HISTORY_BILLS=N loads the latter first.
+#   VT_BENCH_DB=<database> ROUNDS=7 [HISTORY_BILLS=100000] bench/bench_rateedit.sh
 # Server: VT_TEST_PGHOST, VT_TEST_PGPORT, VT_TEST_PGUSER (a superuser: the
 # bare side turns the triggers off with session_replication_role).
 set -euo pipefail
 db=${VT_BENCH_DB:?set VT_BENCH_DB}
 rounds=${ROUNDS:-7}
 export PGOPTIONS="-c jit=off -c work_mem=32MB"
-run() { # $1: off|on (triggers), $2: the UPDATE
+psql_() { psql -X -q -At -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER" -d "$db" "$@"; }
+if [ -n "${HISTORY_BILLS:-}" ]; then
+  psql_ -v ON_ERROR_STOP=1 -v bills="$HISTORY_BILLS" -f "$(dirname "$0")/generate_rate_history.sql" >/dev/null
+fi
+run() { # $1: off|on (triggers), $2: the statement; prints its ms
   local role=origin
   [ "$1" = off ] && role=replica
-  psql -X -q -At -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER" -d "$db" \
-    -c "SET session_replication_role = $role" -c 'BEGIN' -c '\timing on' -c "$2" -c '\timing off' -c 'ROLLBACK' |
+  psql_ -c "SET session_replication_role = $role" -c 'BEGIN' -c '\timing on' -c "$2" -c '\timing off' -c 'ROLLBACK' |
     sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p'
 }
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%.2f/%.2f", a[1], (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+ratio() { awk -v o="$1" -v r="$2" 'BEGIN {split(o, a, "/"); split(r, b, "/"); printf "%.1f/%.1f", a[1]/b[1], a[2]/b[2]}'; }
 case_() { # $1: name, $2: the UPDATE
   local ours=() ref=()
   for ((i = 0; i < rounds; i++)); do
@@ -28,13 +37,40 @@ case_() { # $1: name, $2: the UPDATE
   done
   local o r
   o=$(printf '%s\n' "${ours[@]}" | stats); r=$(printf '%s\n' "${ref[@]}" | stats)
-  printf '%s\t%s\t%s\t%s\n' "$1" "$o" "$r" \
-    "$(awk -v o="$o" -v r="$r" 'BEGIN {split(o, a, "/"); split(r, b, "/"); printf "%.0f/%.0f", a[1]/b[1], a[2]/b[2]}')"
+  printf '%s\t%s\t%s\t%s\n' "$1" "$o" "$r" "$(ratio "$o" "$r")"
 }
+# The bill another desk saves: one with lines in other currencies than its own.
+bill=$(psql_ -c "SELECT a.accountid FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid
+                  JOIN bus_expense e ON e.expenseid = d.expenseid
+                 WHERE a.delflag = 0 AND d.bdelflag = 0 AND e.expensecurrid <> a.accountcurr
+                 GROUP BY a.accountid ORDER BY count(*) DESC, a.accountid LIMIT 1")
+save="UPDATE bus_account SET accountcurr = CASE WHEN accountcurr = 'CNY' THEN 'USD' ELSE 'CNY' END WHERE accountid = '$bill'"
+during() { # $1: name, $2: the edit; the save started 20 ms after the edit
+  local t=()
+  for ((i = 0; i < rounds; i++)); do
+    psql_ -c 'BEGIN' -c "$2" -c 'ROLLBACK' >/dev/null &
+    sleep 0.02
+    t+=("$(run on "$save")")
+    wait
+  done
+  printf '%s\t%s\n' "$1" "$(printf '%s\n' "${t[@]}" | stats)"
+}
+# One entry a clerk edits: the USD to CNY entry valid on the middle bill's day.
+mid=$(psql_ -c "SELECT operatordate::date FROM bus_account ORDER BY operatordate OFFSET (SELECT count(*) / 2 FROM bus_account) LIMIT 1")
+entry=$(psql_ -c "SELECT erid FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'
+                     AND coalesce(inuredate, '-infinity') <= DATE '$mid' AND coalesce(lapsedate, 'infinity') >= DATE '$mid'")
 echo "load before: $(cut -d' ' -f1 /proc/loadavg)"
-psql -X -q -At -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER" -d "$db" \
-  -c "SELECT count(*) || ' bills, ' || (SELECT count(*) FROM settle_conversion_factor) || ' kept factors' FROM bus_account"
+psql_ -c "SELECT count(*) || ' bills (' || min(operatordate)::date || ' to ' || max(operatordate)::date || '), '
+                 || (SELECT count(*) FROM bus_accountdetail) || ' bill lines, '
+                 || (SELECT count(*) FROM settle_conversion_factor) || ' kept factors, '
+                 || (SELECT count(*) FROM inf_exchangerate) || ' rate entries' FROM bus_account"
 printf 'work\tours ms min/median\tbare update\tratio\n'
-case_ "rate edit (USD to CNY, 2026)" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE ycur = 'USD' AND scur = 'CNY'"
+case_ "rate edit (the USD to CNY entry of $mid)" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE erid = $entry"
+case_ "rate edit (every USD to CNY entry)" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE ycur = 'USD' AND scur = 'CNY'"
 case_ "currency edit (USD's English name)" "UPDATE inf_currencykind SET ename = ename || '' WHERE curid = 'USD'"
+printf 'another desk saves bill %s\tms min/median\n' "$bill"
+printf 'alone\t%s\n' "$(for ((i = 0; i < rounds; i++)); do run on "$save"; done | stats)"
+during "during the rate edit of one entry" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE erid = $entry"
+during "during the rate edit of every USD to CNY entry" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE ycur = 'USD' AND scur = 'CNY'"
+during "during the currency edit" "UPDATE inf_currencykind SET ename = ename || '' WHERE curid = 'USD'"
 echo "load after: $(cut -d' ' -f1 /proc/loadavg)"

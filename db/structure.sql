@@ -63,9 +63,8 @@ BEGIN
         RETURN;
     END IF;
     SELECT coalesce(array_agg(e.erid::numeric), '{}') INTO v_erids
-      FROM (SELECT settle_rate_entry(v_curr, s.scur, p_date) AS erid
-              FROM (SELECT DISTINCT scur FROM inf_exchangerate WHERE ycur = v_curr) s) e
-     WHERE e.erid IS NOT NULL;
+      FROM (SELECT DISTINCT scur FROM inf_exchangerate WHERE ycur = v_curr) s
+     CROSS JOIN LATERAL settle_rate_entries(v_curr, s.scur, p_date) e;
     INSERT INTO bus_expensechgrate (expenseid, erid, ycur, scur, norm, rateofexchange, delflag)
     SELECT p_expenseid, r.erid, r.ycur, r.scur, r.norm, r.rateofexchange, 0
       FROM inf_exchangerate r
@@ -1466,6 +1465,22 @@ CREATE FUNCTION public.f_rate_text(p_currency text, p_rate numeric) RETURNS text
 $$;
 
 --
+-- Name: fee_base_rate_one(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.fee_base_rate_one() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF NEW.expensecurrid = settle_base_currency() THEN
+        NEW.rate := 1;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: fee_keep_written_off(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1495,9 +1510,14 @@ CREATE FUNCTION public.fee_money_frozen() RETURNS trigger
 DECLARE
     v_why text[] := '{}';
 BEGIN
-    IF (NEW.expensesum, NEW.amount, NEW.unitprice, NEW.expensecurrid, NEW.rate, NEW.balanceunitid, NEW.binorout)
+    IF (NEW.expensesum, NEW.amount, NEW.unitprice, NEW.expensecurrid, NEW.balanceunitid, NEW.binorout)
        IS NOT DISTINCT FROM
-       (OLD.expensesum, OLD.amount, OLD.unitprice, OLD.expensecurrid, OLD.rate, OLD.balanceunitid, OLD.binorout) THEN
+       (OLD.expensesum, OLD.amount, OLD.unitprice, OLD.expensecurrid, OLD.balanceunitid, OLD.binorout)
+       AND (NEW.rate IS NOT DISTINCT FROM OLD.rate
+            OR (NEW.expensecurrid = settle_base_currency() AND NEW.rate = 1)
+            OR (OLD.rate = 0
+                AND NEW.rate = round(settle_conversion(NEW.expensecurrid, settle_base_currency(), NEW.occurdate::date), 8)))
+    THEN
         RETURN NEW;
     END IF;
     IF OLD.bauditing = 1 THEN
@@ -2235,24 +2255,8 @@ CREATE FUNCTION public.settle_conversion(p_from public.citext, p_to public.citex
     LANGUAGE plpgsql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-DECLARE
-    v_base citext;
-    v_factor numeric;
 BEGIN
-    IF p_from IS NULL OR p_to IS NULL THEN
-        RETURN NULL;
-    END IF;
-    IF p_from = p_to THEN
-        RETURN 1;
-    END IF;
-    v_factor := settle_rate(p_from, p_to, p_day);
-    IF v_factor IS NOT NULL THEN
-        RETURN v_factor;
-    END IF;
-    SELECT curid INTO v_base FROM inf_currencykind WHERE standardcur = 1;
-    v_factor := settle_rate(p_from, v_base, p_day);
-    RETURN coalesce(v_factor * settle_rate(v_base, p_to, p_day),
-                    v_factor / nullif(settle_rate(p_to, v_base, p_day), 0));
+    RETURN (SELECT c.factor FROM public.settle_conversions(p_from, p_to, p_day) c);
 END
 $$;
 
@@ -2269,7 +2273,7 @@ BEGIN
         RETURN;
     END IF;
     INSERT INTO settle_conversion_factor (fromcur, tocur, day, factor)
-    SELECT k.curid, k.accountcurr, k.day, settle_conversion(k.curid, k.accountcurr, k.day)
+    SELECT k.curid, k.accountcurr, k.day, c.factor
       FROM (SELECT DISTINCT c.curid, a.accountcurr, a.operatordate::date AS day
               FROM bus_account a
              CROSS JOIN inf_currencykind c
@@ -2278,6 +2282,7 @@ BEGIN
                AND NOT EXISTS (SELECT 1 FROM settle_conversion_factor f
                                 WHERE f.fromcur = c.curid AND f.tocur = a.accountcurr
                                   AND f.day = a.operatordate::date)) k
+     CROSS JOIN LATERAL settle_conversions(k.curid, k.accountcurr, k.day) c
     ON CONFLICT DO NOTHING;
 END
 $$;
@@ -2305,6 +2310,23 @@ CREATE FUNCTION public.settle_conversion_factors_currencies() RETURNS trigger
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        IF NOT EXISTS (SELECT curid, standardcur FROM old_currencies
+                       EXCEPT SELECT curid, standardcur FROM new_currencies)
+           AND NOT EXISTS (SELECT curid, standardcur FROM new_currencies
+                           EXCEPT SELECT curid, standardcur FROM old_currencies) THEN
+            RETURN NULL;
+        END IF;
+    ELSIF TG_OP = 'DELETE' THEN
+        IF NOT EXISTS (SELECT 1 FROM old_currencies WHERE standardcur = 1) THEN
+            RETURN NULL;
+        END IF;
+    ELSIF TG_OP = 'INSERT' THEN
+        IF NOT EXISTS (SELECT 1 FROM new_currencies WHERE standardcur = 1) THEN
+            PERFORM settle_conversion_factors_add(ARRAY(SELECT accountid FROM bus_account));
+            RETURN NULL;
+        END IF;
+    END IF;
     PERFORM settle_conversion_factors_recompute(NULL, NULL, NULL);
     PERFORM settle_conversion_factors_add(ARRAY(SELECT accountid FROM bus_account));
     RETURN NULL;
@@ -2320,6 +2342,7 @@ CREATE FUNCTION public.settle_conversion_factors_rates() RETURNS trigger
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
+    v_base citext := settle_base_currency();
     v_curs citext[];
     v_from date[];
     v_to date[];
@@ -2329,15 +2352,18 @@ BEGIN
         RETURN NULL;
     END IF;
     IF TG_OP = 'INSERT' THEN
-        SELECT array_agg(c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
-          FROM new_rates r CROSS JOIN LATERAL (VALUES (r.ycur), (r.scur)) AS x (c);
+        SELECT array_agg(x.c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
+          FROM new_rates r CROSS JOIN LATERAL (VALUES (r.ycur, r.scur), (r.scur, r.ycur)) AS x (c, other)
+         WHERE x.c IS DISTINCT FROM v_base OR x.other = v_base;
     ELSIF TG_OP = 'DELETE' THEN
-        SELECT array_agg(c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
-          FROM old_rates r CROSS JOIN LATERAL (VALUES (r.ycur), (r.scur)) AS x (c);
+        SELECT array_agg(x.c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
+          FROM old_rates r CROSS JOIN LATERAL (VALUES (r.ycur, r.scur), (r.scur, r.ycur)) AS x (c, other)
+         WHERE x.c IS DISTINCT FROM v_base OR x.other = v_base;
     ELSE
-        SELECT array_agg(c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
+        SELECT array_agg(x.c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
           FROM (SELECT * FROM old_rates UNION ALL SELECT * FROM new_rates) r
-         CROSS JOIN LATERAL (VALUES (r.ycur), (r.scur)) AS x (c);
+         CROSS JOIN LATERAL (VALUES (r.ycur, r.scur), (r.scur, r.ycur)) AS x (c, other)
+         WHERE x.c IS DISTINCT FROM v_base OR x.other = v_base;
     END IF;
     IF v_curs IS NOT NULL THEN
         PERFORM settle_conversion_factors_recompute(v_curs, v_from, v_to);
@@ -2354,22 +2380,61 @@ CREATE FUNCTION public.settle_conversion_factors_recompute(p_curs public.citext[
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
+DECLARE
+    r record;
 BEGIN
     -- An older snapshot would not see factors kept since it was taken.
     IF current_setting('transaction_isolation') <> 'read committed' THEN
         RAISE EXCEPTION '汇率与币种只能在读已提交（read committed）的事务中修改。' USING ERRCODE = 'P0001';
     END IF;
     LOCK TABLE settle_conversion_factor IN SHARE ROW EXCLUSIVE MODE;
-    UPDATE settle_conversion_factor f SET factor = c.factor
-      FROM (SELECT k.fromcur, k.tocur, k.day, settle_conversion(k.fromcur, k.tocur, k.day) AS factor
-              FROM settle_conversion_factor k
-             WHERE p_curs IS NULL
-                OR EXISTS (SELECT 1 FROM unnest(p_curs, p_from, p_to) AS r (cur, first, last)
-                            WHERE r.cur IN (k.fromcur, k.tocur)
-                              AND k.day >= coalesce(r.first, '-infinity'::date)
-                              AND k.day <= coalesce(r.last, 'infinity'::date))) c
-     WHERE f.fromcur = c.fromcur AND f.tocur = c.tocur AND f.day = c.day AND f.factor IS DISTINCT FROM c.factor;
+    IF p_curs IS NULL THEN
+        UPDATE settle_conversion_factor f SET factor = c.factor
+          FROM settle_conversion_factor k
+         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
+         WHERE f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+        RETURN;
+    END IF;
+    -- One statement per currency over the hull of its periods, its factors
+    -- found through the two day indexes and written where they were read
+    -- (the table is held: no row moves meanwhile).
+    FOR r IN SELECT u.cur, min(coalesce(u.first, '-infinity'::date)) AS first,
+                    max(coalesce(u.last, 'infinity'::date)) AS last
+               FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
+              WHERE u.cur IS NOT NULL
+              GROUP BY u.cur LOOP
+        UPDATE settle_conversion_factor f SET factor = c.factor
+          FROM settle_conversion_factor k
+         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
+         WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
+           AND f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+    END LOOP;
 END
+$$;
+
+--
+-- Name: settle_conversions(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_conversions(p_from public.citext, p_to public.citext, p_day date) RETURNS TABLE(factor numeric)
+    LANGUAGE sql STABLE PARALLEL SAFE
+    AS $$
+    SELECT CASE
+           WHEN p_from IS NULL OR p_to IS NULL THEN NULL::numeric
+           WHEN p_from = p_to THEN 1::numeric
+           ELSE coalesce(
+               (SELECT d.rate FROM public.settle_rate_entries(p_from, p_to, p_day) d),
+               (SELECT 1::numeric / i.rate FROM public.settle_rate_entries(p_to, p_from, p_day) i),
+               (SELECT coalesce(b.leg * (SELECT t.rate FROM public.settle_rate_entries(b.base, p_to, p_day) t),
+                                b.leg / (SELECT t.rate FROM public.settle_rate_entries(p_to, b.base, p_day) t))
+                  FROM (SELECT k.curid AS base,
+                               coalesce((SELECT f.rate FROM public.settle_rate_entries(p_from, k.curid, p_day) f),
+                                        (SELECT 1::numeric / f.rate
+                                           FROM public.settle_rate_entries(k.curid, p_from, p_day) f)) AS leg
+                          FROM public.inf_currencykind k
+                         WHERE k.standardcur = 1
+                         LIMIT 1) b))
+           END
 $$;
 
 --
@@ -2377,11 +2442,9 @@ $$;
 --
 
 CREATE FUNCTION public.settle_fee_rate(p_currency public.citext, p_rate numeric, p_day date) RETURNS numeric
-    LANGUAGE sql STABLE PARALLEL SAFE
-    SET search_path TO 'public', 'pg_temp'
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
     AS $$
-    SELECT CASE WHEN coalesce(p_rate, 0) <> 0 THEN p_rate
-                ELSE settle_conversion(p_currency, settle_base_currency(), p_day) END
+    SELECT nullif(p_rate, 0)
 $$;
 
 --
@@ -2407,6 +2470,28 @@ BEGIN
     NEW.apportionamount := settle_fee_sum(NEW.expenseid);
     RETURN NEW;
 END $$;
+
+--
+-- Name: settle_fill_fee_rates(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fill_fee_rates() RETURNS SETOF text
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    UPDATE bus_expense e SET rate = c.rate
+      FROM (SELECT f.expenseid, round(x.factor, 8) AS rate
+              FROM bus_expense f
+             CROSS JOIN LATERAL settle_conversions(f.expensecurrid, settle_base_currency(), f.occurdate::date) x
+             WHERE f.rate = 0 OR f.expensecurrid = settle_base_currency()) c
+     WHERE e.expenseid = c.expenseid AND c.rate IS NOT NULL AND e.rate IS DISTINCT FROM c.rate;
+    RETURN QUERY
+        SELECT format('费用 %s（工作号 %s，%s %s，%s）当日没有%s的汇率，仍无汇率：请设置汇率后在费用中填写。',
+                      expenseid, consigncode, expensecurrid, trim_scale(expensesum), occurdate::date, expensecurrid)
+          FROM bus_expense WHERE rate = 0 AND bdelflag = 0 ORDER BY expenseid;
+END
+$$;
 
 --
 -- Name: settle_fill_line_amount(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
@@ -2841,23 +2926,24 @@ CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_d
     LANGUAGE sql STABLE PARALLEL SAFE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-    SELECT CASE WHEN p_from = p_to THEN 1::numeric ELSE
-           (SELECT r.rateofexchange / r.norm FROM inf_exchangerate r
-             WHERE r.erid = settle_rate_entry(p_from, p_to, p_day)) END
+    SELECT CASE WHEN p_from = p_to THEN 1::numeric
+                ELSE (SELECT e.rate FROM public.settle_rate_entries(p_from, p_to, p_day) e) END
 $$;
 
 --
--- Name: settle_rate_entry(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
+-- Name: settle_rate_entries(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
 --
 
-CREATE FUNCTION public.settle_rate_entry(p_from public.citext, p_to public.citext, p_day date) RETURNS bigint
+CREATE FUNCTION public.settle_rate_entries(p_from public.citext, p_to public.citext, p_day date) RETURNS TABLE(erid bigint, rate numeric)
     LANGUAGE sql STABLE PARALLEL SAFE
-    SET search_path TO 'public', 'pg_temp'
     AS $$
-    SELECT r.erid FROM inf_exchangerate r
+    SELECT r.erid, r.rateofexchange / r.norm
+      FROM public.inf_exchangerate r
      WHERE r.ycur = p_from AND r.scur = p_to
-       AND p_day >= coalesce(r.inuredate, '-infinity'::date) AND p_day <= coalesce(r.lapsedate, 'infinity'::date)
-     ORDER BY r.inuredate DESC NULLS LAST, r.erid DESC LIMIT 1
+       AND coalesce(r.inuredate, '-infinity'::date) <= p_day
+       AND coalesce(r.lapsedate, 'infinity'::date) >= p_day
+     ORDER BY coalesce(r.inuredate, '-infinity'::date) DESC, r.erid DESC
+     LIMIT 1
 $$;
 
 --
@@ -7799,9 +7885,23 @@ CREATE VIEW public.vw_statementfee AS
 
 CREATE VIEW public.vw_ysyf_expense AS
  SELECT e.consigncode AS "工作号",
-    COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) AS "应收金额",
-    COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric) AS "应付金额",
-    (COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) - COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)) AS "预计利润",
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout = 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric)
+        END AS "应收金额",
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout <> 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)
+        END AS "应付金额",
+    (
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout = 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric)
+        END -
+        CASE
+            WHEN bool_or((public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) FILTER (WHERE (e.binorout <> 0)) THEN NULL::numeric
+            ELSE COALESCE(sum(round((e.expensesum * public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)
+        END) AS "预计利润",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'CNY'::text))) AS "应收cny",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'USD'::text))) AS "应收usd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'HKD'::text))) AS "应收hkd",
@@ -7811,7 +7911,8 @@ CREATE VIEW public.vw_ysyf_expense AS
     sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'USD'::text))) AS "应付usd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'HKD'::text))) AS "应付hkd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'EUR'::text))) AS "应付eur",
-    sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'GBP'::text))) AS "应付gbp"
+    sum(e.expensesum) FILTER (WHERE ((e.binorout <> 0) AND (upper(btrim((e.expensecurrid)::text)) = 'GBP'::text))) AS "应付gbp",
+    string_agg((((((e.expenseid)::text || ' '::text) || (e.expensecurrid)::text) || ' '::text) || (e.expensesum)::text), '、'::text ORDER BY e.expenseid) FILTER (WHERE (public.settle_fee_rate(e.expensecurrid, e.rate, (e.occurdate)::date) IS NULL)) AS "无汇率费用"
    FROM public.bus_expense e
   WHERE (e.bdelflag = 0)
   GROUP BY e.consigncode;
@@ -9627,6 +9728,12 @@ CREATE UNIQUE INDEX inf_currencykind_base ON public.inf_currencykind USING btree
 CREATE INDEX inf_exchangerate_pair ON public.inf_exchangerate USING btree (ycur, scur, inuredate);
 
 --
+-- Name: inf_exchangerate_valid_from; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX inf_exchangerate_valid_from ON public.inf_exchangerate USING btree (ycur, scur, COALESCE(inuredate, '-infinity'::date), erid);
+
+--
 -- Name: inf_modecmd_modecode; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9745,6 +9852,18 @@ CREATE INDEX seae_dj_xhgdm ON public.seae_dj USING btree (xhgdm);
 --
 
 CREATE INDEX seae_dj_xxmc ON public.seae_dj USING btree (xxmc);
+
+--
+-- Name: settle_conversion_factor_from_day; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX settle_conversion_factor_from_day ON public.settle_conversion_factor USING btree (fromcur, day);
+
+--
+-- Name: settle_conversion_factor_to_day; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX settle_conversion_factor_to_day ON public.settle_conversion_factor USING btree (tocur, day);
 
 --
 -- Name: sys_gridmode_owner; Type: INDEX; Schema: public; Owner: -
@@ -9967,6 +10086,12 @@ CREATE TRIGGER bus_apportion_sums_update AFTER UPDATE ON public.bus_apportion RE
 --
 
 CREATE TRIGGER bus_expense_amount_guard BEFORE UPDATE OF expensesum ON public.bus_expense FOR EACH ROW WHEN (((new.expensesum IS DISTINCT FROM old.expensesum) AND (COALESCE(new.apportionamount, (0)::numeric) <> (0)::numeric))) EXECUTE FUNCTION public.settle_amount_guard();
+
+--
+-- Name: bus_expense bus_expense_base_rate_one; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_expense_base_rate_one BEFORE INSERT OR UPDATE OF expensecurrid, rate ON public.bus_expense FOR EACH ROW EXECUTE FUNCTION public.fee_base_rate_one();
 
 --
 -- Name: bus_expense bus_expense_delete_lines; Type: TRIGGER; Schema: public; Owner: -
@@ -10467,10 +10592,28 @@ CREATE TRIGGER f_pzmx_mark_balances_upd AFTER UPDATE ON public.f_pzmx REFERENCIN
 CREATE TRIGGER inf_baseinf_keep_ledger BEFORE INSERT OR DELETE OR UPDATE ON public.inf_baseinf FOR EACH ROW EXECUTE FUNCTION public.inf_baseinf_keep_ledger();
 
 --
--- Name: inf_currencykind inf_currencykind_conversion_factors; Type: TRIGGER; Schema: public; Owner: -
+-- Name: inf_currencykind inf_currencykind_conversion_factors_del; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER inf_currencykind_conversion_factors AFTER INSERT OR DELETE OR UPDATE OR TRUNCATE ON public.inf_currencykind FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
+CREATE TRIGGER inf_currencykind_conversion_factors_del AFTER DELETE ON public.inf_currencykind REFERENCING OLD TABLE AS old_currencies FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
+
+--
+-- Name: inf_currencykind inf_currencykind_conversion_factors_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_currencykind_conversion_factors_ins AFTER INSERT ON public.inf_currencykind REFERENCING NEW TABLE AS new_currencies FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
+
+--
+-- Name: inf_currencykind inf_currencykind_conversion_factors_trunc; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_currencykind_conversion_factors_trunc AFTER TRUNCATE ON public.inf_currencykind FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
+
+--
+-- Name: inf_currencykind inf_currencykind_conversion_factors_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_currencykind_conversion_factors_upd AFTER UPDATE ON public.inf_currencykind REFERENCING OLD TABLE AS old_currencies NEW TABLE AS new_currencies FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
 
 --
 -- Name: inf_currencykind inf_currencykind_one_base; Type: TRIGGER; Schema: public; Owner: -

@@ -35,6 +35,15 @@ std::optional<Decimal> askFactor(const QString &sql, const QVariantList &params,
     return factor;
 }
 
+// A conversion is of a day: without one there is nothing to look up.
+db::DbError noDayError(const QString &from, const QString &to)
+{
+    return {QStringLiteral("22004"),
+            to.isEmpty() ? QStringLiteral("没有日期，不能将%1换算为本位币！").arg(from)
+                         : QStringLiteral("没有日期，不能将%1换算为%2！").arg(from, to),
+            {}};
+}
+
 } // namespace
 
 std::optional<Decimal> ConversionFactor(const QString &from, const QString &to, const QDate &day, db::DbError &error)
@@ -45,6 +54,10 @@ std::optional<Decimal> ConversionFactor(const QString &from, const QString &to, 
         return std::nullopt;
     if (f.compare(t, Qt::CaseInsensitive) == 0)
         return Decimal(qint64(1));
+    if (!day.isValid()) {
+        error = noDayError(f, t);
+        return std::nullopt;
+    }
     return askFactor(QStringLiteral("SELECT settle_conversion(CAST(? AS citext), CAST(? AS citext), CAST(? AS date))"),
                      {f, t, day.toString(Qt::ISODate)}, error);
 }
@@ -55,6 +68,10 @@ std::optional<Decimal> ConversionFactorToBase(const QString &from, const QDate &
     const QString f = from.trimmed();
     if (f.isEmpty())
         return std::nullopt;
+    if (!day.isValid()) {
+        error = noDayError(f, QString());
+        return std::nullopt;
+    }
     return askFactor(QStringLiteral("SELECT settle_conversion(CAST(? AS citext), settle_base_currency(), CAST(? AS date))"),
                      {f, day.toString(Qt::ISODate)}, error);
 }

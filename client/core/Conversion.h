@@ -15,7 +15,8 @@ namespace vt::core {
 
 // What one unit of `from` is worth in `to` on the day; 1 for equal
 // currencies. nullopt when no rate holds, with error empty; with error set
-// when the look-up itself failed.
+// when the look-up itself failed or there is no day (an invalid date) to
+// convert on.
 std::optional<Decimal> ConversionFactor(const QString &from, const QString &to, const QDate &day, db::DbError &error);
 // The same into the base currency.
 std::optional<Decimal> ConversionFactorToBase(const QString &from, const QDate &day, db::DbError &error);

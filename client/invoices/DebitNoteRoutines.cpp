@@ -175,7 +175,9 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
         }
         db::DbError error;
         const std::optional<Decimal> rate = core::ConversionFactor(l.currency, total, day, error);
-        if (!rate || rate->isZero())
+        if (error.isError())
+            c.addRefused(l.currency, error.message);
+        else if (!rate || rate->isZero())
             c.addNoRate(l.currency, l.currency, total);
         else if (!l.sum)
             c.addNoSum(l.currency);

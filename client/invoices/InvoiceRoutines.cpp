@@ -61,6 +61,13 @@ void Conversion::addNoRate(const QString &lineCurrency, const QString &feeCurren
     converted << QString();
 }
 
+void Conversion::addRefused(const QString &lineCurrency, const QString &reason)
+{
+    currencies << lineCurrency;
+    rateMessages << reason;
+    converted << QString();
+}
+
 void Conversion::addNoCurrency(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency)
 {
     currencies << lineCurrency;
@@ -296,12 +303,12 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
     // total currency's rate to it on the day (the database's conversion),
     // read once.
     std::optional<Decimal> totalRate;
+    db::DbError totalRateError;
     bool totalRateRead = false;
     auto rateOfTotal = [&]() -> std::optional<Decimal> {
         if (!totalRateRead) {
             totalRateRead = true;
-            db::DbError error;
-            totalRate = core::ConversionFactorToBase(total, day, error);
+            totalRate = core::ConversionFactorToBase(total, day, totalRateError);
         }
         return totalRate;
     };
@@ -323,6 +330,10 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
         Decimal amount = *l.sum;
         if (!sameCurrency) {
             const auto tr = rateOfTotal();
+            if (totalRateError.isError()) {
+                c.addRefused(total, totalRateError.message);
+                continue;
+            }
             if (!tr) {
                 c.addNoRate(total, l.currency, total);
                 continue;

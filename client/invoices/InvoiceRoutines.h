@@ -74,6 +74,8 @@ struct Conversion {
     // of the missing rate; "0.00" for a fee without an amount; an amount,
     // added to the total at cents.
     void addNoRate(const QString &lineCurrency, const QString &feeCurrency, const QString &totalCurrency);
+    // A conversion the look-up itself refused: an empty line and its reason.
+    void addRefused(const QString &lineCurrency, const QString &reason);
     // A fee without a currency: an empty line and a message naming the fee.
     void addNoCurrency(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency);
     void addNoSum(const QString &lineCurrency);

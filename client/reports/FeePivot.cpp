@@ -53,7 +53,7 @@ struct PivotRow {
     int record;
     int key;
     Decimal amount;
-    Decimal base;
+    std::optional<Decimal> base; // none: a fee of the group has no rate
 };
 
 } // namespace
@@ -134,18 +134,26 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
                          // Each fee converted and rounded to cents, then added, as
                          // every statistic and its print add them.
                          " sum(round(bus_expense.expensesum * settle_fee_rate(bus_expense.expensecurrid, bus_expense.rate,"
-                         " bus_expense.occurdate::date), 2)) AS base")
+                         " bus_expense.occurdate::date), 2)) AS base,"
+                         // A fee without a rate has no figure in yuan: it is
+                         // named, and its group's figure is none, never short.
+                         " string_agg(bus_expense.expenseid::text, '、' ORDER BY bus_expense.expenseid)"
+                         " FILTER (WHERE settle_fee_rate(bus_expense.expensecurrid, bus_expense.rate,"
+                         " bus_expense.occurdate::date) IS NULL) AS norate")
         + pivotFeeConditions(filter, options)
         + QStringLiteral(" GROUP BY 1, 2, 3, 5),"
                          // Every live fee of the job, the filter's or not.
                          " w AS (SELECT e.consigncode AS job,"
+                         " CASE WHEN bool_and(settle_fee_rate(e.expensecurrid, e.rate, e.occurdate::date) IS NOT NULL) THEN"
                          " coalesce(sum(round(e.expensesum * settle_fee_rate(e.expensecurrid, e.rate, e.occurdate::date), 2)) FILTER (WHERE e.binorout = 0), 0)"
                          " - coalesce(sum(round(e.expensesum * settle_fee_rate(e.expensecurrid, e.rate, e.occurdate::date), 2)) FILTER (WHERE e.binorout <> 0), 0)"
-                         " AS profit FROM bus_expense e WHERE e.bdelflag = 0")
+                         " END AS profit FROM bus_expense e WHERE e.bdelflag = 0")
         + (options.includeOtherFees ? QString() : QStringLiteral(" AND e.bspecial = 0"))
         + QStringLiteral(" AND e.consigncode IN (SELECT job FROM f) GROUP BY 1)"
-                         " SELECT f.job::text, f.side, f.cname, f.ename, f.curr, f.amount, f.base, w.profit")
+                         " SELECT f.job::text, f.side, f.cname, f.ename, f.curr, f.amount,"
+                         " CASE WHEN f.norate IS NULL THEN f.base END, w.profit")
         + (items.isEmpty() ? QString() : u',' + items.join(u','))
+        + QStringLiteral(", f.norate")
         + QStringLiteral(" FROM f JOIN w ON w.job = f.job"
                          " JOIN a_wtjh2 ON a_wtjh2.ywlsh = f.job JOIN a_gzzb ON a_gzzb.ywlsh = a_wtjh2.ywlsh"
                          " LEFT JOIN a_fyxx2 ON a_fyxx2.ywlsh = a_wtjh2.ywlsh AND a_fyxx2.type = 1"
@@ -186,8 +194,10 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         }
         const std::optional<Decimal> amount = Decimal::parse(QString::fromUtf8(reader.value(5)));
         const std::optional<Decimal> base = Decimal::parse(QString::fromUtf8(reader.value(6)));
-        if (amount && base)
-            rows.push_back({int(pivot.records.size()) - 1, *it, *amount, *base});
+        if (amount)
+            rows.push_back({int(pivot.records.size()) - 1, *it, *amount, base});
+        if (const QByteArrayView norate = reader.value(8 + nl); !norate.isEmpty())
+            pivot.withoutRate << QStringLiteral("工作号%1：%2").arg(pivot.records.back().job, QString::fromUtf8(norate));
         if (options.progress && ++rowsRead % 2000 == 0 && !options.progress(rowsRead)) {
             reader.finish();
             return std::nullopt;
@@ -226,7 +236,9 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         totalOfKey[k] = amountIndex.value(currencyFieldName(side, keys[k].column.currency));
     }
 
-    std::vector<std::array<Decimal, 2>> base(pivot.records.size());
+    std::vector<std::array<std::optional<Decimal>, 2>> base(pivot.records.size());
+    for (auto &b : base)
+        b = {Decimal(), Decimal()};
     for (FeePivot::Record &r : pivot.records)
         r.amounts.resize(size_t(na));
     for (const PivotRow &row : rows) {
@@ -236,17 +248,23 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
             std::optional<Decimal> &cell = a[size_t(f)];
             cell = cell ? *cell + row.amount : row.amount;
         }
-        base[size_t(row.record)][size_t(keys[k].side)] += row.base;
+        std::optional<Decimal> &sum = base[size_t(row.record)][size_t(keys[k].side)];
+        if (sum && row.base)
+            *sum += *row.base;
+        else
+            sum.reset();
     }
     const int rec = amountIndex.value(kReceivableSum), pay = amountIndex.value(kPayableSum),
               profit = amountIndex.value(kProfit), whole = amountIndex.value(kJobProfit);
     for (size_t i = 0; i < pivot.records.size(); ++i) {
         auto &a = pivot.records[i].amounts;
-        const Decimal r = base[i][0].round(2, RoundingMode::HalfAwayFromZero);
-        const Decimal p = base[i][1].round(2, RoundingMode::HalfAwayFromZero);
+        const auto cents = [](const std::optional<Decimal> &d) -> std::optional<Decimal> {
+            return d ? std::optional<Decimal>(d->round(2, RoundingMode::HalfAwayFromZero)) : std::nullopt;
+        };
+        const std::optional<Decimal> r = cents(base[i][0]), p = cents(base[i][1]);
         a[size_t(rec)] = r;
         a[size_t(pay)] = p;
-        a[size_t(profit)] = r - p;
+        a[size_t(profit)] = r && p ? std::optional<Decimal>(*r - *p) : std::nullopt;
         a[size_t(whole)] = jobProfit[i];
     }
     return pivot;

@@ -69,6 +69,9 @@ struct FeePivot {
         std::vector<std::optional<Decimal>> amounts; // by field, from the first amount field
     };
     std::vector<Record> records; // by job number
+    // The fees without a rate, "工作号<job>：<fees>": no figure in yuan, so
+    // their jobs' sums in yuan are empty.
+    QStringList withoutRate;
 
     int layoutCount() const { return int(layoutCaptions.size()); }
     int fieldIndex(const QString &name) const { return int(fields.indexOf(name)); }

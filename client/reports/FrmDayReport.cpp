@@ -332,6 +332,10 @@ bool FrmDayReport::buildSheet(int sheet, const FeeFilter &filter, bool receivabl
     AddTotalsRow(sheet);
     // Every figure shows whole, the totals row's too, as the list grids do.
     grid::FitColumnsToValues(ui->Grid1);
+    if (!pivot->withoutRate.isEmpty())
+        ui::showMessage(QStringLiteral("以下费用没有汇率，未折算为本位币，其业务的本位币金额为空：\n")
+                            + pivot->withoutRate.join(u'\n'),
+                        ui::Icon::Warning);
     return true;
 }
 

@@ -89,9 +89,9 @@ class TstMoneyGroups : public QObject {
     }
 
     // A CNY fee of 3 × 100.00 at rate 1, stored.
-    static bool storedFee(const QString &fee)
+    static bool storedFee(const QString &fee, const QString &currency = QStringLiteral("CNY"))
     {
-        bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("100.00"));
+        bus_expense f = test::newFee(fee, QStringLiteral("J1"), currency, QStringLiteral("100.00"));
         f.setAmount(QStringLiteral("3"));
         f.setExpenseSum(QStringLiteral("300.00"));
         return f.ObjToDb(f);
@@ -204,7 +204,9 @@ private slots:
         QFETCH(int, column);
         QFETCH(bool, refused);
         const QString fee = QStringLiteral("MG-%1").arg(column);
-        QVERIFY(storedFee(fee));
+        // A base-currency fee's rate is 1 whatever is written: the rate is
+        // changed on a dollar fee.
+        QVERIFY(storedFee(fee, column == bus_expense::RateCol ? QStringLiteral("USD") : QStringLiteral("CNY")));
         auto desk1 = feeDialog(fee);
         QVERIFY(desk1);
         // Desk 2 through the fee's record, against the fee as it loaded it.

@@ -535,9 +535,10 @@ private slots:
     }
 
     // Every function of the schema resolves the tables it reads through a
-    // fixed search path, the temporary schema last. Only immutable SQL
-    // helpers go without one: they name no table, and the planner inlines
-    // them, which a fixed path would prevent.
+    // fixed search path, the temporary schema last. Only SQL helpers go
+    // without one, for the planner inlines them, which a fixed path would
+    // prevent: immutable ones naming no table, and stable ones naming every
+    // table in full.
     void everyFunctionHasAFixedSearchPath()
     {
         const auto rs = admin.query(QStringLiteral(
@@ -550,19 +551,24 @@ private slots:
         QVERIFY(rs->recordCount() > 50);
         static const QRegularExpression namesTable(QStringLiteral("\\b(from|join|into|update|table)\\b"),
                                                    QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression namesTableByPath(
+            QStringLiteral("\\b(from|join|into|update|table)\\s+(?!public\\.|\\()"), QRegularExpression::CaseInsensitiveOption);
         QStringList lacking, helpers;
         for (int r = 0; r < rs->recordCount(); ++r) {
             if (rs->at(r, QStringLiteral("fixed")).toBool())
                 continue;
             const QString f = rs->at(r, QStringLiteral("f")).toString();
+            const QString vol = rs->at(r, QStringLiteral("vol")).toString();
+            const QString body = rs->at(r, QStringLiteral("prosrc")).toString();
             const bool helper = rs->at(r, QStringLiteral("lanname")).toString() == QLatin1String("sql")
-                                && rs->at(r, QStringLiteral("vol")).toString() == QLatin1String("i")
                                 && !rs->at(r, QStringLiteral("prosecdef")).toBool()
-                                && !namesTable.match(rs->at(r, QStringLiteral("prosrc")).toString()).hasMatch();
+                                && ((vol == QLatin1String("i") && !namesTable.match(body).hasMatch())
+                                    || (vol == QLatin1String("s") && !namesTableByPath.match(body).hasMatch()));
             (helper ? helpers : lacking) << f;
         }
         QVERIFY2(lacking.isEmpty(), qPrintable(QStringLiteral("no fixed search_path: ") + lacking.join(u", ")));
         QVERIFY2(helpers.contains(QStringLiteral("\"isnull\"(anycompatible,anycompatible)")), qPrintable(helpers.join(u", ")));
+        QVERIFY2(helpers.contains(QStringLiteral("settle_conversions(citext,citext,date)")), qPrintable(helpers.join(u", ")));
     }
 
     // Session A moves a voucher to the next month and holds its transaction

@@ -253,6 +253,23 @@ private slots:
                  QStringLiteral("20.02"));
     }
 
+    // A fee without a rate has no figure in yuan: its job's sums in yuan
+    // are empty rather than short, and the report names the fee.
+    void feeWithoutRateIsNamed()
+    {
+        db::Transaction t(core::Db());
+        QVERIFY(addJob("T8", "海运出口", "2026-03-11", "C1", "X", "D1"));
+        QVERIFY(addFee("F81", "T8", 0, "DOC", "USD", "100.00", "7.00000000", "C1"));
+        QVERIFY(addFee("F82", "T8", 0, "DOC", "HKD", "1000.00", "0", "C1"));
+        auto w = window(false);
+        QVERIFY(w->CmdOk_Click());
+        SpreadGrid *g = w->grid();
+        QVERIFY(rowOf(g, "T8") > 0);
+        QCOMPARE(g->GetText(col(g, "应收金额"), rowOf(g, "T8")), QString());
+        QCOMPARE(g->GetText(col(g, "预计利润"), rowOf(g, "T8")), QString());
+        QVERIFY2(m_messages.lastText().contains(QStringLiteral("工作号T8：F82")), qPrintable(m_messages.lastText()));
+    }
+
     // The progress dialog comes through the working routine; its cancel
     // stops the report: no rows, no message.
     void cancelStopsTheReport()

@@ -52,8 +52,7 @@ const QStringList kAllowedFiles = {
     QStringLiteral("client/admin/TableTransfer.cpp"),
 };
 const QStringList kAllowedObjects = {
-    QStringLiteral("settle_rate_entry"),             // the routine's choice of the entry valid on a day
-    QStringLiteral("settle_rate"),                   // the entry's rate, by its number
+    QStringLiteral("settle_rate_entries"),           // the routine's choice of the entry valid on a day
     QStringLiteral("autoexchgrate"),                 // a fee's kept copy of the entries chosen above
     QStringLiteral("inf_exchangerate_check_period"), // the table's own guard of its periods
     QStringLiteral("settle_conversion_factors_rates"), // the days a changed entry touches
@@ -89,16 +88,18 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
         QVERIFY(test::consignorFixture());
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) VALUES ('HKD'), ('EUR'), ('GBP')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) VALUES ('HKD'), ('EUR'), ('GBP'), ('SGD')")));
         // Dollars valid around today; Hong Kong dollars from long ago with no
-        // last day; euros only to other currencies than the base.
+        // last day; euros only to other currencies than the base; Singapore
+        // dollars stored only from the base currency.
         QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate")));
         QVERIFY(feeExec(QStringLiteral(
             "INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) VALUES "
             "('USD', 'CNY', 100, 712.34, current_date - 30, current_date + 30),"
             "('HKD', 'CNY', 100, 91.3, current_date - 400, NULL),"
             "('HKD', 'CNY', 100, 80, current_date - 800, current_date - 401),"
-            "('EUR', 'USD', 1, 1.1, NULL, NULL)")));
+            "('EUR', 'USD', 1, 1.1, NULL, NULL),"
+            "('CNY', 'SGD', 100, 18.5, current_date - 10, NULL)")));
     }
 
     void init() { test::setUser(QStringLiteral("ADMIN")); }
@@ -165,6 +166,16 @@ private slots:
         QTest::newRow("direct, open both ends") << "EUR" << "USD" << "1.100000";
         QTest::newRow("same currency") << "hkd" << "HKD" << "1.000000";
         QTest::newRow("no rate") << "GBP" << "CNY" << "none";
+        // Each entry converts both ways, and either way through the base.
+        QTest::newRow("inverse of the direct") << "USD" << "EUR" << "0.909091";
+        QTest::newRow("from the base, stored from it") << "CNY" << "SGD" << "0.185000";
+        QTest::newRow("to the base, stored from it") << "SGD" << "CNY" << "5.405405";
+        // 1 / 0.185 / 7.1234 and 0.913 × 0.185.
+        QTest::newRow("through the base, first side inverted") << "SGD" << "USD" << "0.758824";
+        QTest::newRow("through the base, second side stored from it") << "HKD" << "SGD" << "0.168905";
+        QTest::newRow("back through the base, first side inverted") << "SGD" << "HKD" << "5.920488";
+        QTest::newRow("no side to the base") << "EUR" << "CNY" << "none";
+        QTest::newRow("one side to the base only") << "GBP" << "SGD" << "none";
     }
     void conversionOfTheDay()
     {
@@ -172,6 +183,33 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QString, factor);
         QCOMPARE(conversion(from, to), factor);
+    }
+
+    // A conversion without a day says so; the invoice and note blocks pass
+    // that reason on instead of asking for a rate that exists.
+    void conversionWithoutADayIsSaid()
+    {
+        db::DbError error;
+        QVERIFY(!core::ConversionFactor(QStringLiteral("USD"), QStringLiteral("CNY"), QDate(), error));
+        QCOMPARE(error.message, QStringLiteral("没有日期，不能将USD换算为CNY！"));
+        QVERIFY(!core::ConversionFactorToBase(QStringLiteral("USD"), QDate(), error));
+        QCOMPARE(error.message, QStringLiteral("没有日期，不能将USD换算为本位币！"));
+        // The same currency needs no day.
+        QCOMPARE(core::ConversionFactor(QStringLiteral("USD"), QStringLiteral("usd"), QDate(), error)->toString(0),
+                 QStringLiteral("1"));
+        QVERIFY(!error.isError());
+
+        invoices::FeeLine l;
+        l.feeId = QStringLiteral("I1");
+        l.currency = QStringLiteral("USD");
+        l.sum = Decimal::parse(u"100.00");
+        l.rate = Decimal::parse(u"7.1234");
+        const invoices::Conversion invoice = invoices::ConvertFees({l}, QStringLiteral("HKD"), QDate());
+        QCOMPARE(invoice.rateMessages, QStringList{QStringLiteral("没有日期，不能将HKD换算为本位币！")});
+        QCOMPARE(invoice.converted, QStringList{QString()});
+        const invoices::Conversion note = invoices::ConvertNoteFees({l}, QStringLiteral("CNY"), QDate());
+        QCOMPARE(note.rateMessages, QStringList{QStringLiteral("没有日期，不能将USD换算为CNY！")});
+        QCOMPARE(note.converted, QStringList{QString()});
     }
 
     // The look-ups of the settlement windows and the shared conversion of

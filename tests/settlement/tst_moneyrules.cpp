@@ -860,17 +860,50 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("amounts multiplied by the stored rate:\n") + found.join(u'\n')));
     }
 
-    // A fee stored without its rate (0) is converted on its day wherever its
-    // figure in yuan is shown: the fee lists, the job sums, the statistics.
-    void feeWithoutRateIsConverted()
+    // A fee an older release stored without its rate (0) takes its day's
+    // rate once, at the upgrade step, and every list reads the stored rate;
+    // one whose day has no rate keeps none, is named by the step and has no
+    // figure in yuan anywhere (never 0), and its job's sums say so instead
+    // of leaving it out. A base-currency fee's rate is 1, whatever an import
+    // stored.
+    void feesTakeTheirDayRateOnce()
     {
         QVERIFY(useSet(QStringLiteral("shapes")));
-        QCOMPARE(feeValue(QStringLiteral("SELECT trim_scale(rate)::text FROM bus_expense WHERE expenseid = 'SF17'")), QStringLiteral("0"));
-        QCOMPARE(feeValue(QStringLiteral("SELECT jsje::numeric(19,2)::text FROM vw_accountfee WHERE expenseid = 'SF17'")),
-                 QStringLiteral("913.00"));
-        QCOMPARE(feeValue(QStringLiteral("SELECT jsje::numeric(19,2)::text FROM vw_statementfee WHERE expenseid = 'SF17'")),
-                 QStringLiteral("913.00"));
+        // SF17 went through the step when the set was loaded.
+        QCOMPARE(feeValue(QStringLiteral("SELECT trim_scale(rate)::text FROM bus_expense WHERE expenseid = 'SF17'")),
+                 QStringLiteral("0.913"));
         QCOMPARE(cents(m_fees.at(QStringLiteral("SF17")).rate * Decimal(qint64(1000))), QStringLiteral("913.00"));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        // As older releases and imports left them: Hong Kong dollars on a
+        // day with a rate and on one before the rates begin, and yuan at 1.05.
+        QVERIFY(feeExec(QStringLiteral("SET LOCAL session_replication_role = replica")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, expensecurrid, expensesum,"
+            " rate, occurdate, binorout) VALUES"
+            " ('SF91', 'SJ02', 'SH02', '旧名乙公司', 'HKD', 1000, 0, DATE '2026-11-03', 0),"
+            " ('SF92', 'SJ02', 'SH02', '旧名乙公司', 'HKD', 1000, 0, DATE '2025-06-01', 0),"
+            " ('SF93', 'SJ02', 'SH02', '旧名乙公司', 'CNY', 500, 1.05, DATE '2026-11-03', 0)")));
+        QVERIFY(feeExec(QStringLiteral("SET LOCAL session_replication_role = origin")));
+        const QString yuan = QStringLiteral("SELECT coalesce(jsje::numeric(19,2)::text, 'none') FROM %1 WHERE expenseid = ?");
+        for (const QString &view : {QStringLiteral("vw_accountfee"), QStringLiteral("vw_statementfee")}) {
+            QCOMPARE(feeValue(yuan.arg(view), {QStringLiteral("SF91")}), QStringLiteral("none"));
+            QCOMPARE(feeValue(yuan.arg(view), {QStringLiteral("SF92")}), QStringLiteral("none"));
+        }
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(t, '|') FROM settle_fill_fee_rates() t")),
+                 QStringLiteral("费用 SF92（工作号 SJ02，HKD 1000，2025-06-01）当日没有HKD的汇率，仍无汇率：请设置汇率后在费用中填写。"));
+        for (const QString &view : {QStringLiteral("vw_accountfee"), QStringLiteral("vw_statementfee")}) {
+            QCOMPARE(feeValue(yuan.arg(view), {QStringLiteral("SF91")}), QStringLiteral("913.00"));
+            QCOMPARE(feeValue(yuan.arg(view), {QStringLiteral("SF92")}), QStringLiteral("none"));
+            QCOMPARE(feeValue(yuan.arg(view), {QStringLiteral("SF93")}), QStringLiteral("500.00"));
+        }
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(应收金额::text, 'none') || '|' || 无汇率费用 FROM vw_ysyf_expense"
+                                         " WHERE 工作号 = 'SJ02'")),
+                 QStringLiteral("none|SF92 HKD 1000.0000"));
+        // A yuan fee written with another rate keeps 1.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 1.05 WHERE expenseid = 'SF93'")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT trim_scale(rate)::text FROM bus_expense WHERE expenseid = 'SF93'")),
+                 QStringLiteral("1"));
     }
 
     // A document header is never stored without its currency: a bill, a

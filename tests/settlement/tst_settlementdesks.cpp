@@ -418,6 +418,20 @@ private slots:
         QTest::newRow("dollar rate ended before the bill's day")
             << QStringLiteral("UPDATE inf_exchangerate SET lapsedate = current_date - 1 WHERE ycur = 'USD'")
             << QStringLiteral("<null>");
+        // Stored from the base currency: a dollar is 1 / 0.125 = 8 yuan, 8 / 7.8 euros.
+        QTest::newRow("dollar entry turned to run from the base")
+            << QStringLiteral("UPDATE inf_exchangerate SET ycur = 'CNY', scur = 'USD', rateofexchange = 12.5 "
+                              "WHERE ycur = 'USD'")
+            << QStringLiteral("1.02564103");
+        QTest::newRow("euro entry turned to run from the base")
+            << QStringLiteral("UPDATE inf_exchangerate SET ycur = 'CNY', scur = 'EUR', rateofexchange = 12.5 "
+                              "WHERE ycur = 'EUR'")
+            << QStringLiteral("0.88750000");
+        QTest::newRow("a currency's name edited")
+            << QStringLiteral("UPDATE inf_currencykind SET ename = ename || '.', cname = cname, standardcur = standardcur")
+            << QStringLiteral("0.91025641");
+        QTest::newRow("a currency added") << QStringLiteral("INSERT INTO inf_currencykind (curid) VALUES ('SGD')")
+                                          << QStringLiteral("0.91025641");
         QTest::newRow("rates deleted") << QStringLiteral("DELETE FROM inf_exchangerate") << QStringLiteral("<null>");
         QTest::newRow("rates truncated") << QStringLiteral("TRUNCATE inf_exchangerate") << QStringLiteral("<null>");
         QTest::newRow("base currency moved to the euro")

@@ -47,7 +47,7 @@ INSERT INTO a_wtjh2 (ywlsh, khrq, yjddrq, wtdwdm, wtdwmc) VALUES
 -- Fees: (number, job, party, name on the fee, currency, amount, direction
 -- 0 receivable / 1 payable, day). The rate is the fee's conversion into
 -- yuan on its day; SF17's is 0, as a fee of an open-ended rate was once
--- stored.
+-- stored, and the upgrade step then gives it its day's rate (below).
 INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,
                          expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice,
                          expensesum, commisionproportion, commision, rate, occurdate, operatedate, operator,
@@ -81,6 +81,7 @@ SELECT f.id, f.job, '', f.party, f.pname, 'PREPAID', f.typeid, t.cname, f.cur, '
         ('SF34', 'SJ04', 'SH03', '同名贸易公司', 'JPY', 12345, 1, DATE '2026-11-18', 'S32'))
        AS f (id, job, party, pname, cur, amount, io, day, typeid)
   JOIN info_expensetype t ON t.expensetypeid = f.typeid;
+SELECT count(*) FROM settle_fill_fee_rates();
 
 UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'SF24';
 
