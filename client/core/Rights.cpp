@@ -259,6 +259,15 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     return false;
 }
 
+bool JobAllowsCommands(const QString &jobNumber)
+{
+    g_readFailureShown = false;
+    if (!jobAllowsRights(jobNumber))
+        return false;
+    refusedFor(LastRefusal::None);
+    return true;
+}
+
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const LockedJobRow &job)
 {
     g_readFailureShown = false;

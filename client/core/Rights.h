@@ -30,6 +30,12 @@ void ShowRefusal();
 inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// The job half of HasCmdRight alone, for a command whose own right is asked
+// elsewhere or not at all: false when the job is finished, cancelled or
+// locked by its rule (unless the user may change locked jobs), and when its
+// state cannot be read; RefusalText() then says why.
+bool JobAllowsCommands(const QString &jobNumber);
+
 // A stored job's row as a save holds it locked: the values the rights'
 // job check reads, read with the lock so that no desk changes them before
 // the save commits.
