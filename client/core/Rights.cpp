@@ -303,6 +303,28 @@ QString JobBusinessModule(const QString &jobNumber)
     return type.isValid() ? BusinessModuleOfType(type.toString()) : QString();
 }
 
+QString BillModuleOfType(const QString &typeText)
+{
+    const QString type = typeText.trimmed();
+    if (type == QStringLiteral("空运出口"))
+        return QStringLiteral("00010055");
+    if (type == QStringLiteral("海运出口"))
+        return QStringLiteral("00210055");
+    return BusinessModuleOfType(type);
+}
+
+QString JobBillModule(const QString &jobNumber)
+{
+    if (!IsConnected())
+        return {};
+    const QVariant type = Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {jobNumber.trimmed()});
+    if (Db().lastError().isError()) {
+        showRightsError(Db().lastError().message);
+        return {};
+    }
+    return type.isValid() ? BillModuleOfType(type.toString()) : QString();
+}
+
 bool HasModuleRight(const QString &moduleCode)
 {
     g_readFailureShown = false;

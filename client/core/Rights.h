@@ -54,6 +54,14 @@ QString BusinessModuleOfType(const QString &typeText);
 // saved yet, and after a read error (shown).
 QString JobBusinessModule(const QString &jobNumber);
 
+// The rights module of a business's bills of lading: "空运出口" 00010055,
+// "海运出口" 00210055; the bills of any other business answer to the
+// business's own module (BusinessModuleOfType). Empty for any other text.
+QString BillModuleOfType(const QString &typeText);
+// The bill module of a stored job's business; empty for a job not saved
+// yet, and after a read error (shown).
+QString JobBillModule(const QString &jobNumber);
+
 // False when the job is finished ("已结束") or cancelled ("已取消"), and when
 // its state cannot be read; an unknown job counts as open.
 bool IsJobOpen(const QString &jobNumber, bool *readFailed = nullptr);
