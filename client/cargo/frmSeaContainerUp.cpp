@@ -230,8 +230,17 @@ bool frmSeaContainerUp::Confirm()
     return true;
 }
 
+bool frmSeaContainerUp::mayChangeRows()
+{
+    // Asked at the press, as the save asks it: no row is typed that the
+    // save would refuse.
+    return core::CheckCmdRight(core::JobBusinessModule(mstrID), QStringLiteral("M"), mstrID);
+}
+
 void frmSeaContainerUp::AppendRow()
 {
+    if (!mayChangeRows())
+        return;
     const int r = grid->MaxRows() + 1;
     grid->setMaxRows(r);
     grid->setActiveCell(SColNo, r);
@@ -242,6 +251,8 @@ void frmSeaContainerUp::DeleteRow()
 {
     const int r = grid->ActiveRow();
     if (grid->MaxRows() < 1 || r < 1 || r > grid->MaxRows())
+        return;
+    if (!mayChangeRows())
         return;
     grid->deleteRows(r);
     ComputeStuffingSums();

@@ -799,8 +799,14 @@ private slots:
             frmSeaContainerUp s;
             s.mstrID = QStringLiteral("ME1");
             s.show();
+            // Refused at the press, by the menu and by the Insert key: no
+            // row is there to type into and lose at 确定.
+            rec.clear();
             s.AppendRow();
-            s.grid->SetText(3, 1, QStringLiteral("20’GP"));
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+            QTest::keyClick(s.grid, Qt::Key_Insert);
+            QCOMPARE(rec.count(), 2);
+            QCOMPARE(s.grid->MaxRows(), 0);
             QVERIFY(!s.Confirm());
         }
         // The routines check the right themselves, whoever calls them.
