@@ -217,6 +217,12 @@ bool frmSeaContainerUp::Confirm()
     }
     if (!core::CheckCmdRight(module, QStringLiteral("M"), mstrID))
         return false;
+    // Nothing typed and nothing stored: no empty stuffing is written, and
+    // no success is claimed for it.
+    if (all.empty() && m_stored.empty()) {
+        ui::showMessage(QStringLiteral("没有输入装箱信息，未保存。"), ui::Icon::Information, QStringLiteral("操作完成"));
+        return false;
+    }
     const QString volume = TJ.trimmed().isEmpty() ? edt[3]->text() : TJ;
     const ConsolidationResult r = SaveStuffing(mstrID, all, volume, m_stored);
     if (!r.ok) {

@@ -416,8 +416,23 @@ const bus_expense *frmFeeEdit::loadedFee(int direction, const QString &feeNo) co
 
 // ---------------------------------------------------------------- saving
 
+bool frmFeeEdit::maySaveSide(int direction)
+{
+    // Asked at the press: a user who may neither add nor change this side's
+    // fees of the job is refused before anything, never told a save that
+    // wrote nothing succeeded.
+    const QString add = direction == 0 ? QStringLiteral("N") : QStringLiteral("Z");
+    if (core::HasCmdRight(kFeeModule, add, strYWLSH)
+        || core::CmdRightScope(kFeeModule, QLatin1Char(direction == 0 ? 'C' : 'D'), strYWLSH) != core::RightScope::None
+        || core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH))
+        return true;
+    return core::CheckCmdRight(kFeeModule, add, strYWLSH);
+}
+
 bool frmFeeEdit::SaveGrid(int direction)
 {
+    if (!maySaveSide(direction))
+        return false;
     if (!checkGridRows(direction))
         return false;
     GridFees fees;

@@ -1026,6 +1026,22 @@ private slots:
         QCOMPARE(s.weight.normalized().toString(), weight);
     }
 
+    // 确定 with nothing typed and nothing stored writes no empty stuffing
+    // and claims no success.
+    void emptyStuffingIsNotSaved()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
+        test::MessageRecorder rec;
+        frmSeaContainerUp w;
+        w.mstrID = QStringLiteral("ME1");
+        w.show();
+        rec.clear();
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没有输入装箱信息，未保存。")});
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_containerup_header")), QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
+    }
+
     void stuffingWindowSaves()
     {
         QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
