@@ -265,6 +265,14 @@ private slots:
         const SetupRun noLogin = runSetup(args, env);
         QVERIFY(noLogin.exitCode != 0);
         QVERIFY2(noLogin.output.contains(QStringLiteral("--record-only needs --working-login")), qPrintable(noLogin.output));
+        // The owner's login is no desk's daily login: refused, the desk's
+        // file left naming the working login.
+        const SetupRun ownerLogin = runSetup(QStringList(args) << QStringLiteral("--working-login") << p.login, env);
+        QVERIFY(ownerLogin.exitCode != 0);
+        QVERIFY2(ownerLogin.output.contains(QStringLiteral("owns the structure")), qPrintable(ownerLogin.output));
+        const auto kept = localstore::AccountSetFile(desk.filePath(QStringLiteral("vantorra/") + fileName)).defaultAccountSet(&why);
+        QVERIFY2(kept, qPrintable(why));
+        QCOMPARE(kept->login, work);
     }
 
     // Without a working login the owner signs in, and no other login may
