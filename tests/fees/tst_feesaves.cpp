@@ -527,6 +527,9 @@ private slots:
         frmFeeEdit w;
         w.strYWLSH = job;
         w.startCombined();
+        // Greyed, and refused when pressed all the same.
+        QVERIFY(!w.ui()->CmdysSave->isEnabled());
+        QVERIFY(!w.ui()->CmdyfSave->isEnabled());
         test::MessageRecorder rec;
         for (int side = 0; side < 2; ++side) {
             rec.clear();
