@@ -1571,23 +1571,24 @@ CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
 
 CREATE FUNCTION public.grant_bill_right_with_job_rights() RETURNS void
     LANGUAGE sql
-    SET search_path TO 'public', 'pg_temp'
     AS $$
-WITH w AS (
-    SELECT DISTINCT m.rolecodeid AS roleid
+WITH pair (jobmode, billmode) AS (
+    VALUES ('00010020', '00010055'), ('00210020', '00210055')
+), w AS (
+    SELECT DISTINCT m.rolecodeid AS roleid, p.billmode
       FROM inf_role_mode m
+      JOIN pair p ON p.jobmode = m.modecode
       JOIN inf_role r ON r.codeid = m.rolecodeid
      WHERE m.yx = 1
-       AND m.modecode IN ('00010020', '00080005', '00210020', '00280005')
        AND m.cmdcode LIKE '%;N0%'
 ), q AS (
     INSERT INTO inf_qxtemp (cmdcodeid, roleid)
     SELECT c.codeid, w.roleid
-      FROM w JOIN inf_modecmd c ON c.modecode = '00010055' AND c.type = 0 AND c.cmdkey = 'N'
+      FROM w JOIN inf_modecmd c ON c.modecode = w.billmode AND c.type = 0 AND c.cmdkey = 'N'
     ON CONFLICT DO NOTHING
 )
 INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx)
-SELECT w.roleid, '00010055', ';N0', 1 FROM w
+SELECT w.roleid, w.billmode, ';N0', 1 FROM w
 ON CONFLICT (rolecodeid, modecode) DO UPDATE
    SET cmdcode = CASE WHEN coalesce(inf_role_mode.cmdcode, '') LIKE '%;N0%' THEN inf_role_mode.cmdcode
                       ELSE coalesce(inf_role_mode.cmdcode, '') || ';N0' END,

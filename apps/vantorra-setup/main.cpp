@@ -337,6 +337,18 @@ bool recordOnly(const QString &setName, const db::ConnectionParams &working)
     if (!c.open(working))
         return fail(QStringLiteral("the working login %1 cannot sign in to %2: %3")
                         .arg(working.login, working.database, c.lastError().message));
+    // The desk's daily login may read and write, never change the
+    // structure: the owner (or a superuser) is not recorded as one.
+    const QVariant owns = c.scalar(QStringLiteral(
+        "SELECT r.rolsuper OR d.datdba = r.oid OR EXISTS (SELECT 1 FROM pg_class k WHERE k.relowner = r.oid "
+        "AND k.relnamespace = 'public'::regnamespace) FROM pg_roles r, pg_database d "
+        "WHERE r.rolname = current_user AND d.datname = current_database()"));
+    if (!owns.isValid())
+        return fail(c.lastError().message);
+    if (owns.toBool())
+        return fail(QStringLiteral("%1 owns the structure of %2 (or is a superuser): a desk records the account set's "
+                                   "working login, which the administrator hands it, never the owner's")
+                        .arg(working.login, working.database));
     const schema::VersionCheck v = schema::checkVersion(c);
     switch (v.state) {
     case schema::VersionState::Current:

@@ -164,6 +164,13 @@ void FrmCreateDep::NewDepartment()
         depMessage(QStringLiteral("不能再添加下一级部门设置！"));
         return;
     }
+    m_newPrefix = prefix;
+    m_drawnCode = nextChildCode(prefix);
+    ui->TxtCode->setText(m_drawnCode);
+}
+
+QString FrmCreateDep::nextChildCode(const QString &prefix)
+{
     // The next number after every child, withdrawn ones too, so that a
     // withdrawn department's code is never given again.
     const QVariant last = core::Db().scalar(
@@ -172,14 +179,14 @@ void FrmCreateDep::NewDepartment()
         {int(prefix.size()) + 1, int(prefix.size()), prefix, int(prefix.size()) + 2, int(prefix.size()) + 1});
     if (!last.isValid()) {
         depMessage(core::Db().lastError().message);
-        return;
+        return {};
     }
     const int next = last.toInt() + 1;
     if (next > 99) {
         depMessage(QStringLiteral("该级部门已满，不能再添加！"));
-        return;
+        return {};
     }
-    ui->TxtCode->setText(prefix + QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0')));
+    return prefix + QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
 }
 
 bool FrmCreateDep::SaveDepartment()
@@ -192,7 +199,7 @@ bool FrmCreateDep::SaveDepartment()
         depMessage(QStringLiteral("请选择相应的部门级别！"));
         return false;
     }
-    const QString code = ui->TxtCode->text().trimmed().toUpper();
+    QString code = ui->TxtCode->text().trimmed().toUpper();
     const bool againstLoaded = !NewMode && m_loaded
                                && m_loaded->value(Inf_Depart::CODECol).trimmed().compare(code, Qt::CaseInsensitive) == 0;
     // A box still showing what was loaded keeps the stored text; a typed
@@ -213,10 +220,27 @@ bool FrmCreateDep::SaveDepartment()
         {QStringLiteral("BZ"), up(ui->TxtBZ->toPlainText(), Inf_Depart::BZCol)}};
     Inf_Depart department;
     bool ok;
+    QString drawnTaken; // the drawn code another desk took meanwhile
     if (NewMode) {
-        core::Record::ColumnValues withCode{{QStringLiteral("CODE"), code}};
-        withCode.insert(withCode.end(), values.begin(), values.end());
-        ok = department.Add(withCode);
+        // The key decides: a code this window drew and another desk saved
+        // first is drawn again under the same parent, the typed details
+        // kept; a code the clerk typed is the clerk's to change.
+        for (int attempt = 0;; ++attempt) {
+            core::Record::ColumnValues withCode{{QStringLiteral("CODE"), code}};
+            withCode.insert(withCode.end(), values.begin(), values.end());
+            ok = department.Add(withCode);
+            if (ok || department.lastError().code != QLatin1String("23505") || attempt >= 20
+                || code.compare(m_drawnCode, Qt::CaseInsensitive) != 0)
+                break;
+            const QString next = nextChildCode(m_newPrefix);
+            if (next.isEmpty())
+                return false;
+            if (drawnTaken.isEmpty())
+                drawnTaken = code;
+            code = next;
+            m_drawnCode = next;
+            ui->TxtCode->setText(next);
+        }
     } else if (againstLoaded) {
         ok = department.ChangeLoaded(*m_loaded, values);
     } else {
@@ -233,7 +257,10 @@ bool FrmCreateDep::SaveDepartment()
         NodeClick(node);
     else
         m_loaded.reset();
-    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information);
+    ui::showMessage(drawnTaken.isEmpty()
+                        ? QStringLiteral("系统保存成功！")
+                        : QStringLiteral("系统保存成功！\n部门编码 %1 已被其他用户使用，本部门的编码为 %2。").arg(drawnTaken, code),
+                    ui::Icon::Information);
     NewMode = false;
     return true;
 }

@@ -44,6 +44,13 @@ protected:
 private:
     void clearDetails();
     QString selectedCode() const;
+    // The next code under the parent prefix, after every child (withdrawn
+    // ones too); empty after a message when there is none or the read failed.
+    QString nextChildCode(const QString &prefix);
+
+    // The parent of the department 新建 began, and the code it drew: a save
+    // that finds the code taken meanwhile draws the next one.
+    QString m_newPrefix, m_drawnCode;
 
     std::unique_ptr<Ui::FrmCreateDep> ui;
     // The department the fields show, as loaded: a save writes what was

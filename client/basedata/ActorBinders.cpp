@@ -59,10 +59,12 @@ bool binderIsEnter(QEvent *event)
 }
 
 // Opens the small lookup dialog for the kind with a starting text.
-grid::frmSearchSmall::Pick binderOpenDialog(QWidget *near, int kind, const QString &selectType, const QString &text)
+grid::frmSearchSmall::Pick binderOpenDialog(QWidget *near, int kind, const QString &selectType, const QString &text,
+                                            const QStringList &alsoListed = {})
 {
     grid::frmSearchSmall dialog(kind, near ? near->window() : nullptr);
     dialog.strSelectType = selectType;
+    dialog.alsoListed = alsoListed;
     if (dialog.loadFailed())
         return {};
     if (!text.isEmpty())
@@ -90,18 +92,22 @@ QString binderLookup(const QString &table, const QString &key, const QString &co
 // The customer checks of a business party; false when the customer is
 // refused or the check failed (its message shown). An unknown code passes
 // on to the name lookup, which finds nothing.
-bool binderPartyAllowed(const QString &code)
+bool binderPartyAllowed(const QString &code, const QStringList &alsoAllowed = {})
 {
     // The lookup's rule first: a customer the lookup does not list is not
-    // taken from a typed code either.
-    const std::optional<bool> visible = grid::frmSearchSmall::customerVisible(code);
+    // taken from a typed code either, and the clerk is told which and why.
+    const std::optional<bool> visible = grid::frmSearchSmall::customerVisible(code, alsoAllowed);
     if (!visible) {
         binderPlainError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
         binderLookupFailed = true;
         return false;
     }
-    if (!*visible)
+    if (!*visible) {
+        ui::showMessage(QStringLiteral("客户“%1”是未授权给您的委托单位，不能在此使用。\n如需使用，请在该客户资料的“授权用户”中授权。")
+                            .arg(code.trimmed()),
+                        ui::Icon::Warning, QStringLiteral("提示"));
         return false;
+    }
     switch (core::CheckBusinessParty(code)) {
     case core::PartyCheck::Refused:
         return false;
@@ -220,7 +226,7 @@ QString clsActorOperatorNew::cmnGetActorName(const QString &code, bool *refused)
     if (code.isEmpty() || !core::IsConnected())
         return QString();
     // The lookup's rule first, as for every customer binder.
-    if (!binderPartyAllowed(code)) {
+    if (!binderPartyAllowed(code, alsoAllowed)) {
         if (refused)
             *refused = true;
         return QString();
@@ -322,14 +328,14 @@ QString clsActorOperatorNew::lookupName(const QString &code, QStringList &furthe
     case Kind::AirCarrier:
     case Kind::OverseasAgent:
         // A party of the business: the customer checks first, the names fixed.
-        if (!binderPartyAllowed(code))
+        if (!binderPartyAllowed(code, alsoAllowed))
             break;
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
         further << binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("ywqc"), code);
         break;
     case Kind::Client:
     case Kind::CustomerWithWarehouse:
-        if (!binderPartyAllowed(code))
+        if (!binderPartyAllowed(code, alsoAllowed))
             break;
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
         break;
@@ -368,7 +374,7 @@ bool clsActorOperatorNew::settleTyped()
     // lists customers by their Chinese short name: a code typed and left
     // takes the name a pick of it would.
     if (name.isEmpty() && further.isEmpty() && !refused && !binderLookupFailed && !knownKind()
-        && binderPartyAllowed(code)) {
+        && binderPartyAllowed(code, alsoAllowed)) {
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwjc"), code);
         if (name.isEmpty() && !binderLookupFailed)
             name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
@@ -433,7 +439,7 @@ void clsActorOperatorNew::browse()
         return;
     // The dialog takes the focus: that is no leave of the code box.
     m_settling = true;
-    const auto pick = binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
+    const auto pick = binderOpenDialog(Txt1, strType, strSelectType, Txt1->text(), alsoAllowed);
     m_settling = false;
     const QString code = pick.code;
     const QString name = pick.text;

@@ -43,6 +43,9 @@ public:
     int strType = -1; // kind of data; -1 leaves the binder inactive
     QString strSelectType;
     QString SZ; // column of Sys_SelectMode with the user's name form
+    // Customers this box takes and lists whatever the user's grants: the
+    // parties the record already names (a job's own client on its fees).
+    QStringList alsoAllowed;
 
     // The customer's name in the name form, after the customer checks; ""
     // for an empty code, no row or a refused customer.

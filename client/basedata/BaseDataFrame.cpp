@@ -388,6 +388,9 @@ bool BoundGrid::hasPending() const
 
 int BoundGrid::addRow(const QHash<QString, QString> &values)
 {
+    // Refused at the press: nothing is typed into a row that could never be written.
+    if (!mayWrite(true))
+        return 0;
     Row row;
     row.rec = m_kind.make();
     listen(*row.rec);

@@ -106,7 +106,8 @@ public:
     bool isDirty(int row) const;
     bool hasPending() const;
 
-    // Appends a new row with these values and stands on it.
+    // Appends a new row with these values and stands on it; 0 (the refusal
+    // shown) when the user may not add rows to this grid.
     int addRow(const QHash<QString, QString> &values = {});
     // Writes the cell's text into the row's record as the user's edit does.
     bool editCell(int row, const QString &field, const QString &text);

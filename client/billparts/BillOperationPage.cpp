@@ -48,6 +48,14 @@ void BillOperationPage::SetupOperationGrid()
     fpSpread1->setColHidden(1, true);
 }
 
+QString BillOperationPage::rightsModule() const
+{
+    // The records are the bill's: they answer to the bill module of the
+    // job's business.
+    const QString module = core::JobBillModule(job());
+    return module.isEmpty() ? kBillFlowCode : module;
+}
+
 bool BillOperationPage::Refill() { return grid::FillAirJobProgress(fpSpread1, job()); }
 
 void BillOperationPage::OnOperationRightClick()
@@ -61,13 +69,13 @@ void BillOperationPage::OperationMenuCommand(int entry)
     // The right is asked after the choice, with the job as for every other
     // write to it (a finished, cancelled or locked job keeps its steps).
     if (entry == 1) {
-        if (job().isEmpty() || !core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
+        if (job().isEmpty() || !core::CheckCmdRight(rightsModule(), QStringLiteral("N"), job()))
             return;
         if (workflow::OpenTaskGait(this, job(), kBillFlowCode))
             Refill();
     } else if (entry == 3) {
         VoidActiveRecord();
-    } else if (entry == 5 && core::HasCmdRight(kBillFlowCode, QStringLiteral("N"))) {
+    } else if (entry == 5 && core::HasCmdRight(rightsModule(), QStringLiteral("N"))) {
         grid::ExportSpreadToExcel(fpSpread1, QString(), QString());
     }
 }
@@ -79,7 +87,7 @@ void BillOperationPage::VoidActiveRecord()
         return;
     // A finished, cancelled or locked job keeps its steps, as for every
     // other write to the job; only the user who entered a record may void it.
-    if (!core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
+    if (!core::CheckCmdRight(rightsModule(), QStringLiteral("N"), job()))
         return;
     if (grid::VoidOwnJobProgressRow(fpSpread1, row, job(), QStringLiteral("系统提示：")))
         Refill();
@@ -90,7 +98,7 @@ void BillOperationPage::OnOperationDoubleClick(int row)
     if (row < 1 || row > fpSpread1->MaxRows())
         return;
     // Changing a record is a write like adding one.
-    if (!core::CheckCmdRight(kBillFlowCode, QStringLiteral("N"), job()))
+    if (!core::CheckCmdRight(rightsModule(), QStringLiteral("N"), job()))
         return;
     if (workflow::OpenTaskGait(this, job(), kBillFlowCode, fpSpread1->GetText(1, row)))
         Refill();

@@ -35,6 +35,7 @@ public:
 
 private:
     QString job() const { return m_jobNumber ? m_jobNumber().trimmed() : QString(); }
+    QString rightsModule() const;
     std::function<QString()> m_jobNumber;
 };
 

@@ -223,6 +223,10 @@ private:
     void noteJobNumbers();
     // The right to save or clear a bill: shows the refusal.
     bool MayWriteBill();
+    // The job the bill belongs to (the consolidation's default member for
+    // the master bill) and the rights module of its business's bills.
+    QString rightsJob() const;
+    QString billRightsModule(const QString &job) const;
     // ok, after showing writer's error when it is false.
     bool writeThrough(core::Record &writer, bool ok);
     void tabChanged(int index);

@@ -58,6 +58,10 @@ void BillWindow::runToolCommand(const QString &key)
         hook(this, job);
     };
     if (key == u"CMDNEW") {
+        // A bill this user may not save is not begun: nothing is typed for
+        // a save to refuse.
+        if (!MayWriteBill())
+            return;
         StartNewBill();
         ui->cboHAWB->setEditText(QString());
         takeSnapshot();
@@ -98,11 +102,11 @@ bool BillWindow::IsBillChanged() const { return m_opened && m_mapper.isDirty(); 
 bool BillWindow::confirmLeave()
 {
     // Not saved: the user stays with the edits.
-    const QString job = isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed();
+    const QString job = rightsJob();
     return !IsBillChanged() || core::AskSaveOnLeave(QStringLiteral("提单信息已修改，是否保存？"), [this] {
                SaveCommand();
                return !IsBillChanged();
-           }, core::HasCmdRight(billparts::kBillRightsModule, QStringLiteral("N"), job));
+           }, core::HasCmdRight(billRightsModule(job), QStringLiteral("N"), job));
 }
 
 void BillWindow::closeAnswered()

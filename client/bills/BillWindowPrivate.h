@@ -10,8 +10,11 @@
 
 namespace vt::bills::billparts {
 
-// The bill flow's module: its right "N" lets a user save and clear bills.
-inline const QString kBillRightsModule = QStringLiteral("00010055");
+// The bills module of a window not given a stored job: its right "N" lets
+// a user save and clear bills (a stored job's bills answer to its business's
+// bill module, core::JobBillModule).
+inline const QString kAirBillRightsModule = QStringLiteral("00010055");
+inline const QString kSeaBillRightsModule = QStringLiteral("00210055");
 inline const QString kMasterType = QStringLiteral("主提单");
 inline const QString kHouseType = QStringLiteral("副/分提单");
 inline const QString kCrLf = QStringLiteral("\r\n");

@@ -497,12 +497,27 @@ void BillWindow::offerStoredMaster()
     }
 }
 
+QString BillWindow::rightsJob() const
+{
+    return isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed();
+}
+
+QString BillWindow::billRightsModule(const QString &job) const
+{
+    // Each business's bills answer to its own module: a right over air
+    // bills is none over sea bills.
+    const QString module = job.isEmpty() ? QString() : core::JobBillModule(job);
+    if (!module.isEmpty())
+        return module;
+    return m_flavour == BillFlavour::Guide ? billparts::kAirBillRightsModule : billparts::kSeaBillRightsModule;
+}
+
 bool BillWindow::MayWriteBill()
 {
-    // The bill's flow right, for the bill's job: a finished, cancelled or
-    // locked job keeps its bills as they are.
-    return core::CheckCmdRight(billparts::kBillRightsModule, QStringLiteral("N"),
-                               isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed());
+    // The bill right of the job's business, for the bill's job: a finished,
+    // cancelled or locked job keeps its bills as they are.
+    const QString job = rightsJob();
+    return core::CheckCmdRight(billRightsModule(job), QStringLiteral("N"), job);
 }
 
 bool BillWindow::ClearBill()

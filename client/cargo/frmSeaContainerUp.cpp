@@ -217,6 +217,12 @@ bool frmSeaContainerUp::Confirm()
     }
     if (!core::CheckCmdRight(module, QStringLiteral("M"), mstrID))
         return false;
+    // Nothing typed and nothing stored: no empty stuffing is written, and
+    // no success is claimed for it.
+    if (all.empty() && m_stored.empty()) {
+        ui::showMessage(QStringLiteral("没有输入装箱信息，未保存。"), ui::Icon::Information, QStringLiteral("操作完成"));
+        return false;
+    }
     const QString volume = TJ.trimmed().isEmpty() ? edt[3]->text() : TJ;
     const ConsolidationResult r = SaveStuffing(mstrID, all, volume, m_stored);
     if (!r.ok) {
@@ -230,8 +236,17 @@ bool frmSeaContainerUp::Confirm()
     return true;
 }
 
+bool frmSeaContainerUp::mayChangeRows()
+{
+    // Asked at the press, as the save asks it: no row is typed that the
+    // save would refuse.
+    return core::CheckCmdRight(core::JobBusinessModule(mstrID), QStringLiteral("M"), mstrID);
+}
+
 void frmSeaContainerUp::AppendRow()
 {
+    if (!mayChangeRows())
+        return;
     const int r = grid->MaxRows() + 1;
     grid->setMaxRows(r);
     grid->setActiveCell(SColNo, r);
@@ -242,6 +257,8 @@ void frmSeaContainerUp::DeleteRow()
 {
     const int r = grid->ActiveRow();
     if (grid->MaxRows() < 1 || r < 1 || r > grid->MaxRows())
+        return;
+    if (!mayChangeRows())
         return;
     grid->deleteRows(r);
     ComputeStuffingSums();

@@ -43,6 +43,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The job's right to change its stuffing (shows the refusal).
+    bool mayChangeRows();
     bool m_loaded = false;
     std::vector<StuffingRow> m_stored; // as loaded or last saved: what a save is checked against
     QString m_cellBefore; // the text of the cell being edited, as it was

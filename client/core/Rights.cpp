@@ -259,6 +259,15 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     return false;
 }
 
+bool JobAllowsCommands(const QString &jobNumber)
+{
+    g_readFailureShown = false;
+    if (!jobAllowsRights(jobNumber))
+        return false;
+    refusedFor(LastRefusal::None);
+    return true;
+}
+
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const LockedJobRow &job)
 {
     g_readFailureShown = false;
@@ -292,6 +301,28 @@ QString JobBusinessModule(const QString &jobNumber)
         return {};
     }
     return type.isValid() ? BusinessModuleOfType(type.toString()) : QString();
+}
+
+QString BillModuleOfType(const QString &typeText)
+{
+    const QString type = typeText.trimmed();
+    if (type == QStringLiteral("空运出口"))
+        return QStringLiteral("00010055");
+    if (type == QStringLiteral("海运出口"))
+        return QStringLiteral("00210055");
+    return BusinessModuleOfType(type);
+}
+
+QString JobBillModule(const QString &jobNumber)
+{
+    if (!IsConnected())
+        return {};
+    const QVariant type = Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {jobNumber.trimmed()});
+    if (Db().lastError().isError()) {
+        showRightsError(Db().lastError().message);
+        return {};
+    }
+    return type.isValid() ? BillModuleOfType(type.toString()) : QString();
 }
 
 bool HasModuleRight(const QString &moduleCode)

@@ -30,6 +30,12 @@ void ShowRefusal();
 inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// The job half of HasCmdRight alone, for a command whose own right is asked
+// elsewhere or not at all: false when the job is finished, cancelled or
+// locked by its rule (unless the user may change locked jobs), and when its
+// state cannot be read; RefusalText() then says why.
+bool JobAllowsCommands(const QString &jobNumber);
+
 // A stored job's row as a save holds it locked: the values the rights'
 // job check reads, read with the lock so that no desk changes them before
 // the save commits.
@@ -47,6 +53,14 @@ QString BusinessModuleOfType(const QString &typeText);
 // The rights module of a stored job's business type; empty for a job not
 // saved yet, and after a read error (shown).
 QString JobBusinessModule(const QString &jobNumber);
+
+// The rights module of a business's bills of lading: "空运出口" 00010055,
+// "海运出口" 00210055; the bills of any other business answer to the
+// business's own module (BusinessModuleOfType). Empty for any other text.
+QString BillModuleOfType(const QString &typeText);
+// The bill module of a stored job's business; empty for a job not saved
+// yet, and after a read error (shown).
+QString JobBillModule(const QString &jobNumber);
 
 // False when the job is finished ("已结束") or cancelled ("已取消"), and when
 // its state cannot be read; an unknown job counts as open.

@@ -183,6 +183,8 @@ void frmFeeEdit::prepareGrid(int direction)
             g->setColButtonText(c, QStringLiteral("※"));
         }
     }
+    // The side's save is offered only to who may write the side's fees of this job.
+    (direction == 0 ? ui()->CmdysSave : ui()->CmdyfSave)->setEnabled(holdsSideRight(direction));
 }
 
 void frmFeeEdit::readClient()
@@ -416,8 +418,27 @@ const bus_expense *frmFeeEdit::loadedFee(int direction, const QString &feeNo) co
 
 // ---------------------------------------------------------------- saving
 
+bool frmFeeEdit::holdsSideRight(int direction) const
+{
+    return core::HasCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH)
+        || core::CmdRightScope(kFeeModule, QLatin1Char(direction == 0 ? 'C' : 'D'), strYWLSH) != core::RightScope::None
+        || core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH);
+}
+
+bool frmFeeEdit::maySaveSide(int direction)
+{
+    // Asked at the press: a user who may neither add nor change this side's
+    // fees of the job is refused before anything, never told a save that
+    // wrote nothing succeeded.
+    if (holdsSideRight(direction))
+        return true;
+    return core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH);
+}
+
 bool frmFeeEdit::SaveGrid(int direction)
 {
+    if (!maySaveSide(direction))
+        return false;
     if (!checkGridRows(direction))
         return false;
     GridFees fees;

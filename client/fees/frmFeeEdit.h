@@ -63,6 +63,9 @@ private:
     bool loadFeeCopies(int direction);
     const bus_expense *loadedFee(int direction, const QString &feeNo) const;
     // The steps of SaveGrid.
+    // The side's write rights on the job, asked at the save's press (shows the refusal).
+    bool maySaveSide(int direction);
+    bool holdsSideRight(int direction) const;
     bool checkGridRows(int direction);
     bool gatherGridFees(int direction, GridFees &fees, QString &failure);
     bool fillNewGridFee(int direction, int row, const QString &feeNo, bus_expense &fee, QString &failure);

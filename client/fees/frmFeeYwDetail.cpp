@@ -7,6 +7,7 @@
 #include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
+#include "client/core/LookupRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/DropDownGuard.h"
 #include "client/core/LoginSession.h"
@@ -276,6 +277,7 @@ void frmFeeYwDetail::start()
 {
     auto *u = m_ui.get();
     FeeDialogSetup();
+    AllowJobClient();
     if (EditStatus == 2) {
         FillJobConsignor();
         ShowFee();
@@ -308,6 +310,21 @@ void frmFeeYwDetail::start()
     u->chkValidateFlag->setEnabled(false);
     setCaption();
     u->txtBalanceUnit->setFocus();
+}
+
+void frmFeeYwDetail::AllowJobClient()
+{
+    // The job's own client is a party of its fees for whoever works the job,
+    // granted to the user or not: the party boxes and their lookup take it.
+    const std::optional<QString> client =
+        core::TryLookupValue(QStringLiteral("A_WTJH2"), QStringLiteral("YWLSH"), QStringLiteral("WTDWDM"), strYWLSH);
+    if (!client) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    for (basedata::clsActorOperatorNew *binder : {objOperator1, objOperator2})
+        if (binder)
+            binder->alsoAllowed = client->isEmpty() ? QStringList{} : QStringList{*client};
 }
 
 void frmFeeYwDetail::FillJobConsignor()

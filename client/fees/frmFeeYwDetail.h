@@ -132,6 +132,8 @@ private:
     FeeListHost *host() const;
     void FeeDialogSetup();
     void FillJobConsignor();
+    // The job's own client into the party binders' allowed codes.
+    void AllowJobClient();
     void ApplyJobCargoQuantity();
     void FillFeeTypeList();
     bool ValidateFeeInput();

@@ -31,7 +31,8 @@ void searchSmallError(const QString &text)
 
 const char *const kSearchSmallCustomerColumns =
     "SELECT khbm AS \"编号\", zwqc AS \"中文全称\", ywqc AS \"英文全称\", zwjc AS \"中文简称\", ywjc AS \"英文简称\" "
-    "FROM d_khzb WHERE (? OR customer_visible_if(chkwtdw, khbm IN (SELECT customer_granted(?)))) AND sc = 0 AND sh = 1";
+    "FROM d_khzb WHERE (? OR customer_visible_if(chkwtdw, khbm IN (SELECT customer_granted(?))) "
+    "OR khbm = ANY (CAST(string_to_array(?, chr(10)) AS citext[]))) AND sc = 0 AND sh = 1";
 
 // The customer rights of the customer window: N adds, Z audits.
 const char *const kSearchSmallCustomerModule = "00020005";
@@ -39,21 +40,28 @@ const char *const kSearchSmallCountryModule = "00040025";
 const char *const kSearchSmallPortModule = "00040030";
 const char *const kSearchSmallLaneModule = "00040035";
 
-// Who sees which customers is the customer list's rule: right B sees all.
-QVariantList searchSmallCustomerScope()
+// Who sees which customers is the customer list's rule: right B sees all;
+// the codes the caller names (the job's own client) are listed too.
+QVariantList searchSmallCustomerScope(const QStringList &alsoListed = {})
 {
+    QStringList codes;
+    for (const QString &c : alsoListed)
+        if (!c.trimmed().isEmpty())
+            codes << c.trimmed();
     return {core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("B")),
-            core::login().userId};
+            core::login().userId, codes.join(QLatin1Char('\n'))};
 }
 
 } // namespace
 
-std::optional<bool> frmSearchSmall::customerVisible(const QString &code)
+std::optional<bool> frmSearchSmall::customerVisible(const QString &code, const QStringList &alsoListed)
 {
     if (!core::IsConnected())
         return std::nullopt;
-    const auto rs = core::Db().query(QStringLiteral("SELECT (? OR customer_visible(khbm, chkwtdw, ?)) FROM d_khzb WHERE khbm = ?"),
-                                     searchSmallCustomerScope() + QVariantList{code});
+    const auto rs = core::Db().query(QStringLiteral("SELECT (? OR customer_visible(khbm, chkwtdw, ?) "
+                                                    "OR khbm = ANY (CAST(string_to_array(?, chr(10)) AS citext[]))) "
+                                                    "FROM d_khzb WHERE khbm = ?"),
+                                     searchSmallCustomerScope(alsoListed) + QVariantList{code});
     if (!rs)
         return std::nullopt;
     return rs->recordCount() == 0 || rs->value(0).toBool();
@@ -251,7 +259,7 @@ bool frmSearchSmall::search()
     default:
         showResult(QString::fromUtf8(kSearchSmallCustomerColumns) +
                        QStringLiteral(" AND (khbm LIKE ? OR zwqc LIKE ? OR ywqc LIKE ?) ORDER BY 1"),
-                   searchSmallCustomerScope() + QVariantList{c, c, c});
+                   searchSmallCustomerScope(alsoListed) + QVariantList{c, c, c});
         break;
     }
     return true;

@@ -32,7 +32,8 @@ public:
     // resolve a typed code apply it too. True for an unknown code (nothing
     // is found for it anyway); nullopt when the check failed (the
     // connection's error).
-    static std::optional<bool> customerVisible(const QString &code);
+    // Codes in alsoListed are visible whatever the grants.
+    static std::optional<bool> customerVisible(const QString &code, const QStringList &alsoListed = {});
 
     // Loads the window for the kind: caption, name form, empty result.
     explicit frmSearchSmall(int dataType, QWidget *parent = nullptr);
@@ -42,6 +43,9 @@ public:
 
     int mDataType = 0;
     QString strSelectType; // kept for the callers; not read here
+    // Customers listed whatever the user's grants: the parties the caller's
+    // record already names (a job's own client on its fees).
+    QStringList alsoListed;
 
     // Writes the search box, which runs the search for a non-empty text.
     void setSearchText(const QString &text);

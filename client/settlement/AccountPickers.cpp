@@ -10,6 +10,7 @@
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
+#include "client/core/LookupRoutines.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -569,7 +570,14 @@ bool frmAccSelect::Void()
         BillWarn(QStringLiteral("已经客户确认，不能再次作废除！"));
         return false;
     }
-    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D")))
+    // The bill's job, as its own bills window asks it.
+    const std::optional<QString> job =
+        core::TryLookupValue(QStringLiteral("Bus_Account"), QStringLiteral("AccountID"), QStringLiteral("ConsignCode"), bill);
+    if (!job) {
+        BillWarn(core::Db().lastError().message);
+        return false;
+    }
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D"), *job))
         return false;
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok)
         return false;
@@ -634,10 +642,13 @@ frmConsignAcc::frmConsignAcc(const QString &job, QWidget *parent) : QDialog(pare
     outer->addWidget(frame, 1);
     outer->addLayout(buttons);
     if (core::IsConnected()) {
-        const bool write = core::HasCmdRight(kAccountModule, QStringLiteral("N"));
-        for (QPushButton *b : {cmdNew, cmdEdit, cmdUnconfirm, cmdConfirm})
+        // The job's bills follow the job: a finished, cancelled or locked
+        // job's bills are not confirmed, voided or added to.
+        cmdEdit->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("N")));
+        const bool write = core::HasCmdRight(kAccountModule, QStringLiteral("N"), m_job);
+        for (QPushButton *b : {cmdNew, cmdUnconfirm, cmdConfirm})
             b->setEnabled(write);
-        cmdVoid->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("D")));
+        cmdVoid->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("D"), m_job));
         cmdRefresh->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("F")));
     }
     grid::SetupSpreadColumns(kAccountListLayout, Grid1, 0, true, true);
@@ -726,7 +737,7 @@ bool frmConsignAcc::Void()
         BillWarn(QStringLiteral("已经客户确认，不能作废！"));
         return false;
     }
-    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D")))
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D"), m_job))
         return false;
     if (ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
@@ -744,7 +755,7 @@ bool frmConsignAcc::Confirm(bool on)
     const QString bill = activeCell(QStringLiteral("帐单号"));
     if (bill.isEmpty())
         return false;
-    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N")))
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), m_job))
         return false;
     if (ui::showMessage(on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？"),
                         ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)

@@ -246,6 +246,13 @@ bool FrmWorkState::checkStateRight(const QString &state)
         workStateInfo(text);
         return false;
     };
+    // Every flow's state is the job's: a finished or cancelled job is not
+    // re-opened here, and a job its rule has locked (which an earlier state
+    // would unlock) moves only for a user who may change locked jobs.
+    if (!core::JobAllowsCommands(TaskID)) {
+        core::ShowRefusal();
+        return false;
+    }
     if (IsJobFlow(BustID)) {
         if (state == QStringLiteral("已取消")) {
             if (!core::HasCmdRight(BustID, QStringLiteral("V0")))

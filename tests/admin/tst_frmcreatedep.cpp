@@ -131,15 +131,31 @@ private slots:
         QCOMPARE(w.form()->TxtCname->text(), QStringLiteral("公司全称"));
         QVERIFY(!w.findNode(QStringLiteral("00")));
 
-        // A duplicate code is refused with a clear message, nothing changed.
+        // The code drawn at 新建 taken by another desk before this save:
+        // the next free code under the same parent, the typed details kept,
+        // and the clerk told which code the department got.
         w.NodeClick(w.findNode(QStringLiteral("Root")));
         w.form()->CmdNew->click();
         QCOMPARE(w.form()->TxtCode->text(), QStringLiteral("03"));
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) VALUES ('03', '别人', 1)")));
         w.form()->TxtZWJC->setText(QStringLiteral("我的"));
+        w.form()->TxtTEL->setText(QStringLiteral("021-3"));
+        rec.clear();
+        QVERIFY(w.SaveDepartment());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统保存成功！\n部门编码 03 已被其他用户使用，本部门的编码为 04。")});
+        QCOMPARE(test::value(QStringLiteral("SELECT zwjc FROM inf_depart WHERE code = '03'")).toString(), QStringLiteral("别人"));
+        QCOMPARE(test::value(QStringLiteral("SELECT zwjc || '|' || tel FROM inf_depart WHERE code = '04'")).toString(),
+                 QStringLiteral("我的|021-3"));
+        // A code the clerk typed is the clerk's: refused in words, the typed
+        // details left in the boxes.
+        w.NodeClick(w.findNode(QStringLiteral("Root")));
+        w.form()->CmdNew->click();
+        w.form()->TxtCode->setText(QStringLiteral("03"));
+        w.form()->TxtZWJC->setText(QStringLiteral("又一个"));
         rec.clear();
         QVERIFY(!w.SaveDepartment());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("部门编码已存在，请重新新增！")});
+        QCOMPARE(w.form()->TxtZWJC->text(), QStringLiteral("又一个"));
         QCOMPARE(test::value(QStringLiteral("SELECT zwjc FROM inf_depart WHERE code = '03'")).toString(), QStringLiteral("别人"));
     }
 

@@ -725,10 +725,17 @@ private slots:
         const QString value = editor == u"exchange rate" ? QStringLiteral("37") : QStringLiteral("只读用户");
         rec.clear();
         if (action == u"add") {
-            const int row = grid->addRow();
-            QVERIFY(grid->editCell(row, keyField, editor == u"exchange rate" ? QStringLiteral("USD") : QStringLiteral("ZZ")));
-            QVERIFY(grid->editCell(row, textField, value));
-            QVERIFY(!grid->writePending());
+            // Refused at the press, as the window's 添加 presses it: no row
+            // is there to type into and lose.
+            const int rows = grid->rowCount();
+            if (auto *lane = qobject_cast<frmLane *>(w.get()))
+                lane->XComplexDataConsumer_ButtonClick(QStringLiteral("YNew"));
+            else if (auto *codes = qobject_cast<frmStandardCode *>(w.get()))
+                codes->XComplexDataConsumer_ButtonClick(QStringLiteral("YNew"));
+            else
+                QCOMPARE(grid->addRow(), 0);
+            QCOMPARE(grid->rowCount(), rows);
+            QVERIFY(!grid->hasPending());
         } else if (action == u"change") {
             QVERIFY(grid->editCell(1, textField, value));
             QVERIFY(!grid->writePending());

@@ -768,6 +768,69 @@ private slots:
                                                             : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, state));
     }
 
+    // Each business's bills answer to that business's bill module: the right
+    // over one business's bills writes none of another's.
+    void writeRightPerBusiness_data()
+    {
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<QString>("module"); // the one bill module the role holds N of
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("allowed");
+        for (const char *command : {"save", "clear", "new"}) {
+            QTest::addRow("air bill, air right, %s", command) << "空运出口" << "00010055" << command << true;
+            QTest::addRow("air bill, sea right, %s", command) << "空运出口" << "00210055" << command << false;
+            QTest::addRow("sea bill, sea right, %s", command) << "海运出口" << "00210055" << command << true;
+            QTest::addRow("sea bill, air right, %s", command) << "海运出口" << "00010055" << command << false;
+        }
+    }
+    void writeRightPerBusiness()
+    {
+        QFETCH(QString, business);
+        QFETCH(QString, module);
+        QFETCH(QString, command);
+        QFETCH(bool, allowed);
+        static int serial = 0;
+        const QString job = QStringLiteral("BPB-%1").arg(++serial);
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity, issales) "
+                                          "VALUES ('BONEBIZ', '一种业务', '31;', '01', 1, 0) ON CONFLICT DO NOTHING")));
+        QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = 31")));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (31, ?, ';N0', 1)"),
+                           {module}));
+        makeJob(job, business, QStringLiteral("MP1"), QStringLiteral("HP1"));
+        makeBill(job, QStringLiteral("MP1"), 0);
+        makeBill(job, QStringLiteral("HP1"), 1);
+        core::editLogin().userId = QStringLiteral("BONEBIZ");
+        core::ResetRightsCache();
+        const auto restore = qScopeGuard([] {
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::ResetRightsCache();
+        });
+        std::unique_ptr<BillWindow> w;
+        if (business == u"空运出口")
+            w = openBills<FrmGuide>(job);
+        else
+            w = openBills<FrmGuideSea>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("HP1"));
+        w->ChooseNumber();
+        setText(*w, "txtTD_REMARK2", QStringLiteral("业务"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        const QString key = command == u"save" ? QStringLiteral("CmdOk") : command == u"clear" ? QStringLiteral("CmdDel")
+                                                                                              : QStringLiteral("CMDNEW");
+        w->runToolCommand(key);
+        // A new bill is begun (its number box emptied for typing) or refused
+        // at the press, before anything is typed.
+        const bool done = command == u"save"
+            ? stored(QStringLiteral("SELECT coalesce(td_remark2, '') FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HP1'"), {job})
+                  == QStringLiteral("业务")
+            : command == u"clear"
+            ? test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HP1'"), {job}) == 0
+            : w->numberText().isEmpty();
+        QCOMPARE(done, allowed);
+        if (!allowed)
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+    }
+
     void houseBillsKeepEachOther()
     {
         const QString job = QStringLiteral("HOU-1");

@@ -799,8 +799,14 @@ private slots:
             frmSeaContainerUp s;
             s.mstrID = QStringLiteral("ME1");
             s.show();
+            // Refused at the press, by the menu and by the Insert key: no
+            // row is there to type into and lose at 确定.
+            rec.clear();
             s.AppendRow();
-            s.grid->SetText(3, 1, QStringLiteral("20’GP"));
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+            QTest::keyClick(s.grid, Qt::Key_Insert);
+            QCOMPARE(rec.count(), 2);
+            QCOMPARE(s.grid->MaxRows(), 0);
             QVERIFY(!s.Confirm());
         }
         // The routines check the right themselves, whoever calls them.
@@ -1046,6 +1052,22 @@ private slots:
         QCOMPARE(s.summary, summary);
         QCOMPARE(s.count.normalized().toString(), count);
         QCOMPARE(s.weight.normalized().toString(), weight);
+    }
+
+    // 确定 with nothing typed and nothing stored writes no empty stuffing
+    // and claims no success.
+    void emptyStuffingIsNotSaved()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
+        test::MessageRecorder rec;
+        frmSeaContainerUp w;
+        w.mstrID = QStringLiteral("ME1");
+        w.show();
+        rec.clear();
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没有输入装箱信息，未保存。")});
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_containerup_header")), QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
     }
 
     void stuffingWindowSaves()

@@ -136,6 +136,40 @@ private slots:
         }
     }
 
+    // Each business's bills have their own module; the import businesses'
+    // bills answer to the business's own.
+    void billModuleOfType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("module");
+        QTest::newRow("air export") << "空运出口" << "00010055";
+        QTest::newRow("sea export") << " 海运出口 " << "00210055";
+        QTest::newRow("air import") << "空运进口" << "00080005";
+        QTest::newRow("sea import") << "海运进口" << "00280005";
+        QTest::newRow("other") << "陆运" << "";
+    }
+    void billModuleOfType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, module);
+        QCOMPARE(core::BillModuleOfType(type), module);
+    }
+
+    // A role that may save a business's jobs may save that business's
+    // bills, and no other business's.
+    void billRightFollowsItsJobRight()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (41, '海出', 1), (42, '空出', 1), "
+                                    "(43, '海进', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                    "(41, '00210020', ';F3;N0', 1), (42, '00010020', ';N0', 1), (43, '00280005', ';N0', 1)")));
+        QVERIFY(exec(QStringLiteral("SELECT grant_bill_right_with_job_rights()")));
+        const QVariant got = core::Db().scalar(QStringLiteral(
+            "SELECT string_agg(rolecodeid || ':' || modecode || cmdcode, ',' ORDER BY rolecodeid, modecode) "
+            "FROM inf_role_mode WHERE rolecodeid IN (41, 42, 43) AND modecode LIKE '%0055'"));
+        QCOMPARE(got.toString(), QStringLiteral("41:00210055;N0,42:00010055;N0"));
+    }
+
     void grantsReadOncePerUser()
     {
         core::editLogin().userId = QStringLiteral("T_ONE");

@@ -625,6 +625,32 @@ private slots:
                  QStringLiteral("350.00|350.00|甲的第二次"));
     }
 
+    // A user who may neither add nor change the grid's fees is refused at
+    // the save's press, also with nothing changed: never told it was saved.
+    void gridSaveRefusedWithoutTheRight()
+    {
+        QString a, b;
+        const QString job = newJob(a, b);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                       "(61, '00070005', ';F3;A3', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+                                       "('G_READ', '只看', '61;', '01', 1) ON CONFLICT DO NOTHING")));
+        test::setUser(QStringLiteral("G_READ"));
+        frmFeeEdit w;
+        w.strYWLSH = job;
+        w.startCombined();
+        // Greyed, and refused when pressed all the same.
+        QVERIFY(!w.ui()->CmdysSave->isEnabled());
+        QVERIFY(!w.ui()->CmdyfSave->isEnabled());
+        test::MessageRecorder rec;
+        for (int side = 0; side < 2; ++side) {
+            rec.clear();
+            QVERIFY(!w.SaveGrid(side));
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+        }
+        QCOMPARE(feeRow(a), QStringLiteral("300.00|C001|0"));
+    }
+
     void finishedJobRefusalNamesTheState_data()
     {
         QTest::addColumn<QString>("command");

@@ -16,6 +16,7 @@
 #include "ui_frmFeeYwTj.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 
@@ -304,6 +305,57 @@ private slots:
         QVERIFY(d->ui()->txtBalanceUnit->text().isEmpty());
         QVERIFY(d->ui()->txtBalanceUnitID->text().isEmpty());
         QVERIFY(!d->ui()->txtExpenseID->text().isEmpty());
+    }
+
+    // A client granted to some users only: the job's own client is a party
+    // of its fees for whoever works the job; another such client is refused
+    // in words naming it and why.
+    void jobClientTakenWithoutGrant_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::newRow("the job's client") << "C001" << "上海远航国际贸易有限公司";
+        QTest::newRow("another client") << "C009" << "";
+    }
+    void jobClientTakenWithoutGrant()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw) VALUES "
+                                       "('C009', '别人的客户', 'OTHER', 1, 0, 1) ON CONFLICT (khbm) DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE d_khzb SET chkwtdw = 1 WHERE khbm = 'C001'")));
+        core::editLogin().userId = QStringLiteral("U_OWN");
+        core::ResetRightsCache();
+        const auto restore = qScopeGuard([] {
+            feeExec(QStringLiteral("UPDATE d_khzb SET chkwtdw = 0 WHERE khbm = 'C001'"));
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::ResetRightsCache();
+        });
+        test::MessageRecorder rec;
+        // The lookup a refused code may open is closed unanswered.
+        int lookups = 0;
+        const ui::ModalHook before = ui::setModalHook([&lookups](QDialog &) {
+            ++lookups;
+            return int(QDialog::Rejected);
+        });
+        const auto unhook = qScopeGuard([&before] { ui::setModalHook(before); });
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        auto *u = d->ui();
+        u->txtBalanceUnit->setFocus();
+        QTest::keyClicks(u->txtBalanceUnit, code);
+        QTest::keyClick(u->txtBalanceUnit, Qt::Key_Return);
+        if (name.isEmpty()) {
+            QVERIFY(u->txtBalanceUnitID->text().isEmpty());
+            QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("客户“C009”是未授权给您的委托单位")),
+                     qPrintable(rec.texts().join(u'|')));
+        } else {
+            QCOMPARE(u->txtBalanceUnitID->text(), name);
+            QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(lookups, 0);
+        }
     }
 
     void enterMovesOnAndLooksUp()

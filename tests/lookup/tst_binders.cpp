@@ -663,6 +663,23 @@ private slots:
             QVERIFY2(w.name->text().isEmpty(), qPrintable(w.name->text()));
             QVERIFY(BinderTag(w.code).isEmpty());
             QVERIFY(probe.opened == 0 || probe.rows == 0);
+            // Never silently: the code and the reason are said.
+            QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("客户“K7”是未授权给您的委托单位")),
+                     qPrintable(rec.texts().join(u'|')));
+        }
+        {
+            // A box told to take the record's own party (a job's client)
+            // takes it, typed or picked, whatever the grants.
+            test::MessageRecorder rec;
+            DialogProbe probe;
+            BinderWindow w(kind, QString());
+            w.binder.alsoAllowed = {QStringLiteral("k7")};
+            w.enter(QStringLiteral("K7"));
+            QCOMPARE(w.name->text(), QStringLiteral("庚公司"));
+            QCOMPARE(probe.opened, 0);
+            QVERIFY(rec.isEmpty());
+            QCOMPARE(grid::frmSearchSmall::customerVisible(QStringLiteral("K7"), {QStringLiteral("K7")}),
+                     std::optional<bool>(true));
         }
         QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K7', ?)"), {core::login().userId}));
         QCOMPARE(grid::frmSearchSmall::customerVisible(QStringLiteral("K7")), std::optional<bool>(true));

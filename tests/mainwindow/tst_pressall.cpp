@@ -945,15 +945,17 @@ private slots:
                                      {ownColumns.join(u','), own.join(u',')})
                                 .toString();
             QVERIFY(!m_checksumSql.isEmpty());
-            // A job's own rows: the tables keyed by its number.
+            // A job's own rows: the tables keyed by its number (the state
+            // history names it gzh).
             auto jt = c.query(QStringLiteral("SELECT DISTINCT c.table_name::text AS t FROM information_schema.columns c"
                                              " JOIN information_schema.tables t USING (table_schema, table_name)"
                                              " WHERE c.table_schema = 'public' AND t.table_type = 'BASE TABLE'"
-                                             "  AND c.column_name IN ('ywlsh', 'ywdh', 'consigncode')"));
+                                             "  AND c.column_name IN ('ywlsh', 'ywdh', 'consigncode', 'gzh')"));
             QVERIFY(jt.has_value());
             for (jt->moveFirst(); !jt->eof(); jt->moveNext())
                 m_jobTables << jt->text(QStringLiteral("t"));
             QVERIFY(m_jobTables.contains(QStringLiteral("a_gzzb")));
+            QVERIFY(m_jobTables.contains(QStringLiteral("a_kygzhztgxjl")));
         }
         core::editLogin().userName = QStringLiteral("测试");
         core::editLogin().accountSetName = QStringLiteral("测试帐套");

@@ -265,6 +265,14 @@ private slots:
         const SetupRun noLogin = runSetup(args, env);
         QVERIFY(noLogin.exitCode != 0);
         QVERIFY2(noLogin.output.contains(QStringLiteral("--record-only needs --working-login")), qPrintable(noLogin.output));
+        // The owner's login is no desk's daily login: refused, the desk's
+        // file left naming the working login.
+        const SetupRun ownerLogin = runSetup(QStringList(args) << QStringLiteral("--working-login") << p.login, env);
+        QVERIFY(ownerLogin.exitCode != 0);
+        QVERIFY2(ownerLogin.output.contains(QStringLiteral("owns the structure")), qPrintable(ownerLogin.output));
+        const auto kept = localstore::AccountSetFile(desk.filePath(QStringLiteral("vantorra/") + fileName)).defaultAccountSet(&why);
+        QVERIFY2(kept, qPrintable(why));
+        QCOMPARE(kept->login, work);
     }
 
     // Without a working login the owner signs in, and no other login may
@@ -451,18 +459,21 @@ private slots:
             QVERIFY(clerk.scalar(QStringLiteral("SELECT cmdcode FROM inf_role_mode WHERE rolecodeid = 1 AND modecode = ?"), {module})
                         .toString()
                         .contains(QStringLiteral(";C0")));
-        // Every demo role that saves jobs saves their bills too.
+        // Every demo role that saves a business's jobs saves that business's
+        // bills too, and no other business's.
         QCOMPARE(clerk.scalar(QStringLiteral(
-                     "SELECT count(*) FROM inf_role r WHERE r.yx = 1 AND EXISTS (SELECT 1 FROM inf_role_mode j WHERE "
-                     "j.rolecodeid = r.codeid AND j.yx = 1 AND j.modecode IN ('00010020', '00080005', '00210020', "
-                     "'00280005') AND j.cmdcode LIKE '%;N0%') AND NOT EXISTS (SELECT 1 FROM inf_role_mode b WHERE "
-                     "b.rolecodeid = r.codeid AND b.yx = 1 AND b.modecode = '00010055' AND b.cmdcode LIKE '%;N0%')"))
+                     "SELECT count(*) FROM inf_role r CROSS JOIN (VALUES ('00010020', '00010055'), ('00210020', '00210055')) "
+                     "AS p (jobmode, billmode) WHERE r.yx = 1 AND EXISTS (SELECT 1 FROM inf_role_mode j WHERE "
+                     "j.rolecodeid = r.codeid AND j.yx = 1 AND j.modecode = p.jobmode AND j.cmdcode LIKE '%;N0%') "
+                     "AND NOT EXISTS (SELECT 1 FROM inf_role_mode b WHERE "
+                     "b.rolecodeid = r.codeid AND b.yx = 1 AND b.modecode = p.billmode AND b.cmdcode LIKE '%;N0%')"))
                      .toInt(),
                  0);
-        QCOMPARE(clerk.scalar(QStringLiteral("SELECT count(*) FROM inf_role r JOIN inf_role_mode b ON b.rolecodeid = r.codeid "
-                                             "WHERE r.cname = '海运操作' AND b.modecode = '00010055' AND b.cmdcode LIKE '%;N0%'"))
-                     .toInt(),
-                 1);
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT string_agg(b.modecode, ',' ORDER BY b.modecode) FROM inf_role r "
+                                             "JOIN inf_role_mode b ON b.rolecodeid = r.codeid WHERE r.cname = '海运操作' "
+                                             "AND b.modecode IN ('00010055', '00210055') AND b.cmdcode LIKE '%;N0%'"))
+                     .toString(),
+                 QStringLiteral("00210055"));
         QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO inf_role (cname, yx) VALUES (?, 1)"), {QStringLiteral("临时")}),
                  qPrintable(clerk.lastError().message));
         QVERIFY(!clerk.execute(QStringLiteral("DROP TABLE inf_role CASCADE")));

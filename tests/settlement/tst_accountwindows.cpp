@@ -770,6 +770,50 @@ private slots:
         QVERIFY(rec.lastText().contains(QStringLiteral("已作废")));
     }
 
+    // A job's bills follow the job: on a finished or cancelled job neither
+    // the job's bills window nor the bill list confirms, withdraws the
+    // confirmation of or voids a bill, whoever asks, and says why first.
+    void jobBillsFollowTheJob_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("command");
+        for (const char *state : {"已结束", "已取消"})
+            for (const char *command : {"confirm", "unconfirm", "void", "list void"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(state), QLatin1String(command))))
+                    << QString::fromUtf8(state) << QString::fromLatin1(command);
+    }
+    void jobBillsFollowTheJob()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, command);
+        const QString bill = savedBill(QStringLiteral("C001"));
+        QVERIFY(!bill.isEmpty());
+        if (command == u"unconfirm")
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"), {bill}));
+        const QString before = feeValue(QStringLiteral("SELECT delflag || ':' || qrbz FROM bus_account WHERE accountid = ?"), {bill});
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = 'J1'"), {state}));
+        const auto reopen = qScopeGuard([] { feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '新建' WHERE ywlsh = 'J1'")); });
+        test::MessageRecorder rec;
+        // Each window's question answered so that it would go on.
+        rec.queueAnswer(command == u"list void" ? ui::Answer::Ok : ui::Answer::Yes);
+        if (command == u"list void") {
+            frmAccSelect w;
+            QVERIFY(w.Search());
+            w.ui()->Grid1->setActiveCell(1, column(w.ui()->Grid1, QStringLiteral("帐单号")).indexOf(bill) + 1);
+            QVERIFY(!w.Void());
+        } else {
+            frmConsignAcc w(QStringLiteral("J1"));
+            w.Grid1->setActiveCell(1, column(w.Grid1, QStringLiteral("帐单号")).indexOf(bill) + 1);
+            // Greyed, and refused when pressed all the same.
+            for (QPushButton *b : {w.cmdNew, w.cmdConfirm, w.cmdUnconfirm, w.cmdVoid})
+                QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+            QVERIFY(w.cmdEdit->isEnabled());
+            QVERIFY(!(command == u"void" ? w.Void() : w.Confirm(command == u"confirm")));
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("工作号 J1 的状态为“%1”，不能进行此操作！").arg(state)});
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag || ':' || qrbz FROM bus_account WHERE accountid = ?"), {bill}), before);
+    }
+
     // The bill search fills a list from the bills view.
     void billSearch_data()
     {

@@ -241,6 +241,75 @@ private slots:
         QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kygzhztgxjl")), before);
     }
 
+    // A state is the job's: a finished or cancelled job is never re-opened,
+    // and a job its rule has locked (at 已出运 here) moves, also back to a
+    // state that would unlock it, only for a user who may change locked jobs.
+    void jobStateAndLockAsked_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("override");
+        QTest::addColumn<QString>("message"); // empty: the change goes on to the question
+        const QString locked = QStringLiteral("工作号 AELOCK 已被锁定，不能进行此操作！");
+        const QString done = QStringLiteral("工作号 AEDONE 的状态为“已结束”，不能进行此操作！");
+        const QString cancelled = QStringLiteral("工作号 AECANC 的状态为“已取消”，不能进行此操作！");
+        QTest::newRow("locked, back to new") << "AELOCK" << "工作号" << "新建" << false << locked;
+        QTest::newRow("locked, fee state") << "AELOCK" << "费用" << "费用完成" << false << locked;
+        QTest::newRow("locked, bill state") << "AELOCK" << "提单" << "已签发" << false << locked;
+        QTest::newRow("locked, with override") << "AELOCK" << "工作号" << "新建" << true << "";
+        QTest::newRow("finished, re-opened") << "AEDONE" << "工作号" << "已订舱" << false << done;
+        QTest::newRow("finished, with override") << "AEDONE" << "工作号" << "已订舱" << true << done;
+        QTest::newRow("finished, settlement") << "AEDONE" << "结算" << "发票已开" << true << done;
+        QTest::newRow("cancelled, re-opened") << "AECANC" << "工作号" << "新建" << false << cancelled;
+        QTest::newRow("cancelled, with override") << "AECANC" << "工作号" << "新建" << true << cancelled;
+        QTest::newRow("open, into the locking state") << "AEOPEN" << "工作号" << "已出运" << false << "";
+    }
+    void jobStateAndLockAsked()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, row);
+        QFETCH(QString, state);
+        QFETCH(bool, override);
+        QFETCH(QString, message);
+        QVERIFY(test::wfExec(QStringLiteral(
+            "INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, tdztmc, fyztmc, jsztmc) VALUES "
+            "('AELOCK', 'AELOCK', '空运出口', '已出运', '已制单', '未输入', '未结算'), "
+            "('AEDONE', 'AEDONE', '空运出口', '已结束', '已制单', '未输入', '未结算'), "
+            "('AECANC', 'AECANC', '空运出口', '已取消', '已制单', '未输入', '未结算'), "
+            "('AEOPEN', 'AEOPEN', '空运出口', '已报关', '已制单', '未输入', '未结算') ON CONFLICT DO NOTHING")));
+        QVERIFY(test::wfExec(QStringLiteral(
+            "INSERT INTO inf_modifyset (busid, stype, skey, bz) SELECT 0, 2, bfsid, '' FROM inf_busiflowstate "
+            "WHERE busid = '00010020' AND cname = '已出运' ON CONFLICT (busid) DO UPDATE SET stype = 2, skey = excluded.skey")));
+        QList<QPair<QString, QString>> rights{{QStringLiteral("00010020"), QStringLiteral(";Z0;V0")},
+                                             {QStringLiteral("00070005"), QStringLiteral(";U0;R0;Y0;S0")}};
+        if (override)
+            rights << qMakePair(QStringLiteral("00090020"), QStringLiteral(";U0"));
+        QVERIFY(test::wfLimitedUser(rights));
+        test::MessageRecorder rec;
+        workflow::FrmWorkState w;
+        w.BustID = QStringLiteral("00010020");
+        w.TaskID = job;
+        w.Activate();
+        clickRow(w, row);
+        w.Combo1->setCurrentIndex(w.Combo1->findText(state));
+        QVERIFY(w.Combo1->currentIndex() >= 0);
+        const QVariant before = test::wfValue(QStringLiteral("SELECT gzhztmc || tdztmc || fyztmc || jsztmc FROM a_gzzb WHERE ywlsh = ?"),
+                                              {job});
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w.Confirm());
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM inf_modifyset WHERE busid = 0")));
+        if (message.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统将保存该业务的状态设置，确信吗？")});
+        } else {
+            QCOMPARE(rec.texts(), QStringList{message});
+        }
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT gzhztmc || tdztmc || fyztmc || jsztmc FROM a_gzzb WHERE ywlsh = ?"), {job}),
+                 before);
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kygzhztgxjl WHERE gzh = ?"), {job}).toInt(), 0);
+    }
+
     void stateColours_data()
     {
         QTest::addColumn<QVariant>("stored");
