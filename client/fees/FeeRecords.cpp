@@ -186,7 +186,8 @@ core::ShownRow ShownBill(const QString &bill, const std::function<QString(const 
         {u"抬头", u"r.balanceco1"},
         {u"币种", u"r.accountcurr"},
         {u"金额", u"r.accountamount"},
-        {u"核销", u"r.amortizeflag"},
+        // Worked out from the bill's lines, as the lists show it.
+        {u"核销", u"(SELECT s.cleared FROM vw_accountsums s WHERE s.accountid = r.accountid)"},
         {u"制作人", u"r.operatorid"},
         {u"制作时间", u"r.operatordate"},
         {u"船名航次", u"r.ywboatline"},
