@@ -54,6 +54,29 @@ struct StoredRow {
     QStringList types; // the server's type of each field; empty when read by readShown
 };
 
+// Whether a field is a stamp of its table (who saved, when): the record
+// class declares its stamps once; a save moves them, no compare reads them.
+bool isStamp(const QString &table, const QString &expression)
+{
+    static QHash<QString, QSet<QString>> stamps;
+    static bool built = false;
+    if (!built) {
+        for (const TableGetter get : registeredTables()) {
+            const TableDef &def = get();
+            for (const auto &c : def.columns)
+                if (c.has(SaveStamp))
+                    stamps[def.name.toLower()].insert(c.name.toLower());
+        }
+        built = true;
+    }
+    const auto it = stamps.constFind(table.toLower());
+    if (it == stamps.constEnd())
+        return false;
+    static const QRegularExpression column(QStringLiteral("^\\s*(?:\\w+\\.)?(\\w+)\\s*$"));
+    const auto m = column.match(expression);
+    return m.hasMatch() && it->contains(m.captured(1).toLower());
+}
+
 bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
 {
     QStringList conditions, select{row.alias + QStringLiteral(".xmin::text")};
@@ -63,9 +86,14 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
         params << row.keyValues.value(i);
     }
     if (!row.readShown)
-        for (const ShownField &f : row.fields)
+        for (const ShownField &f : row.fields) {
+            if (isStamp(row.table, f.expression)) {
+                select << QStringLiteral("NULL::text, NULL::text");
+                continue;
+            }
             select << QStringLiteral("(%1)::text").arg(f.expression)
                    << QStringLiteral("pg_typeof(%1)::text").arg(f.expression);
+        }
     if (conditions.isEmpty() || row.table.isEmpty()) {
         error = QStringLiteral("操作条件无效：") + row.name;
         return false;
@@ -328,6 +356,8 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
         QStringList changed, named;
         for (int i = 0; i < int(row.fields.size()); ++i) {
             const ShownField &f = row.fields[size_t(i)];
+            if (isStamp(row.table, f.expression))
+                continue;
             const QString now = stored.values.value(i);
             // As stored where the list read the value, by the column's own
             // equality; else as the text shows it.
@@ -425,6 +455,8 @@ void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, co
         return;
     for (int i = 0; i < int(shown.fields.size()) && i < result.now.size(); ++i) {
         const ShownField &f = shown.fields[size_t(i)];
+        if (isStamp(shown.table, f.expression))
+            continue;
         const QString cell = GetSpreadCellByField(grid, row, f.caption);
         if (!StillShows(cell, result.now[i]))
             SetSpreadCellByField(grid, row, f.caption, result.now[i]);

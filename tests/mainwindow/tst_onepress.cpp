@@ -669,6 +669,11 @@ private slots:
         QTest::newRow("rate changed by desk B")
             << "UPDATE bus_expense SET rate = 7.10000000 WHERE expenseid = ?"
             << "UPDATE bus_expense SET rate = 7.14 WHERE expenseid = ?" << "汇率 7.1 → 7.14";
+        // Desk B's save of a field the list does not show moves the fee's
+        // stamps (录入人, 检核员): no change of what desk A saw.
+        QTest::newRow("stamps moved by desk B")
+            << "SELECT ?::text"
+            << "UPDATE bus_expense SET operator = 'DESKB', validator = 'DESKB', invoiceremark = '乙桌' WHERE expenseid = ?" << "";
     }
     void storedShapes()
     {
@@ -1077,6 +1082,10 @@ private slots:
         QTest::newRow("海运运价 删除 / deleted") << "frmseaPrice" << "cmdDel" << "UPDATE seae_dj SET sc = 1 WHERE bh = ?"
                                            << false << "已被其他用户删除" << "1";
         QTest::newRow("海运运价 删除 / unchanged") << "frmseaPrice" << "cmdDel" << none << false << "" << "1";
+        // Another desk's save moved only the stamps: no change of what it shows.
+        QTest::newRow("海运运价 删除 / stamps only")
+            << "frmseaPrice" << "cmdDel" << "UPDATE seae_dj SET xgrxm = '乙桌业务员', xgsj = now() WHERE bh = ?" << false << ""
+            << "1";
         const QString airPrice = QStringLiteral("UPDATE e_dj SET c100 = 25 WHERE bh = ?");
         QTest::newRow("空运运价 删除 / price") << "frmPrice" << "cmdDelete" << airPrice << false << "100KG" << "1";
         QTest::newRow("空运运价 删除 / deleted") << "frmPrice" << "cmdDelete" << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << false
