@@ -211,7 +211,9 @@ core::ShownRow ShownBill(const QString &bill, const std::function<QString(const 
 core::ShownRow ShownFeeRow(spread::SpreadGrid *grid, int row)
 {
     core::ShownRow shown = ShownFee(core::ListedKey(grid, row, QStringLiteral("费用单号")), [grid, row](const QString &caption) {
-        return grid->columnOfField(caption) == 0 ? QString() : core::GetSpreadCellByField(grid, row, caption).trimmed();
+        // A column the clerk's layout hides is not what he saw.
+        const int col = grid->columnOfField(caption);
+        return col == 0 || grid->ColHidden(col) ? QString() : core::GetSpreadCellByField(grid, row, caption).trimmed();
     });
     core::TakeStoredValues(shown, grid, row);
     return shown;

@@ -65,6 +65,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("frmFee.cpp|审核"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
     {QStringLiteral("frmFee.cpp|取消审核"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
     {QStringLiteral("frmFee.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFee.cpp|是否进入发票"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
     {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
     {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
     {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
@@ -187,6 +188,8 @@ const QStringList kRowCommandWrites = {
     QStringLiteral(".SetFlag("),            QStringLiteral(".SoftDelete("),
     // Voids of a listed or shown row.
     QStringLiteral(".Void("),               QStringLiteral("SetVoided("),
+    // Flags set on a listed row.
+    QStringLiteral(".SetInvoiceFlag("),
 };
 
 // Files that call those writes for work that is not a command on a listed
@@ -578,6 +581,8 @@ private slots:
             {"取消审核", "frmFee", "CmdCancelAudI", audited,
              QStringLiteral("UPDATE bus_expense SET validateflag = 0 WHERE expenseid = ?"), QStringLiteral("业务确认")},
             {"删除(财务)", "frmFee", "CmdDelI", none, confirmed, QStringLiteral("业务确认")},
+            {"是否进入发票", "frmFee", "CmdInvoice", none, QStringLiteral("UPDATE bus_expense SET binvoice = 1 WHERE expenseid = ?"),
+             QStringLiteral("是否进入发票")},
         };
         for (const Command &c : commands) {
             for (const Desk &d : desks) {
@@ -652,34 +657,38 @@ private slots:
         QTest::addColumn<QString>("shape");     // run on the fee, {fee}
         QTest::addColumn<QString>("otherDesk"); // run by desk B, {fee}
         QTest::addColumn<QString>("named");     // empty: audited
+        QTest::addColumn<QString>("hidden");    // a column the clerk's layout hides
         const QString none = QStringLiteral("SELECT ?::text");
         QTest::newRow("key with a trailing blank")
-            << "UPDATE bus_expense SET expenseid = expenseid || ' ' WHERE expenseid = ?" << none << "";
+            << "UPDATE bus_expense SET expenseid = expenseid || ' ' WHERE expenseid = ?" << none << "" << QString();
         QTest::newRow("currency in lower case")
-            << "UPDATE bus_expense SET expensecurrid = lower(expensecurrid) WHERE expenseid = ?" << none << "";
+            << "UPDATE bus_expense SET expensecurrid = lower(expensecurrid) WHERE expenseid = ?" << none << "" << QString();
         QTest::newRow("time with microseconds")
-            << "UPDATE bus_expense SET operatedate = timestamp '2026-12-17 16:29:24.752959' WHERE expenseid = ?" << none << "";
+            << "UPDATE bus_expense SET operatedate = timestamp '2026-12-17 16:29:24.752959' WHERE expenseid = ?" << none << "" << QString();
         QTest::newRow("rate 7.10000000")
-            << "UPDATE bus_expense SET rate = 7.10000000 WHERE expenseid = ?" << none << "";
+            << "UPDATE bus_expense SET rate = 7.10000000 WHERE expenseid = ?" << none << "" << QString();
         QTest::newRow("amount beyond cents")
-            << "UPDATE bus_expense SET unitprice = 100.0049, expensesum = 100.0049 WHERE expenseid = ?" << none << "";
-        QTest::newRow("written-off amount NULL") << "UPDATE bus_expense SET apportionamount = NULL WHERE expenseid = ?" << none << "";
-        QTest::newRow("remark empty") << "UPDATE bus_expense SET expenseremark = '' WHERE expenseid = ?" << none << "";
-        QTest::newRow("remark blank") << "UPDATE bus_expense SET expenseremark = ' ' WHERE expenseid = ?" << none << "";
+            << "UPDATE bus_expense SET unitprice = 100.0049, expensesum = 100.0049 WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("written-off amount NULL") << "UPDATE bus_expense SET apportionamount = NULL WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("remark empty") << "UPDATE bus_expense SET expenseremark = '' WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("remark blank") << "UPDATE bus_expense SET expenseremark = ' ' WHERE expenseid = ?" << none << "" << QString();
         QTest::newRow("rate changed by desk B")
             << "UPDATE bus_expense SET rate = 7.10000000 WHERE expenseid = ?"
-            << "UPDATE bus_expense SET rate = 7.14 WHERE expenseid = ?" << "汇率 7.1 → 7.14";
+            << "UPDATE bus_expense SET rate = 7.14 WHERE expenseid = ?" << "汇率 7.1 → 7.14" << QString();
         // Desk B's save of a field the list does not show moves the fee's
         // stamps (录入人, 检核员): no change of what desk A saw.
         QTest::newRow("stamps moved by desk B")
             << "SELECT ?::text"
-            << "UPDATE bus_expense SET operator = 'DESKB', validator = 'DESKB', invoiceremark = '乙桌' WHERE expenseid = ?" << "";
+            << "UPDATE bus_expense SET operator = 'DESKB', validator = 'DESKB', invoiceremark = '乙桌' WHERE expenseid = ?" << "" << QString();
+        QTest::newRow("remark changed by desk B in a hidden column")
+            << "SELECT ?::text" << "UPDATE bus_expense SET expenseremark = '乙桌改了' WHERE expenseid = ?" << "" << "备注";
     }
     void storedShapes()
     {
         QFETCH(QString, shape);
         QFETCH(QString, otherDesk);
         QFETCH(QString, named);
+        QFETCH(QString, hidden);
         static int n = 0;
         const QString made = QStringLiteral("SH-%1").arg(++n);
         fees::bus_expense f = test::newFee(made, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
@@ -696,6 +705,11 @@ private slots:
         const int row = test::rowOf(grid, made);
         QVERIFY(row > 0);
         grid->setActiveCell(1, row);
+        if (!hidden.isEmpty()) {
+            const int col = grid->columnOfField(hidden);
+            QVERIFY(col > 0);
+            grid->setColHidden(col, true);
+        }
         w.ui()->CmdAudSimpleI->setEnabled(true);
         {
             db::Connection other;
