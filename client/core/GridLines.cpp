@@ -150,7 +150,7 @@ std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded)
         const auto &c = def.columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp))
             continue;
-        if (!sameStoredValue(c.type, line.value(i), loaded.value(i)))
+        if (!sameColumnValue(def, i, line.value(i), loaded.value(i)))
             out.push_back(i);
     }
     return out;

@@ -33,6 +33,10 @@ bool sameStoredValue(ColumnType type, const QString &a, const QString &b);
 // The same, with text compared as the server compares it (letter case
 // ignored): what a guarded write finds still holding the value.
 bool sameAsServerCompares(ColumnType type, const QString &a, const QString &b);
+// Whether a value written over the loaded one changes the column, by its
+// own equality: a column that ignores case (citext) takes "USD" over "usd"
+// as no change.
+bool sameColumnValue(const TableDef &def, int column, const QString &a, const QString &b);
 
 // Deletes the row loaded holds, only while the stored row still holds what
 // was loaded (text without regard to case, as the server compares it): a

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -49,7 +50,32 @@ struct StoredRow {
     bool found = false;
     QString version;
     QStringList values;
+    QList<bool> nulls;
+    QStringList types; // the server's type of each field; empty when read by readShown
 };
+
+// Whether a field is a stamp of its table (who saved, when): the record
+// class declares its stamps once; a save moves them, no compare reads them.
+bool isStamp(const QString &table, const QString &expression)
+{
+    static QHash<QString, QSet<QString>> stamps;
+    static bool built = false;
+    if (!built) {
+        for (const TableGetter get : registeredTables()) {
+            const TableDef &def = get();
+            for (const auto &c : def.columns)
+                if (c.has(SaveStamp))
+                    stamps[def.name.toLower()].insert(c.name.toLower());
+        }
+        built = true;
+    }
+    const auto it = stamps.constFind(table.toLower());
+    if (it == stamps.constEnd())
+        return false;
+    static const QRegularExpression column(QStringLiteral("^\\s*(?:\\w+\\.)?(\\w+)\\s*$"));
+    const auto m = column.match(expression);
+    return m.hasMatch() && it->contains(m.captured(1).toLower());
+}
 
 bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
 {
@@ -60,8 +86,14 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
         params << row.keyValues.value(i);
     }
     if (!row.readShown)
-        for (const ShownField &f : row.fields)
-            select << QStringLiteral("(%1)::text").arg(f.expression);
+        for (const ShownField &f : row.fields) {
+            if (isStamp(row.table, f.expression)) {
+                select << QStringLiteral("NULL::text, NULL::text");
+                continue;
+            }
+            select << QStringLiteral("(%1)::text").arg(f.expression)
+                   << QStringLiteral("pg_typeof(%1)::text").arg(f.expression);
+        }
     if (conditions.isEmpty() || row.table.isEmpty()) {
         error = QStringLiteral("操作条件无效：") + row.name;
         return false;
@@ -108,8 +140,12 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
     stored.version = rs->at(0, 0).toString();
     if (row.readShown)
         return row.readShown(stored.values, error);
-    for (int i = 0; i < int(row.fields.size()); ++i)
-        stored.values << rs->at(0, i + 1).toString();
+    for (int i = 0; i < int(row.fields.size()); ++i) {
+        const QVariant v = rs->at(0, 2 * i + 1);
+        stored.values << v.toString();
+        stored.nulls << v.isNull();
+        stored.types << rs->at(0, 2 * i + 2).toString();
+    }
     return true;
 }
 
@@ -145,12 +181,130 @@ QString shownValue(const QString &shown)
 QString asShown(const QString &shown, const QString &stored)
 {
     const auto x = shownNumber(shown), y = shownNumber(stored);
-    if (x && y)
-        return decimalsOf(shown) > 2 ? plainNumber(*y) : y->toString(decimalsOf(shown), RoundingMode::HalfAwayFromZero);
+    if (x && y) {
+        // Every digit the stored value has beyond the shown ones is said.
+        QString t = y->toString();
+        const int dot = int(t.indexOf(u'.'));
+        while (dot >= 0 && t.endsWith(u'0'))
+            t.chop(1);
+        const int digits = dot < 0 ? 0 : int(t.size()) - dot - 1;
+        return decimalsOf(shown) > 2 ? plainNumber(*y)
+                                     : y->toString(std::max(decimalsOf(shown), digits), RoundingMode::HalfAwayFromZero);
+    }
     return shownText(stored);
 }
 
+// Whether what the list read is a value of the field's type: a list
+// column that gives a field in another shape (a day of a time, a word for a
+// flag) is compared as its text shows it.
+bool seenFits(const QString &type, const ShownField &f)
+{
+    if (f.storedNull)
+        return true;
+    static const QStringList numbers{QStringLiteral("numeric"), QStringLiteral("integer"), QStringLiteral("smallint"),
+                                     QStringLiteral("bigint"), QStringLiteral("real"), QStringLiteral("double precision")};
+    if (numbers.contains(type))
+        return Decimal::parse(f.seen).has_value();
+    if (type.startsWith(QLatin1String("timestamp"))) {
+        QString t = f.seen;
+        if (t.size() > 10)
+            t[10] = u'T';
+        return t.size() >= 19 && QDateTime::fromString(t.left(19), Qt::ISODate).isValid();
+    }
+    if (type == u"boolean") {
+        static const QStringList flags{QStringLiteral("t"), QStringLiteral("true"), QStringLiteral("1"),
+                                       QStringLiteral("f"), QStringLiteral("false"), QStringLiteral("0")};
+        return flags.contains(f.seen);
+    }
+    return true;
+}
+
 } // namespace
+
+bool SameStored(const QString &type, bool aNull, const QString &a, bool bNull, const QString &b)
+{
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (a == b)
+        return true;
+    static const QStringList numbers{QStringLiteral("numeric"), QStringLiteral("integer"), QStringLiteral("smallint"),
+                                     QStringLiteral("bigint"), QStringLiteral("real"), QStringLiteral("double precision")};
+    if (numbers.contains(type)) {
+        const auto x = Decimal::parse(a), y = Decimal::parse(b);
+        return x && y && *x == *y;
+    }
+    if (type == u"citext")
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (type == u"character") {
+        // Blank-padded: its padding is no part of the value.
+        const auto unpadded = [](QString t) {
+            while (t.endsWith(u' '))
+                t.chop(1);
+            return t;
+        };
+        return unpadded(a) == unpadded(b);
+    }
+    if (type == u"boolean") {
+        static const QStringList yes{QStringLiteral("t"), QStringLiteral("true"), QStringLiteral("1")};
+        static const QStringList no{QStringLiteral("f"), QStringLiteral("false"), QStringLiteral("0")};
+        return (yes.contains(a) && yes.contains(b)) || (no.contains(a) && no.contains(b));
+    }
+    if (type.startsWith(QLatin1String("timestamp"))) {
+        // One server's text in two spellings ("T" or a blank between).
+        QString x = a, y = b;
+        if (x.size() > 10 && x[10] == u'T')
+            x[10] = u' ';
+        if (y.size() > 10 && y[10] == u'T')
+            y[10] = u' ';
+        return x == y;
+    }
+    return false;
+}
+
+void TakeStoredValues(ShownRow &shown, spread::SpreadGrid *grid, int row)
+{
+    for (ShownField &f : shown.fields) {
+        if (f.namedOnly)
+            continue;
+        const int col = grid->columnOfField(f.caption);
+        if (col <= 0)
+            continue;
+        const spread::SpreadGrid::StoredValue v = grid->storedValue(col, row);
+        if (!v.known)
+            continue;
+        f.stored = true;
+        f.storedNull = v.isNull;
+        f.seen = v.text;
+    }
+    TakeListedKeys(shown);
+}
+
+QString ListedKey(spread::SpreadGrid *grid, int row, const QString &caption)
+{
+    const int col = grid->columnOfField(caption);
+    if (col <= 0 || row < 1 || row > grid->MaxRows())
+        return {};
+    const spread::SpreadGrid::StoredValue v = grid->storedValue(col, row);
+    return v.known ? v.text : grid->GetText(col, row);
+}
+
+void TakeListedKeys(ShownRow &shown)
+{
+    // A caller gives a key as it reads a cell, often trimmed; the row's key
+    // is the value as stored, a blank it ends in included.
+    for (int k = 0; k < shown.keyColumns.size() && k < shown.keyValues.size(); ++k) {
+        for (const ShownField &f : shown.fields) {
+            if (!f.stored || f.storedNull || f.namedOnly)
+                continue;
+            const QString column = f.expression.section(u'.', -1).trimmed();
+            if (column.compare(shown.keyColumns[k], Qt::CaseInsensitive) == 0
+                && f.seen.trimmed() == shown.keyValues[k].trimmed()) {
+                shown.keyValues[k] = f.seen;
+                break;
+            }
+        }
+    }
+}
 
 bool StillShows(const QString &shown, const QString &stored)
 {
@@ -202,8 +356,15 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
         QStringList changed, named;
         for (int i = 0; i < int(row.fields.size()); ++i) {
             const ShownField &f = row.fields[size_t(i)];
+            if (isStamp(row.table, f.expression))
+                continue;
             const QString now = stored.values.value(i);
-            const bool same = f.namedOnly ? f.shown.trimmed() == now.trimmed() : StillShows(f.shown, now);
+            // As stored where the list read the value, by the column's own
+            // equality; else as the text shows it.
+            const bool same = f.namedOnly ? f.shown.trimmed() == now.trimmed()
+                              : f.stored && i < stored.types.size() && seenFits(stored.types[i], f)
+                                  ? SameStored(stored.types[i], f.storedNull, f.seen, stored.nulls.value(i), now)
+                                  : StillShows(f.shown, now);
             if (same || changed.contains(f.caption))
                 continue;
             changed << f.caption;
@@ -258,6 +419,7 @@ PressResult PressOnShownRow(const QString &command, const ShownRow &row, const P
     PressResult done;
     done.outcome = PressResult::Done;
     done.now = after.values;
+    done.nowNull = after.nulls;
     return done;
 }
 
@@ -293,9 +455,14 @@ void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, co
         return;
     for (int i = 0; i < int(shown.fields.size()) && i < result.now.size(); ++i) {
         const ShownField &f = shown.fields[size_t(i)];
+        if (isStamp(shown.table, f.expression))
+            continue;
         const QString cell = GetSpreadCellByField(grid, row, f.caption);
         if (!StillShows(cell, result.now[i]))
             SetSpreadCellByField(grid, row, f.caption, result.now[i]);
+        // The next command compares what the command left.
+        if (const int col = grid->columnOfField(f.caption); col > 0 && !f.namedOnly)
+            grid->setStoredValue(col, row, result.now[i], result.nowNull.value(i));
     }
 }
 
@@ -342,6 +509,7 @@ ShownRow ShownGridRow(spread::SpreadGrid *grid, int row, const QString &name, co
             continue;
         shown.fields.push_back({caption, expression, GetSpreadCellByField(grid, row, caption)});
     }
+    TakeStoredValues(shown, grid, row);
     return shown;
 }
 

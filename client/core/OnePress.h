@@ -27,6 +27,11 @@ struct ShownField {
     QString shown;
     // A version of lines, not a value the clerk reads: named, not quoted.
     bool namedOnly = false;
+    // The value as stored, as the list's query read it (stored set): the
+    // compare takes it by the column's own equality instead of the text.
+    bool stored = false;
+    bool storedNull = false;
+    QString seen;
 };
 
 // A row a command acts on, as the list or window showed it.
@@ -70,6 +75,7 @@ struct PressResult {
     QStringList changed;     // the captions another desk changed (Changed)
     QString message;         // the refusal to show; empty when done
     QStringList now;         // done: each shown field as stored after the work
+    QList<bool> nowNull;     // which of them are NULL
     bool done() const { return outcome == Done; }
 };
 
@@ -138,6 +144,23 @@ ShownRow ShownRecordRow(const Record &loaded, const QString &name);
 QString LinesVersion(const QString &table, const QString &ownerColumn, const QString &key);
 ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
                              const QString &rowKeyColumn, const QString &shownVersion, const QString &alias = QStringLiteral("r"));
+
+// Each field of a grid row that the grid holds as stored (its list's query
+// read it) takes that value: compared as stored, not as its text.
+void TakeStoredValues(ShownRow &shown, spread::SpreadGrid *grid, int row);
+// A key cell of a grid row as its list read it: never trimmed, a blank the
+// stored key ends in is part of it. Empty where the grid has no such column.
+QString ListedKey(spread::SpreadGrid *grid, int row, const QString &caption);
+// The row's key as its list read it where a field shows the key column:
+// a blank the stored key ends in is part of it.
+void TakeListedKeys(ShownRow &shown);
+
+// Whether two values of one column, as the server writes them, are one
+// stored value by the column's own equality; type is the server's name of
+// the column's type. Numbers by value at their stored scale, citext without
+// regard to case, character(n) without its padding, booleans by truth;
+// texts, keys and times exactly. NULL is only NULL.
+bool SameStored(const QString &type, bool aNull, const QString &a, bool bNull, const QString &b);
 
 // Whether a shown text still shows the stored one: numbers by value at the
 // shown number of decimals (group separators ignored), dates by the day

@@ -815,12 +815,46 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     return updateRow(obj, objOld);
 }
 
+namespace {
+
+// The table's columns that ignore case (citext), read from the catalog once.
+bool columnIgnoresCase(const QString &table, const QString &column)
+{
+    static QHash<QString, QSet<QString>> known;
+    const QString key = table.toLower();
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        if (!IsConnected())
+            return false;
+        auto rs = Db().query(QStringLiteral("SELECT lower(attname::text) FROM pg_attribute WHERE attrelid = to_regclass(?)"
+                                            " AND atttypid = to_regtype('citext') AND attnum > 0 AND NOT attisdropped"),
+                             {key});
+        if (!rs)
+            return false;
+        QSet<QString> names;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            names.insert(rs->value(0).toString());
+        it = known.insert(key, names);
+    }
+    return it->contains(column.toLower());
+}
+
+} // namespace
+
+bool sameColumnValue(const TableDef &def, int column, const QString &a, const QString &b)
+{
+    const auto &c = def.columns[size_t(column)];
+    if (sameStoredValue(c.type, a, b))
+        return true;
+    return isCharacterType(c.type) && a.compare(b, Qt::CaseInsensitive) == 0 && columnIgnoresCase(def.name, c.name);
+}
+
 bool Record::changesAny(const Record &obj, const std::vector<QString> &loaded, bool stampsCount) const
 {
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
         if (!c.has(Identity) && !c.has(NotWritten) && (stampsCount || !c.has(SaveStamp))
-            && !sameStoredValue(c.type, loaded[size_t(i)], obj.m_values[size_t(i)]))
+            && !sameColumnValue(*m_def, i, loaded[size_t(i)], obj.m_values[size_t(i)]))
             return true;
     }
     return false;
@@ -872,7 +906,7 @@ bool Record::checkUnchangedSince(const Record &record, const Record &loaded, con
     m_changedColumns.clear();
     std::vector<int> written;
     for (int i = 0; i < int(m_def->columns.size()); ++i)
-        if (record.m_values[size_t(i)] != loaded.m_values[size_t(i)])
+        if (!sameColumnValue(*m_def, i, record.m_values[size_t(i)], loaded.m_values[size_t(i)]))
             written.push_back(i);
     const std::vector<int> mates = MoneyGroupMatesOf(*m_def, written);
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
@@ -1264,7 +1298,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         std::vector<int> changed;
         for (int i = 0; i < int(m_def->columns.size()); ++i) {
             const auto &c = m_def->columns[size_t(i)];
-            if (c.has(Identity) || c.has(NotWritten) || was.m_values[size_t(i)] == write.m_values[size_t(i)])
+            if (c.has(Identity) || c.has(NotWritten) || sameColumnValue(*m_def, i, was.m_values[size_t(i)], write.m_values[size_t(i)]))
                 continue;
             columns.push_back(i);
             if (c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
@@ -1435,7 +1469,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         // The same value in another form (a date with its time of
         // midnight, 1.50 for 1.5) is no change.
         const bool stamped = std::find(obj.m_stamped.begin(), obj.m_stamped.end(), i) != obj.m_stamped.end();
-        if (before && !stamped && sameStoredValue(c.type, (*before)[size_t(i)], obj.m_values[size_t(i)]))
+        if (before && !stamped && sameColumnValue(*m_def, i, (*before)[size_t(i)], obj.m_values[size_t(i)]))
             continue;
         sets << c.name + QStringLiteral(" = ?");
         st.params << obj.bindValue(i);

@@ -48,15 +48,16 @@ FeeSeen FeeGridWindow::seenOnRow(spread::SpreadGrid *g, int row) const
 
 core::ShownRow FeeGridWindow::shownFeeRow(spread::SpreadGrid *g, int row) const
 {
-    return ShownFee(rowValue(g, row, QStringLiteral("费用单号")), [g, row](const QString &caption) {
-        return g->columnOfField(caption) == 0 ? QString() : core::GetSpreadCellByField(g, row, caption).trimmed();
-    });
+    return ShownFeeRow(g, row);
 }
 
 QString FeeGridWindow::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
 {
     if (row < 1 || row > g->MaxRows())
         return {};
+    // A fee's number as stored: a blank it ends in is part of it.
+    if (field == u"费用单号")
+        return core::ListedKey(g, row, field);
     return core::GetSpreadCellByField(g, row, field).trimmed();
 }
 

@@ -152,7 +152,7 @@ core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const 
     row.name = QStringLiteral("费用 %1").arg(feeNo.trimmed());
     row.table = QStringLiteral("bus_expense");
     row.keyColumns = {QStringLiteral("expenseid")};
-    row.keyValues = {feeNo.trimmed()};
+    row.keyValues = {feeNo};
     row.goneColumn = QStringLiteral("bdelflag");
     row.goneValue = QStringLiteral("1");
     row.ownerTable = QStringLiteral("a_gzzb");
@@ -186,7 +186,8 @@ core::ShownRow ShownBill(const QString &bill, const std::function<QString(const 
         {u"抬头", u"r.balanceco1"},
         {u"币种", u"r.accountcurr"},
         {u"金额", u"r.accountamount"},
-        {u"核销", u"r.amortizeflag"},
+        // Worked out from the bill's lines, as the lists show it.
+        {u"核销", u"(SELECT s.cleared FROM vw_accountsums s WHERE s.accountid = r.accountid)"},
         {u"制作人", u"r.operatorid"},
         {u"制作时间", u"r.operatordate"},
         {u"船名航次", u"r.ywboatline"},
@@ -198,7 +199,7 @@ core::ShownRow ShownBill(const QString &bill, const std::function<QString(const 
     row.stateFields = {QStringLiteral("有效标志"), QStringLiteral("确认标志")};
     row.table = QStringLiteral("bus_account");
     row.keyColumns = {QStringLiteral("accountid")};
-    row.keyValues = {bill.trimmed()};
+    row.keyValues = {bill};
     for (const auto &[caption, expression] : fields) {
         const QString shown = shownOf(QString::fromUtf16(caption));
         if (!shown.isNull())
@@ -207,12 +208,25 @@ core::ShownRow ShownBill(const QString &bill, const std::function<QString(const 
     return row;
 }
 
+core::ShownRow ShownFeeRow(spread::SpreadGrid *grid, int row)
+{
+    core::ShownRow shown = ShownFee(core::ListedKey(grid, row, QStringLiteral("费用单号")), [grid, row](const QString &caption) {
+        // A column the clerk's layout hides is not what he saw.
+        const int col = grid->columnOfField(caption);
+        return col == 0 || grid->ColHidden(col) ? QString() : core::GetSpreadCellByField(grid, row, caption).trimmed();
+    });
+    core::TakeStoredValues(shown, grid, row);
+    return shown;
+}
+
 core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row)
 {
     const auto cell = [grid, row](const QString &caption) {
         return grid->columnOfField(caption) == 0 ? QString() : core::GetSpreadCellByField(grid, row, caption).trimmed();
     };
-    return ShownBill(cell(QStringLiteral("帐单号")), cell);
+    core::ShownRow shown = ShownBill(core::ListedKey(grid, row, QStringLiteral("帐单号")), cell);
+    core::TakeStoredValues(shown, grid, row);
+    return shown;
 }
 
 bool bus_expense::lockJobOf(const QString &jobNo)

@@ -69,6 +69,8 @@ struct FeeSeen {
 // for one not shown) against the fee as stored. The fee's job is taken
 // first, as every fee write takes it; a fee flagged deleted is gone.
 core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const QString &caption)> &shownOf);
+// A grid row of a fee list: its key and fields as the list read them.
+core::ShownRow ShownFeeRow(spread::SpreadGrid *grid, int row);
 // A fee as a window loaded it into its record: every field it shows, the
 // fee flagged deleted since said gone.
 class bus_expense;

@@ -88,10 +88,7 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString feeNo = core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed();
         if (!feeNo.isEmpty())
-            m_listed.insert(feeNo.toCaseFolded(), ShownFee(feeNo, [g, r](const QString &caption) {
-                                return g->columnOfField(caption) == 0 ? QString()
-                                                                      : core::GetSpreadCellByField(g, r, caption).trimmed();
-                            }));
+            m_listed.insert(feeNo.toCaseFolded(), ShownFeeRow(g, r));
     }
 }
 
@@ -155,7 +152,7 @@ bool FrmFeeInvoiceSelect::Confirm()
                 return false;
             }
             bus_expense fee;
-            if (!fee.SetInvoiceFlag(feeNo, flag)) {
+            if (!fee.SetInvoiceFlag(listed->keyValues.value(0), flag)) {
                 // Every flag of the run goes back; the window stays open.
                 ui::showMessage(QStringLiteral("费用 ") + feeNo + QStringLiteral("：") + fee.lastError().message,
                                 ui::Icon::Warning, QStringLiteral("提示"));

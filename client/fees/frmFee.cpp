@@ -559,12 +559,17 @@ void frmFee::ToggleInvoiceFlag()
         return;
     }
     const int flag = rowValue(g, row, QStringLiteral("是否进入发票")) == QLatin1String("0") ? 1 : 0;
-    bus_expense fee;
-    if (!fee.SetInvoiceFlag(feeNo, flag)) {
-        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+    // On the fee as listed: one whose amount or rate moved since is named.
+    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("是否进入发票"), shown,
+        core::RecordWork<bus_expense>([&feeNo, flag](bus_expense &fee) { return fee.SetInvoiceFlag(feeNo, flag); }));
+    if (!done.done()) {
+        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("是否进入发票"), QString::number(flag));
+    core::ShowPressedRow(g, row, shown, done);
 }
 
 void frmFee::SelectInvoiceFees()

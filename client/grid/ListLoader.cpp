@@ -494,8 +494,16 @@ core::ShownRow ShownListRow(spread::SpreadGrid *grid, int row, const ListDefinit
         if (col <= 0 || col > grid->MaxCols() || grid->ColHidden(col))
             continue;
         const QString caption = c.caption.isEmpty() ? grid->GetText(col, 0) : c.caption;
-        shown.fields.push_back({caption.isEmpty() ? c.expression : caption, c.expression, grid->GetText(col, row)});
+        core::ShownField f{caption.isEmpty() ? c.expression : caption, c.expression, grid->GetText(col, row)};
+        // The value as the list's query read it, where the grid holds it.
+        if (const spread::SpreadGrid::StoredValue v = grid->storedValue(col, row); v.known) {
+            f.stored = true;
+            f.storedNull = v.isNull;
+            f.seen = v.text;
+        }
+        shown.fields.push_back(f);
     }
+    core::TakeListedKeys(shown);
     return shown;
 }
 

@@ -703,6 +703,19 @@ int SpreadGrid::Col() const { return m_model->sheet().col; }
 void SpreadGrid::setCol(int col) { m_model->sheet().col = col; }
 QString SpreadGrid::Text() const { return m_model->text(Col(), Row()); }
 void SpreadGrid::setText(const QString &text) { m_model->setText(Col(), Row(), text); }
+SpreadGrid::StoredValue SpreadGrid::storedValue(int col, int row) const
+{
+    const StoredCellOf c = m_model->storedCell(col, row);
+    if (!c.known)
+        return {};
+    return {true, c.isNull, c.isNull ? QString() : QString::fromUtf8(c.text)};
+}
+
+void SpreadGrid::setStoredValue(int col, int row, const QString &text, bool isNull)
+{
+    m_model->setStoredCell(col, row, text, isNull);
+}
+
 QString SpreadGrid::GetText(int col, int row) const { return m_model->text(col, row); }
 void SpreadGrid::SetText(int col, int row, const QString &text) { m_model->setText(col, row, text); }
 

@@ -88,6 +88,19 @@ public:
     QString GetText(int col, int row) const;
     void SetText(int col, int row, const QString &text);
 
+    // A cell's value as the server stored it, as the query that filled the
+    // row read it (its text shows it rounded, without a time's fractions,
+    // NULL as empty): known false where the program wrote the cell since or
+    // the row never came from the server.
+    struct StoredValue {
+        bool known = false;
+        bool isNull = false;
+        QString text;
+    };
+    StoredValue storedValue(int col, int row) const;
+    // The value stored now, after a command wrote the row.
+    void setStoredValue(int col, int row, const QString &text, bool isNull);
+
     // The cell the user is on; 0 when none.
     int ActiveRow() const;
     int ActiveCol() const;

@@ -21,6 +21,56 @@ namespace {
 
 const QByteArrayView kEmptyCell("", 0);
 
+// A row from the server whose cells all show their values as stored: a
+// block of no cells.
+alignas(4) const char kAllAsShown[4] = {0, 0, 0, 0};
+
+// A stored block's cells: null, as shown; "N" the value is NULL; "U" the
+// program wrote the cell since (unknown); "V" and the text as stored.
+const QByteArrayView kStoredNull("N", 1);
+const QByteArrayView kStoredUnknown("U", 1);
+
+// The stored block of a row: cells as given, or kAllAsShown when none
+// differs from its text.
+const char *storedBlock(Sheet &s, int n, const std::vector<QByteArrayView> &cells)
+{
+    for (const QByteArrayView &c : cells)
+        if (c.data())
+            return db::RowImage::build(s.pool, n, cells.data());
+    return kAllAsShown;
+}
+
+// The row's stored cells, n of them (null: as shown).
+void storedCells(const RowData &r, int n, std::vector<QByteArrayView> &cells)
+{
+    cells.assign(size_t(n), QByteArrayView());
+    const db::RowImage img(r.stored);
+    for (int i = 0; r.stored && i < n && i < img.count(); ++i)
+        if (!img.cellIsNull(i))
+            cells[size_t(i)] = img.cell(i);
+}
+
+// A borrowed row about to be stored as shown keeps what its shown texts
+// leave out of the server's values.
+void keepBorrowedValues(Sheet &s, RowData &r)
+{
+    if (!r.types || r.stored)
+        return;
+    const db::RowImage img(r.image);
+    const int n = img.count();
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<QByteArrayView> cells(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if (img.cellIsNull(i)) {
+            cells[size_t(i)] = kStoredNull;
+        } else if (r.cell(i + 1) != img.cell(i)) {
+            texts[size_t(i)] = QByteArray("V", 1) + img.cell(i).toByteArray();
+            cells[size_t(i)] = texts[size_t(i)];
+        }
+    }
+    r.stored = storedBlock(s, n, cells);
+}
+
 // Rebuilds the pool when edits have left more dead blocks than live ones.
 void compactSheet(Sheet &s)
 {
@@ -28,6 +78,12 @@ void compactSheet(Sheet &s)
         return;
     db::TextPool fresh;
     for (RowData &r : s.rows) {
+        if (r.stored && r.stored != kAllAsShown) {
+            const size_t size = db::RowImage(r.stored).blockSize();
+            char *p = fresh.alloc(size);
+            std::memcpy(p, r.stored, size);
+            r.stored = p;
+        }
         if (!r.image || r.types) // borrowed rows live in their recordset's pool
             continue;
         const size_t size = db::RowImage(r.image).blockSize();
@@ -55,6 +111,7 @@ void shownCells(const RowData &r, int n, std::vector<QByteArrayView> &cells)
 // cells are stored as shown and it is borrowed no more.
 void replaceBlock(Sheet &s, RowData &r, int n, const std::vector<QByteArrayView> &cells)
 {
+    keepBorrowedValues(s, r);
     if (!r.types)
         s.poolWaste += qint64(db::RowImage(r.image).blockSize());
     r.image = n > 0 ? db::RowImage::build(s.pool, n, cells.data()) : nullptr;
@@ -74,6 +131,13 @@ void storeCell(Sheet &s, RowData &r, int col, QByteArrayView value, int width)
     shownCells(r, n, cells);
     cells[size_t(col - 1)] = value.data() ? value : kEmptyCell;
     replaceBlock(s, r, n, cells);
+    if (r.stored) {
+        // The program's text: what the cell held as stored is no longer known.
+        thread_local std::vector<QByteArrayView> kept;
+        storedCells(r, n, kept);
+        kept[size_t(col - 1)] = kStoredUnknown;
+        r.stored = storedBlock(s, n, kept);
+    }
     compactSheet(s);
 }
 
@@ -237,6 +301,52 @@ void SpreadModel::setText(int col, int row, const QString &text, bool notify)
         const QModelIndex i = index(row - 1, col - 1);
         emit dataChanged(i, i);
     }
+}
+
+StoredCellOf SpreadModel::storedCell(int col, int row) const
+{
+    const Sheet &s = sheet();
+    if (row < 1 || row > s.maxRows || col < 1 || col > s.maxCols)
+        return {};
+    const RowData &r = s.rows[size_t(row - 1)];
+    if (r.types) {
+        const db::RowImage img(r.image);
+        if (col > img.count())
+            return {};
+        const bool null = img.cellIsNull(col - 1);
+        return {true, null, null ? QByteArrayView() : img.cell(col - 1)};
+    }
+    if (!r.stored)
+        return {};
+    const db::RowImage img(r.stored);
+    if (col > img.count() || img.cellIsNull(col - 1)) {
+        if (col > r.ncols())
+            return {};
+        return {true, false, r.cell(col)};
+    }
+    const QByteArrayView c = img.cell(col - 1);
+    if (c == kStoredNull)
+        return {true, true, {}};
+    if (c.size() < 1 || c[0] != 'V')
+        return {};
+    return {true, false, c.sliced(1)};
+}
+
+void SpreadModel::setStoredCell(int col, int row, const QString &text, bool isNull)
+{
+    Sheet &s = sheet();
+    if (row < 1 || row > s.maxRows || col < 1 || col > s.maxCols)
+        return;
+    RowData &r = s.rows[size_t(row - 1)];
+    keepBorrowedValues(s, r);
+    const int n = std::max(s.maxCols, r.stored ? db::RowImage(r.stored).count() : 0);
+    thread_local std::vector<QByteArrayView> cells;
+    storedCells(r, n, cells);
+    const QByteArray value = QByteArray("V", 1) + text.toUtf8();
+    cells[size_t(col - 1)] = isNull ? kStoredNull : QByteArrayView(value);
+    if (r.stored && r.stored != kAllAsShown)
+        s.poolWaste += qint64(db::RowImage(r.stored).blockSize());
+    r.stored = storedBlock(s, n, cells);
 }
 
 const CellAttr *SpreadModel::attr(int col, int row) const
@@ -706,9 +816,15 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
     const int width = s.maxCols;
     RowBuilder b(width);
     const std::vector<QMetaType::Type> &types = reader.fieldTypes();
+    // Each row keeps, beside its texts, the values its texts leave out (a
+    // rule's rounding, a time's fractions, NULL), for a command that acts
+    // on the row as read.
+    std::vector<QByteArrayView> stored(static_cast<size_t>(width));
+    std::vector<QByteArray> storedText(static_cast<size_t>(width));
     while (reader.next()) {
         if (map)
             b.reset();
+        stored.assign(size_t(width), QByteArrayView());
         for (int f = 0; f < nf; ++f) {
             const int c = map ? (f < int(map->size()) ? (*map)[size_t(f)] : 0) : f + 1;
             if (c < 1 || c > width)
@@ -718,8 +834,19 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
             if (rules && size_t(f) < rules->size() && (*rules)[size_t(f)] && !text.isEmpty())
                 text = (*rules)[size_t(f)](text, b.scratch[size_t(c - 1)]);
             b.cells[size_t(c - 1)] = text;
+            if (v.data() == nullptr) {
+                stored[size_t(c - 1)] = kStoredNull;
+            } else if (text != v) {
+                QByteArray &t = storedText[size_t(c - 1)];
+                t.resize(v.size() + 1);
+                t[0] = 'V';
+                std::memcpy(t.data() + 1, v.data(), size_t(v.size()));
+                stored[size_t(c - 1)] = t;
+            }
         }
-        s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
+        RowData &r = s.rows.emplace_back();
+        r.image = db::RowImage::build(s.pool, width, b.cells.data());
+        r.stored = storedBlock(s, width, stored);
     }
     if (rowsOnly) {
         // The rows are in place before the views hear of them.

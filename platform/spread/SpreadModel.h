@@ -42,6 +42,10 @@ struct RowData {
     // row's block clears it.
     const QMetaType::Type *types = nullptr;
     std::unique_ptr<RowExtra> extra;
+    // The row as the server stored it, where a row came from the server and
+    // was not borrowed: a block of the sheet's pool (see StoredCellOf), or
+    // null when the row never came from the server.
+    const char *stored = nullptr;
 
     int ncols() const { return db::RowImage(image).count(); }
     // The cell's text as the grid shows it (col counts from 1).
@@ -58,6 +62,14 @@ struct RowData {
             extra = std::make_unique<RowExtra>();
         return *extra;
     }
+};
+
+// What a cell holds of its value as stored: unknown (the program wrote
+// the cell), or the value as the server gave it (NULL, or its text).
+struct StoredCellOf {
+    bool known = false;
+    bool isNull = false;
+    QByteArrayView text;
 };
 
 struct ColumnInfo {
@@ -122,6 +134,8 @@ public:
     void setText(int col, int row, const QString &text, bool notify = true);
     void setCellUtf8(int col, int row, QByteArrayView text);
     QByteArrayView cellUtf8(int col, int row) const;
+    StoredCellOf storedCell(int col, int row) const;
+    void setStoredCell(int col, int row, const QString &text, bool isNull);
     const CellAttr *attr(int col, int row) const;
     CellAttr &attrFor(int col, int row);
     CellType cellType(int col, int row) const;

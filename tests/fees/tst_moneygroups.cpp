@@ -242,6 +242,32 @@ private slots:
         QVERIFY2(said.contains(name), qPrintable(said + QStringLiteral(" / ") + name));
     }
 
+    // A currency stored in lower case in a column that ignores case: desk 1
+    // changes only 备注 in its dialog while desk 2 changed 数量; the dialog
+    // shows the currency as "CNY", which is the stored "cny", so nothing of
+    // the group is written and desk 1's remark stands beside desk 2's
+    // quantity, the stored currency untouched.
+    void lowerCaseCurrencyIsNoChange()
+    {
+        const QString fee = QStringLiteral("MG-LC");
+        QVERIFY(storedFee(fee));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET expensecurrid = 'cny' WHERE expenseid = ?"), {fee}));
+        auto desk1 = feeDialog(fee);
+        QVERIFY(desk1);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE bus_expense SET amount = 4, expensesum = 400 WHERE expenseid = ?"), {fee}));
+        }
+        test::MessageRecorder rec;
+        desk1->ui()->txtExpenseRemark->setText(QStringLiteral("甲桌备注"));
+        QVERIFY2(desk1->SaveFee(false), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT expensecurrid || ' ' || trim_scale(amount) || ' ' || trim_scale(expensesum)"
+                                         " || ' ' || expenseremark FROM bus_expense WHERE expenseid = ?"),
+                          {fee}),
+                 QStringLiteral("cny 4 400 甲桌备注"));
+    }
+
     // The invoice's and the debit note's header and amount block: desk 2
     // changes one member, desk 1 (loaded before) the next: refused naming
     // desk 2's member, nothing of desk 1 written. A field outside the group

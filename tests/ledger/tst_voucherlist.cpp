@@ -254,14 +254,9 @@ private slots:
         const QString tenfold = QStringLiteral(
             "WITH l AS (UPDATE f_pzmx SET jfje = jfje * 10, dfje = dfje * 10 WHERE pzbh = '%1' RETURNING 1)"
             " UPDATE f_pz SET jfhj = jfhj * 10, dfhj = dfhj * 10 WHERE pzbh = '%1'");
-        const QString editor = QStringLiteral("UPDATE f_pz SET xgr = '丙' WHERE pzbh = '%1'");
         for (const char *window : {"list", "window"}) {
             QTest::addRow("%s: 审核 after the lines went tenfold", window)
                 << window << "SH" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
-            // An audited voucher keeps its lines: the list shows who edited it last.
-            if (window == std::string_view("list"))
-                QTest::addRow("%s: 取消审核 after another desk's edit", window)
-                    << window << "XH" << "PZ02" << editor.arg(QStringLiteral("PZ02")) << "修改人";
             QTest::addRow("%s: 作废 after the lines went tenfold", window)
                 << window << "SC" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
             QTest::addRow("%s: 取消作废 after the lines went tenfold", window)

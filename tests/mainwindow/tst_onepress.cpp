@@ -65,6 +65,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("frmFee.cpp|审核"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
     {QStringLiteral("frmFee.cpp|取消审核"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
     {QStringLiteral("frmFee.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
+    {QStringLiteral("frmFee.cpp|是否进入发票"), QStringLiteral("tst_onepress.cpp::feeListCommands")},
     {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
     {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
     {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("tst_onepress.cpp::feeDialogCommands")},
@@ -187,6 +188,8 @@ const QStringList kRowCommandWrites = {
     QStringLiteral(".SetFlag("),            QStringLiteral(".SoftDelete("),
     // Voids of a listed or shown row.
     QStringLiteral(".Void("),               QStringLiteral("SetVoided("),
+    // Flags set on a listed row.
+    QStringLiteral(".SetInvoiceFlag("),
 };
 
 // Files that call those writes for work that is not a command on a listed
@@ -578,6 +581,8 @@ private slots:
             {"取消审核", "frmFee", "CmdCancelAudI", audited,
              QStringLiteral("UPDATE bus_expense SET validateflag = 0 WHERE expenseid = ?"), QStringLiteral("业务确认")},
             {"删除(财务)", "frmFee", "CmdDelI", none, confirmed, QStringLiteral("业务确认")},
+            {"是否进入发票", "frmFee", "CmdInvoice", none, QStringLiteral("UPDATE bus_expense SET binvoice = 1 WHERE expenseid = ?"),
+             QStringLiteral("是否进入发票")},
         };
         for (const Command &c : commands) {
             for (const Desk &d : desks) {
@@ -642,6 +647,87 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee}), before);
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ?"), {fee}),
                  history);
+    }
+
+    // A fee as older releases and imports store it, listed and audited by
+    // one desk alone: never taken for another desk's change. A change by a
+    // second desk is still named, as stored ("汇率 7.1 → 7.14").
+    void storedShapes_data()
+    {
+        QTest::addColumn<QString>("shape");     // run on the fee, {fee}
+        QTest::addColumn<QString>("otherDesk"); // run by desk B, {fee}
+        QTest::addColumn<QString>("named");     // empty: audited
+        QTest::addColumn<QString>("hidden");    // a column the clerk's layout hides
+        const QString none = QStringLiteral("SELECT ?::text");
+        QTest::newRow("key with a trailing blank")
+            << "UPDATE bus_expense SET expenseid = expenseid || ' ' WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("currency in lower case")
+            << "UPDATE bus_expense SET expensecurrid = lower(expensecurrid) WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("time with microseconds")
+            << "UPDATE bus_expense SET operatedate = timestamp '2026-12-17 16:29:24.752959' WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("rate 7.10000000")
+            << "UPDATE bus_expense SET rate = 7.10000000 WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("amount beyond cents")
+            << "UPDATE bus_expense SET unitprice = 100.0049, expensesum = 100.0049 WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("written-off amount NULL") << "UPDATE bus_expense SET apportionamount = NULL WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("remark empty") << "UPDATE bus_expense SET expenseremark = '' WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("remark blank") << "UPDATE bus_expense SET expenseremark = ' ' WHERE expenseid = ?" << none << "" << QString();
+        QTest::newRow("rate changed by desk B")
+            << "UPDATE bus_expense SET rate = 7.10000000 WHERE expenseid = ?"
+            << "UPDATE bus_expense SET rate = 7.14 WHERE expenseid = ?" << "汇率 7.1 → 7.14" << QString();
+        // Desk B's save of a field the list does not show moves the fee's
+        // stamps (录入人, 检核员): no change of what desk A saw.
+        QTest::newRow("stamps moved by desk B")
+            << "SELECT ?::text"
+            << "UPDATE bus_expense SET operator = 'DESKB', validator = 'DESKB', invoiceremark = '乙桌' WHERE expenseid = ?" << "" << QString();
+        QTest::newRow("remark changed by desk B in a hidden column")
+            << "SELECT ?::text" << "UPDATE bus_expense SET expenseremark = '乙桌改了' WHERE expenseid = ?" << "" << "备注";
+    }
+    void storedShapes()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, named);
+        QFETCH(QString, hidden);
+        static int n = 0;
+        const QString made = QStringLiteral("SH-%1").arg(++n);
+        fees::bus_expense f = test::newFee(made, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?"), {made}));
+        QVERIFY2(feeExec(shape, {made}), qPrintable(shape));
+        const QString fee = feeValue(QStringLiteral("SELECT expenseid::text FROM bus_expense WHERE rtrim(expenseid) = ?"), {made});
+
+        fees::frmFee w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.start();
+        listed(&w);
+        spread::SpreadGrid *grid = w.ui()->Grid1;
+        const int row = test::rowOf(grid, made);
+        QVERIFY(row > 0);
+        grid->setActiveCell(1, row);
+        if (!hidden.isEmpty()) {
+            const int col = grid->columnOfField(hidden);
+            QVERIFY(col > 0);
+            grid->setColHidden(col, true);
+        }
+        w.ui()->CmdAudSimpleI->setEnabled(true);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk, {fee}), qPrintable(other.lastError().message));
+        }
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(w.ui()->CmdAudSimpleI, Qt::LeftButton);
+        const QString said = rec.texts().join(u'\n');
+        const QString audited = feeValue(QStringLiteral("SELECT bauditing::text FROM bus_expense WHERE expenseid = ?"), {fee});
+        if (named.isEmpty()) {
+            QVERIFY2(!said.contains(QStringLiteral("其他用户")), qPrintable(said));
+            QCOMPARE(audited, QStringLiteral("1"));
+        } else {
+            QVERIFY2(said.contains(QStringLiteral("已被其他用户修改")) && said.contains(named), qPrintable(said));
+            QCOMPARE(audited, QStringLiteral("0"));
+        }
     }
 
     // 发票费用选择, opened from the combined fee window: 确认 writes only the
@@ -1010,6 +1096,10 @@ private slots:
         QTest::newRow("海运运价 删除 / deleted") << "frmseaPrice" << "cmdDel" << "UPDATE seae_dj SET sc = 1 WHERE bh = ?"
                                            << false << "已被其他用户删除" << "1";
         QTest::newRow("海运运价 删除 / unchanged") << "frmseaPrice" << "cmdDel" << none << false << "" << "1";
+        // Another desk's save moved only the stamps: no change of what it shows.
+        QTest::newRow("海运运价 删除 / stamps only")
+            << "frmseaPrice" << "cmdDel" << "UPDATE seae_dj SET xgrxm = '乙桌业务员', xgsj = now() WHERE bh = ?" << false << ""
+            << "1";
         const QString airPrice = QStringLiteral("UPDATE e_dj SET c100 = 25 WHERE bh = ?");
         QTest::newRow("空运运价 删除 / price") << "frmPrice" << "cmdDelete" << airPrice << false << "100KG" << "1";
         QTest::newRow("空运运价 删除 / deleted") << "frmPrice" << "cmdDelete" << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << false
@@ -1170,23 +1260,38 @@ private slots:
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // the listed row's sc
+        QTest::addColumn<QString>("shape");  // how the rows were stored, run with {code}
         const QString name = QStringLiteral("UPDATE d_khzb SET zwqc = '改名贸易' WHERE khbm = ?");
         const QString none = QStringLiteral("SELECT ?::text");
-        QTest::newRow("客户 作废 / shown field") << false << false << name << "中文全称 甲贸易 → 改名贸易" << "0";
-        QTest::newRow("客户 作废 / audited") << false << false << "UPDATE d_khzb SET sh = 1 WHERE khbm = ?" << "审核" << "0";
+        QTest::newRow("客户 作废 / shown field") << false << false << name << "中文全称 甲贸易 → 改名贸易" << "0" << QString();
+        QTest::newRow("客户 作废 / audited") << false << false << "UPDATE d_khzb SET sh = 1 WHERE khbm = ?" << "审核" << "0" << QString();
         QTest::newRow("客户 作废 / voided") << false << false << "UPDATE d_khzb SET sc = 1 WHERE khbm = ?"
-                                       << "该客户资料已不存在" << "1";
-        QTest::newRow("客户 作废 / unchanged") << false << false << none << "确实要作废该客户资料吗？" << "1";
-        QTest::newRow("客户 启用 / shown field") << false << true << name << "中文全称" << "1";
+                                       << "该客户资料已不存在" << "1" << QString();
+        QTest::newRow("客户 作废 / unchanged") << false << false << none << "确实要作废该客户资料吗？" << "1" << QString();
+        QTest::newRow("客户 启用 / shown field") << false << true << name << "中文全称" << "1" << QString();
         QTest::newRow("客户 启用 / deleted") << false << true << "DELETE FROM d_khzb WHERE khbm = ?" << "该客户资料已不存在"
-                                        << "<none>";
-        QTest::newRow("客户 启用 / unchanged") << false << true << none << "确实要启用该客户资料吗？" << "0";
+                                        << "<none>" << QString();
+        QTest::newRow("客户 启用 / unchanged") << false << true << none << "确实要启用该客户资料吗？" << "0" << QString();
         QTest::newRow("投诉 作废 / shown field") << true << false
                                            << "UPDATE d_khtscl SET tsnr = '改了' WHERE khbm = ?" << "投诉内容 货物破损 → 改了"
-                                           << "0";
+                                           << "0" << QString();
         QTest::newRow("投诉 作废 / voided") << true << false << "UPDATE d_khtscl SET sc = 1 WHERE khbm = ?"
-                                       << "该条客户投诉信息已不存在" << "1";
-        QTest::newRow("投诉 作废 / unchanged") << true << false << none << "确实要作废该条客户投诉资料吗？" << "1";
+                                       << "该条客户投诉信息已不存在" << "1" << QString();
+        QTest::newRow("投诉 作废 / unchanged") << true << false << none << "确实要作废该条客户投诉资料吗？" << "1" << QString();
+        // As the program and older releases store them, one desk alone.
+        const QString blankKeys = QStringLiteral(
+            "WITH c AS (UPDATE d_khzb SET khbm = khbm || ' ' WHERE khbm = ? RETURNING khbm)"
+            " UPDATE d_khtscl t SET khbm = c.khbm, tscode = t.tscode || ' ' FROM c WHERE rtrim(t.khbm) = rtrim(c.khbm)");
+        QTest::newRow("投诉 作废 / times with microseconds")
+            << true << false << none << "确实要作废该条客户投诉资料吗？" << "1"
+            << "UPDATE d_khtscl SET lrsj = timestamp '2026-12-17 16:29:24.752959', tssj = timestamp '2026-12-17 09:00:00.5'"
+               " WHERE khbm = ?";
+        QTest::newRow("投诉 作废 / keys with a trailing blank") << true << false << none << "确实要作废该条客户投诉资料吗？"
+                                                         << "1" << blankKeys;
+        QTest::newRow("客户 作废 / key with a trailing blank") << false << false << none << "确实要作废该客户资料吗？" << "1"
+                                                        << blankKeys;
+        QTest::newRow("客户 启用 / key with a trailing blank") << false << true << none << "确实要启用该客户资料吗？" << "0"
+                                                        << blankKeys;
     }
     void customerListCommands()
     {
@@ -1195,6 +1300,7 @@ private slots:
         QFETCH(QString, otherDesk);
         QFETCH(QString, said);
         QFETCH(QString, stored);
+        QFETCH(QString, shape);
         static int n = 0;
         const QString code = QStringLiteral("KLL%1").arg(++n), complaint = code + QStringLiteral("-T");
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
@@ -1203,12 +1309,14 @@ private slots:
         if (complaints)
             QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
                             {complaint, code}));
+        if (!shape.isEmpty())
+            QVERIFY2(feeExec(shape, {code}), qPrintable(shape));
         basedata::FrmKHLL w;
         if (complaints)
             w.XFrmCode = QStringLiteral("00020010");
         w.start();
         // The one row, as a search for it lists it.
-        QVERIFY(w.ListCustomers({complaints ? QStringLiteral(" AND d_khtscl.tscode = ?") : QStringLiteral(" AND d_khzb.khbm = ?"),
+        QVERIFY(w.ListCustomers({complaints ? QStringLiteral(" AND rtrim(d_khtscl.tscode) = ?") : QStringLiteral(" AND rtrim(d_khzb.khbm) = ?"),
                                  {complaints ? complaint : code}}));
         listed(&w);
         QCOMPARE(w.Grid1->MaxRows(), 1);
@@ -1221,8 +1329,8 @@ private slots:
         (voided ? w.CmdQXZF : w.tDrop)->trigger();
         const QString all = rec.texts().join(u'\n');
         QVERIFY2(all.contains(said), qPrintable(all));
-        const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE tscode = ?), '<none>')")
-                                         : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE khbm = ?), '<none>')");
+        const QString state = complaints ? QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khtscl WHERE rtrim(tscode) = ?), '<none>')")
+                                         : QStringLiteral("SELECT coalesce((SELECT sc::text FROM d_khzb WHERE rtrim(khbm) = ?), '<none>')");
         QCOMPARE(feeValue(state, {complaints ? complaint : code}), stored);
     }
 

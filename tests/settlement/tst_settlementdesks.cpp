@@ -267,6 +267,83 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT row(a.*)::text FROM bus_account a WHERE accountid = ?"), {bill}), before);
     }
 
+    // A bill written off in full, one desk alone: its commands act in every
+    // bill window; the list's 核销, worked out from the lines, is the bill
+    // as it stands, not a change by another desk.
+    void paidBillCommandsAlone_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("command");
+        for (const char *w : {"bill list", "job bills", "job fee window"})
+            QTest::addRow("%s: 帐单作废", w) << QString::fromLatin1(w) << QStringLiteral("帐单作废");
+        for (const char *w : {"job bills", "job fee window"}) {
+            QTest::addRow("%s: 帐单确认", w) << QString::fromLatin1(w) << QStringLiteral("帐单确认");
+            QTest::addRow("%s: 取消帐单确认", w) << QString::fromLatin1(w) << QStringLiteral("取消帐单确认");
+        }
+    }
+    void paidBillCommandsAlone()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, command);
+        static int n = 0;
+        const QString bill = QStringLiteral("PB%1").arg(++n);
+        const QString fee = QStringLiteral("PF%1").arg(n);
+        saveFee(fee, QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {fee});
+        const QString receipt = saveReceipt(QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100"));
+        QVERIFY(writeOff(receipt, fee, QStringLiteral("100"), QStringLiteral("100")) != u"<null>");
+        QCOMPARE(feeValue(QStringLiteral("SELECT cleared::text FROM vw_accountsums WHERE accountid = ?"), {bill}),
+                 QStringLiteral("1"));
+        if (command == u"取消帐单确认")
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"), {bill}));
+
+        test::MessageRecorder rec;
+        std::unique_ptr<frmAccSelect> list;
+        std::unique_ptr<frmConsignAcc> jobBills;
+        std::unique_ptr<fees::frmFeeYw> feeWindow;
+        spread::SpreadGrid *g = nullptr;
+        if (window == u"bill list") {
+            list = std::make_unique<frmAccSelect>();
+            list->ui()->txtBalanceUnit->setText(QStringLiteral("CY001"));
+            QVERIFY(list->Search());
+            g = list->ui()->Grid1;
+        } else if (window == u"job bills") {
+            jobBills = std::make_unique<frmConsignAcc>(QStringLiteral("J1"));
+            g = jobBills->Grid1;
+        } else {
+            fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+            feeWindow = std::make_unique<fees::frmFeeYw>();
+            feeWindow->start();
+            g = feeWindow->grdAccount();
+        }
+        const int row = rowWith(g, QStringLiteral("帐单号"), bill);
+        QVERIFY(row > 0);
+        QCOMPARE(core::GetSpreadCellByField(g, row, QStringLiteral("核销")).trimmed(), QStringLiteral("1"));
+        g->setActiveCell(1, row);
+        rec.clear();
+        // The void's question takes the recorder's own answer, the confirm's a yes.
+        if (command != u"帐单作废")
+            rec.queueAnswer(ui::Answer::Yes);
+        if (command == u"帐单作废") {
+            if (list)
+                list->Void();
+            else if (jobBills)
+                jobBills->Void();
+            else
+                QTest::mouseClick(feeWindow->ui()->CmdDel, Qt::LeftButton);
+        } else if (jobBills) {
+            jobBills->Confirm(command == u"帐单确认");
+        } else {
+            feeWindow->ConfirmBill(command == u"帐单确认");
+        }
+        const QString said = rec.texts().join(u'|');
+        QVERIFY2(!said.contains(QStringLiteral("其他用户")), qPrintable(said));
+        const QString state = feeValue(QStringLiteral("SELECT delflag || '/' || qrbz FROM bus_account WHERE accountid = ?"), {bill});
+        QCOMPARE(state, command == u"帐单作废" ? QStringLiteral("1/0")
+                        : command == u"帐单确认" ? QStringLiteral("0/1")
+                                                 : QStringLiteral("0/0"));
+    }
+
     // A confirmed bill the job fee window shows as confirmed is refused
     // there as in the bill windows, before any question.
     void confirmedBillRefusedInJobFeeWindow()
