@@ -60,14 +60,6 @@ constexpr FeeColumn kFeeColumns[] = {{"费用单号", 12}, {"工作号", 14}, {"
 
 QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
 
-QStringList linkFeeIds(const std::vector<bus_InvoiceExpense> &links)
-{
-    QStringList out;
-    for (const bus_InvoiceExpense &l : links)
-        out << l.ExpenseID();
-    return out;
-}
-
 // The same fees, in whatever order.
 bool sameFees(const QStringList &a, const QStringList &b)
 {
@@ -890,6 +882,7 @@ bool frmInvoice::SaveInvoice()
     if (r.partial()) {
         // The window shows what was stored: the block and the amount of the
         // fees on the document; the red rows are the ones left out.
+        readBackHeader();
         m_mapper.fillControls(&m_header);
         m_mapper.fillControls(&m_cal);
         m_mapper.markClean();
@@ -906,11 +899,9 @@ bool frmInvoice::SaveInvoice()
                    .arg(m_cal.HZCURR1(), m_cal.HZJE1()));
         return true;
     }
-    m_mapper.markClean();
-    m_shownFees = CleanFeeIds(feeIds());
-    // Another desk's lines that stood are shown: the window is what is stored.
-    if (!sameFees(m_shownFees, linkFeeIds(m_links)))
-        LoadInvoice(m_aid);
+    // The window shows the document as stored, read back: another desk's
+    // header, block, words and lines that stood beside this save included.
+    LoadInvoice(m_aid);
     ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, kTip);
     return true;
 }
@@ -1011,6 +1002,21 @@ void frmInvoice::CmdNew()
     // The fee grid stays: the new invoice's block is built from it.
     if (u->grdExpense->MaxRows() > 0)
         RefreshAmountBlock();
+}
+
+void frmInvoice::readBackHeader()
+{
+    bus_Invoice h;
+    bus_InvoiceExpesneCal cal;
+    bool found = false;
+    if (h.Load(m_aid, found) && found) {
+        m_header = h;
+        m_headerCopy = h;
+    }
+    if (cal.Load(m_aid, found) && found) {
+        m_cal = cal;
+        m_calCopy = cal;
+    }
 }
 
 bool frmInvoice::LoadInvoice(const QString &aid)

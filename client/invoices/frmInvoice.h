@@ -124,6 +124,8 @@ private:
     // they already were.
     bool amountBlockFollowsFees();
     void showDocument();
+    // The header and block rows as stored become the records and their copies.
+    void readBackHeader();
     void applyRights();
     void setCollectionLock();
     void setStepButtons();

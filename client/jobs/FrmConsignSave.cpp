@@ -357,6 +357,14 @@ bool FrmConsign::SaveJob()
         m_loadedNumbers = shownNumbers();
     if (invoiceLinksSaved)
         m_loadedInvoiceLinks = m_pendingInvoiceLinks;
+    // Saved whole, the window shows the job as stored, read back: another
+    // desk's values that stood beside this save and the stamps included.
+    // A part left unsaved keeps the clerk's edits in the window instead.
+    if (m_unsaved.isEmpty()) {
+        LoadJob(job);
+        LoadChangeBillInfo();
+        m_mapper.markClean();
+    }
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();

@@ -561,6 +561,52 @@ private slots:
         QVERIFY(removeFee(*again, p + u'A'));
         QVERIFY(again->hasUnsavedChanges());
     }
+
+    // Another desk changes the document's total currency; this desk, which
+    // loaded it before, saves a box of its own: the window then shows what
+    // is stored, box by box as a window opened on it afresh, the amount
+    // block and its words included.
+    void saveShowsTheStoredDocument_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::newRow("invoice") << false;
+        QTest::newRow("debit note") << true;
+    }
+    void saveShowsTheStoredDocument()
+    {
+        QFETCH(bool, note);
+        const QString id = note ? QStringLiteral("SS-N") : QStringLiteral("SS-I");
+        QVERIFY(fee(id + u'F', QStringLiteral("100.00")));
+        const InvoiceSaveResult made = makeDocument(note, id, {id + u'F'}, core::GetToday(), QStringLiteral("CNY"));
+        QCOMPARE(made.outcome, InvoiceSaveResult::Saved);
+        test::MessageRecorder rec;
+        auto a = openDocument(made.aid, note);
+        QCOMPARE(a->ui()->txtHZCURR->currentText(), QStringLiteral("CNY"));
+        {
+            auto b = openDocument(made.aid, note);
+            b->ui()->txtHZCURR->setCurrentText(QStringLiteral("USD"));
+            QVERIFY(b->ConvertCurrency());
+            QVERIFY2(b->SaveInvoice(), qPrintable(rec.texts().join(u'|')));
+        }
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzcurr || ' ' || hzje1 FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"),
+                          {made.aid}),
+                 QStringLiteral("USD 100.00"));
+        rec.clear();
+        a->ui()->txtPrintRemark->setPlainText(QStringLiteral("A的备注"));
+        QVERIFY2(a->SaveInvoice(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        auto fresh = openDocument(made.aid, note);
+        QCOMPARE(fresh->ui()->txtHZJE1->text(), QStringLiteral("100.00"));
+        QCOMPARE(fresh->ui()->txtPrintRemark->toPlainText(), QStringLiteral("A的备注"));
+        QCOMPARE(test::shownValues(*a), test::shownValues(*fresh));
+        // Its next save stands on the stored document: nothing is refused.
+        rec.clear();
+        a->ui()->txtPrintRemark->setPlainText(QStringLiteral("A的第二次备注"));
+        QVERIFY2(a->SaveInvoice(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzcurr || ' ' || hzje1 FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"),
+                          {made.aid}),
+                 QStringLiteral("USD 100.00"));
+    }
 };
 
 VT_TEST_MAIN(TstInvoiceLinks)

@@ -17,6 +17,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WidgetCheck.h"
 #include "ui_FrmConsign.h"
 
 #include <QAction>
@@ -1071,6 +1072,33 @@ private slots:
                  QStringLiteral("WT-45|SAY ONE HUNDRED FORTY CARTONS ONLY."));
     }
 
+    // Another desk saves the count this window also shows; this window then
+    // saves a box of its own: it shows the job as stored afterwards, box by
+    // box as a window opened on it afresh, the count and its total line too.
+    void saveShowsTheStoredJob()
+    {
+        addJob(QStringLiteral("ME0046"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易', js = '120', jsdw = 'CTNS' "
+                                    "WHERE ywlsh = 'ME0046'")));
+        test::MessageRecorder rec;
+        auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0046"));
+        QCOMPARE(a->form()->TxtJS->text(), QStringLiteral("120"));
+        {
+            auto b = openJob(QStringLiteral("00210020"), QStringLiteral("ME0046"));
+            b->form()->TxtJS->setText(QStringLiteral("125"));
+            QVERIFY2(b->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        }
+        a->form()->txtWTBH->setText(QStringLiteral("WT-46"));
+        rec.clear();
+        QVERIFY2(a->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT js || '|' || wtbh FROM a_wtjh2 WHERE ywlsh = 'ME0046'")),
+                 QStringLiteral("125|WT-46"));
+        auto fresh = openJob(QStringLiteral("00210020"), QStringLiteral("ME0046"));
+        QCOMPARE(fresh->form()->TxtJS->text(), QStringLiteral("125"));
+        QCOMPARE(test::shownValues(*a), test::shownValues(*fresh));
+    }
+
     // The job's data goes into its bills: per-job values to all, cargo
     // figures to the master bill and to an only house bill.
     void copyIntoBills()
@@ -1284,8 +1312,8 @@ private slots:
 
     // Two job windows on one job: the one that added an invoice number by
     // its button and saved keeps it, and its change-bill edits, when the
-    // other, loaded before, saves an unrelated change; the stale window's
-    // own edit of the same box is refused by name, nothing of the other
+    // other, loaded before, saves an unrelated change; a window still stale
+    // that edits the same box is refused by name, nothing of the other
     // desk's lost.
     void twoWindowsKeepInvoiceLinksAndChangeBill()
     {
@@ -1295,6 +1323,7 @@ private slots:
         test::MessageRecorder rec;
         auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
         auto b = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
+        auto c = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
         b->form()->Command1->click();
         const QString drawn = text(b.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).first();
         QVERIFY(!drawn.isEmpty() && drawn != u"I1");
@@ -1316,11 +1345,11 @@ private slots:
         QCOMPARE(stored(changeBill), QStringLiteral("1|乙供方"));
         QCOMPARE(stored(QStringLiteral("SELECT fph FROM a_wtjh2 WHERE ywlsh = 'ME0520'")), drawn + QStringLiteral("\r\nI1"));
 
-        // The stale window removes I1 from the box the other desk changed.
+        // A stale window removes I1 from the box the other desk changed.
         rec.clear();
         rec.queueAnswer(ui::Answer::No);
-        FrmConsign::setControlText(a->form()->txtFPH, QString());
-        QVERIFY(!a->SaveJob());
+        FrmConsign::setControlText(c->form()->txtFPH, QString());
+        QVERIFY(!c->SaveJob());
         // Named by the box's label in the window.
         QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("以下内容已被其他用户修改：INVOICE")),
                  qPrintable(rec.texts().join(u'|')));

@@ -7,7 +7,12 @@
 #include <functional>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -21,6 +26,40 @@ inline QStringList gridColumn(spread::SpreadGrid *g, int col)
     QStringList out;
     for (int r = 1; r <= g->MaxRows(); ++r)
         out << g->GetText(col, r);
+    return out;
+}
+
+// What a window shows, one "name=value" per named box and grid cell in a
+// fixed order: two windows on one row compare box by box.
+inline QStringList shownValues(const QWidget &window)
+{
+    QStringList out;
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"))
+            continue;
+        QString value;
+        if (auto *e = qobject_cast<const QLineEdit *>(w))
+            value = e->text();
+        else if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
+            value = t->toPlainText();
+        else if (auto *rich = qobject_cast<const QTextEdit *>(w))
+            value = rich->toPlainText();
+        else if (auto *c = qobject_cast<const QComboBox *>(w))
+            value = c->currentText();
+        else if (auto *check = qobject_cast<const QCheckBox *>(w))
+            value = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (auto *d = qobject_cast<const QDateTimeEdit *>(w))
+            value = d->dateTime().toString(Qt::ISODate);
+        else if (auto *g = qobject_cast<const spread::SpreadGrid *>(w)) {
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                for (int col = 1; col <= g->MaxCols(); ++col)
+                    out << QStringLiteral("%1[%2,%3]=%4").arg(name).arg(r).arg(col).arg(g->GetText(col, r));
+            continue;
+        } else
+            continue;
+        out << name + u'=' + value;
+    }
     return out;
 }
 
