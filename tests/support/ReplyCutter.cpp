@@ -134,6 +134,9 @@ void ReplyCutter::serve()
         }
         if (::poll(fds.data(), fds.size(), 200) < 0)
             continue;
+        // A link accepted below waits for the next round: it has no entry
+        // in fds yet.
+        const size_t polled = links.size();
         if (fds[1].revents)
             (void)::read(m_wake[0], buf, sizeof buf);
         if (fds[0].revents & POLLIN) {
@@ -150,7 +153,7 @@ void ReplyCutter::serve()
                 }
             }
         }
-        for (size_t i = 0; i < links.size(); ++i) {
+        for (size_t i = 0; i < polled; ++i) {
             Link &l = links[i];
             const pollfd &c = fds[2 + 2 * i], &s = fds[3 + 2 * i];
             bool open = true;
