@@ -13,6 +13,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -134,14 +138,36 @@ QString outcomeUnknownText()
 // on no invoice, every bill) stay in memory instead of spilling to disk.
 // The time zone is the account set's (schema::applyAccountSetSession, run
 // again on every link that replaces a lost one).
+// A dead link frees its desk and its rows within seconds: keepalives on both
+// ends and a user timeout on ours (a link whose data goes unacknowledged
+// that long is given up). A transaction left idle is ended after a bound no
+// clerk's step needs (a role's own value, however short, never applies): a
+// session whose client is gone holds no row for ever.
 QString sessionOptions()
 {
-    return QStringLiteral("connect_timeout=10;application_name=Vantorra;client_encoding=UTF8;"
+    return QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                          "keepalives_count=3;tcp_user_timeout=30000;"
+                          "application_name=Vantorra;client_encoding=UTF8;"
                           "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
                           "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
-                          "-c idle_in_transaction_session_timeout=0 -c client_min_messages=warning "
+                          "-c idle_in_transaction_session_timeout=10min -c tcp_keepalives_idle=10 "
+                          "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 -c client_min_messages=warning "
                           "-c IntervalStyle=postgres -c standard_conforming_strings=on ")
            + QLatin1String(kPlannerOptions) + u'\'';
+}
+
+// The local port of a link over the network; -1 over a socket folder.
+int localPort(int fd)
+{
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        return -1;
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
+    return -1;
 }
 
 QString uniqueConnectionName()
@@ -214,7 +240,28 @@ bool Connection::openLink(const ConnectionParams &params)
             return false;
         }
     }
+    if (auto *conn = static_cast<PGconn *>(nativeHandle()); conn && pq::available()) {
+        m_backendPid = pq::api().PQbackendPID(conn);
+        m_clientPort = localPort(pq::api().PQsocket(conn));
+    }
     return true;
+}
+
+void Connection::endLostSession(int pid, int clientPort)
+{
+    if (pid <= 0 || !isOpen())
+        return;
+    // The same login's session from the same port that began before this
+    // one: never another desk's that took the number since. Waited for, so
+    // that its rows are free when the caller goes on.
+    const DbError kept = m_lastError;
+    scalar(QStringLiteral("SELECT pg_terminate_backend(a.pid, 5000) FROM pg_stat_activity a "
+                          "WHERE a.pid = ?::integer AND a.pid <> pg_backend_pid() AND a.usename = current_user "
+                          "AND coalesce(a.client_port, -1) = ?::integer AND a.backend_start <= "
+                          "(SELECT b.backend_start FROM pg_stat_activity b WHERE b.pid = pg_backend_pid())"),
+           {pid, clientPort});
+    // Not allowed or already gone: the server ends it once it notices.
+    m_lastError = kept;
 }
 
 bool Connection::linkBroken() const
@@ -250,6 +297,7 @@ bool Connection::restoreLink()
         return false;
     m_reopening = true;
     const ConnectionParams params = m_params;
+    const int lostPid = m_backendPid, lostPort = m_clientPort;
     bool ok = openLink(params);
     // The new session gets the values the old one had before anything runs
     // on it; without them the link stays closed, to be opened again by the
@@ -261,8 +309,10 @@ bool Connection::restoreLink()
         ok = false;
     }
     m_reopening = false;
-    if (ok)
+    if (ok) {
+        endLostSession(lostPid, lostPort);
         return true;
+    }
     m_lastError = {kLinkLostCode, linkUnavailableText(m_params),
                    m_lastError.serverText.isEmpty() ? m_lastError.message : m_lastError.serverText};
     return false;

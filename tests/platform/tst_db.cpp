@@ -844,6 +844,44 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    // The link cut inside a transaction while the server's end stays open
+    // (its session idle in the transaction, holding the row): the next
+    // statement's new link ends that session, so neither this desk nor
+    // another waits on the row.
+    void halfOpenLinkHoldsNoRow()
+    {
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code, n) VALUES (?, 1)"), {QStringLiteral("held")}));
+        test::ReplyCutter cutter;
+        QVERIFY(cutter.ok());
+        db::Connection via;
+        QVERIFY(via.open(cutter.through(c.params())));
+        const QString update = QStringLiteral("UPDATE t SET n = ? WHERE code = 'held'");
+        QVERIFY(via.begin());
+        QVERIFY(via.execute(update, {2}));
+        cutter.keepServerSide(60000);
+        cutter.cutAnswer(1);
+        QVERIFY(!via.execute(update, {3}));
+        QVERIFY(cutter.cutDone());
+        QVERIFY2(via.lastError().message.contains(QStringLiteral("未保存")), qPrintable(via.lastError().message));
+        QVERIFY(via.rollback());
+        QCOMPARE(via.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                         "AND state LIKE 'idle in transaction%'")).toInt(), 0);
+        {
+            db::Transaction other(c);
+            QVERIFY(c.execute(QStringLiteral("SET LOCAL lock_timeout = '2s'")));
+            QVERIFY2(c.execute(update, {4}), qPrintable(c.lastError().message));
+            QVERIFY(other.commit());
+        }
+        {
+            db::Transaction again(via);
+            QVERIFY(via.execute(update, {5}));
+            QVERIFY(again.commit());
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT n FROM t WHERE code = 'held'")).toInt(), 5);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
     void serverStillAwayGivesClearMessage()
     {
         const auto p = test::freshDatabase(QStringLiteral("_away"));

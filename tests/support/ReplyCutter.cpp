@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -119,8 +120,16 @@ void ReplyCutter::stopServer()
 void ReplyCutter::serve()
 {
     std::vector<Link> links;
+    // Server ends of cut links left open, each until its time.
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> kept;
     char buf[65536];
     while (!m_quit) {
+        std::erase_if(kept, [](const auto &k) {
+            if (std::chrono::steady_clock::now() < k.second)
+                return false;
+            ::close(k.first);
+            return true;
+        });
         if (m_endAll) {
             for (Link &l : links)
                 l.close();
@@ -186,6 +195,12 @@ void ReplyCutter::serve()
                         m_cutDone = true;
                         if (m_stopAfterCut)
                             m_stopped = true;
+                        if (m_passHalf.exchange(false))
+                            (void)sendAll(l.client, l.answer.left(l.answer.size() / 2));
+                        if (const int ms = m_keepServerMs.exchange(0); ms > 0) {
+                            kept.emplace_back(l.server, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+                            l.server = -1;
+                        }
                         open = false;
                         break;
                     }
@@ -200,6 +215,8 @@ void ReplyCutter::serve()
     }
     for (Link &l : links)
         l.close();
+    for (const auto &k : kept)
+        ::close(k.first);
 }
 
 } // namespace vt::test
