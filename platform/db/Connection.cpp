@@ -63,24 +63,6 @@ QString linkUnavailableText(const ConnectionParams &p)
     return QStringLiteral("无法连接数据库服务器（%1），请确认服务器已启动、网络畅通后重试。").arg(p.server);
 }
 
-// A failure to reach the server or a link that ended, as libpq and the Qt
-// driver word it: no SQLSTATE comes with most of them.
-bool isLinkFailure(const QString &code, const QString &text)
-{
-    if (code.startsWith(QLatin1String("08")))
-        return true;
-    // The server answered (a database that does not exist, a refused
-    // login): reached, so no link failure; its reason stands.
-    if (text.contains(QLatin1String("FATAL:")))
-        return false;
-    for (const char *w : {"connection to server", "could not connect", "server closed the connection",
-                          "no connection to the server", "connection pointer is NULL", "Unable to send query",
-                          "Is the server running", "could not translate host name", "terminating connection"})
-        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // What a statement can do, read from its first word: whether it may run again
 // on a new link when the old one broke before it was answered.
 enum class StatementKind {
@@ -376,7 +358,7 @@ void Connection::setError(const QSqlError &e)
         text = e.driverText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    if (isLinkFailure(e.nativeErrorCode(), text)) {
+    if (IsLinkFailureText(e.nativeErrorCode(), text)) {
         m_lastError = {e.nativeErrorCode().isEmpty() ? kLinkLostCode : e.nativeErrorCode(), linkUnavailableText(m_params),
                        text};
         return;
@@ -437,7 +419,7 @@ void Connection::setResultError(const pg_result *r, void *handle)
     QString text = QString::fromUtf8(r ? api.PQresultErrorMessage(r) : api.PQerrorMessage(conn)).trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(api.PQerrorMessage(conn)).trimmed();
-    const bool linkLost = api.PQstatus(conn) == CONNECTION_BAD || isLinkFailure(code, text);
+    const bool linkLost = api.PQstatus(conn) == CONNECTION_BAD || IsLinkFailureText(code, text);
     if (!code.isEmpty())
         text += QStringLiteral("\n(%1)").arg(code);
     m_lastError = linkLost ? DbError{code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text}

@@ -2,6 +2,7 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowReader.h"
+#include "platform/db/ServerErrorText.h"
 
 #include <QSqlQuery>
 #include "tests/support/MessageRecorder.h"
@@ -925,6 +926,43 @@ private slots:
         check(other.lastError());
         QVERIFY(!other.begin());
         check(other.lastError());
+    }
+
+    // A server that asks for a password the desk has not recorded: the
+    // clerk is told the password was refused, not that the server is away.
+    void credentialRefusalIsNoLostLink()
+    {
+        const QString hba = c.scalar(QStringLiteral("SHOW hba_file")).toString();
+        const QByteArray rules = c.scalar(QStringLiteral("SELECT pg_read_binary_file(?)"), {hba}).toByteArray();
+        QVERIFY(!rules.isEmpty());
+        const QString role = c.params().database + QStringLiteral("_pw");
+        QVERIFY(c.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Right1'").arg(role)));
+        // Written as the server's own user, through a large object.
+        const auto writeRules = [&](const QByteArray &text) {
+            const QVariant o = c.scalar(QStringLiteral("SELECT lo_from_bytea(0, ?)::text"), {text});
+            return o.isValid() && c.scalar(QStringLiteral("SELECT lo_export(?::oid, ?)"), {o, hba}).isValid()
+                   && c.scalar(QStringLiteral("SELECT lo_unlink(?::oid)"), {o}).isValid()
+                   && c.scalar(QStringLiteral("SELECT pg_reload_conf()")).toBool();
+        };
+        const auto restore = qScopeGuard([&] {
+            writeRules(rules);
+            c.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        });
+        QVERIFY(writeRules("local all " + role.toUtf8() + " scram-sha-256\n" + rules));
+        db::ConnectionParams p = c.params();
+        p.login = role;
+        db::Connection desk;
+        // The server takes the rules in on its own time.
+        for (int i = 0; i < 100 && desk.open(p); ++i) {
+            desk.close();
+            QTest::qWait(50);
+        }
+        QVERIFY(!desk.isOpen());
+        const QString said = desk.lastError().message;
+        QVERIFY2(!said.startsWith(QStringLiteral("无法连接数据库服务器")), qPrintable(said));
+        QVERIFY2(db::SignInRefusalText(p.login, p.database, said).contains(QStringLiteral("拒绝了登录名")), qPrintable(said));
+        p.password = QStringLiteral("Right1");
+        QVERIFY2(desk.open(p), qPrintable(desk.lastError().message));
     }
 
     void closedConnectionStaysClosed()
