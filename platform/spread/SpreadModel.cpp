@@ -706,6 +706,7 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
     const int width = s.maxCols;
     RowBuilder b(width);
     const std::vector<QMetaType::Type> &types = reader.fieldTypes();
+    const size_t kept = s.rows.size();
     while (reader.next()) {
         if (map)
             b.reset();
@@ -721,6 +722,10 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
         }
         s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
     }
+    // A reading that failed part way shows none of its rows: a part is
+    // never taken for the whole list.
+    if (reader.error().isError())
+        s.rows.resize(kept);
     if (rowsOnly) {
         // The rows are in place before the views hear of them.
         const int n = int(s.rows.size());
