@@ -1002,7 +1002,12 @@ bool Connection::commit()
         return false;
     }
     m_transactionDepth = 0;
+    // Taken out first: a relink after a lost answer closes the old link,
+    // which marks the scopes on it rolled back, though the server may then
+    // say the transaction committed. Its answer is theirs.
+    std::vector<ScopeEntry> scopes = std::exchange(m_scopes, {});
     const bool ok = Sending::commit(*this, ids->at(0, 0).toString(), ids->at(0, 1).toString());
+    m_scopes = std::move(scopes);
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
     return ok;
 }

@@ -318,6 +318,72 @@ private slots:
         // its commit.
         QVERIFY2(points >= 2, qPrintable(QString::number(points)));
     }
+    // A save the server stored, whatever answer of it was lost, is known as
+    // stored by what saved it: the same window's or record's next save with
+    // one change stands, never refused as another desk's or a taken number.
+    void nextSaveStandsAfterALostAnswer_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("job window") << true;
+        QTest::newRow("new fee") << false;
+    }
+    void nextSaveStandsAfterALostAnswer()
+    {
+        QFETCH(bool, window);
+        QStringList wrong;
+        int points = 0;
+        for (int n = 1; n <= 60; ++n) {
+            const QString first = QStringLiteral("NS%1").arg(n), second = first + QStringLiteral("-2");
+            test::MessageRecorder rec;
+            std::unique_ptr<jobs::FrmConsign> w;
+            fees::bus_expense fee = test::newFee(first, QStringLiteral("J1"));
+            m_cutter->cutAnswer(n);
+            bool saved = false;
+            if (window) {
+                w = std::make_unique<jobs::FrmConsign>(jobs::JobFlavour::Consign);
+                w->SDFM.Tag = QStringLiteral("00210020");
+                w->grd = nullptr;
+                w->IsNew = false;
+                w->XJobCode = QStringLiteral("JL1");
+                w->start();
+                w->form()->txtBGBM->setText(first);
+                saved = w->SaveJob();
+            } else {
+                saved = fee.ObjToDb(fee);
+            }
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const QString storedFirst = window
+                ? lostreply::storedKeys(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'JL1'"), {}).join(u',')
+                : lostreply::storedKeys(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ?"), {first}).join(u',');
+            if (storedFirst == first) {
+                rec.clear();
+                bool again = false;
+                if (window) {
+                    w->form()->txtBGBM->setText(second);
+                    again = w->SaveJob();
+                } else {
+                    fee.setExpenseRemark(second);
+                    again = fee.ObjToDb(fee);
+                }
+                const QString stored = window
+                    ? lostreply::storedKeys(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'JL1'"), {}).join(u',')
+                    : lostreply::storedKeys(QStringLiteral("SELECT expenseremark FROM bus_expense WHERE expenseid = ?"),
+                                            {first}).join(u',');
+                if (!again || stored != second)
+                    wrong << QStringLiteral("answer %1 cut (first save %2): second save %3, stored %4, told [%5] %6")
+                                 .arg(n)
+                                 .arg(saved ? QStringLiteral("ok") : QStringLiteral("failed"),
+                                      again ? QStringLiteral("ok") : QStringLiteral("failed"), stored,
+                                      rec.texts().join(u'|'), fee.lastError().message);
+            }
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(points >= 2, qPrintable(QString::number(points)));
+    }
 };
 
 VT_TEST_MAIN(TstLostReply)

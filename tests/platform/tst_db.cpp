@@ -782,9 +782,10 @@ private slots:
             cutter.cutAnswer(n);
             bool ok = false;
             int wanted = 1;
+            std::shared_ptr<const db::TxScope> scope;
             if (work == u"transaction") {
                 wanted = 2;
-                ok = via.begin() && via.execute(insert, {code})
+                ok = via.begin() && (scope = via.currentScope()) && via.execute(insert, {code})
                      && via.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {code + QStringLiteral("-2")})
                      && via.commit();
                 if (via.inTransaction())
@@ -811,6 +812,9 @@ private slots:
                 QVERIFY2(!ok && said.contains(QStringLiteral("未保存")), qPrintable(where));
             }
             QVERIFY2(!said.contains(QStringLiteral("请重试")), qPrintable(where));
+            // The work's records learn the outcome the clerk is told.
+            if (scope)
+                QVERIFY2(scope->outcome() == (ok ? db::TxScope::Committed : db::TxScope::RolledBack), qPrintable(where));
             // The link serves the next piece of work.
             QCOMPARE(via.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
             if (!cut)
