@@ -1,4 +1,5 @@
 #include "client/admin/DatabaseTools.h"
+#include "platform/db/ServerErrorText.h"
 
 #include "db/SchemaUpdater.h"
 #include "platform/db/SqlIdentifier.h"
@@ -156,9 +157,15 @@ QString PgToolRunner::toolFailureText(const QString &lines)
                 return true;
         return false;
     };
-    if (has({"password authentication failed", "no password supplied", "authentication failed"}))
+    // A login the server answered and turned away: its own reason, never
+    // a server that is not running.
+    if (db::IsCredentialRefusal(lines) || (has({"role \""}) && has({"does not exist"})))
         return QStringLiteral("数据库登录名或密码不正确，操作未完成。");
-    if (has({"could not connect", "connection to server", "server closed the connection", "Is the server running"}))
+    if (has({"no pg_hba.conf entry"}))
+        return QStringLiteral("数据库服务器不接受本机以该登录名连接（服务器的 pg_hba.conf 中没有相应条目），操作未完成。");
+    if (has({"permission denied for database", "not permitted to log in"}))
+        return QStringLiteral("该登录名无权连接此数据库，操作未完成。");
+    if (!lines.contains(QLatin1String("FATAL:")) && has({"could not connect", "connection to server", "server closed the connection", "Is the server running"}))
         return QStringLiteral("无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。");
     if (has({"No space left on device", "could not extend file", "disk full"}))
         return QStringLiteral("磁盘空间不足，操作未完成。请清理磁盘后重试。");

@@ -249,16 +249,16 @@ void frmPZ::closeEvent(QCloseEvent *event)
     reject();
 }
 
-void frmPZ::Data_Load()
+bool frmPZ::Data_Load()
 {
     m_removedStored = false;
     m_lookupKind = 0;
     hideLookup();
     ui->txtPZBH->setText(mPZBH);
-    if (mPZBH.trimmed().isEmpty())
-        NewVoucher();
-    else
-        LoadVoucher(mPZBH.trimmed());
+    if (!mPZBH.trimmed().isEmpty())
+        return LoadVoucher(mPZBH.trimmed());
+    NewVoucher();
+    return true;
 }
 
 void frmPZ::NewVoucher()
@@ -280,14 +280,14 @@ void frmPZ::NewVoucher()
     RecomputeTotals();
 }
 
-void frmPZ::LoadVoucher(const QString &number)
+bool frmPZ::LoadVoucher(const QString &number)
 {
     core::BusyCursor busy;
     F_PZ pz;
     bool found = false;
     if (!pz.Load(number, found)) {
         pzError(pz.lastError().message);
-        return;
+        return false;
     }
     if (found) {
         m_pz = pz;
@@ -296,11 +296,14 @@ void frmPZ::LoadVoucher(const QString &number)
     }
     F_PZMX loader;
     if (!loader.GetByVoucher(m_lines, number)) {
+        // The grid keeps what it showed: no line list is taken for empty.
         pzError(loader.lastError().message);
         m_lines.clear();
+        return false;
     }
     showLines();
     RecomputeTotals();
+    return found;
 }
 
 void frmPZ::showLines()
@@ -612,7 +615,7 @@ bool frmPZ::eventFilter(QObject *watched, QEvent *event)
 // and checks it again where it lands.
 bool frmPZ::Save()
 {
-    if (!checkSaveRight())
+    if (!checkSaveRight() || !m_readBack.readyToWrite())
         return false;
     core::BusyCursor busy;
     hideLookup();
@@ -798,9 +801,12 @@ void frmPZ::showSaved(const F_PZ &header)
         setCell(ColState, r, QString());
     m_removedStored = false;
     mPZBH = header.PZBH();
-    Data_Load();
+    // Stored: the window holds it as the stored voucher whatever its
+    // read-back meets, never as a new one.
+    m_pz = header;
+    m_pzLoaded = header;
+    m_readBack.afterSave(QStringLiteral("保存成功！"), QStringLiteral("凭证 %1 ").arg(header.PZBH().trimmed()));
     afterWrite();
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
 }
 
 bool frmPZ::changeState(F_PZ::StateChange change)

@@ -4,6 +4,7 @@
 // the lines it changed against those it loaded, in one transaction, and
 // only a balanced voucher of an open period.
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/VoucherStore.h"
@@ -44,9 +45,9 @@ public:
     std::function<void()> afterChange;
 
     // Shows mPZBH, or a new voucher when it is empty.
-    void Data_Load();
+    bool Data_Load();
     void NewVoucher();
-    void LoadVoucher(const QString &number);
+    bool LoadVoucher(const QString &number);
     bool Save();
     bool Audit() { return changeState(F_PZ::StateChange::Audit); }
     bool Unaudit() { return changeState(F_PZ::StateChange::Unaudit); }
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<Ui::frmPZ> ui;
     F_PZ m_pz;       // the header as the window edits it
     F_PZ m_pzLoaded; // the header as read
+    // The voucher as stored, read back after its save.
+    core::SavedReadBack m_readBack{[this] { return Data_Load(); }};
     core::RecordCollection<F_PZMX> m_lines; // the lines as read
     core::RecordMapper m_mapper;
     int m_lookupKind = 0; // 0 none, 1 customer, 2 account

@@ -108,15 +108,25 @@ bool Bus_Income::insertReturningAid(Bus_Income &obj)
                                      params);
     if (!aid.isValid())
         return failWithDbError();
-    // The object is the stored receipt now: a second save updates it.
+    // The object is the stored receipt now: a second save updates it. Read
+    // back for the server's stamps; a read that fails does not undo the
+    // save: the values written are the stored ones.
     IncomeFilter f;
     f.aid = aid.toString();
     const SqlStatement st = GetSql(f);
     auto rs = Db().query(st.text, st.params);
-    if (!rs)
-        return failWithDbError();
-    rs->moveFirst();
-    obj.Db2Obj(*rs);
+    if (rs && !rs->eof()) {
+        rs->moveFirst();
+        obj.Db2Obj(*rs);
+        return true;
+    }
+    QStringList names;
+    std::vector<QVariant> values;
+    for (int i = 0; i < ColumnCount; ++i) {
+        names << Table().columns[size_t(i)].name;
+        values.push_back(i == AIDCol ? aid.toString() : obj.value(i));
+    }
+    obj.Db2Obj(db::Recordset(names, std::move(values)));
     return true;
 }
 

@@ -258,6 +258,8 @@ bool frmExpenseAmortizeIncome::Confirm()
     // lines keeps its party, type and currency.
     if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("N")))
         return false;
+    if (!m_readBack.readyToWrite(kWoTip))
+        return false;
     if (!formToRecord())
         return false;
     if (!strID.trimmed().isEmpty()) {
@@ -285,14 +287,13 @@ bool frmExpenseAmortizeIncome::Confirm()
         return false;
     }
     const QString saved = m_income.AID();
-    woWarn(QStringLiteral("保存成功!"), ui::Icon::Information);
+    txtAID->setText(saved);
+    strID = saved;
+    strIncomeNo = saved;
     // The receipt as stored, so that the next 确认 updates this receipt
     // against what was saved instead of making another.
-    if (!load(saved)) {
-        txtAID->setText(saved);
-        strID = saved;
-    }
-    strIncomeNo = saved;
+    m_readBack.afterSave(QStringLiteral("保存成功!"), QStringLiteral("收付记录 %1 ").arg(saved), ui::Icon::Information,
+                         kWoTip);
     m_mapper->markClean();
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "client/core/SavedReadBack.h"
 // The write-off windows: the workbench with its fee search and debtor list,
 // the receipt dialog (also the receipt editor), the receipts list (also the
 // receipt picker) and the write-off histories of a fee and of a receipt.
@@ -81,6 +82,8 @@ private:
 
     Mode m_mode;
     Bus_Income m_income;
+    // The editor's receipt as stored, read back after its save.
+    core::SavedReadBack m_readBack{[this] { return load(strID); }};
     QString m_mannerShown; // the manner box as the stored receipt showed it
     core::RecordMapper *m_mapper = nullptr;
     basedata::clsActorOperatorNew *m_party = nullptr;

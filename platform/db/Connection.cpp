@@ -13,6 +13,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -57,24 +61,6 @@ const QString kLinkLostInTransaction =
 QString linkUnavailableText(const ConnectionParams &p)
 {
     return QStringLiteral("无法连接数据库服务器（%1），请确认服务器已启动、网络畅通后重试。").arg(p.server);
-}
-
-// A failure to reach the server or a link that ended, as libpq and the Qt
-// driver word it: no SQLSTATE comes with most of them.
-bool isLinkFailure(const QString &code, const QString &text)
-{
-    if (code.startsWith(QLatin1String("08")))
-        return true;
-    // The server answered (a database that does not exist, a refused
-    // login): reached, so no link failure; its reason stands.
-    if (text.contains(QLatin1String("FATAL:")))
-        return false;
-    for (const char *w : {"connection to server", "could not connect", "server closed the connection",
-                          "no connection to the server", "connection pointer is NULL", "Unable to send query",
-                          "Is the server running", "could not translate host name", "terminating connection"})
-        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return true;
-    return false;
 }
 
 // What a statement can do, read from its first word: whether it may run again
@@ -134,14 +120,36 @@ QString outcomeUnknownText()
 // on no invoice, every bill) stay in memory instead of spilling to disk.
 // The time zone is the account set's (schema::applyAccountSetSession, run
 // again on every link that replaces a lost one).
+// A dead link frees its desk and its rows within seconds: keepalives on both
+// ends and a user timeout on ours (a link whose data goes unacknowledged
+// that long is given up). A transaction left idle is ended after a bound no
+// clerk's step needs (a role's own value, however short, never applies): a
+// session whose client is gone holds no row for ever.
 QString sessionOptions()
 {
-    return QStringLiteral("connect_timeout=10;application_name=Vantorra;client_encoding=UTF8;"
+    return QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                          "keepalives_count=3;tcp_user_timeout=30000;"
+                          "application_name=Vantorra;client_encoding=UTF8;"
                           "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
                           "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
-                          "-c idle_in_transaction_session_timeout=0 -c client_min_messages=warning "
+                          "-c idle_in_transaction_session_timeout=10min -c tcp_keepalives_idle=10 "
+                          "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 -c client_min_messages=warning "
                           "-c IntervalStyle=postgres -c standard_conforming_strings=on ")
            + QLatin1String(kPlannerOptions) + u'\'';
+}
+
+// The local port of a link over the network; -1 over a socket folder.
+int localPort(int fd)
+{
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        return -1;
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
+    return -1;
 }
 
 QString uniqueConnectionName()
@@ -214,7 +222,28 @@ bool Connection::openLink(const ConnectionParams &params)
             return false;
         }
     }
+    if (auto *conn = static_cast<PGconn *>(nativeHandle()); conn && pq::available()) {
+        m_backendPid = pq::api().PQbackendPID(conn);
+        m_clientPort = localPort(pq::api().PQsocket(conn));
+    }
     return true;
+}
+
+void Connection::endLostSession(int pid, int clientPort)
+{
+    if (pid <= 0 || !isOpen())
+        return;
+    // The same login's session from the same port that began before this
+    // one: never another desk's that took the number since. Waited for, so
+    // that its rows are free when the caller goes on.
+    const DbError kept = m_lastError;
+    scalar(QStringLiteral("SELECT pg_terminate_backend(a.pid, 5000) FROM pg_stat_activity a "
+                          "WHERE a.pid = ?::integer AND a.pid <> pg_backend_pid() AND a.usename = current_user "
+                          "AND coalesce(a.client_port, -1) = ?::integer AND a.backend_start <= "
+                          "(SELECT b.backend_start FROM pg_stat_activity b WHERE b.pid = pg_backend_pid())"),
+           {pid, clientPort});
+    // Not allowed or already gone: the server ends it once it notices.
+    m_lastError = kept;
 }
 
 bool Connection::linkBroken() const
@@ -250,6 +279,7 @@ bool Connection::restoreLink()
         return false;
     m_reopening = true;
     const ConnectionParams params = m_params;
+    const int lostPid = m_backendPid, lostPort = m_clientPort;
     bool ok = openLink(params);
     // The new session gets the values the old one had before anything runs
     // on it; without them the link stays closed, to be opened again by the
@@ -261,8 +291,10 @@ bool Connection::restoreLink()
         ok = false;
     }
     m_reopening = false;
-    if (ok)
+    if (ok) {
+        endLostSession(lostPid, lostPort);
         return true;
+    }
     m_lastError = {kLinkLostCode, linkUnavailableText(m_params),
                    m_lastError.serverText.isEmpty() ? m_lastError.message : m_lastError.serverText};
     return false;
@@ -326,7 +358,7 @@ void Connection::setError(const QSqlError &e)
         text = e.driverText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    if (isLinkFailure(e.nativeErrorCode(), text)) {
+    if (IsLinkFailureText(e.nativeErrorCode(), text)) {
         m_lastError = {e.nativeErrorCode().isEmpty() ? kLinkLostCode : e.nativeErrorCode(), linkUnavailableText(m_params),
                        text};
         return;
@@ -387,7 +419,7 @@ void Connection::setResultError(const pg_result *r, void *handle)
     QString text = QString::fromUtf8(r ? api.PQresultErrorMessage(r) : api.PQerrorMessage(conn)).trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(api.PQerrorMessage(conn)).trimmed();
-    const bool linkLost = api.PQstatus(conn) == CONNECTION_BAD || isLinkFailure(code, text);
+    const bool linkLost = api.PQstatus(conn) == CONNECTION_BAD || IsLinkFailureText(code, text);
     if (!code.isEmpty())
         text += QStringLiteral("\n(%1)").arg(code);
     m_lastError = linkLost ? DbError{code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text}
@@ -970,7 +1002,12 @@ bool Connection::commit()
         return false;
     }
     m_transactionDepth = 0;
+    // Taken out first: a relink after a lost answer closes the old link,
+    // which marks the scopes on it rolled back, though the server may then
+    // say the transaction committed. Its answer is theirs.
+    std::vector<ScopeEntry> scopes = std::exchange(m_scopes, {});
     const bool ok = Sending::commit(*this, ids->at(0, 0).toString(), ids->at(0, 1).toString());
+    m_scopes = std::move(scopes);
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
     return ok;
 }

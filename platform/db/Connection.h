@@ -173,6 +173,10 @@ private:
     void dropPrepared();
     bool openLink(const ConnectionParams &params);
     void closeLink();
+    // Ends the server's session of a link this connection lost, where the
+    // login may: a session whose client is gone but whose end the server
+    // has not noticed holds the rows of its open transaction until then.
+    void endLostSession(int pid, int clientPort);
     void noteFailure();
     void setError(const QSqlError &e);
     // After a failure: notes a broken link (the open transaction is lost)
@@ -193,6 +197,10 @@ private:
     // opened again.
     bool m_wanted = false;
     bool m_reopening = false;
+    // The open link's session on the server (0: none known) and the port it
+    // was reached from (-1 over a socket folder).
+    int m_backendPid = 0;
+    int m_clientPort = -1;
     SessionSetup m_sessionSetup;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     // Kept statements dropped from the list, to be freed on the server

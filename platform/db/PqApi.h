@@ -15,7 +15,7 @@ namespace vt::db::pq {
     X(PQfname) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetResult) X(PQgetisnull) X(PQgetlength)          \
     X(PQgetvalue) X(PQnfields) X(PQntuples) X(PQpipelineSync) X(PQresultErrorField) X(PQresultErrorMessage)                \
     X(PQresultStatus) X(PQsendPrepare) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) X(PQsetNoticeReceiver) X(PQsetSingleRowMode)     \
-    X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
+    X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea) X(PQbackendPID) X(PQsocket)
 
 struct Api {
     // The library the build found (its run-time name, from the build).

@@ -337,7 +337,13 @@ void RowReader::setServerError(const void *result)
     }
     if (text.isEmpty())
         text = QString::fromUtf8(pq::api().PQerrorMessage(static_cast<PGconn *>(m_conn))).trimmed();
-    m_error = {code, text.isEmpty() ? QStringLiteral("查询失败") : ServerErrorText(code, text), text};
+    // The link ended under the reading: what came is no whole result.
+    if (pq::api().PQstatus(static_cast<PGconn *>(m_conn)) == CONNECTION_BAD || IsLinkFailureText(code, text))
+        m_error = {code.isEmpty() ? QStringLiteral("08006") : code,
+                   QStringLiteral("读取记录时与数据库服务器的连接中断，结果不完整，未显示。请确认服务器已启动、网络畅通后重试。"),
+                   text};
+    else
+        m_error = {code, text.isEmpty() ? QStringLiteral("查询失败") : ServerErrorText(code, text), text};
     m_connection.setLastError(m_error);
 }
 

@@ -150,11 +150,39 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
     return QStringLiteral("数据库错误\n") + serverText;
 }
 
+bool IsCredentialRefusal(const QString &text)
+{
+    // libpq's own "fe_sendauth: no password supplied" comes without the
+    // server's "FATAL:" though the server asked for the password.
+    for (const char *w : {"no password supplied", "authentication failed", "password is required"})
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool IsLinkFailureText(const QString &code, const QString &text)
+{
+    // The server answered (a database that does not exist, a refused
+    // login): reached, so no link failure; its reason stands.
+    if (IsCredentialRefusal(text))
+        return false;
+    if (code.startsWith(QLatin1String("08")))
+        return true;
+    if (text.contains(QLatin1String("FATAL:")))
+        return false;
+    for (const char *w : {"connection to server", "could not connect", "server closed the connection",
+                          "no connection to the server", "connection pointer is NULL", "Unable to send query",
+                          "Is the server running", "could not translate host name", "terminating connection"})
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString SignInRefusalText(const QString &login, const QString &database, const QString &serverText)
 {
     const auto has = [&serverText](const char *w) { return serverText.contains(QLatin1String(w), Qt::CaseInsensitive); };
     QString why;
-    if (has("password authentication failed") || has("no password supplied"))
+    if (IsCredentialRefusal(serverText))
         why = QStringLiteral("数据库服务器拒绝了登录名 %1 的密码：本机记录的密码与服务器上的不一致（重新运行安装程序时可能改了它）。"
                              "请管理员更新本机帐套的密码（帐套设置，或 vantorra-setup --record-only）。")
                   .arg(login);

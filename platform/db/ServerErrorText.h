@@ -25,4 +25,13 @@ inline constexpr char kUnsendableValueCode[] = "22021";
 // with the server's text below; the server's text alone for anything else.
 QString SignInRefusalText(const QString &login, const QString &database, const QString &serverText);
 
+// The server, or libpq for it, refused the login's credentials (a password
+// missing or wrong, an authentication that failed): the server was reached.
+bool IsCredentialRefusal(const QString &text);
+
+// A failure to reach the server or a link that ended, as libpq and the Qt
+// driver word it (no SQLSTATE comes with most of them); never a refusal of
+// the login by a server that answered.
+bool IsLinkFailureText(const QString &code, const QString &text);
+
 } // namespace vt::db

@@ -821,6 +821,7 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
     // on the row as read.
     std::vector<QByteArrayView> stored(static_cast<size_t>(width));
     std::vector<QByteArray> storedText(static_cast<size_t>(width));
+    const size_t kept = s.rows.size();
     while (reader.next()) {
         if (map)
             b.reset();
@@ -848,6 +849,10 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
         r.image = db::RowImage::build(s.pool, width, b.cells.data());
         r.stored = storedBlock(s, width, stored);
     }
+    // A reading that failed part way shows none of its rows: a part is
+    // never taken for the whole list.
+    if (reader.error().isError())
+        s.rows.resize(kept);
     if (rowsOnly) {
         // The rows are in place before the views hear of them.
         const int n = int(s.rows.size());

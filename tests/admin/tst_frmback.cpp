@@ -531,6 +531,23 @@ private slots:
                                    << "磁盘空间不足，操作未完成。请清理磁盘后重试。";
         QTest::newRow("damaged") << "pg_restore: error: could not open input file \"/x/y\": did not find magic string"
                                  << "备份文件已损坏、不完整或不是本系统的备份文件，无法使用。";
+        // A server that answered and turned the login away is running.
+        const QString login = QStringLiteral("数据库登录名或密码不正确，操作未完成。");
+        QTest::newRow("owner login unknown")
+            << "pg_restore: error: connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  role \"boss\" does not exist"
+            << login;
+        QTest::newRow("no password given")
+            << "pg_restore: error: connection to server at \"db\" (10.0.0.5), port 5432 failed: fe_sendauth: no password supplied"
+            << login;
+        QTest::newRow("wrong password")
+            << "pg_restore: error: connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  password authentication failed for user \"boss\""
+            << login;
+        QTest::newRow("not admitted to the database")
+            << "pg_restore: error: connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: FATAL:  permission denied for database \"acct\"\nDETAIL:  User does not have CONNECT privilege."
+            << "该登录名无权连接此数据库，操作未完成。";
+        QTest::newRow("server not running")
+            << "pg_restore: error: connection to server on socket \"/tmp/pg/.s.PGSQL.5432\" failed: No such file or directory\n\tIs the server running locally and accepting connections on that socket?"
+            << "无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。";
     }
     void failureTexts()
     {

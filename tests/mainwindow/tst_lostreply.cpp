@@ -274,6 +274,96 @@ private slots:
     }
     void cleanupTestCase() { m_cutter.reset(); }
 
+    // The server goes away with the lost answer and stays away while the
+    // window reads back what it saved: a save it stored is said as stored,
+    // in one box, never with a retry; the same window's next press stores
+    // nothing again.
+    void storedSaveNeverStoredAgain_data()
+    {
+        QTest::addColumn<bool>("voucher");
+        QTest::newRow("voucher") << true;
+        QTest::newRow("receipt") << false;
+    }
+    void storedSaveNeverStoredAgain()
+    {
+        QFETCH(bool, voucher);
+        QStringList wrong;
+        int points = 0, storedAndSaid = 0;
+        for (int n = 1; n <= 60; ++n) {
+            const QString amount = lostreply::amountOf(voucher ? 800 : 600, n, "88");
+            std::unique_ptr<ledger::frmPZ> pz;
+            std::unique_ptr<settlement::frmExpenseAmortizeIncome> income;
+            if (voucher) {
+                pz = std::make_unique<ledger::frmPZ>();
+                QComboBox *box = pz->form()->CboNY;
+                box->setCurrentIndex(box->findData(QStringLiteral("203002")));
+                pz->Sp()->setMaxRows(0);
+                lostreply::typeVoucherLine(*pz, 1, QStringLiteral("101"), amount, QString());
+                lostreply::typeVoucherLine(*pz, 2, QStringLiteral("600"), QString(), amount);
+            } else {
+                income = std::make_unique<settlement::frmExpenseAmortizeIncome>(settlement::frmExpenseAmortizeIncome::Editor);
+                income->cboIncomeType->setCurrentText(QStringLiteral("收入"));
+                income->txtBalanceCoNo->setText(QStringLiteral("C009"));
+                income->txtBalanceCoName->setText(QStringLiteral("青岛九号物流有限公司"));
+                income->cboCurrID->setCurrentText(QStringLiteral("CNY"));
+                income->txtIncomeAmount->setText(amount);
+            }
+            const auto press = [&] {
+                ui::newPress();
+                if (voucher)
+                    pz->Save();
+                else
+                    income->Confirm();
+            };
+            const auto stored = [&] {
+                return voucher ? lostreply::storedKeys(QStringLiteral("SELECT pzbh FROM f_pz WHERE jfhj = ?::numeric"), {amount})
+                               : lostreply::storedKeys(QStringLiteral("SELECT aid::text FROM bus_income WHERE balancecoid = 'C009' "
+                                                                      "AND incomeamount = ?::numeric AND delflag = 0"),
+                                                       {amount});
+            };
+            test::MessageRecorder rec;
+            m_cutter->cutAnswer(n, true);
+            press();
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            QStringList said = lostreply::told(rec);
+            const QStringList keysFirst = stored();
+            // A press while the server is still away, then one after it is
+            // back (after an outcome the server could not tell, the window
+            // is not pressed again here).
+            const bool unknown = !said.isEmpty() && said.first().contains(QStringLiteral("是否已保存"));
+            const auto again = [&] {
+                said << QStringLiteral("--");
+                if (unknown)
+                    return;
+                rec.clear();
+                press();
+                said << lostreply::told(rec);
+            };
+            again();
+            m_cutter->startServer();
+            again();
+            const QStringList keys = stored();
+            const QString where = QStringLiteral("answer %1 cut: stored [%2] then [%3], told [%4]")
+                                      .arg(n)
+                                      .arg(keysFirst.join(u','), keys.join(u','), said.join(u'|'));
+            const QString first = said.first();
+            const bool toldStored = first.contains(QStringLiteral("已保存")) && !unknown;
+            if (keys.size() > 1 || said.indexOf(QStringLiteral("--")) != 1)
+                wrong << where;
+            else if (!unknown && (toldStored || first.contains(QStringLiteral("保存成功"))) != (keysFirst.size() == 1))
+                wrong << where;
+            else if (keysFirst.size() == 1 && (keys != keysFirst || first.contains(QStringLiteral("重试"))))
+                wrong << where;
+            storedAndSaid += toldStored && keysFirst.size() == 1;
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(points >= 2 && storedAndSaid >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAndSaid)));
+    }
+
     void storedOnceAndToldTrue_data()
     {
         QTest::addColumn<int>("index");
@@ -316,6 +406,73 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         // Every answer of the save was lost once: at least its statement and
         // its commit.
+        QVERIFY2(points >= 2, qPrintable(QString::number(points)));
+    }
+
+    // A save the server stored, whatever answer of it was lost, is known as
+    // stored by what saved it: the same window's or record's next save with
+    // one change stands, never refused as another desk's or a taken number.
+    void nextSaveStandsAfterALostAnswer_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("job window") << true;
+        QTest::newRow("new fee") << false;
+    }
+    void nextSaveStandsAfterALostAnswer()
+    {
+        QFETCH(bool, window);
+        QStringList wrong;
+        int points = 0;
+        for (int n = 1; n <= 60; ++n) {
+            const QString first = QStringLiteral("NS%1").arg(n), second = first + QStringLiteral("-2");
+            test::MessageRecorder rec;
+            std::unique_ptr<jobs::FrmConsign> w;
+            fees::bus_expense fee = test::newFee(first, QStringLiteral("J1"));
+            m_cutter->cutAnswer(n);
+            bool saved = false;
+            if (window) {
+                w = std::make_unique<jobs::FrmConsign>(jobs::JobFlavour::Consign);
+                w->SDFM.Tag = QStringLiteral("00210020");
+                w->grd = nullptr;
+                w->IsNew = false;
+                w->XJobCode = QStringLiteral("JL1");
+                w->start();
+                w->form()->txtBGBM->setText(first);
+                saved = w->SaveJob();
+            } else {
+                saved = fee.ObjToDb(fee);
+            }
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const QString storedFirst = window
+                ? lostreply::storedKeys(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'JL1'"), {}).join(u',')
+                : lostreply::storedKeys(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ?"), {first}).join(u',');
+            if (storedFirst == first) {
+                rec.clear();
+                bool again = false;
+                if (window) {
+                    w->form()->txtBGBM->setText(second);
+                    again = w->SaveJob();
+                } else {
+                    fee.setExpenseRemark(second);
+                    again = fee.ObjToDb(fee);
+                }
+                const QString stored = window
+                    ? lostreply::storedKeys(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'JL1'"), {}).join(u',')
+                    : lostreply::storedKeys(QStringLiteral("SELECT expenseremark FROM bus_expense WHERE expenseid = ?"),
+                                            {first}).join(u',');
+                if (!again || stored != second)
+                    wrong << QStringLiteral("answer %1 cut (first save %2): second save %3, stored %4, told [%5] %6")
+                                 .arg(n)
+                                 .arg(saved ? QStringLiteral("ok") : QStringLiteral("failed"),
+                                      again ? QStringLiteral("ok") : QStringLiteral("failed"), stored,
+                                      rec.texts().join(u'|'), fee.lastError().message);
+            }
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         QVERIFY2(points >= 2, qPrintable(QString::number(points)));
     }
 };

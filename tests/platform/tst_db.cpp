@@ -2,6 +2,7 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowReader.h"
+#include "platform/db/ServerErrorText.h"
 
 #include <QSqlQuery>
 #include "tests/support/MessageRecorder.h"
@@ -781,9 +782,10 @@ private slots:
             cutter.cutAnswer(n);
             bool ok = false;
             int wanted = 1;
+            std::shared_ptr<const db::TxScope> scope;
             if (work == u"transaction") {
                 wanted = 2;
-                ok = via.begin() && via.execute(insert, {code})
+                ok = via.begin() && (scope = via.currentScope()) && via.execute(insert, {code})
                      && via.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {code + QStringLiteral("-2")})
                      && via.commit();
                 if (via.inTransaction())
@@ -810,6 +812,9 @@ private slots:
                 QVERIFY2(!ok && said.contains(QStringLiteral("未保存")), qPrintable(where));
             }
             QVERIFY2(!said.contains(QStringLiteral("请重试")), qPrintable(where));
+            // The work's records learn the outcome the clerk is told.
+            if (scope)
+                QVERIFY2(scope->outcome() == (ok ? db::TxScope::Committed : db::TxScope::RolledBack), qPrintable(where));
             // The link serves the next piece of work.
             QCOMPARE(via.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
             if (!cut)
@@ -841,6 +846,44 @@ private slots:
         QVERIFY2(!via.lastError().message.contains(QStringLiteral("请重试")), qPrintable(via.lastError().message));
         cutter.startServer();
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = 'unknown'")).toInt(), 1);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    // The link cut inside a transaction while the server's end stays open
+    // (its session idle in the transaction, holding the row): the next
+    // statement's new link ends that session, so neither this desk nor
+    // another waits on the row.
+    void halfOpenLinkHoldsNoRow()
+    {
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code, n) VALUES (?, 1)"), {QStringLiteral("held")}));
+        test::ReplyCutter cutter;
+        QVERIFY(cutter.ok());
+        db::Connection via;
+        QVERIFY(via.open(cutter.through(c.params())));
+        const QString update = QStringLiteral("UPDATE t SET n = ? WHERE code = 'held'");
+        QVERIFY(via.begin());
+        QVERIFY(via.execute(update, {2}));
+        cutter.keepServerSide(60000);
+        cutter.cutAnswer(1);
+        QVERIFY(!via.execute(update, {3}));
+        QVERIFY(cutter.cutDone());
+        QVERIFY2(via.lastError().message.contains(QStringLiteral("未保存")), qPrintable(via.lastError().message));
+        QVERIFY(via.rollback());
+        QCOMPARE(via.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                         "AND state LIKE 'idle in transaction%'")).toInt(), 0);
+        {
+            db::Transaction other(c);
+            QVERIFY(c.execute(QStringLiteral("SET LOCAL lock_timeout = '2s'")));
+            QVERIFY2(c.execute(update, {4}), qPrintable(c.lastError().message));
+            QVERIFY(other.commit());
+        }
+        {
+            db::Transaction again(via);
+            QVERIFY(via.execute(update, {5}));
+            QVERIFY(again.commit());
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT n FROM t WHERE code = 'held'")).toInt(), 5);
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
@@ -887,6 +930,43 @@ private slots:
         check(other.lastError());
         QVERIFY(!other.begin());
         check(other.lastError());
+    }
+
+    // A server that asks for a password the desk has not recorded: the
+    // clerk is told the password was refused, not that the server is away.
+    void credentialRefusalIsNoLostLink()
+    {
+        const QString hba = c.scalar(QStringLiteral("SHOW hba_file")).toString();
+        const QByteArray rules = c.scalar(QStringLiteral("SELECT pg_read_binary_file(?)"), {hba}).toByteArray();
+        QVERIFY(!rules.isEmpty());
+        const QString role = c.params().database + QStringLiteral("_pw");
+        QVERIFY(c.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Right1'").arg(role)));
+        // Written as the server's own user, through a large object.
+        const auto writeRules = [&](const QByteArray &text) {
+            const QVariant o = c.scalar(QStringLiteral("SELECT lo_from_bytea(0, ?)::text"), {text});
+            return o.isValid() && c.scalar(QStringLiteral("SELECT lo_export(?::oid, ?)"), {o, hba}).isValid()
+                   && c.scalar(QStringLiteral("SELECT lo_unlink(?::oid)"), {o}).isValid()
+                   && c.scalar(QStringLiteral("SELECT pg_reload_conf()")).toBool();
+        };
+        const auto restore = qScopeGuard([&] {
+            writeRules(rules);
+            c.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        });
+        QVERIFY(writeRules("local all " + role.toUtf8() + " scram-sha-256\n" + rules));
+        db::ConnectionParams p = c.params();
+        p.login = role;
+        db::Connection desk;
+        // The server takes the rules in on its own time.
+        for (int i = 0; i < 100 && desk.open(p); ++i) {
+            desk.close();
+            QTest::qWait(50);
+        }
+        QVERIFY(!desk.isOpen());
+        const QString said = desk.lastError().message;
+        QVERIFY2(!said.startsWith(QStringLiteral("无法连接数据库服务器")), qPrintable(said));
+        QVERIFY2(db::SignInRefusalText(p.login, p.database, said).contains(QStringLiteral("拒绝了登录名")), qPrintable(said));
+        p.password = QStringLiteral("Right1");
+        QVERIFY2(desk.open(p), qPrintable(desk.lastError().message));
     }
 
     void closedConnectionStaysClosed()

@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(clerk.scalar(QStringLiteral("SHOW default_transaction_isolation")).toString(), QStringLiteral("read committed"));
         QCOMPARE(clerk.scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("0"));
         QCOMPARE(clerk.scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("0"));
-        QCOMPARE(clerk.scalar(QStringLiteral("SHOW idle_in_transaction_session_timeout")).toString(), QStringLiteral("0"));
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW idle_in_transaction_session_timeout")).toString(), QStringLiteral("10min"));
         {
             db::Transaction tx(clerk);
             QVERIFY(tx.started());

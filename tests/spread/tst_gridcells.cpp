@@ -8,6 +8,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -446,7 +447,8 @@ private slots:
         QVERIFY(!grid->fillFromReader(reader));
         QCOMPARE(reader.error().code, QStringLiteral("22012"));
         QCOMPARE(core::Db().lastError().code, QStringLiteral("22012"));
-        QVERIFY(grid->MaxRows() <= 2);
+        // The rows read before the failure are no list.
+        QCOMPARE(grid->MaxRows(), 0);
         // The connection is free for the next statement.
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
         db::RowReader bad(core::Db());
@@ -459,6 +461,34 @@ private slots:
             QVERIFY(half.next());
         }
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT 7")).toInt(), 7);
+    }
+
+    // The link ends half way through a long list: the clerk reads why in
+    // Chinese, the grid shows none of it, and the next reading works.
+    void readerCutHalfWay()
+    {
+        test::ReplyCutter cutter;
+        QVERIFY(cutter.ok());
+        db::Connection via;
+        QVERIFY(via.open(cutter.through(core::Db().params())));
+        cutter.passHalfOfCut();
+        cutter.cutAnswer(1);
+        db::RowReader reader(via);
+        QVERIFY2(reader.exec(QStringLiteral("SELECT g, repeat('x', 20) FROM generate_series(1, ?) g"), {200000}),
+                 qPrintable(reader.error().message));
+        QVERIFY(!grid->fillFromReader(reader));
+        QVERIFY(cutter.cutDone());
+        QVERIFY(reader.rowsRead() > 0 && reader.rowsRead() < 200000);
+        QCOMPARE(grid->MaxRows(), 0);
+        const QString said = reader.error().message;
+        QVERIFY2(said.contains(QStringLiteral("连接中断")) && said.contains(QStringLiteral("不完整")), qPrintable(said));
+        for (const QChar ch : said)
+            QVERIFY2(ch.unicode() < u'A' || ch.unicode() > u'z', qPrintable(said));
+        QCOMPARE(via.lastError().message, said);
+        db::RowReader again(via);
+        QVERIFY2(again.exec(QStringLiteral("SELECT generate_series(1, 3)")), qPrintable(again.error().message));
+        QVERIFY(grid->fillFromReader(again));
+        QCOMPARE(grid->MaxRows(), 3);
     }
 
     // Every row of a long result is read in order, outside a transaction

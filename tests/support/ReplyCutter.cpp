@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -119,8 +120,16 @@ void ReplyCutter::stopServer()
 void ReplyCutter::serve()
 {
     std::vector<Link> links;
+    // Server ends of cut links left open, each until its time.
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> kept;
     char buf[65536];
     while (!m_quit) {
+        std::erase_if(kept, [](const auto &k) {
+            if (std::chrono::steady_clock::now() < k.second)
+                return false;
+            ::close(k.first);
+            return true;
+        });
         if (m_endAll) {
             for (Link &l : links)
                 l.close();
@@ -134,6 +143,9 @@ void ReplyCutter::serve()
         }
         if (::poll(fds.data(), fds.size(), 200) < 0)
             continue;
+        // A link accepted below waits for the next round: it has no entry
+        // in fds yet.
+        const size_t polled = links.size();
         if (fds[1].revents)
             (void)::read(m_wake[0], buf, sizeof buf);
         if (fds[0].revents & POLLIN) {
@@ -150,7 +162,7 @@ void ReplyCutter::serve()
                 }
             }
         }
-        for (size_t i = 0; i < links.size(); ++i) {
+        for (size_t i = 0; i < polled; ++i) {
             Link &l = links[i];
             const pollfd &c = fds[2 + 2 * i], &s = fds[3 + 2 * i];
             bool open = true;
@@ -183,6 +195,12 @@ void ReplyCutter::serve()
                         m_cutDone = true;
                         if (m_stopAfterCut)
                             m_stopped = true;
+                        if (m_passHalf.exchange(false))
+                            (void)sendAll(l.client, l.answer.left(l.answer.size() / 2));
+                        if (const int ms = m_keepServerMs.exchange(0); ms > 0) {
+                            kept.emplace_back(l.server, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+                            l.server = -1;
+                        }
                         open = false;
                         break;
                     }
@@ -197,6 +215,8 @@ void ReplyCutter::serve()
     }
     for (Link &l : links)
         l.close();
+    for (const auto &k : kept)
+        ::close(k.first);
 }
 
 } // namespace vt::test

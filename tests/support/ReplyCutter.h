@@ -30,6 +30,12 @@ public:
     // dropped whole and its link closed; every link after it passes, or,
     // with thenStop, none does until startServer().
     void cutAnswer(int n, bool thenStop = false);
+    // The next cut leaves the server's end of the link open this long, as a
+    // network fault no one told the server about: its session lives on.
+    void keepServerSide(int ms) { m_keepServerMs = ms; }
+    // The next cut answer's first half reaches the program before the link
+    // ends: a list cut half way.
+    void passHalfOfCut() { m_passHalf = true; }
     // Whether the cut asked for came.
     bool cutDone() const { return m_cutDone; }
     // No new link gets through, and every open one ends: a stopped server.
@@ -51,6 +57,8 @@ private:
     std::atomic<bool> m_stopAfterCut{false};
     std::atomic<bool> m_endAll{false};
     std::atomic<bool> m_quit{false};
+    std::atomic<int> m_keepServerMs{0};
+    std::atomic<bool> m_passHalf{false};
     std::thread m_thread;
 };
 
