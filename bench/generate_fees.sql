@@ -28,7 +28,7 @@ SELECT 'FBE' || lpad(g::text, 6, '0') || lpad(n::text, 2, '0'), 'FB' || lpad(g::
  CROSS JOIN generate_series(1, 10) AS n
  -- Each fee with its day's rate, as the fee window stores it (0 where the
  -- day has none).
- CROSS JOIN LATERAL settle_conversions((ARRAY['USD', 'CNY', 'EUR', 'JPY'])[1 + (g + n) % 4],
+ CROSS JOIN LATERAL settle_conversions((ARRAY['USD', 'CNY', 'EUR', 'JPY']::citext[])[1 + (g + n) % 4],
                                        settle_base_currency(), (timestamp '2026-01-01' + g * interval '30 minutes')::date) r
 ON CONFLICT (expenseid) DO NOTHING;
 COMMIT;

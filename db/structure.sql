@@ -1571,6 +1571,7 @@ CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
 
 CREATE FUNCTION public.grant_bill_right_with_job_rights() RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 WITH pair (jobmode, billmode) AS (
     VALUES ('00010020', '00010055'), ('00210020', '00210055')

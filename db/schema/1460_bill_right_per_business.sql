@@ -5,7 +5,7 @@
 -- follows the job module it comes from, where it used to give the air bill
 -- module to a role of any business.
 CREATE OR REPLACE FUNCTION grant_bill_right_with_job_rights() RETURNS void
-LANGUAGE sql AS $$
+LANGUAGE sql SET search_path = public, pg_temp AS $$
 WITH pair (jobmode, billmode) AS (
     VALUES ('00010020', '00010055'), ('00210020', '00210055')
 ), w AS (
@@ -28,27 +28,5 @@ ON CONFLICT (rolecodeid, modecode) DO UPDATE
                       ELSE coalesce(inf_role_mode.cmdcode, '') || ';N0' END,
        yx = 1;
 $$;
-
--- The air bill right the old grant gave a role without air-export jobs: the
--- bare ";N0" it wrote, on a role that may not save air-export jobs, is taken
--- back (a role given more of the module by hand keeps it).
-WITH gone AS (
-    SELECT b.rolecodeid
-      FROM inf_role_mode b
-     WHERE b.modecode = '00010055'
-       AND b.rolecodeid <> 1
-       AND coalesce(b.cmdcode, '') = ';N0'
-       AND NOT EXISTS (SELECT 1 FROM inf_role_mode a
-                        WHERE a.rolecodeid = b.rolecodeid AND a.modecode = '00010020'
-                          AND a.yx = 1 AND a.cmdcode LIKE '%;N0%')
-), q AS (
-    DELETE FROM inf_qxtemp t
-     USING inf_modecmd c, gone
-     WHERE t.cmdcodeid = c.codeid AND t.roleid = gone.rolecodeid
-       AND c.modecode = '00010055'
-)
-DELETE FROM inf_role_mode m
- USING gone
- WHERE m.rolecodeid = gone.rolecodeid AND m.modecode = '00010055';
 
 SELECT grant_bill_right_with_job_rights();

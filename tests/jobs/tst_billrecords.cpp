@@ -141,7 +141,8 @@ private slots:
         QTest::newRow("nothing changed") << "TD_HB" << "MU581" << 0 << "MU581";
         QTest::newRow("new flight") << "TD_HB" << "CA981" << 1 << "CA981";
         QTest::newRow("voyage emptied") << "TD_HC" << "" << 1 << "<null>";
-        QTest::newRow("letter case counts") << "TD_HB" << "mu581" << 1 << "mu581";
+        // The column ignores case: by its own equality a change of case alone is none.
+        QTest::newRow("letter case alone") << "TD_HB" << "mu581" << 0 << "MU581";
         QTest::newRow("quote in goods") << "TD_TDHWMS" << "MEN'S SHIRTS" << 1 << "MEN'S SHIRTS";
         QTest::newRow("quote in name") << "FHRMC" << "x' OR '1'='1" << 1 << "x' OR '1'='1";
     }

@@ -257,6 +257,10 @@ private slots:
         for (const char *window : {"list", "window"}) {
             QTest::addRow("%s: 审核 after the lines went tenfold", window)
                 << window << "SH" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
+            // Another desk took the audit back meanwhile: the voucher is not as shown.
+            QTest::addRow("%s: 取消审核 after another desk's 取消审核", window)
+                << window << "XH" << "PZ02" << QStringLiteral("UPDATE f_pz SET sh = 0 WHERE pzbh = 'PZ02'")
+                << "该凭证的状态已经被他人改变";
             QTest::addRow("%s: 作废 after the lines went tenfold", window)
                 << window << "SC" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
             QTest::addRow("%s: 取消作废 after the lines went tenfold", window)
@@ -305,7 +309,10 @@ private slots:
             QVERIFY(!voucher->Restore());
         }
         const QString said = rec.texts().join(u'|');
-        QVERIFY2(rec.lastText().contains(named) && rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(said));
+        QVERIFY2(rec.lastText().contains(named)
+                     && (rec.lastText().contains(QStringLiteral("已被其他用户修改"))
+                         || rec.lastText().contains(QStringLiteral("被他人改变"))),
+                 qPrintable(said));
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT row(p.*)::text FROM f_pz p WHERE pzbh = ?"), {number}), before);
     }
 
