@@ -291,7 +291,9 @@ QString BusinessModuleOfType(const QString &typeText)
     return {};
 }
 
-QString JobBusinessModule(const QString &jobNumber)
+namespace {
+// The job's business type as stored; a failed read is said and gives none.
+QVariant storedJobType(const QString &jobNumber)
 {
     if (!IsConnected())
         return {};
@@ -300,6 +302,13 @@ QString JobBusinessModule(const QString &jobNumber)
         showRightsError(Db().lastError().message);
         return {};
     }
+    return type;
+}
+} // namespace
+
+QString JobBusinessModule(const QString &jobNumber)
+{
+    const QVariant type = storedJobType(jobNumber);
     return type.isValid() ? BusinessModuleOfType(type.toString()) : QString();
 }
 
@@ -315,13 +324,7 @@ QString BillModuleOfType(const QString &typeText)
 
 QString JobBillModule(const QString &jobNumber)
 {
-    if (!IsConnected())
-        return {};
-    const QVariant type = Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {jobNumber.trimmed()});
-    if (Db().lastError().isError()) {
-        showRightsError(Db().lastError().message);
-        return {};
-    }
+    const QVariant type = storedJobType(jobNumber);
     return type.isValid() ? BillModuleOfType(type.toString()) : QString();
 }
 
