@@ -2,6 +2,7 @@
 #include "client/jobs/JobSideRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
@@ -19,16 +20,8 @@ bool IsJobFlow(const QString &flowCode)
 
 QString JobFlowOfType(const QString &businessType)
 {
-    const QString t = businessType.trimmed();
-    if (t == QStringLiteral("空运出口"))
-        return QStringLiteral("00010020");
-    if (t == QStringLiteral("空运进口"))
-        return QStringLiteral("00080005");
-    if (t == QStringLiteral("海运出口"))
-        return QStringLiteral("00210020");
-    if (t == QStringLiteral("海运进口"))
-        return QStringLiteral("00280005");
-    return {};
+    // A job's flow is its business's job module.
+    return core::BusinessModuleOfType(businessType);
 }
 
 bool StateColumnOf(const QString &flowCode, StateColumn &out)
