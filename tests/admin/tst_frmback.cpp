@@ -430,6 +430,7 @@ private slots:
     // this structure and every role holds exactly the rights it held, right
     // by right. The update's own grants (the internal schema to every login
     // that connects, the rights of the functions it makes) give no one more.
+    // A database made from it gets what one made from a current backup gets.
     void olderBackupRestoredGivesNoLoginNewRights()
     {
         QVERIFY(run(test::serverParams(), QStringLiteral(
@@ -485,8 +486,46 @@ private slots:
         }
         const QString changed = rightsChanged(before, everyRight(set.database));
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+        // A database made from the older backup gets the setup's grants as
+        // one made from a backup of this version does, right by right.
+        const QString current = dir.filePath(QStringLiteral("current.backup"));
+        {
+            admin::PgToolRunner runner;
+            QCOMPARE(runner.backupDatabase(set, current), QString());
+        }
         admin::PgToolRunner::waitForCleanup();
         dropDatabase(set.database);
+        // Through the window, as the account set's working login: the
+        // owner's login asked for the one action.
+        const auto madeRights = [&](const QString &backup) {
+            db::ConnectionParams desk = set;
+            desk.database = set.database + QStringLiteral("_made");
+            desk.login = work;
+            desk.password.clear();
+            dropDatabase(desk.database);
+            auto w = windowFor(desk);
+            const auto previous = ui::setModalHook([&](QDialog &d) {
+                if (d.objectName() != QLatin1String("frmOwnerLogin"))
+                    return int(QDialog::Rejected);
+                d.findChild<QLineEdit *>(QStringLiteral("txtOwnerLogin"))->setText(mainDb.login);
+                d.findChild<QLineEdit *>(QStringLiteral("txtOwnerPwd"))->setText(mainDb.password);
+                return int(QDialog::Accepted);
+            });
+            test::MessageRecorder said;
+            runOption(*w, 3, backup);
+            ui::setModalHook(previous);
+            const QString rights = said.texts().value(0).section(u'\n', 0, 0) + u'\n'
+                                   + everyRight(desk.database).replace(desk.database, QStringLiteral("<made>"));
+            dropDatabase(desk.database);
+            return rights;
+        };
+        const QString fromCurrent = madeRights(current);
+        QVERIFY2(fromCurrent.startsWith(QStringLiteral("数据库创建成功！"))
+                     && fromCurrent.contains(QStringLiteral("database <made> %1 CONNECT").arg(work)),
+                 qPrintable(fromCurrent));
+        const QString made = rightsChanged(fromCurrent, madeRights(file));
+        QVERIFY2(made.isEmpty(), qPrintable(made));
     }
 
     // A database the server made (every login may connect) whose table a
