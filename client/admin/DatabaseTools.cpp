@@ -542,9 +542,9 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         return error + QStringLiteral("\n数据库未作任何改动。");
     }
     // Every login keeps on the new copy exactly the rights it had on the
-    // replaced one, whatever the backup granted or the update gave; a login the backup grants
-    // tables to that reached the replaced database only through PUBLIC
-    // keeps its way in, granted by name.
+    // replaced one, whatever the backup granted or the update gave; a login
+    // the backup grants tables to that reached the replaced database only
+    // through PUBLIC keeps its way in, granted by name.
     if (!rights || !secureRestoredAs(stagingParams, *rights, exact, logins, m, &error)) {
         dropStaging();
         return QStringLiteral("无法设置恢复后数据库的权限：") + error + QStringLiteral("\n数据库未作任何改动。");
