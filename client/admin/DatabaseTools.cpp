@@ -480,6 +480,7 @@ QString PgToolRunner::backupDatabase(const db::ConnectionParams &params, const Q
 QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const QString &file)
 {
     m_cancelled = false;
+    m_structureNote.clear();
     if (!isValidDatabaseName(params.database))
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
@@ -536,10 +537,14 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         dropStaging();
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
     }
+    if (!upgradeRestored(stagingParams, &error)) {
+        dropStaging();
+        return error + QStringLiteral("\n数据库未作任何改动。");
+    }
     // Every login keeps on the new copy exactly the rights it had on the
-    // replaced one, whatever the backup granted; a login the backup grants
-    // tables to that reached the replaced database only through PUBLIC
-    // keeps its way in, granted by name.
+    // replaced one, whatever the backup granted or the update gave; a login
+    // the backup grants tables to that reached the replaced database only
+    // through PUBLIC keeps its way in, granted by name.
     if (!rights || !secureRestoredAs(stagingParams, *rights, exact, logins, m, &error)) {
         dropStaging();
         return QStringLiteral("无法设置恢复后数据库的权限：") + error + QStringLiteral("\n数据库未作任何改动。");
@@ -623,6 +628,7 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     if (notAdmitted)
         notAdmitted->clear();
     m_cancelled = false;
+    m_structureNote.clear();
     if (!isValidDatabaseName(params.database))
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
@@ -654,6 +660,10 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未创建。");
     }
+    if (!upgradeRestored(target, &error)) {
+        m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
+        return error + QStringLiteral("\n数据库未创建。");
+    }
     // The account set's working login, unless it already serves another
     // account set (a login granted two sets' databases would read both) or
     // owns the new database; no other login keeps a right the backup gave it.
@@ -682,6 +692,36 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     if (notAdmitted)
         *notAdmitted = refused;
     return {};
+}
+
+bool PgToolRunner::upgradeRestored(const db::ConnectionParams &params, QString *error)
+{
+    db::Connection c;
+    if (!c.open(params)) {
+        *error = QStringLiteral("无法检查数据库结构：") + c.lastError().message;
+        return false;
+    }
+    const schema::VersionCheck v = schema::checkVersion(c);
+    switch (v.state) {
+    case schema::VersionState::Current:
+        return true;
+    case schema::VersionState::Ahead:
+        m_structureNote = schema::newerDatabaseText(v.database, v.program);
+        return true;
+    case schema::VersionState::Unreadable:
+        *error = QStringLiteral("无法读取备份的数据库结构版本：") + v.error;
+        return false;
+    case schema::VersionState::Behind:
+        break;
+    }
+    const schema::UpdateResult r = schema::update(c);
+    if (!r.ok) {
+        *error = r.permissionDenied ? schema::needsAdministratorText(v.database, v.program)
+                                    : QStringLiteral("备份来自较早的版本，数据库结构升级失败：") + r.error;
+        return false;
+    }
+    m_structureNote = QStringLiteral("备份来自较早的版本，数据库结构已从 %1 升级到 %2。").arg(v.database).arg(v.program);
+    return true;
 }
 
 bool PgToolRunner::analyzeRestored(const db::ConnectionParams &params, QString *error)

@@ -91,6 +91,9 @@ public:
     static bool mayReplaceOrCreate(const db::ConnectionParams &params, bool create);
 
     bool wasCancelled() const { return m_cancelled; }
+    // What the last restore or creation said of the backup's structure
+    // ("备份来自较早的版本，……"); empty when the backup was of this version.
+    const QString &structureNote() const { return m_structureNote; }
     // The program's own output of the last failure, for the message's
     // details; the returned reason is the clerk's text.
     const QString &detail() const { return m_detail; }
@@ -115,6 +118,11 @@ private:
     bool archiveReadable(const QString &file, int *entries = nullptr);
     static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
     static void dropReplaced(const db::ConnectionParams &params, const QString &name);
+    // Brings a database made from a backup of an older version up to this
+    // program's structure, before its rights are set: what the update
+    // grants is then replaced by the rights the database is to have. A
+    // backup of a newer version is left as it is. False with the reason.
+    bool upgradeRestored(const db::ConnectionParams &params, QString *error);
     // The planner's statistics of a database made from a backup.
     static bool analyzeRestored(const db::ConnectionParams &params, QString *error);
     // Gives a database made from a backup the setup's grants for logins and
@@ -130,6 +138,7 @@ private:
     QProcess *m_process = nullptr;
     bool m_cancelled = false;
     QString m_detail;
+    QString m_structureNote;
 };
 
 inline const QString kDatabaseExists = QStringLiteral("数据库已经存在!");

@@ -157,6 +157,7 @@ QString FrmBack::withProgress(const QString &caption, const std::function<QStrin
     m_busy = true;
     const QString result = operation(runner);
     m_lastDetail = result.isEmpty() ? QString() : runner.detail();
+    m_upgradeNote = result.isEmpty() ? runner.structureNote() : QString();
     m_busy = false;
     dialog.hide();
     return result;
@@ -188,11 +189,14 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
     return true;
 }
 
-// A backup of an older program version is brought up to this program's
-// structure at once, with the login of the restore, so that the desks can
-// sign in to it again; what cannot be done is said, never left unsaid.
+// What a database made from a backup says of its structure: the restore
+// brought a backup of an older version up to this program's before its
+// rights were set (said by the runner), and one that is still not this
+// program's is named, never left unsaid.
 QString FrmBack::structureNote(const QString &database)
 {
+    if (!m_upgradeNote.isEmpty())
+        return m_upgradeNote;
     db::ConnectionParams p = actionParams();
     p.database = database;
     db::Connection c;
@@ -209,12 +213,7 @@ QString FrmBack::structureNote(const QString &database)
     case schema::VersionState::Behind:
         break;
     }
-    const schema::UpdateResult r = schema::update(c);
-    if (r.permissionDenied)
-        return schema::needsAdministratorText(v.database, v.program);
-    if (!r.ok)
-        return QStringLiteral("数据库结构升级失败：") + r.error;
-    return QStringLiteral("备份来自较早的版本，数据库结构已从 %1 升级到 %2。").arg(v.database).arg(v.program);
+    return schema::needsAdministratorText(v.database, v.program);
 }
 
 std::optional<db::ConnectionParams> FrmBack::loginForAction(bool create)

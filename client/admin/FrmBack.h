@@ -64,6 +64,7 @@ private:
     // Runs one tool operation under a progress dialog that can cancel it.
     QString withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation);
     QString m_lastDetail; // the client program's output of the last failed run
+    QString m_upgradeNote; // what the last successful run said of the backup's structure
     QString m_notAdmitted; // why the row's login may not open the database last created
 
     std::unique_ptr<Ui::FrmBack> ui;

@@ -93,6 +93,9 @@ QString badTextReason(const QByteArray &bytes)
     return QString();
 }
 
+// The file's record of the structure version it was written from.
+const QString kVersionTable = QStringLiteral("VT_TRANSFER_FILE");
+
 } // namespace
 
 const QList<TableGroup> &transferGroups()
@@ -119,7 +122,8 @@ const QList<TableGroup> &transferGroups()
           QStringLiteral("INF_COUNTRY"), QStringLiteral("INF_CURRENCYKIND"), QStringLiteral("INF_EXCHANGERATE")}},
         {QStringLiteral("基础配置表"),
          {QStringLiteral("INF_MODE"), QStringLiteral("INF_MODECMD"), QStringLiteral("INF_MODEHEAD"),
-          QStringLiteral("SYS_GRIDMODE"), QStringLiteral("B_DYFL")}},
+          QStringLiteral("SYS_GRIDMODE"), QStringLiteral("B_DYFL")},
+         true},
     };
     return groups;
 }
@@ -167,6 +171,11 @@ TransferResult TableTransfer::exportTables(const QString &file, const QStringLis
         TransferFile out(part, false);
         if (!out.isOpen()) {
             result.failed << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), out.error());
+            return result;
+        }
+        if (QString why; !writeFileVersion(out.name(), &why)) {
+            QFile::remove(part);
+            result.failed << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why);
             return result;
         }
         for (int i = 0; i < tables.size(); ++i) {
@@ -269,6 +278,10 @@ TransferResult TableTransfer::importTables(const QString &file, const QStringLis
     TransferFile in(file, true);
     if (!in.isOpen()) {
         result.failed << QDir::toNativeSeparators(file) + QStringLiteral(": 无法打开文件，文件已损坏或不是导出的数据文件。");
+        return result;
+    }
+    if (const QString refused = fileVersionRefusal(in.name(), tables); !refused.isEmpty()) {
+        result.failed << refused + QStringLiteral("\n文件未导入，数据库未作任何改动。");
         return result;
     }
     // Every table is read whole before any is replaced: a file damaged
@@ -482,6 +495,70 @@ bool TableTransfer::readFileRows(const QString &sqliteConnection, const QString 
         return false;
     }
     return true;
+}
+
+bool TableTransfer::writeFileVersion(const QString &sqliteConnection, QString *error)
+{
+    const int version = schema::currentVersion(m_db, schema::Stream::Schema);
+    if (version < 0) {
+        *error = QStringLiteral("无法读取数据库结构版本：") + m_db.lastError().message;
+        return false;
+    }
+    QSqlQuery w(QSqlDatabase::database(sqliteConnection, false));
+    if (!w.exec(QStringLiteral("CREATE TABLE %1 (structure_version INTEGER NOT NULL)").arg(sqliteName(kVersionTable)))
+        || !w.prepare(QStringLiteral("INSERT INTO %1 (structure_version) VALUES (?)").arg(sqliteName(kVersionTable)))) {
+        *error = w.lastError().text();
+        return false;
+    }
+    w.addBindValue(version);
+    if (!w.exec()) {
+        *error = w.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString TableTransfer::fileVersionRefusal(const QString &sqliteConnection, const QStringList &tables)
+{
+    QStringList own;
+    for (const TableGroup &g : transferGroups()) {
+        if (!g.programsOwn)
+            continue;
+        for (const QString &t : tables)
+            if (g.tables.contains(t, Qt::CaseInsensitive))
+                own << t;
+    }
+    if (own.isEmpty())
+        return {};
+    const int program = schema::currentVersion(m_db, schema::Stream::Schema);
+    if (program < 0)
+        return QStringLiteral("无法读取数据库结构版本：") + m_db.lastError().message;
+    // A file without the record comes from a program older than the record.
+    std::optional<int> file;
+    QSqlQuery r(QSqlDatabase::database(sqliteConnection, false));
+    bool recorded = false;
+    if (r.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"))) {
+        r.addBindValue(kVersionTable);
+        recorded = r.exec() && r.next() && r.value(0).toInt() > 0;
+    }
+    if (r.lastError().isValid())
+        return unreadableFileText();
+    if (recorded) {
+        if (!r.exec(QStringLiteral("SELECT min(structure_version), max(structure_version) FROM %1").arg(sqliteName(kVersionTable)))
+            || !r.next() || r.isNull(0) || r.value(0).toInt() != r.value(1).toInt())
+            return unreadableFileText();
+        file = r.value(0).toInt();
+    }
+    if (file == program)
+        return {};
+    const QString which = QStringLiteral("其中的%1（模块、命令、打印类别等，随程序升级）与本帐套的版本不符，不能导入。")
+                              .arg(own.join(QStringLiteral("、")));
+    if (file && *file > program)
+        return QStringLiteral("文件由较新版本的程序导出（数据库结构版本 %1，本帐套为 %2），").arg(*file).arg(program) + which
+               + QStringLiteral("请先将本帐套升级到该版本。");
+    return (file ? QStringLiteral("文件由较早版本的程序导出（数据库结构版本 %1，本帐套为 %2），").arg(*file).arg(program)
+                 : QStringLiteral("文件由较早版本的程序导出（文件中没有数据库结构版本），"))
+           + which + QStringLiteral("请先用本程序升级导出文件的帐套，再重新导出。");
 }
 
 bool TableTransfer::checkFileTable(const QString &sqliteConnection, const QString &table, QString *error)

@@ -14,6 +14,11 @@ namespace vt::admin {
 struct TableGroup {
     QString caption;
     QStringList tables; // in the order they are copied
+    // The program's own configuration (modules, commands, print
+    // categories), which each structure update changes: taken only from a
+    // file of this program's structure version, so that an older file
+    // never takes back commands, rights or print queries.
+    bool programsOwn = false;
 };
 
 // The five groups of the export and import window, in row order.
@@ -41,6 +46,10 @@ public:
     // replaced only when the new one is complete). A table that fails is
     // reported and the others are still copied.
     TransferResult exportTables(const QString &file, const QStringList &tables);
+    // A file carries the structure version of the database it was written
+    // from. The program's own configuration is imported only from a file of
+    // the database's version: from any other (an older program's file has
+    // no version) the import is refused and nothing changes.
     // Reads every table of the file whole first: a file that cannot be
     // read (a damaged page, bad text) changes nothing and names the table.
     // Then replaces every table's rows by the file's in one transaction: a
@@ -78,6 +87,10 @@ private:
     // refuses.
     bool readFileRows(const QString &sqliteConnection, const QString &table, const FileTablePlan &plan,
                       const std::function<bool(const QVariantList &)> &take, QString *error);
+    // Records the database's structure version in a new file.
+    bool writeFileVersion(const QString &sqliteConnection, QString *error);
+    // Why the file may not bring the tables given: empty when it may.
+    QString fileVersionRefusal(const QString &sqliteConnection, const QStringList &tables);
     bool checkFileTable(const QString &sqliteConnection, const QString &table, QString *error);
     // The rows of a table the import does not replace that a replaced
     // table's delete would take along: its columns, the condition that its

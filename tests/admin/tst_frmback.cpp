@@ -9,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -340,6 +341,22 @@ private slots:
             + c.lastError().message;
     }
 
+    // The rights one list of everyRight has that the other lacks; empty when equal.
+    static QString rightsChanged(const QString &before, const QString &after)
+    {
+        if (after == before)
+            return {};
+        const QStringList b = before.split(u'\n'), a = after.split(u'\n');
+        QStringList gained, lost;
+        for (const QString &l : a)
+            if (!b.contains(l))
+                gained << l;
+        for (const QString &l : b)
+            if (!a.contains(l))
+                lost << l;
+        return QStringLiteral("gained:\n%1\nlost:\n%2").arg(gained.mid(0, 20).join(u'\n'), lost.mid(0, 20).join(u'\n'));
+    }
+
     // A reporting tool's login, which the setup did not make, reads one
     // table; the working login has the setup's grants. After a restore
     // through the window every role holds exactly the rights it held, right
@@ -375,18 +392,8 @@ private slots:
         rec.clear();
         runOption(*w, 2, file);
         QCOMPARE(rec.texts().last(), QStringLiteral("数据库恢复成功！"));
-        const QString after = everyRight(set.database);
-        if (after != before) {
-            const QStringList b = before.split(u'\n'), a = after.split(u'\n');
-            QStringList gained, lost;
-            for (const QString &l : a)
-                if (!b.contains(l))
-                    gained << l;
-            for (const QString &l : b)
-                if (!a.contains(l))
-                    lost << l;
-            QFAIL(qPrintable(QStringLiteral("gained:\n%1\nlost:\n%2").arg(gained.mid(0, 20).join(u'\n'), lost.mid(0, 20).join(u'\n'))));
-        }
+        const QString changed = rightsChanged(before, everyRight(set.database));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
         // And the reader still only reads.
         db::ConnectionParams p = set;
         p.login = QStringLiteral("t_frmback_reader");
@@ -416,6 +423,109 @@ private slots:
         QVERIFY(!reader.open(p));
         checkSetupsGrants(made, work, true);
         dropDatabase(made);
+    }
+
+    // A backup of an older version restored over an account set of this
+    // one, whose reporting login reads one table: the copy is brought up to
+    // this structure and every role holds exactly the rights it held, right
+    // by right. The update's own grants (the internal schema to every login
+    // that connects, the rights of the functions it makes) give no one more.
+    // A database made from it gets what one made from a current backup gets.
+    void olderBackupRestoredGivesNoLoginNewRights()
+    {
+        QVERIFY(run(test::serverParams(), QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_reader') THEN "
+            "CREATE ROLE t_frmback_reader LOGIN; END IF; END $$")));
+        // The older account set: the schema files before the internal
+        // schema was given to the working logins.
+        constexpr int kOlder = 1250;
+        QVERIFY(schema::latestVersion(schema::Stream::Schema) > kOlder);
+        const db::ConnectionParams older = test::serverParams(mainDb.database + QStringLiteral("_older"));
+        dropDatabase(older.database);
+        QVERIFY(run(test::serverParams(), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(older.database)));
+        {
+            QTemporaryDir files;
+            const QString from = qEnvironmentVariable("VT_SOURCE_DIR") + QStringLiteral("/db/schema/");
+            for (const QString &name : QDir(from).entryList({QStringLiteral("*.sql")}, QDir::Files))
+                if (name.section(u'_', 0, 0).toInt() <= kOlder)
+                    QVERIFY(QFile::copy(from + name, files.filePath(name)));
+            db::Connection c;
+            QVERIFY(c.open(older));
+            const schema::UpdateResult r = schema::updateFrom(c, schema::Stream::Schema, files.path());
+            QVERIFY2(r.ok && r.toVersion > 0 && r.toVersion <= kOlder, qPrintable(r.error));
+        }
+        const QString file = dir.filePath(QStringLiteral("older.backup"));
+        {
+            admin::PgToolRunner runner;
+            const QString backedUp = runner.backupDatabase(older, file);
+            QVERIFY2(backedUp.isEmpty(), qPrintable(backedUp));
+        }
+        dropDatabase(older.database);
+
+        const db::ConnectionParams set = test::freshDatabase(QStringLiteral("_olderacl"));
+        const QString work = set.database + QStringLiteral("_work");
+        {
+            db::Connection c;
+            QVERIFY(c.open(set));
+            QString why;
+            QVERIFY2(schema::grantWorkingRole(c, work, QString(), &why), qPrintable(why));
+            QVERIFY(c.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO t_frmback_reader").arg(set.database)));
+            QVERIFY(c.execute(QStringLiteral("GRANT SELECT ON inf_baseinf TO t_frmback_reader")));
+        }
+        const QString before = everyRight(set.database);
+        auto w = windowFor(set);
+        test::MessageRecorder rec;
+        runOption(*w, 2, file);
+        QVERIFY2(rec.texts().last().startsWith(QStringLiteral("数据库恢复成功！"))
+                     && rec.texts().last().contains(QStringLiteral("备份来自较早的版本")),
+                 qPrintable(rec.texts().join(u'\n')));
+        {
+            db::Connection c;
+            QVERIFY(c.open(set));
+            QCOMPARE(schema::currentVersion(c, schema::Stream::Schema), schema::latestVersion(schema::Stream::Schema));
+        }
+        const QString changed = rightsChanged(before, everyRight(set.database));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+        // A database made from the older backup gets the setup's grants as
+        // one made from a backup of this version does, right by right.
+        const QString current = dir.filePath(QStringLiteral("current.backup"));
+        {
+            admin::PgToolRunner runner;
+            QCOMPARE(runner.backupDatabase(set, current), QString());
+        }
+        admin::PgToolRunner::waitForCleanup();
+        dropDatabase(set.database);
+        // Through the window, as the account set's working login: the
+        // owner's login asked for the one action.
+        const auto madeRights = [&](const QString &backup) {
+            db::ConnectionParams desk = set;
+            desk.database = set.database + QStringLiteral("_made");
+            desk.login = work;
+            desk.password.clear();
+            dropDatabase(desk.database);
+            auto w = windowFor(desk);
+            const auto previous = ui::setModalHook([&](QDialog &d) {
+                if (d.objectName() != QLatin1String("frmOwnerLogin"))
+                    return int(QDialog::Rejected);
+                d.findChild<QLineEdit *>(QStringLiteral("txtOwnerLogin"))->setText(mainDb.login);
+                d.findChild<QLineEdit *>(QStringLiteral("txtOwnerPwd"))->setText(mainDb.password);
+                return int(QDialog::Accepted);
+            });
+            test::MessageRecorder said;
+            runOption(*w, 3, backup);
+            ui::setModalHook(previous);
+            const QString rights = said.texts().value(0).section(u'\n', 0, 0) + u'\n'
+                                   + everyRight(desk.database).replace(desk.database, QStringLiteral("<made>"));
+            dropDatabase(desk.database);
+            return rights;
+        };
+        const QString fromCurrent = madeRights(current);
+        QVERIFY2(fromCurrent.startsWith(QStringLiteral("数据库创建成功！"))
+                     && fromCurrent.contains(QStringLiteral("database <made> %1 CONNECT").arg(work)),
+                 qPrintable(fromCurrent));
+        const QString made = rightsChanged(fromCurrent, madeRights(file));
+        QVERIFY2(made.isEmpty(), qPrintable(made));
     }
 
     // A database the server made (every login may connect) whose table a

@@ -555,6 +555,77 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'XFER'")));
     }
 
+    // The program's configuration from a file of another structure version:
+    // an older program's file (no version recorded, or an older one) whose
+    // command list lacks the newer rights, whose quotation print has its
+    // old query and which lacks the load-plan category, or a newer
+    // program's file. The import is refused in words and changes nothing:
+    // no right, command or print query is taken back. A file of this
+    // version comes in.
+    void configurationOnlyFromAFileOfThisVersion_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no version") << "DROP TABLE IF EXISTS vt_transfer_file" << "较早版本";
+        QTest::newRow("older version") << "UPDATE vt_transfer_file SET structure_version = structure_version - 1" << "较早版本";
+        QTest::newRow("newer version") << "UPDATE vt_transfer_file SET structure_version = structure_version + 1" << "较新版本";
+        QTest::newRow("this version") << "" << "";
+    }
+    void configurationOnlyFromAFileOfThisVersion()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QString, said);
+        const QString file = dir.filePath(QStringLiteral("config_%1.db").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+        const QStringList kept = {QStringLiteral("inf_modecmd"), QStringLiteral("b_dyfl"), QStringLiteral("inf_qxtemp"),
+                                  QStringLiteral("inf_role_mode"), QStringLiteral("inf_mode")};
+        {
+            db::Connection c;
+            QVERIFY(c.open(source));
+            // A role holding the payable confirmation and the audit cancels.
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT m.codeid, r.codeid FROM inf_modecmd m, "
+                                             "inf_role r WHERE m.modecode = '00070005' AND m.cmdkey IN ('Q', 'T', 'W') ON CONFLICT DO NOTHING")));
+            QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM inf_qxtemp t JOIN inf_modecmd m ON m.codeid = t.cmdcodeid "
+                                            "WHERE m.cmdkey IN ('Q', 'T', 'W')")).toInt() > 0);
+            QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM b_dyfl WHERE lxdm = '1020'")).toInt(), 1);
+        }
+        useDatabase(source);
+        test::MessageRecorder rec;
+        {
+            FrmExp w;
+            runTransfer(w, false, file, {5});
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
+        }
+        if (!stamp.isEmpty()) {
+            QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            f.setDatabaseName(file);
+            QVERIFY(f.open());
+            QSqlQuery q(f);
+            QVERIFY2(q.exec(QStringLiteral("DELETE FROM INF_MODECMD WHERE modecode = '00070005' AND cmdkey IN ('Q', 'T', 'W')")),
+                     qPrintable(q.lastError().text()));
+            QVERIFY(q.exec(QStringLiteral("UPDATE B_DYFL SET sqlyj = 'select * from e_bjd where bjdh = :CS_0' WHERE lxdm = '1003'")));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM B_DYFL WHERE lxdm = '1020'")));
+            QVERIFY2(q.exec(stamp), qPrintable(q.lastError().text()));
+            q.finish();
+            f.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        QMap<QString, QString> before;
+        for (const QString &t : kept)
+            before.insert(t, contents(source, t));
+        rec.clear();
+        FrmExp w;
+        runTransfer(w, true, file, {5});
+        if (said.isEmpty()) {
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作成功！")), qPrintable(rec.lastText()));
+        } else {
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！")) && rec.lastText().contains(said)
+                         && rec.lastText().contains(QStringLiteral("数据库未作任何改动")),
+                     qPrintable(rec.lastText()));
+        }
+        for (const QString &t : kept)
+            QVERIFY2(contents(source, t) == before.value(t), qPrintable(t));
+    }
+
     void tablesTheDatabaseLacksAreNamed()
     {
         useDatabase(source);
