@@ -53,6 +53,24 @@ public:
     // granted. The caller takes the safety backup first. Empty on success,
     // else the reason.
     QString restoreDatabase(const db::ConnectionParams &params, const QString &file);
+    // What the last restore brought back and what it kept. The time zone is
+    // the office's setting, not data of the backup: the replaced database's
+    // zone is kept on the restored copy (a backup taken before the zone was
+    // set would move every desk's today).
+    struct Restored {
+        int version = -1;   // the backup's structure version
+        QString zone;       // the backup's zone; empty where it records none
+        QString officeZone; // the replaced database's zone, which the copy keeps
+    };
+    const Restored &restored() const { return m_restored; }
+    // The working login the last created database admits; empty when it
+    // admits none (the row's login was the owner, or was refused).
+    const QString &admittedLogin() const { return m_admittedLogin; }
+    // Gives a restored database the office's zone where the backup recorded
+    // none (its structure brought up to date first); with the zone kept,
+    // the words that say what the restore brought back and what it kept,
+    // empty when the backup's zone and structure are the office's own.
+    static QString keepOfficeZone(db::Connection &restored, const Restored &what, int programVersion);
 
     // Creates the database of params from the backup in file; refuses a
     // name that exists (kDatabaseExists). A failed restore drops the half
@@ -115,6 +133,9 @@ private:
     bool archiveReadable(const QString &file, int *entries = nullptr);
     static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
     static void dropReplaced(const db::ConnectionParams &params, const QString &name);
+    // The backup's structure version and zone on its restored copy, which
+    // then takes what->officeZone.
+    static bool readRestored(const db::ConnectionParams &params, Restored *what, QString *error);
     // The planner's statistics of a database made from a backup.
     static bool analyzeRestored(const db::ConnectionParams &params, QString *error);
     // Gives a database made from a backup the setup's grants for logins and
@@ -128,6 +149,8 @@ private:
                                  const QStringList &connecting, db::Connection &maintenance, QString *error);
 
     QProcess *m_process = nullptr;
+    Restored m_restored;
+    QString m_admittedLogin;
     bool m_cancelled = false;
     QString m_detail;
 };
