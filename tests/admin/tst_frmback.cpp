@@ -600,14 +600,14 @@ private slots:
         test::MessageRecorder rec;
         runOption(*w, 3, templateBackup);
         QCOMPARE(firstLines(rec.texts()), QStringList{message});
-        if (message == QLatin1String("数据库创建成功！")) {
+        if (message == QStringLiteral("数据库创建成功！")) {
             // The box says how the new database becomes an account set: the
             // row held the owner, so it admits no working login, and a
             // desk cannot record it with --record-only before the setup
             // gives it one.
             QVERIFY2(rec.lastText().contains(QStringLiteral("尚未录入任何工作站的帐套"))
                          && rec.lastText().contains(QStringLiteral("不能用 --record-only 录入"))
-                         && rec.lastText().contains(QStringLiteral("--working-login <新的工作登录名>")),
+                         && rec.lastText().contains(QStringLiteral("为它建立工作登录名")),
                      qPrintable(rec.lastText()));
             db::Connection c;
             QVERIFY(c.open(p));
