@@ -261,18 +261,31 @@ const char *const kDocumentsWithoutCurrency =
     "to_char(a.accountamount, 'FM999,999,999,990.00') FROM bus_statementaccount a WHERE btrim(a.accountcurr) = '' "
     "AND a.delflag = 0 ORDER BY 1";
 
+// Its fees still without a rate: they stay out of its amount.
+const char *const kFeesWithoutRate =
+    "SELECT string_agg(format('费用 %s（%s %s）', e.expenseid, e.expensecurrid, "
+    "to_char(e.expensesum, 'FM999,999,999,990.00')), '、' ORDER BY e.expenseid) "
+    "FROM (SELECT expenseid FROM bus_accountdetail WHERE ? AND accountid = ? AND bdelflag = 0 "
+    "UNION SELECT expenseid FROM bus_statementaccountdetail WHERE NOT ? AND accountid = ? AND bdelflag = 0) d "
+    "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE e.rate = 0 AND e.expensesum <> 0";
+
 void nameDocumentsWithoutCurrency(db::Connection &c, const std::optional<db::Recordset> &before)
 {
     for (int r = 0; before && r < before->recordCount(); ++r) {
         const bool bill = before->at(r, 2).toString() == QLatin1String("b");
+        const QVariant id = before->at(r, 1);
         const QVariant after = c.scalar(
             bill ? QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') || '，核销金额 ' || "
                                   "to_char(round(writtenoff, 2), 'FM999,999,999,990.00') FROM vw_accountsums WHERE accountid = ?")
                  : QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') FROM bus_statementaccount "
                                   "WHERE accountid = ?"),
-            {before->at(r, 1)});
+            {id});
+        const QString left = c.scalar(QString::fromUtf8(kFeesWithoutRate), {bill, id, bill, id}).toString();
         err() << before->at(r, 0).toString() << "由旧版本保存，没有币种：各费用按其汇率折合本位币计入，金额 "
-              << before->at(r, 3).toString() << " → " << after.toString() << "。请核对后为它选择币种。" << Qt::endl;
+              << before->at(r, 3).toString() << " → " << after.toString() << "。"
+              << (left.isEmpty() ? QStringLiteral("请核对后为它选择币种。")
+                                 : left + QStringLiteral("没有汇率，仍未计入：请设置汇率后核对。"))
+              << Qt::endl;
     }
 }
 
