@@ -414,6 +414,49 @@ std::optional<QStringList> firstColumn(db::Connection &c, const QString &sql, co
 
 } // namespace
 
+std::optional<QList<OtherSession>> otherSessions(db::Connection &c, QString *error)
+{
+    // Background workers have no login and are no desk.
+    const auto rs = c.query(QStringLiteral(
+        "SELECT coalesce(a.usename::text, ''), coalesce(host(a.client_addr), ''), coalesce(a.application_name, ''), "
+        "coalesce(to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS'), '') FROM pg_stat_activity a "
+        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL "
+        "AND coalesce(a.backend_type, 'client backend') = 'client backend' ORDER BY a.backend_start NULLS LAST, a.pid"));
+    if (!rs) {
+        if (error)
+            *error = c.lastError().message;
+        return std::nullopt;
+    }
+    QList<OtherSession> out;
+    for (int r = 0; r < rs->recordCount(); ++r)
+        out.append({rs->at(r, 0).toString(), rs->at(r, 1).toString(), rs->at(r, 2).toString(), rs->at(r, 3).toString()});
+    return out;
+}
+
+std::optional<QString> accountSetZone(db::Connection &c, QString *error)
+{
+    const QVariant exists = c.scalar(QStringLiteral("SELECT to_regclass('vt_account_set_session') IS NOT NULL"));
+    const QVariant zone = exists.toBool() ? c.scalar(QStringLiteral("SELECT timezone FROM vt_account_set_session"))
+                                          : QVariant(QString());
+    if (!exists.isValid() || (!zone.isValid() && c.lastError().isError())) {
+        if (error)
+            *error = c.lastError().message;
+        return std::nullopt;
+    }
+    return zone.toString();
+}
+
+bool setAccountSetZone(db::Connection &c, const QString &zone, QString *error)
+{
+    const QVariant refusal = c.scalar(QStringLiteral("SELECT vt_time_zone_refusal(?)"), {zone});
+    QString why = !refusal.isValid() ? c.lastError().message : refusal.toString();
+    if (why.isEmpty() && !c.execute(QStringLiteral("UPDATE vt_account_set_session SET timezone = ?"), {zone}))
+        why = c.lastError().message;
+    if (error)
+        *error = why;
+    return why.isEmpty();
+}
+
 QStringList connectingLogins(db::Connection &c, const QString &database, QString *error)
 {
     return firstColumn(c,

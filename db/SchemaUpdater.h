@@ -47,6 +47,20 @@ struct VersionCheck {
 };
 VersionCheck checkVersion(db::Connection &c, Stream stream = Stream::Schema);
 
+// A session of the database other than the caller's own: a desk signed in
+// (or any other program), as the server shows it. address and since are
+// empty where the server hides them from the caller (another login's
+// session, seen without pg_read_all_stats); a socket session has no address.
+struct OtherSession {
+    QString login;
+    QString address;
+    QString application;
+    QString since; // "YYYY-MM-DD HH:MI:SS" in the session's time zone
+};
+// The client sessions of the connected database but this one, oldest first;
+// nullopt with the server's reason.
+std::optional<QList<OtherSession>> otherSessions(db::Connection &c, QString *error);
+
 // "<a> 与 <b> 使用同一编号" for the first number two files of the folder
 // share; empty when every number is unique.
 QString duplicateFileNumbers(const QString &folder);
@@ -109,6 +123,14 @@ inline const QString kNoGrants = QStringLiteral(R"({"objects": [], "grants": []}
 // in place of a lost one; the fixed ones come with every connection's
 // start-up options. False with the server's reason.
 bool applyAccountSetSession(db::Connection &c, QString *error);
+
+// The time zone the account set records for its desks; empty when the
+// database has no such record (a structure older than it). nullopt with the
+// server's reason.
+std::optional<QString> accountSetZone(db::Connection &c, QString *error);
+// Records zone as the account set's time zone (one the server knows, as
+// vt_time_zone_refusal checks it). False with the reason.
+bool setAccountSetZone(db::Connection &c, const QString &zone, QString *error);
 
 // The defaults a login carries on its role (ALTER ROLE ... SET), for every
 // database or this one, as "name=value"; nullopt with the reason when they

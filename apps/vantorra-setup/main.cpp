@@ -3,6 +3,7 @@
 #include "client/admin/DatabaseTools.h"
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ServerErrorText.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
@@ -158,15 +159,9 @@ void warnRoleDefaults(db::Connection &c, const QString &role)
 // the desks will read with its offset from UTC, sign as people write it.
 bool recordTimeZone(db::Connection &c, const QString &zone)
 {
-    if (!zone.isNull()) {
-        const QVariant refusal = c.scalar(QStringLiteral("SELECT vt_time_zone_refusal(?)"), {zone});
-        if (!refusal.isValid())
-            return fail(c.lastError().message);
-        if (!refusal.toString().isEmpty())
-            return fail(QStringLiteral("--time-zone: ") + refusal.toString());
-        if (!c.execute(QStringLiteral("UPDATE vt_account_set_session SET timezone = ?"), {zone}))
-            return fail(c.lastError().message);
-    }
+    QString why;
+    if (!zone.isNull() && !schema::setAccountSetZone(c, zone, &why))
+        return fail(QStringLiteral("--time-zone: ") + why);
     const auto rs = c.query(QStringLiteral(
         "SELECT s.timezone, to_char(now() AT TIME ZONE s.timezone - now() AT TIME ZONE 'UTC', 'HH24:MI'), "
         "now() AT TIME ZONE s.timezone < now() AT TIME ZONE 'UTC' FROM vt_account_set_session s"));
@@ -178,16 +173,139 @@ bool recordTimeZone(db::Connection &c, const QString &zone)
     return true;
 }
 
+// An upgrade under a working desk would leave that desk's program, the
+// previous one, saving under its own rules: the sessions of the database are
+// named, and the upgrade waits for them unless the administrator has them
+// ended. A database that needs no upgrade is left to its desks.
+bool desksSignedOut(db::Connection &c, bool endSessions)
+{
+    const schema::VersionCheck v = schema::checkVersion(c);
+    if (v.state != schema::VersionState::Behind || v.database == 0)
+        return true;
+    // Another login's address and start time are shown to members of
+    // pg_read_all_stats, which a login with CREATEROLE may take itself up to
+    // PostgreSQL 15; without it they are listed as not shown.
+    c.execute(QStringLiteral("DO $$ BEGIN IF NOT pg_has_role(current_user, 'pg_read_all_stats', 'USAGE') THEN "
+                             "GRANT pg_read_all_stats TO CURRENT_USER; END IF; END $$"));
+    QString why;
+    const auto sessions = schema::otherSessions(c, &why);
+    if (!sessions)
+        return fail(QStringLiteral("the sessions of the database cannot be read: ") + why);
+    if (sessions->isEmpty())
+        return true;
+    const QString database = c.params().database;
+    err() << "the structure of " << database << " is " << v.database << ", this program's " << v.program << "; "
+          << sessions->size() << " other session(s) are signed in to it:" << Qt::endl;
+    for (const schema::OtherSession &s : *sessions)
+        err() << "  login " << s.login << ", from "
+              << (s.address.isEmpty() ? QStringLiteral("(a local socket or not shown)") : s.address) << ", program "
+              << (s.application.isEmpty() ? QStringLiteral("(none given)") : s.application) << ", since "
+              << (s.since.isEmpty() ? QStringLiteral("(not shown)") : s.since) << Qt::endl;
+    if (!endSessions)
+        return fail(QStringLiteral("every desk must close the previous program before the upgrade (a desk still running "
+                                   "it would go on saving under its rules); the database is unchanged. Run the setup "
+                                   "again when they have, or add --end-sessions to end the sessions listed (their "
+                                   "unsaved work is lost)"));
+    if (!admin::PgToolRunner::takeSessionEndingRight(c) || !admin::PgToolRunner::endOtherSessions(c, database, &why))
+        return fail(QStringLiteral("the sessions listed cannot be ended (the database is unchanged): the owner needs "
+                                   "pg_signal_backend (GRANT pg_signal_backend TO %1;), or the desks close the program")
+                        .arg(c.params().login));
+    err() << "the sessions listed were ended: those desks close the previous program and start this one" << Qt::endl;
+    return true;
+}
+
+// What setting the working login's password given by --working-password-env
+// does, told before it is set: a login that already signs in with it keeps
+// it; one that is refused it has it changed, and every desk that recorded
+// the old one is locked out until its record is updated. Empty when no
+// password is given.
+QString workingPasswordNote(db::Connection &owner, const db::ConnectionParams &working)
+{
+    if (working.password.isEmpty())
+        return {};
+    const QVariant exists = owner.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {working.login});
+    if (exists.isValid() && exists.toInt() == 0)
+        return QStringLiteral("working login %1 created with the password given").arg(working.login);
+    const QString others = QStringLiteral(": every other desk, and the print program there, signs in again only after its "
+                                          "recorded password is updated (the setup with --record-only on that desk, or "
+                                          "帐套设置 in the program)");
+    db::Connection probe;
+    if (probe.open(working)) {
+        // A server that signs the login in from here without checking its
+        // password (trust) cannot tell the two apart.
+        db::ConnectionParams wrong = working;
+        wrong.password = working.password + QStringLiteral(" (not it)");
+        db::Connection unchecked;
+        if (unchecked.open(wrong))
+            return QStringLiteral("the password of working login %1 was set to the one given; the server does not check "
+                                  "it for connections from here, so whether it changed cannot be told. If it did")
+                       .arg(working.login)
+                   + others;
+        return QStringLiteral("working login %1 keeps its password (the one given is the one it has)").arg(working.login);
+    }
+    if (db::IsCredentialRefusal(probe.lastError().message))
+        return QStringLiteral("the password of working login %1 was CHANGED to the one given").arg(working.login) + others;
+    return QStringLiteral("the password of working login %1 was set to the one given; whether it differed could not be "
+                          "checked (%2). If it did")
+               .arg(working.login, probe.lastError().message)
+           + others;
+}
+
+// Bills and statements older releases stored without a currency: the
+// upgrade fills their lines by the lines' rule, so their amounts change.
+// Read before the upgrade (id -> words and amount) and named after it.
+const char *const kDocumentsWithoutCurrency =
+    "SELECT '帐单 ' || a.accountid || '（结算单位 ' || a.balanceco || '）', a.accountid::text, 'b', "
+    "to_char(a.accountamount, 'FM999,999,999,990.00') FROM bus_account a WHERE btrim(a.accountcurr) = '' AND a.delflag = 0 "
+    "UNION ALL SELECT '对帐单 ' || a.accountid || '（结算单位 ' || a.balanceco || '）', a.accountid::text, 's', "
+    "to_char(a.accountamount, 'FM999,999,999,990.00') FROM bus_statementaccount a WHERE btrim(a.accountcurr) = '' "
+    "AND a.delflag = 0 ORDER BY 1";
+
+// Its fees still without a rate: they stay out of its amount.
+const char *const kFeesWithoutRate =
+    "SELECT string_agg(format('费用 %s（%s %s）', e.expenseid, e.expensecurrid, "
+    "to_char(e.expensesum, 'FM999,999,999,990.00')), '、' ORDER BY e.expenseid) "
+    "FROM (SELECT expenseid FROM bus_accountdetail WHERE ? AND accountid = ? AND bdelflag = 0 "
+    "UNION SELECT expenseid FROM bus_statementaccountdetail WHERE NOT ? AND accountid = ? AND bdelflag = 0) d "
+    "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE e.rate = 0 AND e.expensesum <> 0";
+
+void nameDocumentsWithoutCurrency(db::Connection &c, const std::optional<db::Recordset> &before)
+{
+    for (int r = 0; before && r < before->recordCount(); ++r) {
+        const bool bill = before->at(r, 2).toString() == QLatin1String("b");
+        const QVariant id = before->at(r, 1);
+        const QVariant after = c.scalar(
+            bill ? QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') || '，核销金额 ' || "
+                                  "to_char(round(writtenoff, 2), 'FM999,999,999,990.00') FROM vw_accountsums WHERE accountid = ?")
+                 : QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') FROM bus_statementaccount "
+                                  "WHERE accountid = ?"),
+            {id});
+        const QString left = c.scalar(QString::fromUtf8(kFeesWithoutRate), {bill, id, bill, id}).toString();
+        err() << before->at(r, 0).toString() << "由旧版本保存，没有币种：各费用按其汇率折合本位币计入，金额 "
+              << before->at(r, 3).toString() << " → " << after.toString() << "。"
+              << (left.isEmpty() ? QStringLiteral("请核对后为它选择币种。")
+                                 : left + QStringLiteral("没有汇率，仍未计入：请设置汇率后核对。"))
+              << Qt::endl;
+    }
+}
+
 bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::ConnectionParams &working = {},
-                    const QString &timeZone = QString())
+                    const QString &timeZone = QString(), bool endSessions = false)
 {
     db::Connection c;
     if (!c.open(target))
         return fail(c.lastError().message);
+    if (!desksSignedOut(c, endSessions))
+        return false;
+    const schema::VersionCheck v = schema::checkVersion(c);
+    const std::optional<db::Recordset> withoutCurrency =
+        v.state == schema::VersionState::Behind && v.database > 0 ? c.query(QString::fromUtf8(kDocumentsWithoutCurrency))
+                                                                  : std::nullopt;
     schema::UpdateResult r = schema::update(c, schema::Stream::Schema);
     if (!r.ok)
         return fail(r.error);
     err() << "schema " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+    nameDocumentsWithoutCurrency(c, withoutCurrency);
     if (!recordTimeZone(c, timeZone))
         return false;
     if (demo) {
@@ -198,9 +316,12 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
     }
     if (!working.login.isEmpty()) {
         QString why;
+        const QString passwordNote = workingPasswordNote(c, working);
         if (!schema::grantWorkingRole(c, working.login, working.password, &why))
             return fail(QStringLiteral("working login %1: %2").arg(working.login, why));
         err() << "working login " << working.login << " may read and write the tables" << Qt::endl;
+        if (!passwordNote.isEmpty())
+            err() << passwordNote << Qt::endl;
         warnRoleDefaults(c, working.login);
     } else {
         // The owner signs in: no other login connects or makes temporary
@@ -401,6 +522,10 @@ int main(int argc, char **argv)
     const QCommandLineOption ownerSignsIn(QStringLiteral("owner-signs-in"),
                                           QStringLiteral("With --account-set and no --working-login: record the owner login "
                                                          "instead of the account set's own working login."));
+    const QCommandLineOption endSessions(
+        QStringLiteral("end-sessions"),
+        QStringLiteral("When the structure is to be upgraded while other sessions (desks) are signed in to the "
+                       "database: end them first instead of refusing (their unsaved work is lost)."));
     const QCommandLineOption recreate(QStringLiteral("recreate"), QStringLiteral("Drop the database first."));
     const QCommandLineOption testTemplate(QStringLiteral("template-for-tests"),
                                           QStringLiteral("Build the test template database on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
@@ -416,7 +541,7 @@ int main(int argc, char **argv)
         QStringLiteral("With --account-set and --working-login: record an account set that already stands on this "
                        "workstation, signing in with the working login only (no owner login, no change to the database)."));
     p.addOptions({server, database, login, passwordEnv, workingLogin, workingPasswordEnv, ownerSignsIn, demo, accountSet, copyFrom,
-                  recreate, timeZone, recordOnlyOption, testTemplate, templateBackup});
+                  recreate, timeZone, endSessions, recordOnlyOption, testTemplate, templateBackup});
     p.process(app);
 
     db::ConnectionParams target;
@@ -477,7 +602,8 @@ int main(int argc, char **argv)
         if (created && dropDatabase(target))
             err() << "database " << target.database << " removed again" << Qt::endl;
     });
-    if (!updateDatabase(target, p.isSet(demo), working, p.isSet(timeZone) ? p.value(timeZone) : QString()))
+    if (!updateDatabase(target, p.isSet(demo), working, p.isSet(timeZone) ? p.value(timeZone) : QString(),
+                        p.isSet(endSessions)))
         return 1;
     // The office signs in with the working login when there is one.
     if (p.isSet(accountSet) && !writeWorkstationFiles(p.value(accountSet), target, working.login.isEmpty() ? target : working))

@@ -481,6 +481,7 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
 {
     m_cancelled = false;
     m_structureNote.clear();
+    m_restored = {};
     if (!isValidDatabaseName(params.database))
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
@@ -521,8 +522,8 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         currentParams.database = exact;
         if (!current.open(currentParams))
             error = current.lastError().message;
-        else
-            rights = schema::readGrants(current, &error);
+        else if ((rights = schema::readGrants(current, &error)))
+            m_restored.officeZone = schema::accountSetZone(current, &error).value_or(QString());
     }
     if (!error.isEmpty()) {
         dropStaging();
@@ -536,6 +537,11 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
     if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, entries, &error)) {
         dropStaging();
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
+    }
+    // What the backup brings, read before the update changes its version.
+    if (!readRestored(stagingParams, &m_restored, &error)) {
+        dropStaging();
+        return QStringLiteral("无法读取备份的结构版本和时区：") + error + QStringLiteral("\n数据库未作任何改动。");
     }
     if (!upgradeRestored(stagingParams, &error)) {
         dropStaging();
@@ -627,6 +633,7 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
 {
     if (notAdmitted)
         notAdmitted->clear();
+    m_admittedLogin.clear();
     m_cancelled = false;
     m_structureNote.clear();
     if (!isValidDatabaseName(params.database))
@@ -691,6 +698,7 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     }
     if (notAdmitted)
         *notAdmitted = refused;
+    m_admittedLogin = logins.value(0);
     return {};
 }
 
@@ -722,6 +730,47 @@ bool PgToolRunner::upgradeRestored(const db::ConnectionParams &params, QString *
     }
     m_structureNote = QStringLiteral("备份来自较早的版本，数据库结构已从 %1 升级到 %2。").arg(v.database).arg(v.program);
     return true;
+}
+
+bool PgToolRunner::readRestored(const db::ConnectionParams &params, Restored *what, QString *error)
+{
+    db::Connection c;
+    if (!c.open(params)) {
+        *error = c.lastError().message;
+        return false;
+    }
+    what->version = schema::currentVersion(c, schema::Stream::Schema);
+    const std::optional<QString> zone = schema::accountSetZone(c, error);
+    if (what->version < 0 || !zone) {
+        if (error->isEmpty())
+            *error = c.lastError().message;
+        return false;
+    }
+    what->zone = *zone;
+    // The copy keeps the office's zone before any desk can sign in to it.
+    return what->zone.isEmpty() || what->officeZone.isEmpty() || what->zone == what->officeZone
+           || schema::setAccountSetZone(c, what->officeZone, error);
+}
+
+QString PgToolRunner::keepOfficeZone(db::Connection &restored, const Restored &what, int programVersion)
+{
+    QString why;
+    const std::optional<QString> now = schema::accountSetZone(restored, &why);
+    if (!now)
+        return QStringLiteral("无法读取恢复后数据库的时区：") + why;
+    if (!what.officeZone.isEmpty() && !now->isEmpty() && *now != what.officeZone
+        && !schema::setAccountSetZone(restored, what.officeZone, &why))
+        return QStringLiteral("无法保留本帐套的时区 %1：%2").arg(what.officeZone, why);
+    if (what.zone == what.officeZone && what.version == programVersion)
+        return {};
+    QString text = QStringLiteral("备份的数据库结构版本为 %1，时区为 %2。")
+                       .arg(what.version)
+                       .arg(what.zone.isEmpty() ? QStringLiteral("（未记录）") : what.zone);
+    if (!what.officeZone.isEmpty() && what.zone != what.officeZone)
+        text += QStringLiteral("本帐套的时区 %1 已保留（各工作站的日期与汇率日期不变）；如要改用其他时区，请由管理员运行 "
+                               "vantorra-setup --time-zone。")
+                    .arg(what.officeZone);
+    return text;
 }
 
 bool PgToolRunner::analyzeRestored(const db::ConnectionParams &params, QString *error)

@@ -53,6 +53,24 @@ public:
     // granted. The caller takes the safety backup first. Empty on success,
     // else the reason.
     QString restoreDatabase(const db::ConnectionParams &params, const QString &file);
+    // What the last restore brought back and what it kept. The time zone is
+    // the office's setting, not data of the backup: the replaced database's
+    // zone is kept on the restored copy (a backup taken before the zone was
+    // set would move every desk's today).
+    struct Restored {
+        int version = -1;   // the backup's structure version
+        QString zone;       // the backup's zone; empty where it records none
+        QString officeZone; // the replaced database's zone, which the copy keeps
+    };
+    const Restored &restored() const { return m_restored; }
+    // The working login the last created database admits; empty when it
+    // admits none (the row's login was the owner, or was refused).
+    const QString &admittedLogin() const { return m_admittedLogin; }
+    // Gives a restored database the office's zone where the backup recorded
+    // none (its structure brought up to date first); with the zone kept,
+    // the words that say what the restore brought back and what it kept,
+    // empty when the backup's zone and structure are the office's own.
+    static QString keepOfficeZone(db::Connection &restored, const Restored &what, int programVersion);
 
     // Creates the database of params from the backup in file; refuses a
     // name that exists (kDatabaseExists). A failed restore drops the half
@@ -123,6 +141,9 @@ private:
     // grants is then replaced by the rights the database is to have. A
     // backup of a newer version is left as it is. False with the reason.
     bool upgradeRestored(const db::ConnectionParams &params, QString *error);
+    // The backup's structure version and zone on its restored copy, which
+    // then takes what->officeZone.
+    static bool readRestored(const db::ConnectionParams &params, Restored *what, QString *error);
     // The planner's statistics of a database made from a backup.
     static bool analyzeRestored(const db::ConnectionParams &params, QString *error);
     // Gives a database made from a backup the setup's grants for logins and
@@ -136,6 +157,8 @@ private:
                                  const QStringList &connecting, db::Connection &maintenance, QString *error);
 
     QProcess *m_process = nullptr;
+    Restored m_restored;
+    QString m_admittedLogin;
     bool m_cancelled = false;
     QString m_detail;
     QString m_structureNote;

@@ -179,8 +179,14 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
         sReplaceExist ? QStringLiteral("正在恢复数据库 %1 ...").arg(sDataBaseName)
                       : QStringLiteral("正在创建数据库 %1 ...").arg(sDataBaseName),
         [&](PgToolRunner &r) {
-            return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName)
-                                 : r.createDatabase(p, sBackUpFileName, boxValues().login, &m_notAdmitted);
+            if (!sReplaceExist) {
+                const QString result = r.createDatabase(p, sBackUpFileName, boxValues().login, &m_notAdmitted);
+                m_admittedLogin = r.admittedLogin();
+                return result;
+            }
+            const QString result = r.restoreDatabase(p, sBackUpFileName);
+            m_restored = r.restored();
+            return result;
         });
     if (!error.isEmpty()) {
         backWarn(error, m_lastDetail);
@@ -214,6 +220,16 @@ QString FrmBack::structureNote(const QString &database)
         break;
     }
     return schema::needsAdministratorText(v.database, v.program);
+}
+
+QString FrmBack::restoredNote(const QString &database)
+{
+    db::ConnectionParams p = actionParams();
+    p.database = database;
+    db::Connection c;
+    if (!c.open(p))
+        return QStringLiteral("无法检查恢复后数据库的时区：") + c.lastError().message;
+    return PgToolRunner::keepOfficeZone(c, m_restored, schema::latestVersion(schema::Stream::Schema));
 }
 
 std::optional<db::ConnectionParams> FrmBack::loginForAction(bool create)
@@ -338,9 +354,9 @@ void FrmBack::runRestore(const QString &path)
         core::Db().close();
     const bool restored = fRestoreDatabase_a(path, p.database, true);
     if (restored) {
-        const QString note = structureNote(p.database);
-        ui::showMessage(note.isEmpty() ? QStringLiteral("数据库恢复成功！") : QStringLiteral("数据库恢复成功！\n") + note,
-                        ui::Icon::Information, ui::programTitle());
+        QStringList notes{QStringLiteral("数据库恢复成功！"), structureNote(p.database), restoredNote(p.database)};
+        notes.removeAll(QString());
+        ui::showMessage(notes.join(QLatin1Char('\n')), ui::Icon::Information, ui::programTitle());
     }
     if (ownDatabase) {
         QString why;
@@ -371,10 +387,21 @@ void FrmBack::runCreate(const QString &path)
         ui::showMessage(notes.join(QLatin1Char('\n')), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    // The new database is no account set of any desk yet: say how it becomes one.
-    notes << QStringLiteral("新数据库 %1 尚未录入任何工作站的帐套：请在“帐套设置”中新建一行（服务器、数据库 %1、"
-                            "工作登录名及其密码），或在工作站运行 vantorra-setup --record-only。")
-                 .arg(database);
+    // The new database is no account set of any desk yet: say how it becomes
+    // one. Only a working login is recorded with --record-only; a database
+    // that admits none (the row held the owner) gets one from the setup.
+    if (!m_admittedLogin.isEmpty())
+        notes << QStringLiteral("新数据库 %1 尚未录入任何工作站的帐套：请在“帐套设置”中新建一行（服务器、数据库 %1、"
+                                "工作登录名 %2 及其密码），或在工作站运行 vantorra-setup --server %3 --database %1 "
+                                "--working-login %2 --working-password-env <变量> --account-set <帐套名> --record-only。")
+                     .arg(database, m_admittedLogin, boxValues().server);
+    else
+        notes << QStringLiteral("新数据库 %1 尚未录入任何工作站的帐套，也还没有工作登录名（只有数据库所有者能登录），"
+                                "不能用 --record-only 录入。请由管理员用数据库所有者的登录名为它建立工作登录名并录入本工作站："
+                                "vantorra-setup --server %2 --database %1 --login <所有者> --password-env <变量> "
+                                "--working-login <新的工作登录名> --working-password-env <变量> --account-set <帐套名>"
+                                "（见安装说明）；其他工作站再用 --record-only 录入。")
+                     .arg(database, boxValues().server);
     ui::showMessage(QStringLiteral("数据库创建成功！\n") + notes.join(QLatin1Char('\n')), ui::Icon::Information,
                     ui::programTitle());
 }

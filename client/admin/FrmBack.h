@@ -1,6 +1,7 @@
 #pragma once
 // Backup and restore of an account-set database, and a new database made
 // from a backup file (the template the setup ships by default).
+#include "client/admin/DatabaseTools.h"
 #include "platform/db/Connection.h"
 
 #include <QDialog>
@@ -13,8 +14,6 @@ class FrmBack;
 }
 
 namespace vt::admin {
-
-class PgToolRunner;
 
 class FrmBack : public QDialog {
     Q_OBJECT
@@ -60,12 +59,17 @@ private:
     // Brings a restored or new database to this program's structure with the
     // action's login; empty when it already was, else what was done or why not.
     QString structureNote(const QString &database);
+    // What a restore brought back and kept (its zone, its structure), said
+    // after the structure is brought up to date.
+    QString restoredNote(const QString &database);
     db::ConnectionParams actionParams() const { return m_actionLogin ? *m_actionLogin : boxValues(); }
     // Runs one tool operation under a progress dialog that can cancel it.
     QString withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation);
     QString m_lastDetail; // the client program's output of the last failed run
     QString m_upgradeNote; // what the last successful run said of the backup's structure
     QString m_notAdmitted; // why the row's login may not open the database last created
+    PgToolRunner::Restored m_restored; // what the last restore brought back
+    QString m_admittedLogin; // the working login the database last created admits
 
     std::unique_ptr<Ui::FrmBack> ui;
     db::Connection m_connection; // the window's own, for the test

@@ -16,6 +16,39 @@
 
 namespace vt::core {
 
+namespace {
+
+// A login that may change the structure does not upgrade it under the desks
+// still signed in to the database (they run the previous program, which
+// would go on saving under its rules): they are named, and nothing is
+// changed. Empty when the upgrade may go on (or is not this login's to make).
+QString desksStillSignedIn(db::Connection &c, const schema::VersionCheck &v)
+{
+    const QVariant owns = c.scalar(QStringLiteral(
+        "SELECT pg_has_role(current_user, relowner, 'USAGE') FROM pg_class WHERE oid = 'vt_schema_version'::regclass"));
+    if (!owns.toBool())
+        return {};
+    QString why;
+    const auto sessions = schema::otherSessions(c, &why);
+    if (!sessions)
+        return QStringLiteral("无法读取数据库的其他连接：") + why;
+    if (sessions->isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("数据库结构需要从 %1 升级到 %2，但还有 %3 个其他连接登录在该数据库上：")
+                          .arg(v.database)
+                          .arg(v.program)
+                          .arg(sessions->size())};
+    const QString unknown = QStringLiteral("（未显示）");
+    for (const schema::OtherSession &o : *sessions)
+        lines << QStringLiteral("  登录名 %1，地址 %2，程序 %3，自 %4 起")
+                     .arg(o.login, o.address.isEmpty() ? unknown : o.address,
+                          o.application.isEmpty() ? unknown : o.application, o.since.isEmpty() ? unknown : o.since);
+    lines << QStringLiteral("请各工作站先退出旧版程序，再登录升级；数据库未作任何改动。");
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 bool ConnectDatabase(QString *errorText)
 {
     // Every attempt builds a new connection; the previous one is closed first.
@@ -42,6 +75,8 @@ bool ConnectDatabase(QString *errorText)
     case schema::VersionState::Ahead:
         return fail(schema::newerDatabaseText(v.database, v.program));
     case schema::VersionState::Behind: {
+        if (const QString busy = desksStillSignedIn(*session.connection, v); !busy.isEmpty())
+            return fail(busy);
         const schema::UpdateResult r = schema::update(*session.connection);
         if (r.permissionDenied)
             return fail(schema::needsAdministratorText(v.database, v.program));

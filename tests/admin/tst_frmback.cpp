@@ -710,9 +710,15 @@ private slots:
         test::MessageRecorder rec;
         runOption(*w, 3, templateBackup);
         QCOMPARE(firstLines(rec.texts()), QStringList{message});
-        if (message == QLatin1String("数据库创建成功！")) {
-            // The box says how the new database becomes an account set.
-            QVERIFY2(rec.lastText().contains(QStringLiteral("尚未录入任何工作站的帐套")), qPrintable(rec.lastText()));
+        if (message == QStringLiteral("数据库创建成功！")) {
+            // The box says how the new database becomes an account set: the
+            // row held the owner, so it admits no working login, and a
+            // desk cannot record it with --record-only before the setup
+            // gives it one.
+            QVERIFY2(rec.lastText().contains(QStringLiteral("尚未录入任何工作站的帐套"))
+                         && rec.lastText().contains(QStringLiteral("不能用 --record-only 录入"))
+                         && rec.lastText().contains(QStringLiteral("为它建立工作登录名")),
+                     qPrintable(rec.lastText()));
             db::Connection c;
             QVERIFY(c.open(p));
             QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user WHERE userid = 'ADMIN'")).toInt(), 1);
@@ -779,6 +785,11 @@ private slots:
             QCOMPARE(rec.texts().size(), option == 2 ? 1 : 0); // only the restore's question
         else
             QCOMPARE(rec.texts().last().section(u'\n', 0, 0), message);
+        // A database made for the row's working login: a desk records it with that login.
+        if (option == 3 && answer)
+            QVERIFY2(rec.texts().last().contains(QStringLiteral("工作登录名 t_frmback_clerk"))
+                         && rec.texts().last().contains(QStringLiteral("--record-only")),
+                     qPrintable(rec.texts().last()));
         // The boxes keep the account set's login; the owner's is gone.
         QCOMPARE(w->boxValues().login, clerk.login);
         QCOMPARE(w->boxValues().password, clerk.password);

@@ -170,6 +170,33 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("连接数据库失败！！！\n") + schema::needsAdministratorText(before, latest));
     }
 
+    // The owner's login would upgrade the structure, but another desk is
+    // signed in (this test's own owner connection): it is named and nothing
+    // is applied.
+    void databaseBehindWithDesksSignedInIsNotUpgraded()
+    {
+        const int latest = schema::latestVersion(schema::Stream::Schema);
+        const QString file = admin.scalar(QStringLiteral("SELECT file FROM vt_schema_version WHERE stream = 'schema' AND version = ?"),
+                                          {latest}).toString();
+        QVERIFY(!file.isEmpty());
+        QVERIFY(admin.execute(QStringLiteral("DELETE FROM vt_schema_version WHERE stream = 'schema' AND version = ?"), {latest}));
+        const auto undo = qScopeGuard([&] {
+            admin.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES ('schema', ?, ?) "
+                                         "ON CONFLICT DO NOTHING"),
+                          {latest, file});
+        });
+        const int before = schema::currentVersion(admin, schema::Stream::Schema);
+        writeAccountSets({owner});
+        test::MessageRecorder rec;
+        QVERIFY(!signIn(QStringLiteral("wang"), QStringLiteral("Secret1")));
+        QCOMPARE(rec.count(), 1);
+        const QString said = rec.lastText();
+        QVERIFY2(said.contains(QStringLiteral("数据库结构需要从 %1 升级到 %2").arg(before).arg(latest))
+                     && said.contains(QStringLiteral("登录名 %1，").arg(owner.login)) && said.contains(QStringLiteral("退出旧版程序")),
+                 qPrintable(said));
+        QCOMPARE(schema::currentVersion(admin, schema::Stream::Schema), before);
+    }
+
     void listReloadAfterServerEndedSession()
     {
         writeAccountSets({working});

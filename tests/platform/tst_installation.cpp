@@ -352,6 +352,9 @@ class TstInstallation : public QObject {
     QTemporaryDir backups;
     QMap<QString, QString> previousColumns;
     RowPrints previousRows;
+    // A bill the previous release stored without a currency, and its amount then.
+    QString billWithoutCurrency;
+    QString amountWithoutCurrency;
 
     Output setup(const Desk &desk, const QStringList &args)
     {
@@ -483,6 +486,34 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         for (const char *table : {"a_gzzb", "bus_expense", "bus_account", "bus_invoice", "f_pz"})
             QVERIFY2(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt() > 0, table);
+        // A bill that release stored without a currency, a foreign fee of it
+        // kept without a rate: its line counted 0, the amount left it out.
+        {
+            db::ConnectionParams onBooks = server.superuser();
+            onBooks.database = kDatabase;
+            db::Connection s;
+            QVERIFY(s.open(onBooks));
+            const auto rs = s.query(QStringLiteral(
+                "SELECT d.accountid, d.expenseid FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid "
+                "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.delflag = 0 AND d.bdelflag = 0 AND e.expensesum <> 0 "
+                "AND e.expensecurrid <> (SELECT curid FROM inf_currencykind WHERE standardcur = 1) ORDER BY 1, 2 LIMIT 1"));
+            QVERIFY(rs && rs->recordCount() == 1);
+            billWithoutCurrency = rs->at(0, 0).toString();
+            const QString fee = rs->at(0, 1).toString();
+            QVERIFY(s.execute(QStringLiteral("SET session_replication_role = replica")));
+            QVERIFY(s.execute(QStringLiteral("UPDATE bus_expense SET rate = 0 WHERE expenseid = ?"), {fee}));
+            QVERIFY(s.execute(QStringLiteral("UPDATE bus_account SET accountcurr = '' WHERE accountid = ?"), {billWithoutCurrency}));
+            QVERIFY(s.execute(QStringLiteral("UPDATE bus_accountdetail d SET settledamount = e.expensesum * e.rate FROM bus_expense e "
+                                             "WHERE e.expenseid = d.expenseid AND d.accountid = ?"),
+                              {billWithoutCurrency}));
+            QVERIFY(s.execute(QStringLiteral("UPDATE bus_account SET accountamount = round(abs(bill_lines_net(accountid)), 2) "
+                                             "WHERE accountid = ?"),
+                              {billWithoutCurrency}));
+            amountWithoutCurrency =
+                s.scalar(QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') FROM bus_account WHERE accountid = ?"),
+                         {billWithoutCurrency}).toString();
+            QVERIFY(!amountWithoutCurrency.isEmpty());
+        }
         // Rows whole; by their keys where the upgrade's files change them.
         previousColumns = tableColumns(c);
         QVERIFY(previousColumns.size() > 100);
@@ -498,20 +529,71 @@ private slots:
     }
 
     // Step 1 on the first desk, the command as the README gives it; on a
-    // database of the previous release it is step 3.
+    // database of the previous release it is step 3. Two desks still run
+    // the previous program: the upgrade names them and waits, until the
+    // administrator has their sessions ended.
     void firstDeskSetsUpAndUpgrades()
     {
-        const Output o = setup(first, {QStringLiteral("--server"), server.tcp(), QStringLiteral("--database"), kDatabase,
-                                       QStringLiteral("--login"), kOwner, QStringLiteral("--password-env"), QStringLiteral("OWNER_PW"),
-                                       QStringLiteral("--working-login"), kClerk, QStringLiteral("--working-password-env"),
-                                       QStringLiteral("CLERK_PW"), QStringLiteral("--account-set"), kAccountSet,
-                                       QStringLiteral("--time-zone"), QStringLiteral("Asia/Shanghai")});
+        const QStringList args{QStringLiteral("--server"), server.tcp(), QStringLiteral("--database"), kDatabase,
+                               QStringLiteral("--login"), kOwner, QStringLiteral("--password-env"), QStringLiteral("OWNER_PW"),
+                               QStringLiteral("--working-login"), kClerk, QStringLiteral("--working-password-env"),
+                               QStringLiteral("CLERK_PW"), QStringLiteral("--account-set"), kAccountSet,
+                               QStringLiteral("--time-zone"), QStringLiteral("Asia/Shanghai")};
+        db::Connection deskA, deskB, super;
+        QVERIFY(deskA.open(server.owner()));
+        QVERIFY(deskB.open(server.owner()));
+        QVERIFY(super.open(server.superuser()));
+        const QVariant pids = deskA.scalar(QStringLiteral("SELECT pg_backend_pid()::text || ',' || ?"),
+                                           {deskB.scalar(QStringLiteral("SELECT pg_backend_pid()")).toString()});
+        const auto signedIn = [&] {
+            return super.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ANY (string_to_array(?, ',')::int[])"),
+                                {pids.toString()}).toInt();
+        };
+        QCOMPARE(signedIn(), 2);
+        const Output refused = setup(first, args);
+        QVERIFY2(refused.exitCode != 0, qPrintable(refused.text));
+        const QRegularExpression listed(QStringLiteral("login %1, from 127\\.0\\.0\\.1, program Vantorra, since "
+                                                       "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d").arg(kOwner));
+        const qsizetype desks = refused.text.count(listed);
+        QVERIFY2(desks == 2 && refused.text.contains(QStringLiteral("close the previous program"))
+                     && refused.text.contains(QStringLiteral("--end-sessions")),
+                 qPrintable(refused.text));
+        {
+            db::Connection c;
+            QVERIFY(c.open(server.owner()));
+            QCOMPARE(schema::currentVersion(c, schema::Stream::Schema), kPreviousRelease);
+        }
+        QCOMPARE(signedIn(), 2);
+
+        const Output o = setup(first, QStringList(args) << QStringLiteral("--end-sessions"));
         QVERIFY2(o.exitCode == 0, qPrintable(o.text));
+        QVERIFY2(o.text.contains(QStringLiteral("the sessions listed were ended")), qPrintable(o.text));
+        QCOMPARE(signedIn(), 0);
         // What it says is for the administrator to read: no server warnings.
         QVERIFY2(!o.text.contains(QStringLiteral("WARNING")), qPrintable(o.text.left(2000)));
         const int latest = schema::latestVersion(schema::Stream::Schema);
         QVERIFY2(o.text.contains(QStringLiteral("schema %1 -> %2").arg(kPreviousRelease).arg(latest)), qPrintable(o.text));
         QVERIFY2(o.text.contains(QStringLiteral("Asia/Shanghai (UTC+08:00)")), qPrintable(o.text));
+        // The bill stored without a currency is named, and its amount now
+        // holds every line, each at its fee's rate.
+        {
+            db::Connection c;
+            QVERIFY(c.open(server.owner()));
+            const QVariant expected = c.scalar(QStringLiteral(
+                "SELECT to_char(round(abs(sum(CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * round(e.expensesum * e.rate, 4))), 2), "
+                "'FM999,999,999,990.00') FROM bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid "
+                "WHERE d.accountid = ? AND d.bdelflag = 0 AND e.rate <> 0"),
+                                               {billWithoutCurrency});
+            const QVariant listed = c.scalar(QStringLiteral("SELECT to_char(\"金额\", 'FM999,999,999,990.00') FROM vw_account1 "
+                                                            "WHERE accountid = ?"),
+                                             {billWithoutCurrency});
+            QCOMPARE(listed.toString(), expected.toString());
+            QVERIFY(listed.toString() != amountWithoutCurrency);
+            QVERIFY2(o.text.contains(QStringLiteral("帐单 %1（结算单位").arg(billWithoutCurrency))
+                         && o.text.contains(QStringLiteral("没有币种"))
+                         && o.text.contains(QStringLiteral("金额 %1 → %2").arg(amountWithoutCurrency, listed.toString())),
+                     qPrintable(o.text));
+        }
         QVERIFY2(!o.text.contains(kOwnerPassword) && !o.text.contains(kClerkPassword), qPrintable(o.text));
 
         // Every row kept.
@@ -532,8 +614,6 @@ private slots:
         QVERIFY2(upgraded.text == fresh.text, qPrintable(firstDifference(fresh.text, upgraded.text)));
 
         // The working login's password is kept as the server's scram hash.
-        db::Connection super;
-        QVERIFY(super.open(server.superuser()));
         QCOMPARE(super.scalar(QStringLiteral("SELECT rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid WHERE rolname = ?"), {kClerk})
                      .toBool(),
                  true);
@@ -684,8 +764,19 @@ private slots:
         signIn(second);
         if (QTest::currentTestFailed())
             return;
-        const QString file = backups.filePath(QStringLiteral("华东货代.backup"));
-        QVERIFY(QFileInfo::exists(file));
+        // A backup taken before the office's zone was set (the server's,
+        // Etc/UTC): the restore says so and keeps the office's zone.
+        const QString file = backups.filePath(QStringLiteral("时区设置之前.backup"));
+        {
+            db::Connection owner;
+            QVERIFY(owner.open(server.owner()));
+            const QString zoneSql = QStringLiteral("UPDATE vt_account_set_session SET timezone = ?");
+            QVERIFY(owner.execute(zoneSql, {QStringLiteral("Etc/UTC")}));
+            admin::PgToolRunner runner;
+            const QString backedUp = runner.backupDatabase(server.owner(), file);
+            QVERIFY(owner.execute(zoneSql, {QStringLiteral("Asia/Shanghai")}));
+            QVERIFY2(backedUp.isEmpty(), qPrintable(backedUp));
+        }
         db::Connection deskA, deskB;
         QVERIFY(deskA.open(server.clerk()));
         QVERIFY(deskB.open(server.clerk()));
@@ -732,6 +823,7 @@ private slots:
                                        QStringLiteral("--working-login"), kClerk, QStringLiteral("--working-password-env"),
                                        QStringLiteral("CLERK_PW"), QStringLiteral("--account-set"), kAccountSet});
         QVERIFY2(o.exitCode == 0, qPrintable(o.text));
+        QVERIFY2(o.text.contains(QStringLiteral("working login %1 keeps its password").arg(kClerk)), qPrintable(o.text));
         if (!ownerMay()) {
             QVERIFY2(o.text.contains(QStringLiteral("GRANT pg_signal_backend TO %1").arg(kOwner)), qPrintable(o.text));
             QVERIFY(super.execute(revoke.toString().replace(QStringLiteral("REVOKE"), QStringLiteral("GRANT"))
@@ -742,12 +834,20 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         QCOMPARE(inAccountSets(2, file), 1);
-        QCOMPARE(rec.texts().value(1), QStringLiteral("数据库恢复成功！"));
+        const QString said = rec.texts().value(1);
+        QVERIFY2(said.startsWith(QStringLiteral("数据库恢复成功！\n"))
+                     && said.contains(QStringLiteral("备份的数据库结构版本为 %1，时区为 Etc/UTC。")
+                                          .arg(schema::latestVersion(schema::Stream::Schema)))
+                     && said.contains(QStringLiteral("本帐套的时区 Asia/Shanghai 已保留")),
+                 qPrintable(said));
         QVERIFY(pid(deskA) != pidA);
         QVERIFY(pid(deskB) != pidB);
         QVERIFY(cname() != typed);
         QVERIFY(core::IsConnected());
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT current_user")).toString(), kClerk);
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT timezone FROM vt_account_set_session")).toString(),
+                 QStringLiteral("Asia/Shanghai"));
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT current_setting('TimeZone')")).toString(), QStringLiteral("Asia/Shanghai"));
         admin::PgToolRunner::waitForCleanup();
     }
 
@@ -845,6 +945,30 @@ private slots:
         QVERIFY(o.exitCode != 0);
         QVERIFY2(o.text.contains(QStringLiteral("REVOKE CONNECT ON DATABASE postgres, template1 FROM PUBLIC"))
                      && o.text.contains(QStringLiteral("数据库 template1")),
+                 qPrintable(o.text));
+    }
+
+    // Step 1 run again with another working password changes it on the
+    // server: the setup says so, and what the other desks then need.
+    void workingPasswordChangeIsSaid()
+    {
+        QProcessEnvironment env = third.environment();
+        env.insert(QStringLiteral("OWNER_PW"), kOwnerPassword);
+        env.insert(QStringLiteral("NEW_PW"), QStringLiteral("clerk pw changed"));
+        const Output o = runProgram(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"),
+                                    {QStringLiteral("--server"), server.tcp(), QStringLiteral("--database"), kDatabase,
+                                     QStringLiteral("--login"), kOwner, QStringLiteral("--password-env"), QStringLiteral("OWNER_PW"),
+                                     QStringLiteral("--working-login"), kClerk, QStringLiteral("--working-password-env"),
+                                     QStringLiteral("NEW_PW")},
+                                    env);
+        db::Connection super;
+        QVERIFY(super.open(server.superuser()));
+        const QVariant back = super.scalar(QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', ?::text, ?::text)"),
+                                           {kClerk, kClerkPassword});
+        QVERIFY(super.execute(back.toString()));
+        QVERIFY2(o.exitCode == 0, qPrintable(o.text));
+        QVERIFY2(o.text.contains(QStringLiteral("the password of working login %1 was CHANGED").arg(kClerk))
+                     && o.text.contains(QStringLiteral("--record-only")) && !o.text.contains(QStringLiteral("clerk pw")),
                  qPrintable(o.text));
     }
 
