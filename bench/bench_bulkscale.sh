@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Bulk work at growing sizes: n bill lines written in one statement, n
 # statements of one line each written in one transaction (headers in one
-# statement, lines in another), and a write-off run of n lines, against the
-# same statements with the triggers and keys off (the bare statement:
-# session_replication_role = replica). The clock runs from the first
-# statement through the checks the commit runs (SET CONSTRAINTS ALL
-# IMMEDIATE), on the server's clock; n fees of a job of their own are made in
-# the same transaction before the clock, and all is rolled back. Each case in
-# a fresh session with the program's planner settings, ours and the bare side
-# taking turns; min and median of ROUNDS rounds, their ratio, and how ours
+# statement, lines in another), a write-off run of n lines, and an import of
+# n fees of one job in one statement, against the same statements with the
+# triggers and keys off (the bare statement: session_replication_role =
+# replica). The clock runs from the first statement through the checks the
+# commit runs (SET CONSTRAINTS ALL IMMEDIATE), on the server's clock; n fees
+# of a job of their own are made in the same transaction before the clock
+# (for the import, inside it), and all is rolled back. Each case in a fresh
+# session with the program's planner settings, ours and the bare side taking
+# turns; min and median of ROUNDS rounds, their ratio, and how ours
 # grew from the size before (×10 rows: linear is ×10).
-#   VT_BENCH_DB=<database> SIZES="100 1000 10000" ROUNDS=5 [CASES="billlines statements writeoff"] bench/bench_bulkscale.sh
+#   VT_BENCH_DB=<database> SIZES="100 1000 10000" ROUNDS=5 [CASES="billlines statements writeoff fees"] bench/bench_bulkscale.sh
 # Server: VT_TEST_PGHOST, VT_TEST_PGPORT, VT_TEST_PGUSER (a superuser: the
 # bare side turns the triggers off). The database: the demo account set, or
 # one made by bench/generate_office.sql (the fees are made in currency CNY
@@ -19,7 +20,7 @@ set -euo pipefail
 db=${VT_BENCH_DB:?set VT_BENCH_DB}
 rounds=${ROUNDS:-5}
 sizes=${SIZES:-100 1000 10000}
-cases=${CASES:-billlines statements writeoff}
+cases=${CASES:-billlines statements writeoff fees}
 export PGOPTIONS="-c jit=off -c work_mem=32MB"
 
 fees() { # $1: n
@@ -34,8 +35,9 @@ SELECT 'BULK' || lpad(g::text, 6, '0'), 'BULKJOB', 'CY002', '结算单位', 'PRE
   FROM generate_series(1, $1) AS g;
 SQL
 }
-work() { # $1: case
+work() { # $1: case, $2: n
   case $1 in
+  fees) fees "$2" ;;
   billlines) cat <<'SQL'
 INSERT INTO bus_account (accountid, consigncode, accounttype, balanceco, balancecono, operatorid, operatordate,
                          accountcurr, accountamount, delflag)
@@ -74,10 +76,10 @@ run() { # $1: on|off (triggers), $2: case, $3: n
   [ "$1" = off ] && role=replica
   {
     echo 'BEGIN;'
-    fees "$3"
+    [ "$2" = fees ] || fees "$3"
     echo "SET LOCAL session_replication_role = $role;"
     echo "SELECT clock_timestamp() AS t0 \\gset"
-    work "$2"
+    work "$2" "$3"
     echo 'SET CONSTRAINTS ALL IMMEDIATE;'
     echo "SELECT round(extract(epoch FROM clock_timestamp() - :'t0') * 1000, 1) AS ms \\gset"
     echo '\echo :ms'

@@ -35,6 +35,7 @@ $$;
 CREATE FUNCTION public.a_gzhfj_number() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF NEW.xh IS NULL OR NEW.xh <= 0 THEN
@@ -343,6 +344,7 @@ $$;
 CREATE FUNCTION public.c_hycclphwmx_number() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF NEW.xh IS NULL OR NEW.xh <= 0 THEN
@@ -599,6 +601,7 @@ CREATE FUNCTION public.customer_visible_if(p_chkwtdw smallint, p_granted boolean
 CREATE FUNCTION public.document_currency_required() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_column text := TG_ARGV[0];
@@ -1021,6 +1024,7 @@ $$;
 CREATE FUNCTION public.f_km_keep_carried() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_why text;
@@ -1046,6 +1050,7 @@ $$;
 CREATE FUNCTION public.f_km_keep_category() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_old citext;
@@ -1076,6 +1081,7 @@ $$;
 CREATE FUNCTION public.f_km_keep_closed_opening() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF NEW.csz IS DISTINCT FROM OLD.csz
@@ -1094,6 +1100,7 @@ $$;
 CREATE FUNCTION public.f_km_keep_used() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF (TG_OP = 'DELETE' OR NEW.kmdm IS DISTINCT FROM OLD.kmdm)
@@ -1127,6 +1134,7 @@ $$;
 CREATE FUNCTION public.f_kmlb_keep_side() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_kjq citext;
@@ -1263,6 +1271,7 @@ $$;
 CREATE FUNCTION public.f_pz_balanced_rule() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_keys text[] := '{}';
@@ -1309,6 +1318,7 @@ $$;
 CREATE FUNCTION public.f_pz_keep_audited() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', OLD.pzbh USING ERRCODE = 'P0001';
@@ -1322,6 +1332,7 @@ $$;
 CREATE FUNCTION public.f_pz_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF TG_OP = 'UPDATE'
@@ -1378,6 +1389,7 @@ $$;
 CREATE FUNCTION public.f_pzmx_check_account() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF NEW.jfje <> 0 AND NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = NEW.jfkmdm) THEN
@@ -1397,6 +1409,7 @@ $$;
 CREATE FUNCTION public.f_pzmx_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v record;
@@ -1471,6 +1484,7 @@ $$;
 CREATE FUNCTION public.fee_base_rate_one() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF NEW.expensecurrid = settle_base_currency() THEN
@@ -1487,6 +1501,7 @@ $$;
 CREATE FUNCTION public.fee_keep_written_off() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM bus_apportion WHERE delflag = 0 AND expenseid = OLD.expenseid) THEN
@@ -1506,6 +1521,7 @@ $$;
 CREATE FUNCTION public.fee_money_frozen() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_why text[] := '{}';
@@ -1549,6 +1565,7 @@ $$;
 CREATE FUNCTION public.fee_occur_date_a_day() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     NEW.occurdate := date_trunc('day', NEW.occurdate);
@@ -1603,6 +1620,7 @@ $$;
 CREATE FUNCTION public.inf_baseinf_keep_ledger() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_owner boolean := vt_owner_rights(TG_RELID::regclass);
@@ -1641,6 +1659,7 @@ $$;
 CREATE FUNCTION public.inf_currencykind_check_base() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF (SELECT count(*) FROM inf_currencykind WHERE standardcur = 1) <> 1 THEN
@@ -1656,6 +1675,7 @@ END$$;
 CREATE FUNCTION public.inf_exchangerate_check_period() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     other record;
@@ -1690,6 +1710,7 @@ END $$;
 CREATE FUNCTION public.info_expensetype_fill_keys() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF NEW.expensetypeid IS NULL OR NEW.expensetypeid = '' THEN
@@ -1708,6 +1729,7 @@ END $$;
 CREATE FUNCTION public.invoice_block_check() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $_$
 DECLARE
     v_total numeric;
@@ -1752,6 +1774,7 @@ $_$;
 CREATE FUNCTION public.invoice_link_locks_fee() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_seen xid;
@@ -1882,6 +1905,7 @@ $$;
 CREATE FUNCTION public.quote_line_live_rate() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_yx smallint;
@@ -1901,6 +1925,7 @@ $$;
 CREATE FUNCTION public.receipt_holds_money() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     RAISE EXCEPTION '收付金额不能为空或为0，绝对值不能小于0.01（收付编号 %）', NEW.aid USING ERRCODE = 'VTS21';
@@ -1914,6 +1939,7 @@ $$;
 CREATE FUNCTION public.settle_amount_guard() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_income' THEN
@@ -2056,6 +2082,7 @@ $$;
 CREATE FUNCTION public.settle_cancel_lines() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_income' THEN
@@ -2206,6 +2233,7 @@ $$;
 CREATE FUNCTION public.settle_check_marked() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     -- The key as the documents' own columns compare (the marks' byte
@@ -2467,6 +2495,7 @@ $$;
 CREATE FUNCTION public.settle_fee_sum_guard() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     NEW.apportionamount := settle_fee_sum(NEW.expenseid);
@@ -2543,7 +2572,7 @@ BEGIN
                FROM unnest($1, $2) AS l (accountid, expenseid)
                JOIN %I a ON a.accountid = l.accountid
                JOIN bus_expense e ON e.expenseid = l.expenseid
-              WHERE coalesce(a.accountcurr, '''') <> '''')
+              WHERE a.accountcurr <> '''')
          SELECT p.accountcurr, p.expensecurrid FROM p
           WHERE settle_conversion(p.expensecurrid, p.accountcurr, p.day) IS NULL LIMIT 1', k.header)
         INTO v_curr, v_from USING p_accounts, p_fees;
@@ -2552,7 +2581,7 @@ BEGIN
     END IF;
     PERFORM set_config('vt.line_amounts_filling', 'on', true);
     EXECUTE format(
-        'WITH l AS (
+        'WITH l AS MATERIALIZED (
              SELECT l.accountid, l.expenseid, a.accountcurr, a.operatordate::date AS day, e.expensecurrid,
                     e.expensesum, e.rate
                FROM unnest($1, $2) AS l (accountid, expenseid)
@@ -2561,15 +2590,14 @@ BEGIN
          ), conv AS MATERIALIZED (
              SELECT p.expensecurrid, p.accountcurr, p.day,
                     settle_conversion(p.expensecurrid, p.accountcurr, p.day) AS factor
-               FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM l
-                      WHERE coalesce(accountcurr, '''') <> '''') p
+               FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM l WHERE accountcurr <> '''') p
          ), v AS (
              SELECT l.accountid, l.expenseid,
-                    CASE WHEN coalesce(l.accountcurr, '''') = '''' THEN l.expensesum * l.rate
+                    CASE WHEN l.accountcurr = '''' THEN l.expensesum * l.rate
                          ELSE round(l.expensesum * c.factor, 2) END AS amount
                FROM l
-               LEFT JOIN conv c ON c.expensecurrid IS NOT DISTINCT FROM l.expensecurrid
-                               AND c.accountcurr = l.accountcurr AND c.day IS NOT DISTINCT FROM l.day
+               LEFT JOIN conv c ON c.expensecurrid = l.expensecurrid AND c.accountcurr = l.accountcurr
+                               AND c.day = l.day
          )
          UPDATE %1$I d SET %3$I = v.amount
            FROM v
@@ -2589,6 +2617,7 @@ $_$;
 CREATE FUNCTION public.settle_header_fill_lines() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $_$
 DECLARE
     v_table text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'bus_accountdetail' ELSE 'bus_statementaccountdetail' END;
@@ -2610,6 +2639,7 @@ $_$;
 CREATE FUNCTION public.settle_header_total() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_net numeric;
@@ -2657,6 +2687,7 @@ $$;
 CREATE FUNCTION public.settle_income_sum_guard() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     NEW.apportionamount := CASE WHEN TG_OP = 'INSERT' THEN 0 ELSE settle_income_sum(NEW.aid) END;
@@ -2670,6 +2701,7 @@ END $$;
 CREATE FUNCTION public.settle_keep_audit() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM bus_apportion WHERE expenseid = OLD.expenseid AND delflag = 0) THEN
@@ -2686,6 +2718,7 @@ $$;
 CREATE FUNCTION public.settle_keep_confirmed() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     RAISE EXCEPTION '帐单 % 已经客户确认，不能作废！', OLD.accountid USING ERRCODE = 'VTS16';
@@ -2699,6 +2732,7 @@ $$;
 CREATE FUNCTION public.settle_keep_receipt() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_fee citext;
@@ -2760,6 +2794,7 @@ $$;
 CREATE FUNCTION public.settle_line_rules() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_kind text;
@@ -2861,6 +2896,7 @@ $$;
 CREATE FUNCTION public.settle_lines_one_bill() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_fee citext;
@@ -2875,11 +2911,14 @@ DECLARE
 BEGIN
     EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM bus_expense
                      WHERE expenseid IN (SELECT expenseid FROM (%s) c) ORDER BY expenseid FOR UPDATE) l', v_changed);
-    EXECUTE format('SELECT c.expenseid, min(d.accountid)
+    EXECUTE format('SELECT c.expenseid, o.accountid
                       FROM (%s) c
-                      JOIN bus_accountdetail d ON d.expenseid = c.expenseid AND d.bdelflag = 0 AND d.accountid <> c.accountid
-                      JOIN bus_account a ON a.accountid = d.accountid AND a.delflag = 0
-                     GROUP BY c.expenseid, c.accountid
+                     CROSS JOIN LATERAL (
+                           SELECT min(d.accountid) AS accountid
+                             FROM bus_accountdetail d
+                             JOIN bus_account a ON a.accountid = d.accountid AND a.delflag = 0
+                            WHERE d.expenseid = c.expenseid AND d.bdelflag = 0 AND d.accountid <> c.accountid) o
+                     WHERE o.accountid IS NOT NULL
                      ORDER BY c.expenseid, c.accountid DESC LIMIT 1', v_changed)
         INTO v_fee, v_other;
     IF v_fee IS NOT NULL THEN
@@ -2997,6 +3036,7 @@ CREATE TABLE public.bus_apportion (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_apportion_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_apportion ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: settle_recompute_new_lines(public.bus_apportion[], public.citext[], integer[]); Type: FUNCTION; Schema: public; Owner: -
@@ -3209,6 +3249,7 @@ $$;
 CREATE FUNCTION public.settle_total_refresh_marked() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     DELETE FROM vt_internal.settle_total_marks WHERE xid = NEW.xid AND kind = NEW.kind AND id = NEW.id;
@@ -3237,6 +3278,7 @@ $$;
 CREATE FUNCTION public.statement_line_direction() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_dir text;
@@ -3291,6 +3333,7 @@ $$;
 CREATE FUNCTION public.statement_lines_follow_fee() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 BEGIN
     UPDATE bus_statementaccountdetail
@@ -3388,6 +3431,7 @@ $$;
 CREATE FUNCTION public.vt_account_set_session_check() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
+    SET enable_seqscan TO 'off'
     AS $$
 DECLARE
     v_refusal text := vt_time_zone_refusal(NEW.timezone);
@@ -3802,6 +3846,7 @@ CREATE TABLE public.a_gzhfj (
     sc smallint DEFAULT 0 NOT NULL,
     CONSTRAINT a_gzhfj_sc_check CHECK ((sc = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.a_gzhfj ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: a_gzhfj_no; Type: TABLE; Schema: public; Owner: -
@@ -3839,6 +3884,7 @@ CREATE TABLE public.a_gzzb (
     lyztmc public.citext,
     czy public.citext
 );
+ALTER TABLE ONLY public.a_gzzb ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: a_hqgk; Type: TABLE; Schema: public; Owner: -
@@ -3903,6 +3949,7 @@ CREATE TABLE public.a_kyywczlc (
     czryid public.citext,
     CONSTRAINT a_kyywczlc_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.a_kyywczlc ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: a_mawb2hawb; Type: TABLE; Schema: public; Owner: -
@@ -3915,6 +3962,7 @@ CREATE TABLE public.a_mawb2hawb (
     hawb public.citext,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.a_mawb2hawb ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: a_mawb2hawb_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -3957,6 +4005,7 @@ CREATE TABLE public.a_qtxx (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT a_qtxx_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.a_qtxx ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: a_qtxx_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -3981,6 +4030,7 @@ CREATE TABLE public.a_rel_invoice (
     invoiceno public.citext,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.a_rel_invoice ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: a_rel_invoice_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4055,6 +4105,7 @@ CREATE TABLE public.a_tdfyxx (
     td_xhgalias public.citext,
     td_xjs numeric(22,4)
 );
+ALTER TABLE ONLY public.a_tdfyxx ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: a_tdfyxx_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4129,6 +4180,7 @@ CREATE TABLE public.a_tdmblfyxx (
     td_xhgalias public.citext,
     td_xjs numeric(22,4)
 );
+ALTER TABLE ONLY public.a_tdmblfyxx ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: a_tdmblfyxx_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4247,6 +4299,7 @@ CREATE TABLE public.a_wtjh2 (
     CONSTRAINT a_wtjh2_wt_move_is_check CHECK ((wt_move_is = ANY (ARRAY[0, 1]))),
     CONSTRAINT a_wtjh2_zbtdfs_check CHECK ((zbtdfs >= 0))
 );
+ALTER TABLE ONLY public.a_wtjh2 ALTER COLUMN wt_move_is SET (n_distinct=2);
 
 --
 -- Name: b_dyfl; Type: TABLE; Schema: public; Owner: -
@@ -4281,6 +4334,7 @@ CREATE TABLE public.b_dyfl (
     cs_19 text DEFAULT ''::text NOT NULL,
     zbr text DEFAULT ''::text NOT NULL
 );
+ALTER TABLE ONLY public.b_dyfl ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: b_dyfl_id_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4390,6 +4444,8 @@ CREATE TABLE public.bus_account (
     CONSTRAINT bus_account_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1]))),
     CONSTRAINT bus_account_qrbz_check CHECK ((qrbz = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_account ALTER COLUMN delflag SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_account ALTER COLUMN qrbz SET (n_distinct=2);
 
 --
 -- Name: bus_accountdetail; Type: TABLE; Schema: public; Owner: -
@@ -4409,6 +4465,7 @@ CREATE TABLE public.bus_accountdetail (
     settledamount numeric(19,4),
     CONSTRAINT bus_accountdetail_bdelflag_check CHECK ((bdelflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_accountdetail ALTER COLUMN bdelflag SET (n_distinct=2);
 
 --
 -- Name: bus_apportion_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4495,6 +4552,7 @@ CREATE TABLE public.bus_bookingnote (
     batch smallint,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.bus_bookingnote ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_bookingnotedetail; Type: TABLE; Schema: public; Owner: -
@@ -4519,6 +4577,7 @@ CREATE TABLE public.bus_bookingnotedetail (
     cargoprop public.citext,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.bus_bookingnotedetail ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_bookingnotedetail_codeid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4665,6 +4724,10 @@ END) STORED,
     CONSTRAINT bus_expense_binvoice_check CHECK ((binvoice = ANY (ARRAY[0, 1]))),
     CONSTRAINT bus_expense_validateflag_check CHECK ((validateflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_expense ALTER COLUMN bauditing SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_expense ALTER COLUMN bdelflag SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_expense ALTER COLUMN validateflag SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_expense ALTER COLUMN binvoice SET (n_distinct=2);
 
 --
 -- Name: bus_expensechghistory; Type: TABLE; Schema: public; Owner: -
@@ -4711,6 +4774,7 @@ CREATE TABLE public.bus_expensechghistory (
     remark public.citext,
     operatetype public.citext
 );
+ALTER TABLE ONLY public.bus_expensechghistory ALTER COLUMN bdelflag SET (n_distinct=2);
 
 --
 -- Name: bus_expensechghistory_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4739,6 +4803,7 @@ CREATE TABLE public.bus_expensechgrate (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_expensechgrate_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_expensechgrate ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_expensectl; Type: TABLE; Schema: public; Owner: -
@@ -4751,6 +4816,8 @@ CREATE TABLE public.bus_expensectl (
     CONSTRAINT bus_expensectl_blrtj_check CHECK ((blrtj = ANY (ARRAY[0, 1]))),
     CONSTRAINT bus_expensectl_bystj_check CHECK ((bystj = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_expensectl ALTER COLUMN blrtj SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_expensectl ALTER COLUMN bystj SET (n_distinct=2);
 
 --
 -- Name: bus_expensesalesreport; Type: TABLE; Schema: public; Owner: -
@@ -4764,6 +4831,7 @@ CREATE TABLE public.bus_expensesalesreport (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_expensesalesreport_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_expensesalesreport ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_filemanager; Type: TABLE; Schema: public; Owner: -
@@ -4812,6 +4880,7 @@ CREATE TABLE public.bus_filemanager (
     filestate public.citext,
     yx smallint DEFAULT 1 NOT NULL
 );
+ALTER TABLE ONLY public.bus_filemanager ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: bus_gzhsm; Type: TABLE; Schema: public; Owner: -
@@ -4828,6 +4897,7 @@ CREATE TABLE public.bus_gzhsm (
     operterid public.citext,
     CONSTRAINT bus_gzhsm_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_gzhsm ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: bus_gzhwj; Type: TABLE; Schema: public; Owner: -
@@ -4867,6 +4937,7 @@ CREATE TABLE public.bus_income (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_income_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_income ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_income_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4954,6 +5025,7 @@ CREATE TABLE public.bus_invoice (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_invoice_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_invoice ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_invoice_aid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -4987,6 +5059,7 @@ CREATE TABLE public.bus_invoiceexpense (
     remark8 public.citext DEFAULT ''::public.citext,
     CONSTRAINT bus_invoiceexpense_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_invoiceexpense ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_invoiceexpenseprint; Type: TABLE; Schema: public; Owner: -
@@ -5000,6 +5073,7 @@ CREATE TABLE public.bus_invoiceexpenseprint (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_invoiceexpenseprint_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_invoiceexpenseprint ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_invoiceexpesnecal; Type: TABLE; Schema: public; Owner: -
@@ -5023,6 +5097,7 @@ CREATE TABLE public.bus_invoiceexpesnecal (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT bus_invoiceexpesnecal_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_invoiceexpesnecal ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_modue; Type: TABLE; Schema: public; Owner: -
@@ -5037,6 +5112,7 @@ CREATE TABLE public.bus_modue (
     CONSTRAINT bus_modue_code_check CHECK ((length((code)::text) = ANY (ARRAY[1, 3, 5]))),
     CONSTRAINT bus_modue_xm_check CHECK ((xm = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_modue ALTER COLUMN xm SET (n_distinct=2);
 
 --
 -- Name: bus_outstock; Type: TABLE; Schema: public; Owner: -
@@ -5148,6 +5224,8 @@ CREATE TABLE public.bus_salesreport (
     CONSTRAINT bus_salesreport_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1]))),
     CONSTRAINT bus_salesreport_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_salesreport ALTER COLUMN yx SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_salesreport ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_salesreportsf; Type: TABLE; Schema: public; Owner: -
@@ -5171,6 +5249,8 @@ CREATE TABLE public.bus_salesreportsf (
     CONSTRAINT bus_salesreportsf_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1]))),
     CONSTRAINT bus_salesreportsf_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_salesreportsf ALTER COLUMN yx SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_salesreportsf ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: bus_statagerate; Type: TABLE; Schema: public; Owner: -
@@ -5231,6 +5311,8 @@ CREATE TABLE public.bus_statementaccount (
     CONSTRAINT bus_account_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1]))),
     CONSTRAINT bus_account_qrbz_check CHECK ((qrbz = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_statementaccount ALTER COLUMN delflag SET (n_distinct=2);
+ALTER TABLE ONLY public.bus_statementaccount ALTER COLUMN qrbz SET (n_distinct=2);
 
 --
 -- Name: bus_statementaccountdetail; Type: TABLE; Schema: public; Owner: -
@@ -5264,6 +5346,7 @@ CREATE TABLE public.bus_statementaccountdetail (
     remark5 public.citext DEFAULT ''::public.citext NOT NULL,
     CONSTRAINT bus_statementaccountdetail_bdelflag_check CHECK ((bdelflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_statementaccountdetail ALTER COLUMN bdelflag SET (n_distinct=2);
 
 --
 -- Name: bus_statementincome; Type: TABLE; Schema: public; Owner: -
@@ -5294,6 +5377,7 @@ CREATE TABLE public.bus_statementincome (
     accountitemname public.citext,
     CONSTRAINT bus_statementincome_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.bus_statementincome ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: buss_consignbill; Type: TABLE; Schema: public; Owner: -
@@ -5551,6 +5635,7 @@ CREATE TABLE public.d_khtscl (
     lrry public.citext,
     CONSTRAINT d_khtscl_sc_check CHECK ((sc = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.d_khtscl ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: d_khzb; Type: TABLE; Schema: public; Owner: -
@@ -5625,6 +5710,22 @@ CREATE TABLE public.d_khzb (
     CONSTRAINT d_khzb_sh_check CHECK ((sh = ANY (ARRAY[0, 1]))),
     CONSTRAINT d_khzb_yj_check CHECK ((yj = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN sh SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN sc SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkwtdw SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkshr SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkhkgs SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkhwdl SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkqt SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkcydl SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkck SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkcd SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkbgh SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkfhr SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN qk SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN yj SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkwtkh SET (n_distinct=2);
+ALTER TABLE ONLY public.d_khzb ALTER COLUMN chkcywtkh SET (n_distinct=2);
 
 --
 -- Name: d_sqkh; Type: TABLE; Schema: public; Owner: -
@@ -5658,6 +5759,9 @@ CREATE TABLE public.e_bjd (
     CONSTRAINT e_bjd_sc_check CHECK ((sc = ANY (ARRAY[0, 1]))),
     CONSTRAINT e_bjd_sh_check CHECK ((sh = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.e_bjd ALTER COLUMN sc SET (n_distinct=2);
+ALTER TABLE ONLY public.e_bjd ALTER COLUMN khqr SET (n_distinct=2);
+ALTER TABLE ONLY public.e_bjd ALTER COLUMN sh SET (n_distinct=2);
 
 --
 -- Name: e_bjdtogzh; Type: VIEW; Schema: public; Owner: -
@@ -5746,6 +5850,7 @@ CREATE TABLE public.e_bjmx (
     bz text DEFAULT ''::text NOT NULL,
     CONSTRAINT e_bjmx_ky_check CHECK ((ky = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.e_bjmx ALTER COLUMN ky SET (n_distinct=2);
 
 --
 -- Name: e_bjxm; Type: TABLE; Schema: public; Owner: -
@@ -5761,6 +5866,7 @@ CREATE TABLE public.e_bjxm (
     sorder integer DEFAULT 0 NOT NULL,
     CONSTRAINT e_bjxm_xz_check CHECK ((xz = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.e_bjxm ALTER COLUMN xz SET (n_distinct=2);
 
 --
 -- Name: e_dj; Type: TABLE; Schema: public; Owner: -
@@ -5829,6 +5935,8 @@ CREATE TABLE public.e_dj (
     CONSTRAINT e_dj_ty_check CHECK ((ty = ANY (ARRAY[0, 1, 2]))),
     CONSTRAINT e_dj_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.e_dj ALTER COLUMN ty SET (n_distinct=3);
+ALTER TABLE ONLY public.e_dj ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: e_qtfy; Type: TABLE; Schema: public; Owner: -
@@ -5944,6 +6052,7 @@ CREATE TABLE public.f_bbxmwz (
     CONSTRAINT f_bbxmwz_xmmc_check CHECK ((xmmc OPERATOR(public.<>) ''::public.citext)),
     CONSTRAINT f_bbxmwz_xz_check CHECK ((xz = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.f_bbxmwz ALTER COLUMN xz SET (n_distinct=2);
 
 --
 -- Name: f_jzczxx; Type: TABLE; Schema: public; Owner: -
@@ -5959,6 +6068,7 @@ CREATE TABLE public.f_jzczxx (
     CONSTRAINT f_jzczxx_code_check CHECK ((code OPERATOR(public.<>) ''::public.citext)),
     CONSTRAINT f_jzczxx_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.f_jzczxx ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: f_jzczxx_id_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6019,6 +6129,7 @@ CREATE TABLE public.f_kjq (
     CONSTRAINT f_kjq_jz_check CHECK ((jz = ANY (ARRAY[0, 1]))),
     CONSTRAINT f_kjq_kjq_check CHECK ((kjq OPERATOR(public.~) '^[0-9]{4}(0[1-9]|1[0-2])$'::public.citext))
 );
+ALTER TABLE ONLY public.f_kjq ALTER COLUMN jz SET (n_distinct=2);
 
 --
 -- Name: f_km; Type: TABLE; Schema: public; Owner: -
@@ -6067,6 +6178,8 @@ CREATE TABLE public.f_pz (
     CONSTRAINT f_pz_sh_check CHECK ((sh = ANY (ARRAY[0, 1]))),
     CONSTRAINT f_pz_zt_check CHECK ((zt = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.f_pz ALTER COLUMN zt SET (n_distinct=2);
+ALTER TABLE ONLY public.f_pz ALTER COLUMN sh SET (n_distinct=2);
 
 --
 -- Name: f_pzmx; Type: TABLE; Schema: public; Owner: -
@@ -6088,6 +6201,7 @@ CREATE TABLE public.f_pzmx (
     CONSTRAINT f_pzmx_one_side CHECK (((jfje = (0)::numeric) OR (dfje = (0)::numeric))),
     CONSTRAINT f_pzmx_zt_check CHECK ((zt = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.f_pzmx ALTER COLUMN zt SET (n_distinct=2);
 
 --
 -- Name: f_pzmx_bh_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6143,6 +6257,7 @@ CREATE TABLE public.inf_actor (
     binsurer smallint DEFAULT 0 NOT NULL,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.inf_actor ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_address; Type: TABLE; Schema: public; Owner: -
@@ -6164,6 +6279,7 @@ CREATE TABLE public.inf_address (
     tdremark public.citext,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.inf_address ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_autoid; Type: TABLE; Schema: public; Owner: -
@@ -6194,6 +6310,7 @@ CREATE TABLE public.inf_autoiddetail (
     CONSTRAINT inf_autoiddetail_maxvalue_check CHECK (((maxvalue >= 0) AND (maxvalue <= 255))),
     CONSTRAINT inf_autoiddetail_nullity_check CHECK ((nullity = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_autoiddetail ALTER COLUMN nullity SET (n_distinct=2);
 
 --
 -- Name: inf_autoiddetail_idid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6240,6 +6357,7 @@ CREATE TABLE public.inf_bankaccount (
     accountremark public.citext,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.inf_bankaccount ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_baseinf; Type: TABLE; Schema: public; Owner: -
@@ -6304,6 +6422,7 @@ CREATE TABLE public.inf_boatcodistport (
     distport public.citext NOT NULL,
     delflag smallint DEFAULT 0 NOT NULL
 );
+ALTER TABLE ONLY public.inf_boatcodistport ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_busid; Type: TABLE; Schema: public; Owner: -
@@ -6317,6 +6436,7 @@ CREATE TABLE public.inf_busid (
     yx smallint DEFAULT 1 NOT NULL,
     CONSTRAINT inf_busid_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_busid ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_busiflowstate; Type: TABLE; Schema: public; Owner: -
@@ -6340,6 +6460,9 @@ CREATE TABLE public.inf_busiflowstate (
     CONSTRAINT inf_busiflowstate_nullity_check CHECK ((nullity = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_busiflowstate_warntype_check CHECK ((warntype = ANY (ARRAY['-1'::integer, 0, 1])))
 );
+ALTER TABLE ONLY public.inf_busiflowstate ALTER COLUMN isfirst SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_busiflowstate ALTER COLUMN islast SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_busiflowstate ALTER COLUMN nullity SET (n_distinct=2);
 
 --
 -- Name: inf_busiflowstate_bfsid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6379,6 +6502,7 @@ CREATE TABLE public.inf_busmanager (
     yx smallint DEFAULT 1 NOT NULL,
     CONSTRAINT inf_busmanager_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_busmanager ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_container; Type: TABLE; Schema: public; Owner: -
@@ -6394,6 +6518,8 @@ CREATE TABLE public.inf_container (
     CONSTRAINT inf_container_cy_check CHECK ((cy = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_container_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_container ALTER COLUMN delflag SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_container ALTER COLUMN cy SET (n_distinct=2);
 
 --
 -- Name: inf_corelation; Type: TABLE; Schema: public; Owner: -
@@ -6407,6 +6533,7 @@ CREATE TABLE public.inf_corelation (
     delflag smallint DEFAULT 0 NOT NULL,
     id bigint NOT NULL
 );
+ALTER TABLE ONLY public.inf_corelation ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_corelation_id_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6435,6 +6562,7 @@ CREATE TABLE public.inf_country (
     delflag smallint DEFAULT 0 NOT NULL,
     CONSTRAINT inf_country_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_country ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_currencykind; Type: TABLE; Schema: public; Owner: -
@@ -6450,6 +6578,8 @@ CREATE TABLE public.inf_currencykind (
     CONSTRAINT inf_currencykind_standardcur_check CHECK ((standardcur = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_currencykind_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_currencykind ALTER COLUMN standardcur SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_currencykind ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_depart; Type: TABLE; Schema: public; Owner: -
@@ -6469,6 +6599,7 @@ CREATE TABLE public.inf_depart (
     CONSTRAINT inf_depart_code_check CHECK ((length((code)::text) = ANY (ARRAY[2, 4, 6, 8]))),
     CONSTRAINT inf_depart_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_depart ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_exchangerate; Type: TABLE; Schema: public; Owner: -
@@ -6529,6 +6660,9 @@ CREATE TABLE public.inf_lane (
     CONSTRAINT inf_lane_pageorder_check CHECK (((pageorder >= 0) AND (pageorder <= 255))),
     CONSTRAINT inf_lane_pagevisable_check CHECK ((pagevisable = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_lane ALTER COLUMN flag SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_lane ALTER COLUMN pagevisable SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_lane ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_mode; Type: TABLE; Schema: public; Owner: -
@@ -6541,6 +6675,7 @@ CREATE TABLE public.inf_mode (
     CONSTRAINT inf_mode_code_check CHECK ((length((code)::text) = ANY (ARRAY[4, 8]))),
     CONSTRAINT inf_mode_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_mode ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_modecmd; Type: TABLE; Schema: public; Owner: -
@@ -6558,6 +6693,8 @@ CREATE TABLE public.inf_modecmd (
     CONSTRAINT inf_modecmd_type_check CHECK (((type >= 0) AND (type <= 3))),
     CONSTRAINT inf_modecmd_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_modecmd ALTER COLUMN type SET (n_distinct=4);
+ALTER TABLE ONLY public.inf_modecmd ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_modecmd_codeid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6593,6 +6730,8 @@ CREATE TABLE public.inf_modifyset (
     CONSTRAINT inf_modifyset_busid_check CHECK ((busid = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_modifyset_stype_check CHECK (((stype >= 0) AND (stype <= 3)))
 );
+ALTER TABLE ONLY public.inf_modifyset ALTER COLUMN busid SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_modifyset ALTER COLUMN stype SET (n_distinct=4);
 
 --
 -- Name: inf_port; Type: TABLE; Schema: public; Owner: -
@@ -6612,6 +6751,8 @@ CREATE TABLE public.inf_port (
     CONSTRAINT inf_port_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_port_porttype_check CHECK ((porttype = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_port ALTER COLUMN porttype SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_port ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_qxtemp; Type: TABLE; Schema: public; Owner: -
@@ -6634,6 +6775,7 @@ CREATE TABLE public.inf_role (
     yx smallint DEFAULT 1 NOT NULL,
     CONSTRAINT inf_role_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_role ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_role_codeid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6659,6 +6801,7 @@ CREATE TABLE public.inf_role_mode (
     yx smallint DEFAULT 1 NOT NULL,
     CONSTRAINT inf_role_mode_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_role_mode ALTER COLUMN yx SET (n_distinct=2);
 
 --
 -- Name: inf_role_qy; Type: TABLE; Schema: public; Owner: -
@@ -6706,6 +6849,9 @@ CREATE TABLE public.inf_standardcodedetail (
     CONSTRAINT inf_standardcodedetail_sysflag_check CHECK ((sysflag = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_standardcodedetail_yx_check CHECK ((yx = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.inf_standardcodedetail ALTER COLUMN yx SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_standardcodedetail ALTER COLUMN sysflag SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_standardcodedetail ALTER COLUMN delflag SET (n_distinct=2);
 
 --
 -- Name: inf_standardcodedetail_codeid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6746,6 +6892,8 @@ CREATE TABLE public.inf_user (
     CONSTRAINT inf_user_nullity_check CHECK ((nullity = ANY (ARRAY[0, 1]))),
     CONSTRAINT inf_user_userid_check CHECK (((length((userid)::text) >= 1) AND (length((userid)::text) <= 20)))
 );
+ALTER TABLE ONLY public.inf_user ALTER COLUMN issales SET (n_distinct=2);
+ALTER TABLE ONLY public.inf_user ALTER COLUMN nullity SET (n_distinct=2);
 
 --
 -- Name: inf_user_codeid_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -6793,6 +6941,12 @@ CREATE TABLE public.info_expensetype (
     CONSTRAINT info_expensetype_bspecial_check CHECK ((bspecial = ANY (ARRAY[0, 1]))),
     CONSTRAINT info_expensetype_isend_check CHECK ((isend = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.info_expensetype ALTER COLUMN bmusted SET (n_distinct=2);
+ALTER TABLE ONLY public.info_expensetype ALTER COLUMN bdelflag SET (n_distinct=2);
+ALTER TABLE ONLY public.info_expensetype ALTER COLUMN bincome SET (n_distinct=2);
+ALTER TABLE ONLY public.info_expensetype ALTER COLUMN bpayout SET (n_distinct=2);
+ALTER TABLE ONLY public.info_expensetype ALTER COLUMN bspecial SET (n_distinct=2);
+ALTER TABLE ONLY public.info_expensetype ALTER COLUMN isend SET (n_distinct=2);
 
 --
 -- Name: seae_bjd; Type: TABLE; Schema: public; Owner: -
@@ -6814,6 +6968,9 @@ CREATE TABLE public.seae_bjd (
     CONSTRAINT seae_bjd_sc_check CHECK ((sc = ANY (ARRAY[0, 1]))),
     CONSTRAINT seae_bjd_sh_check CHECK ((sh = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.seae_bjd ALTER COLUMN sc SET (n_distinct=2);
+ALTER TABLE ONLY public.seae_bjd ALTER COLUMN khqr SET (n_distinct=2);
+ALTER TABLE ONLY public.seae_bjd ALTER COLUMN sh SET (n_distinct=2);
 
 --
 -- Name: seae_bjmx; Type: TABLE; Schema: public; Owner: -
@@ -6860,6 +7017,7 @@ CREATE TABLE public.seae_bjmx (
     sc smallint DEFAULT 0 NOT NULL,
     CONSTRAINT seae_bjmx_sc_check CHECK ((sc = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.seae_bjmx ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: seae_dj; Type: TABLE; Schema: public; Owner: -
@@ -6903,6 +7061,7 @@ CREATE TABLE public.seae_dj (
     CONSTRAINT seae_dj_bh_check CHECK ((bh OPERATOR(public.<>) ''::public.citext)),
     CONSTRAINT seae_dj_sc_check CHECK ((sc = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.seae_dj ALTER COLUMN sc SET (n_distinct=2);
 
 --
 -- Name: settle_conversion_factor; Type: TABLE; Schema: public; Owner: -
@@ -7041,6 +7200,24 @@ CREATE TABLE public.sys_selectmode (
     CONSTRAINT sys_selectmode_wtdw_check CHECK (((wtdw >= 0) AND (wtdw <= 3))),
     CONSTRAINT sys_selectmode_xsqj_check CHECK ((xsqj >= 0))
 );
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN wtdw SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN cgs SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN ccgs SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN ghdw SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN tzr SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN shr SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN fhr SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN hydl SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN tch SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN bjbgh SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN mjgdl SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN dcdl SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN bxgs SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN jsdw SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN qt SET (n_distinct=4);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN gk SET (n_distinct=2);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN hx SET (n_distinct=2);
+ALTER TABLE ONLY public.sys_selectmode ALTER COLUMN gj SET (n_distinct=2);
 
 --
 -- Name: tb_grd_gridsetting; Type: TABLE; Schema: public; Owner: -
@@ -7067,6 +7244,7 @@ CREATE TABLE public.tb_grd_gridsetting_detail (
     bishold smallint DEFAULT 0 NOT NULL,
     CONSTRAINT tb_grd_gridsetting_detail_bishold_check CHECK ((bishold = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.tb_grd_gridsetting_detail ALTER COLUMN bishold SET (n_distinct=2);
 
 --
 -- Name: tb_grd_gridsetting_detail_id_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -7149,6 +7327,8 @@ CREATE TABLE public.tb_sea_searchsetting_detail (
     CONSTRAINT tb_sea_searchsetting_detail_bispk_check CHECK ((bispk = ANY (ARRAY[0, 1]))),
     CONSTRAINT tb_sea_searchsetting_detail_bisreturn_check CHECK ((bisreturn = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.tb_sea_searchsetting_detail ALTER COLUMN bispk SET (n_distinct=2);
+ALTER TABLE ONLY public.tb_sea_searchsetting_detail ALTER COLUMN bisreturn SET (n_distinct=2);
 
 --
 -- Name: tb_sea_searchsetting_detail_id_seq; Type: SEQUENCE; Schema: public; Owner: -
@@ -8004,6 +8184,17 @@ CREATE TABLE public.xtd_modellistdetail (
     CONSTRAINT xtd_modellistdetail_rightline_check CHECK ((rightline = ANY (ARRAY[0, 1]))),
     CONSTRAINT xtd_modellistdetail_topline_check CHECK ((topline = ANY (ARRAY[0, 1])))
 );
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN isvisable SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN leftline SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN rightline SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN topline SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN bottomline SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN fbold SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN fitalic SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN fstrikethrough SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN funderline SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN backstyle SET (n_distinct=2);
+ALTER TABLE ONLY public.xtd_modellistdetail ALTER COLUMN multiline SET (n_distinct=2);
 
 --
 -- Name: settle_check_marks; Type: TABLE; Schema: vt_internal; Owner: -

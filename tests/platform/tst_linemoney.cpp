@@ -379,11 +379,14 @@ private slots:
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
 
-    // Work over n lines reads the tables in proportion to n, its checks at
-    // the commit included: rows read (every table, as the server counts them
-    // for the transaction) for 2n lines against n lines, each size on a fresh
-    // session (whatever plans an earlier one kept), rolled back. A check run
-    // once per row that reads a table whole reads n * n rows.
+    // Work over n lines costs in proportion to n, its checks at the commit
+    // included: rows read (every table, as the server counts them for the
+    // transaction) and calls of every function (comparisons of keys
+    // included) for 4n lines against n lines, each size on a fresh session
+    // (whatever plans an earlier one kept), rolled back. A check run once per
+    // row that reads a table whole reads n * n rows; a join that compares
+    // every new line with every line calls n * n comparisons. The sizes are
+    // past the few pages a table is rightly read whole at.
     void bulkWorkReadsInProportion_data()
     {
         QTest::addColumn<QStringList>("work");
@@ -420,11 +423,13 @@ private slots:
     void bulkWorkReadsInProportion()
     {
         QFETCH(QStringList, work);
-        const QString rowsRead = QStringLiteral("SELECT sum(seq_tup_read + coalesce(idx_tup_fetch, 0))::bigint "
-                                                "FROM pg_stat_xact_user_tables");
+        const QString rowsRead = QStringLiteral("SELECT (SELECT sum(seq_tup_read + coalesce(idx_tup_fetch, 0)) "
+                                                "FROM pg_stat_xact_user_tables)::bigint "
+                                                "+ (SELECT coalesce(sum(calls), 0) FROM pg_stat_xact_user_functions)::bigint");
         const auto reads = [&](int n) -> qint64 {
             db::Connection session(QStringLiteral("line_money_bulk"));
-            if (!session.open(owner) || !session.begin())
+            if (!session.open(owner) || !session.begin()
+                || !session.execute(QStringLiteral("SET LOCAL track_functions = 'all'")))
                 return -1;
             const bool made = session.execute(QStringLiteral(
                 "INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, fyztmc, jsztmc, lrry, lrsj, sc) VALUES "
@@ -447,10 +452,36 @@ private slots:
             session.rollback();
             return done && after.isValid() ? after.toLongLong() - before.toLongLong() : -1;
         };
-        const qint64 small = reads(300);
-        const qint64 large = reads(600);
+        const qint64 small = reads(500);
+        const qint64 large = reads(2000);
         QVERIFY(small > 0 && large > 0);
-        QVERIFY2(large <= small * 5 / 2, qPrintable(QStringLiteral("rows read: %1 for 300 lines, %2 for 600").arg(small).arg(large)));
+        QVERIFY2(large <= small * 5,
+                 qPrintable(QStringLiteral("rows read and calls: %1 for 500 lines, %2 for 2000").arg(small).arg(large)));
+    }
+
+    // What keeps those plans from the statistics, read from the catalogue so
+    // that a table or trigger added later is held to it: a column its check
+    // limits to a list of values declares that many distinct values (sampled
+    // on a handful of rows, a deletion mark looked as selective as a key),
+    // and a function run once per row plans its reads through the indexes.
+    void perRowReadsPlannedWithoutStatistics()
+    {
+        const QVariant undeclared = admin.scalar(QStringLiteral(
+            R"SQL(SELECT coalesce(string_agg(c.conrelid::regclass::text || '.' || a.attname, ', '), '')
+                 FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
+                WHERE c.contype = 'c' AND cardinality(c.conkey) = 1 AND c.connamespace = 'public'::regnamespace
+                  AND pg_get_constraintdef(c.oid) ~ ('^CHECK \(\(' || a.attname || ' = ANY \(ARRAY\[[-0-9, ]+\]\)\)\)$')
+                  AND NOT EXISTS (SELECT 1 FROM unnest(coalesce(a.attoptions, '{}')) o WHERE o LIKE 'n_distinct=%'))SQL"));
+        QVERIFY2(undeclared.isValid(), qPrintable(admin.lastError().message));
+        QVERIFY2(undeclared.toString().isEmpty(), qPrintable(QStringLiteral("no n_distinct: ") + undeclared.toString()));
+        const QVariant scanning = admin.scalar(QStringLiteral(
+            R"SQL(SELECT coalesce(string_agg(DISTINCT t.tgfoid::regprocedure::text, ', '), '')
+                 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_proc p ON p.oid = t.tgfoid
+                WHERE NOT t.tgisinternal AND (t.tgtype & 1) = 1
+                  AND c.relnamespace IN ('public'::regnamespace, 'vt_internal'::regnamespace)
+                  AND NOT ('enable_seqscan=off' = ANY (coalesce(p.proconfig, '{}'))))SQL"));
+        QVERIFY2(scanning.isValid(), qPrintable(admin.lastError().message));
+        QVERIFY2(scanning.toString().isEmpty(), qPrintable(QStringLiteral("per-row functions free to scan: ") + scanning.toString()));
     }
 
     // A working login given temporary tables all the same (by hand): a sum
