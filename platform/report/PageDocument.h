@@ -3,6 +3,7 @@
 // and picture references in millimetres. Fonts and pictures are kept once
 // per document, so a page costs only its items.
 #include "platform/report/Layout.h"
+#include "platform/report/TextSetting.h"
 
 #include <QImage>
 #include <QRectF>
@@ -28,6 +29,9 @@ struct PageItem {
     quint32 record = 0;     // the detail band it belongs to (1 = the first row); 0 outside the detail
     QRectF rect;            // page coordinates, mm; a line runs from topLeft to bottomRight
     QString text;
+    // The lines the engine set the text in; none for an item made by hand,
+    // which the painter sets when it draws it.
+    SetLines lines;
 };
 
 struct Page {

@@ -85,8 +85,11 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
             }
             // The lines the engine set, scaled to this device: a printer
             // of any resolution breaks them where the engine did.
-            const SetText set(text, it.font < fonts.size() ? fonts[it.font] : QFont(), it.rect.width(),
-                              it.flags & PageItem::WordWrap, Qt::Alignment(it.align));
+            SetLines set = it.lines;
+            if (set.isNull())
+                set = SetLines::all(std::make_shared<const SetText>(text, it.font < fonts.size() ? fonts[it.font] : QFont(),
+                                                                    it.rect.width(), it.flags & PageItem::WordWrap,
+                                                                    Qt::Alignment(it.align)));
             double top = it.rect.top();
             if (it.align & Qt::AlignBottom)
                 top = it.rect.bottom() - set.height();

@@ -160,6 +160,7 @@ public:
             result.error = m_rows.error();
         place(m_l.reportFooter, m_last);
         endPage();
+        setPageCountTexts();
         result.cancelled = m_cancelled;
         result.document = m_doc;
         return result;
@@ -172,6 +173,19 @@ private:
         int image = -1;
         int font = 0;
     };
+
+    // Texts that show the page count, set now that it is known.
+    void setPageCountTexts()
+    {
+        for (Page &page : m_doc->pages)
+            for (PageItem &it : page.items)
+                if (it.kind == PageItem::Text && (it.flags & PageItem::HasPageCount) && it.font < m_doc->fonts.size()) {
+                    const ControlFont &cf = m_doc->fonts[it.font];
+                    it.lines = SetLines::all(std::make_shared<const SetText>(
+                        m_doc->itemText(it), settingFont(cf, cf.size), it.rect.width(), bool(it.flags & PageItem::WordWrap),
+                        Qt::Alignment(it.align)));
+                }
+    }
 
     int fieldIndex(const QString &name) const { return m_fields.value(name.toLower(), -1); }
 
@@ -317,20 +331,14 @@ private:
         std::vector<Laid> items;
     };
 
-    // The lines a text takes in a box of this width, as every painter draws them.
-    static std::vector<TextLine> wrapLines(const QString &text, const QFont &font, double widthMm)
+    // The lines of a text as set.
+    static std::vector<TextLine> textLines(const SetText &set)
     {
-        const SetText set(text, font, widthMm, true);
         std::vector<TextLine> out;
         out.reserve(size_t(set.lineCount()));
         for (int i = 0; i < set.lineCount(); ++i)
             out.push_back({set.lineTop(i), set.lineBottom(i), set.lineStart(i), set.lineLength(i)});
         return out;
-    }
-
-    static double naturalWidth(const QString &text, const QFont &font)
-    {
-        return SetText(text, font, 0, false).naturalWidth();
     }
 
     // A figure or a code: one word without ideographs, better smaller than broken.
@@ -355,6 +363,7 @@ private:
             int font = 0;
             bool wrap = false;
             std::vector<TextLine> lines;
+            std::shared_ptr<const SetText> set;
         };
         std::vector<Placed> placed;
         placed.reserve(s.controls.size());
@@ -368,7 +377,7 @@ private:
                 pl.text = controlText(c, p, row);
                 pl.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 pl.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                fitText(pl.text, c, &pl.font, &pl.wrap, &pl.lines, &pl.grow);
+                fitText(pl.text, c, &pl.font, &pl.wrap, &pl.lines, &pl.grow, &pl.set);
             }
             placed.push_back(std::move(pl));
         }
@@ -472,8 +481,11 @@ private:
                 if (c.kind == ControlKind::Field && c.converter.isEmpty() && c.format.contains(QLatin1Char(','))
                     && isNumberPattern(c.format))
                     it.flags |= PageItem::GroupedNumber;
+                // A text that shows the page count is set once the count is known.
                 if (it.text.contains(kPageCountMark))
                     it.flags |= PageItem::HasPageCount;
+                else
+                    it.lines = SetLines::all(pl.set);
                 if (!it.text.isEmpty())
                     add(it, textRect, pl.grow > 0 ? pl.lines : std::vector<TextLine>{});
                 break;
@@ -485,36 +497,64 @@ private:
 
     // How a text stands in its box: as designed, wrapped, or a figure in a
     // smaller font; and how much taller than the box it is.
-    void fitText(const QString &text, const Control &c, int *font, bool *wrap, std::vector<TextLine> *lines, double *grow)
+    // The text is set as every painter draws it (its box's width and
+    // alignment), and that setting is kept for them.
+    void fitText(const QString &text, const Control &c, int *font, bool *wrap, std::vector<TextLine> *lines, double *grow,
+                 std::shared_ptr<const SetText> *set)
     {
         *wrap = c.wordWrap;
         *grow = 0;
+        set->reset();
         if (text.isEmpty())
             return;
         const ControlFont &cf = m_doc->fonts[size_t(*font)];
-        const QFont f = settingFont(cf, cf.size);
         const double width = c.rect.width();
+        const Qt::Alignment align = c.align;
         const bool multiLine = text.contains(QLatin1Char('\n'));
         if (!*wrap && !multiLine) {
-            const double natural = naturalWidth(text, f);
-            if (natural <= width + kFitSlack)
+            auto oneLine = setText(text, *font, cf, width, false, align);
+            const double natural = oneLine->naturalWidth();
+            if (natural <= width + kFitSlack) {
+                *set = std::move(oneLine);
                 return;
+            }
             if (isOneWord(text)) {
                 const double size = qMax(kSmallestPoints, cf.size * width / natural * 0.97);
                 ControlFont smaller = cf;
                 smaller.size = std::floor(size * 10) / 10;
-                if (naturalWidth(text, settingFont(smaller, smaller.size)) <= width + kFitSlack) {
+                auto small = setText(text, -1, smaller, width, false, align);
+                if (small->naturalWidth() <= width + kFitSlack) {
                     *font = m_doc->fontIndex(smaller);
+                    *set = std::move(small);
                     return;
                 }
             }
             *wrap = true;
         }
-        *lines = wrapLines(text, f, width);
+        auto wrapped = setText(text, *font, cf, width, true, align);
+        *lines = textLines(*wrapped);
+        *set = std::move(wrapped);
         const double need = lines->empty() ? 0 : lines->back().bottom + kLineSlack;
         if (need > c.rect.height() + 0.01)
             *grow = need - c.rect.height();
         *wrap = *wrap || lines->size() > 1;
+    }
+
+    // A text set in a box, once a run: the captions of every page, a
+    // currency or a name on many lines share one setting. font: the
+    // document's font, or -1 for a size of its own (cf).
+    std::shared_ptr<const SetText> setText(const QString &text, int font, const ControlFont &cf, double width, bool wrap,
+                                           Qt::Alignment align)
+    {
+        const SetKey key{text, font < 0 ? QString::number(cf.size) + cf.family + QLatin1Char(cf.bold ? 'b' : '-')
+                                              + QLatin1Char(cf.italic ? 'i' : '-') + QLatin1Char(cf.underline ? 'u' : '-')
+                                              + QLatin1Char(cf.strikeOut ? 's' : '-')
+                                        : QString(),
+                         font, width, wrap, int(align & Qt::AlignHorizontal_Mask)};
+        auto &kept = m_set[key];
+        if (!kept)
+            kept = std::make_shared<const SetText>(text, settingFont(cf, cf.size), width, wrap, align);
+        return kept;
     }
 
     // A group's heads go with the group's first line: heads that would
@@ -626,6 +666,12 @@ private:
                         a.item.text.chop(1);
                     a.item.rect.setHeight(qMin(lastA.bottom + kLineSlack, cut - r.top()));
                     a.lines.assign(l.lines.begin(), l.lines.begin() + qsizetype(k));
+                    // Each part draws its own lines of the one setting.
+                    const SetLines whole = l.item.lines;
+                    if (!whole.isNull()) {
+                        a.item.lines = {whole.set, whole.first, int(k)};
+                        b.item.lines = {whole.set, whole.first + int(k), whole.count - int(k)};
+                    }
                     const int from = l.lines[k].start;
                     const double shift = l.lines[k].top;
                     b.item.text = text.mid(from);
@@ -696,6 +742,22 @@ private:
     RowSource &m_rows;
     const RunOptions &m_o;
     std::shared_ptr<Document> m_doc;
+    struct SetKey {
+        QString text, ownFont;
+        int font = 0;
+        double width = 0;
+        bool wrap = false;
+        int align = 0;
+        bool operator==(const SetKey &o) const
+        {
+            return font == o.font && width == o.width && wrap == o.wrap && align == o.align && text == o.text && ownFont == o.ownFont;
+        }
+        friend size_t qHash(const SetKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.ownFont, k.font, k.width, k.wrap, k.align);
+        }
+    };
+    QHash<SetKey, std::shared_ptr<const SetText>> m_set;
     Page *m_page = nullptr;
     QHash<QString, int> m_fields;
     int m_fieldCount = 0;

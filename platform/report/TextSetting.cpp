@@ -129,4 +129,19 @@ void SetText::draw(QPainter &painter, QPointF topLeft, double pxPerMm) const
     painter.restore();
 }
 
+void SetText::drawLines(QPainter &painter, QPointF topLeft, double pxPerMm, int first, int count) const
+{
+    if (first == 0 && count == lineCount()) {
+        draw(painter, topLeft, pxPerMm);
+        return;
+    }
+    painter.save();
+    painter.translate(topLeft * pxPerMm);
+    painter.scale(pxPerMm / kPxPerMm, pxPerMm / kPxPerMm);
+    const double shift = first < lineCount() ? m_layout.lineAt(first).y() : 0;
+    for (int i = first; i < first + count && i < lineCount(); ++i)
+        m_layout.lineAt(i).draw(&painter, QPointF(0, -shift));
+    painter.restore();
+}
+
 } // namespace vt::report

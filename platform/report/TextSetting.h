@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 #include <QTextLayout>
+#include <memory>
 
 class QPainter;
 
@@ -42,9 +43,34 @@ public:
     // Draws the lines with the first one's top-left corner at topLeft (mm),
     // on a painter mapping a millimetre to pxPerMm device pixels.
     void draw(QPainter &painter, QPointF topLeft, double pxPerMm) const;
+    // The same for count lines from line first on.
+    void drawLines(QPainter &painter, QPointF topLeft, double pxPerMm, int first, int count) const;
 
 private:
     QTextLayout m_layout;
+};
+
+// Lines of a text as the engine set them when it measured the text's box,
+// kept for every painter to draw: a page drawn at any resolution, or drawn
+// again, costs no second setting. A text cut over two pages keeps one
+// setting, each part its own lines of it.
+struct SetLines {
+    std::shared_ptr<const SetText> set;
+    int first = 0;
+    int count = 0;
+
+    static SetLines all(std::shared_ptr<const SetText> set)
+    {
+        const int n = set ? set->lineCount() : 0;
+        return {std::move(set), 0, n};
+    }
+    bool isNull() const { return !set; }
+    double height() const { return count > 0 ? set->lineBottom(first + count - 1) - set->lineTop(first) : 0; }
+    void draw(QPainter &painter, QPointF topLeft, double pxPerMm) const
+    {
+        if (set && count > 0)
+            set->drawLines(painter, topLeft, pxPerMm, first, count);
+    }
 };
 
 } // namespace vt::report

@@ -11,6 +11,7 @@
 #include "platform/report/ValueFormat.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -70,6 +71,7 @@ private slots:
     void longWordsBreakAtSeparators();
     void sameLinesAtEveryResolution_data();
     void sameLinesAtEveryResolution();
+    void textsDrawnAsMeasured();
 
 private:
     db::Connection m_db;
@@ -673,6 +675,74 @@ void TestReportEngine::sameLinesAtEveryResolution()
     for (const int dpi : {150, 300, 600, 1200}) {
         const QStringList cut = test::textsCutAtResolution(*r.document, dpi);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+}
+
+// Every text is set once, when the engine measures its box, and each
+// painter draws that setting: a page painted from the kept lines is the
+// page a painter setting each text afresh paints, at any resolution. Texts
+// cut over pages, figures in a smaller font and page counts alike.
+void TestReportEngine::textsDrawnAsMeasured()
+{
+    using report::ControlKind;
+    report::Layout l;
+    l.page.height = 100;
+    l.page.landscape = true;
+    l.page.top = l.page.bottom = 5;
+    l.pageHeader.height = 8;
+    l.pageHeader.controls.push_back(test::textControl(ControlKind::Label, QStringLiteral("H"), 0, 0, 50, 6, QStringLiteral("货物清单")));
+    l.pageFooter.height = 6;
+    report::Control pages = test::textControl(ControlKind::Field, QStringLiteral("PN"), 100, 0, 40, 5, QStringLiteral("=PageNumber"));
+    l.pageFooter.controls.push_back(pages);
+    report::Control count = test::textControl(ControlKind::Field, QStringLiteral("PC"), 140, 0, 40, 5, QStringLiteral("=PageCount"));
+    count.prefix = QStringLiteral("共 ");
+    count.postfix = QStringLiteral(" 页");
+    count.align = Qt::AlignRight | Qt::AlignVCenter;
+    l.pageFooter.controls.push_back(count);
+    l.detail.height = 12;
+    l.detail.controls.push_back(test::textControl(ControlKind::Field, QStringLiteral("T"), 0, 0, 60, 10, QStringLiteral("t")));
+    report::Control amount = test::textControl(ControlKind::Field, QStringLiteral("A"), 70, 0, 12, 5, QStringLiteral("a"));
+    amount.align = Qt::AlignRight | Qt::AlignVCenter;
+    l.detail.controls.push_back(amount);
+    report::Control centred = test::textControl(ControlKind::Field, QStringLiteral("C"), 90, 0, 40, 5, QStringLiteral("c"));
+    centred.align = Qt::AlignHCenter | Qt::AlignVCenter;
+    l.detail.controls.push_back(centred);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("第%1行 GOODS LINE CARTONS 纸箱").arg(i);
+    report::MemoryRowSource rows({QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("c")},
+                                 {{lines.join(u'\n'), QStringLiteral("1,234,567,890.12"), QStringLiteral("上海 CNY")},
+                                  {QStringLiteral("文件费"), QStringLiteral("12.50"), QStringLiteral("宁波")}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    QVERIFY(r.document->pageCount() >= 3);
+    report::Document fresh = *r.document;
+    int texts = 0, cut = 0;
+    for (report::Page &page : fresh.pages)
+        for (report::PageItem &it : page.items) {
+            if (it.kind != report::PageItem::Text)
+                continue;
+            ++texts;
+            QVERIFY2(!it.lines.isNull() && it.lines.count > 0, qPrintable(fresh.itemText(it)));
+            if (it.lines.first > 0 || it.lines.count < it.lines.set->lineCount())
+                ++cut;
+            it.lines = {};
+        }
+    QVERIFY(texts > 0);
+    QVERIFY2(cut >= 2, "the tall text is cut over pages");
+    for (const double dpi : {96.0, 300.0}) {
+        const double pxPerMm = dpi / 25.4;
+        for (int p = 0; p < fresh.pageCount(); ++p) {
+            const auto painted = [&](const report::Document &doc) {
+                QImage img(QSize(int(doc.pageSize.width() * pxPerMm), int(doc.pageSize.height() * pxPerMm)), QImage::Format_RGB32);
+                img.fill(Qt::white);
+                QPainter painter(&img);
+                report::paintPage(painter, doc, p, pxPerMm);
+                painter.end();
+                return img;
+            };
+            QVERIFY2(painted(*r.document) == painted(fresh), qPrintable(QStringLiteral("page %1 at %2 dpi").arg(p + 1).arg(dpi)));
+        }
     }
 }
 

@@ -143,9 +143,12 @@ inline QStringList textsOutsideTheirBoxes(const report::Document &doc)
             if (it.kind != report::PageItem::Text || it.font >= doc.fonts.size())
                 continue;
             const report::ControlFont &cf = doc.fonts[it.font];
-            const report::SetText set(doc.itemText(it), report::settingFont(cf, cf.size), it.rect.width(),
-                                      it.flags & report::PageItem::WordWrap);
-            const double width = set.naturalWidth(), height = set.height();
+            // The lines the engine kept for the painters, else as a painter sets them.
+            report::SetLines set = it.lines;
+            if (set.isNull())
+                set = report::SetLines::all(std::make_shared<const report::SetText>(
+                    doc.itemText(it), report::settingFont(cf, cf.size), it.rect.width(), it.flags & report::PageItem::WordWrap));
+            const double width = set.set->naturalWidth(), height = set.height();
             if (width > it.rect.width() + 0.5 || height > it.rect.height() + 0.6)
                 out << QStringLiteral("page %1: \"%2\" needs %3x%4 mm in a %5x%6 mm box")
                            .arg(p + 1)
