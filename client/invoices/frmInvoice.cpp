@@ -219,7 +219,7 @@ frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
     connect(u->Tab1, &QTabWidget::currentChanged, this, [] {});
 
     setupFeeGrid();
-    resize(1260, 690);
+    resize(1260, 680);
 }
 
 frmInvoice::~frmInvoice() = default;
