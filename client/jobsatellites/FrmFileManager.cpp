@@ -82,8 +82,10 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     CmdTP = act("CmdTP", QStringLiteral("图像"));
     tGet = act("tGet", QStringLiteral("设置"));
     CmdExit = act("CmdExit", QStringLiteral("关闭"));
-    core::AddActionKeys(this, {{Qt::Key_A, CmdNew}, {Qt::Key_O, CmdOK}, {Qt::Key_D, CmdDel}, {Qt::Key_G, tGet},
-                               {Qt::Key_X, CmdExit}});
+    const std::pair<QAction *, char> letters[] = {{CmdNew, 'A'}, {CmdOK, 'O'}, {CmdDel, 'D'},
+                                                  {CmdTP, 'T'},  {tGet, 'G'},  {CmdExit, 'X'}};
+    for (const auto &[a, letter] : letters)
+        core::AddToolLetter(this, a, letter);
 
     // The job's header.
     TxtGZH = limited(form.TxtGZH, 0);
