@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,11 +102,20 @@ FrmServerInfo::FrmServerInfo(const QString &linkFile, QWidget *parent)
     grid->addWidget(m_txtUser, 0, 1);
     grid->addWidget(label5, 1, 0);
     grid->addWidget(m_txtPwd, 1, 1);
+    // A stored password is never shown, so clearing it is a choice of its own.
+    m_chkClearPwd = new QCheckBox(QStringLiteral("清除已保存的密码(&C)"), m_frame);
+    m_chkClearPwd->setObjectName(QStringLiteral("ChkClearPwd"));
+    grid->addWidget(m_chkClearPwd, 2, 1);
+    connect(m_chkClearPwd, &QCheckBox::toggled, this, [this](bool clear) {
+        m_txtPwd->setEnabled(!clear);
+        if (clear)
+            m_txtPwd->clear();
+    });
 
     m_lblTestDesc = new QLabel(m_frame);
     m_lblTestDesc->setObjectName(QStringLiteral("lblTestDesc"));
     m_lblTestDesc->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
-    grid->addWidget(m_lblTestDesc, 2, 0, 1, 2);
+    grid->addWidget(m_lblTestDesc, 3, 0, 1, 2);
 
     auto *buttons = new QHBoxLayout;
     m_cmdTest = new QPushButton(QStringLiteral("连接测试(&T)"), m_frame);
@@ -118,8 +128,9 @@ FrmServerInfo::FrmServerInfo(const QString &linkFile, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(m_cmdOk);
     buttons->addWidget(m_cmdExit);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    for (QWidget *w : std::initializer_list<QWidget *>{label4, label5, m_txtUser, m_txtPwd, m_cmdTest, m_cmdOk, m_cmdExit})
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    for (QWidget *w : std::initializer_list<QWidget *>{label4, label5, m_txtUser, m_txtPwd, m_chkClearPwd, m_cmdTest,
+                                                       m_cmdOk, m_cmdExit})
         w->setFont(songti);
 
     connect(m_cmdOk, &QPushButton::clicked, this, &FrmServerInfo::CmdOk_Click);
@@ -137,6 +148,7 @@ void FrmServerInfo::Form_Load()
     m_txtPwd->clear();
     m_txtPwd->setPlaceholderText(QString());
     m_hasStoredPassword = false;
+    showStoredPassword();
     m_opened = localstore::FileStamp::of(m_linkFile);
     QString why;
     const auto link = localstore::ServerLinkFile(m_linkFile).read(&why);
@@ -146,8 +158,14 @@ void FrmServerInfo::Form_Load()
     }
     m_txtUser->setText(link->login);
     m_hasStoredPassword = !link->password.isEmpty();
-    if (m_hasStoredPassword)
-        m_txtPwd->setPlaceholderText(QStringLiteral("（已保存，不显示；留空则保持不变）"));
+    showStoredPassword();
+}
+
+void FrmServerInfo::showStoredPassword()
+{
+    m_chkClearPwd->setChecked(false);
+    m_chkClearPwd->setVisible(m_hasStoredPassword);
+    m_txtPwd->setPlaceholderText(m_hasStoredPassword ? QStringLiteral("（已保存，不显示；留空则保持不变）") : QString());
 }
 
 QString FrmServerInfo::userValue() const
@@ -157,6 +175,8 @@ QString FrmServerInfo::userValue() const
 
 std::optional<QString> FrmServerInfo::passwordValue() const
 {
+    if (m_chkClearPwd->isChecked())
+        return QString();
     // An empty box is no password typed: what the file holds stays.
     const QString typed = m_txtPwd->text().trimmed();
     if (typed.isEmpty())
@@ -188,8 +208,11 @@ void FrmServerInfo::CmdOk_Click()
         serverInfoError(QStringLiteral("登录信息没有保存到服务器连接文件。"));
         return;
     }
-    if (password)
+    if (password) {
         m_hasStoredPassword = !password->isEmpty();
+        m_txtPwd->clear();
+        showStoredPassword();
+    }
     ui::showMessage(QStringLiteral("设置成功！"), ui::Icon::Information, QStringLiteral("提示信息"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "数据库服务器": shows, saves and tests the database login of the print
 // program's server-link file. The stored password is never shown back: an
-// empty password box keeps it. A file another window changed since this one
+// empty password box keeps it, and "清除已保存的密码" stores none. A file another window changed since this one
 // read it is not written over.
 #include "platform/localstore/FileStamp.h"
 
@@ -10,6 +10,7 @@
 #include <optional>
 
 class QGroupBox;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,8 +31,11 @@ public:
 
 private:
     QString userValue() const;
-    // The typed password, trimmed; nullopt when the box is left empty: what
-    // the file holds then stays.
+    // The clear choice offered only while a password is stored.
+    void showStoredPassword();
+    // The typed password, trimmed; empty when the stored one is to be
+    // cleared; nullopt when the box is left empty: what the file holds then
+    // stays.
     std::optional<QString> passwordValue() const;
 
     QString m_linkFile;
@@ -41,6 +45,7 @@ private:
     QGroupBox *m_frame = nullptr;
     QLineEdit *m_txtUser = nullptr;
     QLineEdit *m_txtPwd = nullptr;
+    QCheckBox *m_chkClearPwd = nullptr;
     QPushButton *m_cmdOk = nullptr;
     QPushButton *m_cmdExit = nullptr;
     QPushButton *m_cmdTest = nullptr;

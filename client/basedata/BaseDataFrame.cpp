@@ -15,6 +15,9 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QRegularExpression>
+#include <QSet>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QItemSelectionModel>
@@ -57,6 +60,27 @@ BaseDataToolbar::BaseDataToolbar(QWidget *parent) : QToolBar(parent)
             connect(a, &QAction::triggered, this, [this, key] { emit ButtonClick(key); });
         }
     }
+    assignLetters();
+}
+
+void BaseDataToolbar::assignLetters()
+{
+    static const QRegularExpression letterOf(QStringLiteral("\\(&?([A-Z])\\)$"));
+    QSet<QChar> taken;
+    for (QAction *a : actions()) {
+        if (a->isSeparator())
+            continue;
+        const QRegularExpressionMatch m = letterOf.match(a->text());
+        const QChar letter = m.hasMatch() ? m.captured(1).at(0) : QChar();
+        if (letter.isNull() || !a->isVisible() || taken.contains(letter)) {
+            a->setShortcut(QKeySequence());
+            continue;
+        }
+        taken.insert(letter);
+        a->setShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_A + (letter.unicode() - u'A')))));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setAutoRepeat(false);
+    }
 }
 
 QAction *BaseDataToolbar::button(const QString &key) const
@@ -71,6 +95,7 @@ void BaseDataToolbar::showOnly(const QStringList &keys)
 {
     for (QAction *a : actions())
         a->setVisible(keys.contains(a->objectName()));
+    assignLetters();
 }
 
 QStringList BaseDataToolbar::visibleKeys() const

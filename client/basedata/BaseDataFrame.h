@@ -34,6 +34,12 @@ public:
     // Runs the button as a click does (hidden buttons included).
     void click(const QString &key);
 
+private:
+    // Each shown button's caption letter ("查询(&S)", "添加(A)") is its Alt
+    // key while its window is active; of two shown buttons with one letter
+    // (关闭 and 退出) the first takes it.
+    void assignLetters();
+
 signals:
     void ButtonClick(const QString &key);
 };

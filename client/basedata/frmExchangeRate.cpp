@@ -1,4 +1,5 @@
 #include "client/basedata/frmExchangeRate.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/Numbers.h"
 #include "platform/decimal/Decimal.h"
@@ -142,6 +143,7 @@ frmExchangeRate::frmExchangeRate(QWidget *parent) : QDialog(parent)
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     QAction *save = Toolbar2->addAction(QStringLiteral("确定"));
     save->setObjectName(QStringLiteral("Save"));
+    core::AddToolLetter(this, save, 'O');
     auto *fh = new QHBoxLayout(Frame2);
     fh->addWidget(Label1);
     fh->addWidget(cboStandardCur, 1);

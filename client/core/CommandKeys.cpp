@@ -77,6 +77,14 @@ void AddActionKeys(QWidget *window, std::initializer_list<ActionKey> keys)
     }
 }
 
+void AddToolLetter(QWidget *window, QAction *action, char letter)
+{
+    if (!action || letter < 'A' || letter > 'Z')
+        return;
+    action->setIconText(action->text() + u'(' + QLatin1Char(letter) + u')');
+    AddActionKeys(window, {{Qt::Key_A + (letter - 'A'), action}});
+}
+
 QString CaptionWithTwinLetter(const QString &caption, const QString &twinText)
 {
     const qsizetype amp = twinText.indexOf(QStringLiteral("(&"));

@@ -30,6 +30,10 @@ struct ActionKey {
 // Alt+key triggers action while it is enabled; the key does nothing else.
 void AddActionKeys(QWidget *window, std::initializer_list<ActionKey> keys);
 
+// A tool-bar button with its Alt letter: the letter after the caption on
+// the button ("保存(O)"), and Alt+letter triggers it while it is enabled.
+void AddToolLetter(QWidget *window, QAction *action, char letter);
+
 // A tool-bar button's caption with the Alt letter of the push button it
 // mirrors: "导出" and "导出(&E)" give "导出(E)" (the push button keeps the
 // key, so the two never share one); without a letter, the caption.

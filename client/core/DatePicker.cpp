@@ -109,6 +109,16 @@ void MakeDateTypable(QDateTimeEdit *picker)
     new DateTyping(picker, edit);
 }
 
+void ShowEmptyDateBlank(QDateTimeEdit *picker)
+{
+    if (!picker)
+        return;
+    if (picker->minimumDate() != clsDTCtl::emptyMarker())
+        picker->setMinimumDate(clsDTCtl::emptyMarker());
+    if (picker->specialValueText().isEmpty())
+        picker->setSpecialValueText(QStringLiteral(" "));
+}
+
 clsDTCtl::clsDTCtl(QObject *parent) : QObject(parent) {}
 
 void clsDTCtl::setDt1(QDateEdit *picker, bool startEmpty)
@@ -127,8 +137,7 @@ void clsDTCtl::setDt1(QDateEdit *picker, bool startEmpty)
     m_dt->setDisplayFormat(kDatePickerFormat);
     m_dt->setCalendarPopup(true);
     // The marker date shows as a blank, which is how the picker looks empty.
-    m_dt->setMinimumDate(emptyMarker());
-    m_dt->setSpecialValueText(QStringLiteral(" "));
+    ShowEmptyDateBlank(m_dt);
     // The calendar is built when it is first opened: a window with many
     // pickers would otherwise build one each before it shows.
     m_dt->installEventFilter(this);

@@ -23,6 +23,10 @@ namespace vt::core {
 // part; a digit in a blank picker starts from today's date. Once per picker.
 void MakeDateTypable(QDateTimeEdit *picker);
 
+// Makes the date that stands for empty show as a blank in a picker (and
+// lets the picker hold it): how every picker a window fills shows no date.
+void ShowEmptyDateBlank(QDateTimeEdit *picker);
+
 class clsDTCtl : public QObject {
     Q_OBJECT
 public:

@@ -223,10 +223,13 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
     case MapKind::DateTime: {
         const auto parsed = value.trimmed().isEmpty() ? std::nullopt : ParseDateText(value.trimmed());
         if (auto *d = qobject_cast<QDateTimeEdit *>(w)) {
-            if (parsed)
+            if (parsed) {
                 d->setDateTime(*parsed);
-            else
-                d->setDate(clsDTCtl::emptyMarker());
+            } else {
+                // The marker's first moment: a time of day would show it.
+                ShowEmptyDateBlank(d);
+                d->setDateTime(QDateTime(clsDTCtl::emptyMarker(), QTime(0, 0)));
+            }
             return;
         }
         const QString format = kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat;

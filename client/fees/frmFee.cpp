@@ -123,7 +123,7 @@ frmFee::frmFee(QWidget *parent) : FeeGridWindow(parent), m_ui(std::make_unique<U
     // The quotation import belongs to the job fee window.
     u->CmdInput->hide();
     installEventFilter(this);
-    resize(1270, 700);
+    resize(1270, 680);
 }
 
 frmFee::~frmFee() = default;

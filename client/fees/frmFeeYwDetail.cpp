@@ -1338,7 +1338,15 @@ void frmFeeYwDetail::StepFee(int step)
     spread::SpreadGrid *g = bGetOrSet == 1 ? h->Grid2() : h->Grid1();
     u->CmdPrev->setEnabled(true);
     u->CmdNext->setEnabled(true);
-    const int current = std::max(g->ActiveRow(), 0);
+    // From the row of the fee shown, as the grid lists it: a reload after
+    // a save can have moved it, and the active row is then another fee's.
+    int current = std::max(g->ActiveRow(), 0);
+    const QString shown = u->txtExpenseID->text().trimmed();
+    for (int r = 1; !shown.isEmpty() && r <= g->MaxRows(); ++r)
+        if (core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed() == shown) {
+            current = r;
+            break;
+        }
     const int target = current + step;
     QString feeNo;
     if (target > g->MaxRows()) {

@@ -5,7 +5,11 @@
 #include "platform/localstore/TemplatePathFile.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,7 +35,63 @@ QString printHandoffDefaultRoot()
     return QDir(ProgramFolder()).filePath(QStringLiteral("Print"));
 }
 
+// The start under way: its request (category and keys), the cursor it
+// set and the timer that ends it at the latest.
+struct DesignerStart {
+    bool active = false;
+    QString request;
+    QPointer<QTimer> bound;
+    QMetaObject::Connection focusLost;
+};
+
+DesignerStart &designerStart()
+{
+    static DesignerStart s;
+    return s;
+}
+
+void beginDesignerStart(const QString &request)
+{
+    EndPrintDesignerStart();
+    DesignerStart &s = designerStart();
+    s.active = true;
+    s.request = request;
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        // The designer's window taking the focus ends the wait.
+        s.focusLost = QObject::connect(app, &QGuiApplication::applicationStateChanged, app,
+                                       [](Qt::ApplicationState state) {
+                                           if (state != Qt::ApplicationActive)
+                                               EndPrintDesignerStart();
+                                       });
+    }
+    if (QCoreApplication::instance()) {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { EndPrintDesignerStart(); });
+        timer->start(kPrintStartBoundMs);
+        s.bound = timer;
+    }
+}
+
 } // namespace
+
+bool PrintDesignerStarting() { return designerStart().active; }
+
+void EndPrintDesignerStart()
+{
+    DesignerStart &s = designerStart();
+    if (!s.active)
+        return;
+    s.active = false;
+    s.request.clear();
+    QObject::disconnect(s.focusLost);
+    if (s.bound)
+        s.bound->deleteLater();
+    s.bound = nullptr;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::restoreOverrideCursor();
+}
 
 const PrintHandoff &printHandoff() { return handoff(); }
 PrintHandoff &editPrintHandoff() { return handoff(); }
@@ -61,6 +121,11 @@ QString DesignerRequestLine(const QString &category, const QString &keys)
 
 bool RunPrintDesigner(const QString &category, const QString &keys)
 {
+    // A second press while the designer is still coming up would open a
+    // second chooser for the same print.
+    const QString started = category + QLatin1Char('\t') + keys;
+    if (designerStart().active && designerStart().request == started)
+        return true;
     const QString program = QDir(ProgramFolder()).filePath(kPrintDesignerProgram);
     // Said in the clerk's words before anything is started; the system's
     // own text would only name a failed exec.
@@ -108,6 +173,7 @@ bool RunPrintDesigner(const QString &category, const QString &keys)
         ui::showMessage(reason, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
+    beginDesignerStart(started);
     return true;
 }
 

@@ -40,6 +40,15 @@ QString DesignerRequestLine(const QString &category, const QString &keys);
 // system's text (critical icon, "系统提示") and returns false.
 bool RunPrintDesigner(const QString &category, const QString &keys);
 
+// The designer takes seconds to show its first window. From a start until
+// the program's windows lose the focus to it, or kPrintStartBoundMs at
+// most, the pointer shows busy, and the same request again (a second press)
+// starts nothing: RunPrintDesigner answers true for the start under way.
+inline constexpr int kPrintStartBoundMs = 20000;
+bool PrintDesignerStarting();
+// Ends the busy sign (the designer has shown itself).
+void EndPrintDesignerStart();
+
 // A stored document a window prints, as the window shows it: the window's
 // word for it, where it is stored and its void mark (names from the code,
 // never from data), and whether the window shows it voided.

@@ -5,6 +5,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/basedata/TextEditors.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/OnePress.h"
 #include "client/core/ComboFillers.h"
 #include "client/core/DatePicker.h"
@@ -219,7 +220,7 @@ frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
     connect(u->Tab1, &QTabWidget::currentChanged, this, [] {});
 
     setupFeeGrid();
-    resize(1260, 690);
+    resize(1260, 680);
 }
 
 frmInvoice::~frmInvoice() = default;
@@ -275,12 +276,18 @@ void frmInvoice::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char *, const char *> buttons[] = {
-        {"CmdNew", "新增"},   {"CmdDel", "作废"},  {"CmdOk", "保存"},   {"CmdQuery", "查询"}, {"CmdPre", "上条"},
-        {"CmdNext", "下条"}, {"CmdPrint", "打印"}, {"CmdList", "显示"}, {"CmdExit", "退出"}};
-    for (const auto &[key, caption] : buttons) {
-        QAction *a = m_toolBar->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(key));
+    // Each button's Alt letter, as the job window gives its commands of the
+    // same name.
+    const struct {
+        const char *key, *caption;
+        char letter;
+    } buttons[] = {{"CmdNew", "新增", 'A'},   {"CmdDel", "作废", 'D'},   {"CmdOk", "保存", 'O'},
+                   {"CmdQuery", "查询", 'U'}, {"CmdPre", "上条", 'R'},   {"CmdNext", "下条", 'N'},
+                   {"CmdPrint", "打印", 'P'}, {"CmdList", "显示", 'L'}, {"CmdExit", "退出", 'X'}};
+    for (const auto &b : buttons) {
+        QAction *a = m_toolBar->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        core::AddToolLetter(this, a, b.letter);
     }
     connect(action(QStringLiteral("CmdNew")), &QAction::triggered, this, [this] { CmdNew(); });
     connect(action(QStringLiteral("CmdDel")), &QAction::triggered, this, [this] { VoidInvoice(); });

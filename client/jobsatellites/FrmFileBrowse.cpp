@@ -146,8 +146,14 @@ void FrmFileBrowse::showEvent(QShowEvent *event)
     if (!m_loaded)
         LoadForm();
     core::InitFormLook(this);
-    if (!windowTitle().endsWith(QStringLiteral("文件管理")))
-        setWindowTitle(windowTitle() + QStringLiteral("文件管理"));
+    // The caption takes "文件管理" without saying a word twice: "业务文件"
+    // becomes "业务文件管理", and a second showing changes nothing.
+    const QString suffix = QStringLiteral("文件管理");
+    const QString title = windowTitle();
+    qsizetype overlap = suffix.size();
+    while (overlap > 0 && !title.endsWith(QStringView(suffix).left(overlap)))
+        --overlap;
+    setWindowTitle(title + suffix.mid(overlap));
     QDialog::showEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/CommandKeys.h"
+#include "client/core/UnsavedWork.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -82,8 +83,10 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     CmdTP = act("CmdTP", QStringLiteral("图像"));
     tGet = act("tGet", QStringLiteral("设置"));
     CmdExit = act("CmdExit", QStringLiteral("关闭"));
-    core::AddActionKeys(this, {{Qt::Key_A, CmdNew}, {Qt::Key_O, CmdOK}, {Qt::Key_D, CmdDel}, {Qt::Key_G, tGet},
-                               {Qt::Key_X, CmdExit}});
+    const std::pair<QAction *, char> letters[] = {{CmdNew, 'A'}, {CmdOK, 'O'}, {CmdDel, 'D'},
+                                                  {CmdTP, 'T'},  {tGet, 'G'},  {CmdExit, 'X'}};
+    for (const auto &[a, letter] : letters)
+        core::AddToolLetter(this, a, letter);
 
     // The job's header.
     TxtGZH = limited(form.TxtGZH, 0);
@@ -255,6 +258,7 @@ void FrmFileManager::LoadForm()
     if (!IsNew && !SCode.trimmed().isEmpty())
         LoadDocumentRecord(SCode);
     TxtGZH->setReadOnly(toFrm);
+    rememberShownEntry();
 }
 
 void FrmFileManager::JobNumberChanged()
@@ -377,6 +381,7 @@ bool FrmFileManager::LoadDocumentRecord(const QString &code)
             s.reference->setText(rs->text(s.cols[5].toLower()).trimmed());
         s.remark->setText(rs->text(s.cols[6].toLower()).trimmed());
     }
+    rememberShownEntry();
     return true;
 }
 
@@ -553,6 +558,7 @@ bool FrmFileManager::SaveDocument()
         return fail(false);
     }
     IsNew = false;
+    rememberShownEntry();
     FillsPREAD();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
     return true;
@@ -584,6 +590,7 @@ bool FrmFileManager::DeleteDocument()
     }
     m_doc.reset();
     ClearDocumentFields();
+    rememberShownEntry();
     m_hasRow = false;
     FillsPREAD();
     return true;
@@ -611,10 +618,34 @@ void FrmFileManager::ClearDocumentFields()
 
 void FrmFileManager::NewDocument()
 {
+    // What was typed is not dropped unasked: saved first, dropped, or kept.
+    if (EntryTyped()
+        && !core::AskSaveOnLeave(QStringLiteral("当前文件的资料已修改，是否保存？"), [this] { return SaveDocument(); },
+                                 CmdOK->isEnabled()))
+        return;
     IsNew = true;
     ClearDocumentFields();
     TXTSSGS->setText(TxtWTDWMC->text());
+    rememberShownEntry();
 }
+
+QString FrmFileManager::shownEntry() const
+{
+    QStringList parts{CboCardTypeName->currentText(), TXTSSGS->text(), TxtFileNo->text()};
+    for (const Stage &s : stages) {
+        const bool on = s.check->isChecked();
+        parts << (on ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!on)
+            continue;
+        parts << s.state->currentText() << s.party->text() << s.remark->text()
+              << (s.reference ? s.reference->text() : QString());
+        if (s.state->currentIndex() == 1)
+            parts << s.handler->text() << s.date->dateTime().toString(Qt::ISODate);
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool FrmFileManager::EntryTyped() const { return shownEntry() != m_entryShown; }
 
 void FrmFileManager::OpenImage()
 {

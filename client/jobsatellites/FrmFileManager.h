@@ -49,7 +49,10 @@ public:
     bool UpdateFileState(const QString &code);
     bool DeleteDocument();
     void ClearDocumentFields();
+    // "增加": a new document, what was typed into the one shown asked about first.
     void NewDocument();
+    // The entry differs from what the window last showed (loaded, cleared or saved).
+    bool EntryTyped() const;
     void OpenImage();
     void RefreshRights();
 
@@ -106,6 +109,9 @@ private:
     // The document as loaded or last saved: a save writes against it.
     std::shared_ptr<const Bus_FileManager> m_doc;
     bool m_hasRow = false;
+    QString shownEntry() const;
+    void rememberShownEntry() { m_entryShown = shownEntry(); }
+    QString m_entryShown;
     bool m_loaded = false;
     bool m_filling = false;
 };

@@ -393,10 +393,24 @@ bool FrmImage::FillGrid()
     const grid::ListDefinition def = attachmentList(SJobCode);
     if (!grid::ListLoader(def).load(Grid1, {}))
         return false;
-    for (int row = 1; !activeNumber.isEmpty() && row <= Grid1->MaxRows(); ++row)
-        if (Grid1->GetText(NumberCol, row).trimmed() == activeNumber)
+    bool previewListed = false;
+    for (int row = 1; row <= Grid1->MaxRows(); ++row) {
+        const QString number = Grid1->GetText(NumberCol, row).trimmed();
+        if (!activeNumber.isEmpty() && number == activeNumber)
             Grid1->setActiveCell(TypeCol, row);
+        previewListed = previewListed || (m_previewed > 0 && number == QString::number(m_previewed));
+    }
+    // A preview shows a listed attachment only: one deleted here or
+    // elsewhere goes with its row.
+    if (!previewListed)
+        clearPreview();
     return true;
+}
+
+void FrmImage::clearPreview()
+{
+    m_previewed = 0;
+    showPicture(Picture2, QByteArray());
 }
 
 bool FrmImage::shownRow(int row, A_GZHFJ &shown) const
@@ -535,6 +549,7 @@ bool FrmImage::PreviewAttachment()
         return false;
     }
     if (head->eof()) {
+        clearPreview();
         ui::showMessage(kAttachmentGone, ui::Icon::Warning, QString());
         return false;
     }
@@ -543,7 +558,7 @@ bool FrmImage::PreviewAttachment()
     QBuffer probe(&start);
     probe.open(QIODevice::ReadOnly);
     if (size <= 0 || !QImageReader(&probe).canRead()) {
-        showPicture(Picture2, QByteArray());
+        clearPreview();
         if (ui::showMessage(QStringLiteral("该文件不是可显示的图片（%1 字节），是否下载到本地后查看？").arg(size),
                             ui::Icon::Question, QString(), ui::Buttons::YesNo)
             != ui::Answer::Yes)
@@ -557,6 +572,7 @@ bool FrmImage::PreviewAttachment()
         return false;
     }
     showPicture(Picture2, *bytes);
+    m_previewed = keys.at(1).toInt();
     return true;
 }
 

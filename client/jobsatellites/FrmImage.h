@@ -114,6 +114,9 @@ private:
     int storedActiveRow() const;
     bool m_loaded = false;
     bool m_mayChange = false;
+    int m_previewed = 0; // the number of the attachment Picture2 shows; 0 none
+    // Picture2 empty: no attachment previewed.
+    void clearPreview();
     QStringList m_types;
 };
 

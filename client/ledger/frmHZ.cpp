@@ -1,5 +1,6 @@
 #include "client/ledger/frmHZ.h"
 
+#include "client/core/CommandKeys.h"
 #include "client/core/AmountWords.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/LookupRoutines.h"
@@ -51,10 +52,12 @@ frmHZ::frmHZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmHZ>(
     // Only the buttons with a command are shown.
     const struct {
         const char *key, *caption, *tip;
-    } buttons[] = {{"SX", "刷新", "刷新数据"}, {"DC", "导出", ""}, {"TC", "关闭", "关闭窗口"}};
+        char alt;
+    } buttons[] = {{"SX", "刷新", "刷新数据", 'R'}, {"DC", "导出", "", 'E'}, {"TC", "关闭", "关闭窗口", 'X'}};
     for (const auto &b : buttons) {
         QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
+        core::AddToolLetter(this, a, b.alt);
         if (*b.tip)
             a->setToolTip(QString::fromUtf8(b.tip));
         const QString key = QString::fromLatin1(b.key);

@@ -1,5 +1,6 @@
 #include "client/ledger/frmKMLB.h"
 
+#include "client/core/CommandKeys.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
@@ -58,13 +59,16 @@ frmKMLB::frmKMLB(QWidget *parent) : QDialog(parent)
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // The buttons without a command (查询, 保存, 打印, the second 导出, 设置) are left out.
+    // Each button's Alt letter, as the voucher list gives its buttons.
     const struct {
         const char *key, *caption, *tip;
-    } buttons[] = {{"SX", "刷新", "刷新数据"}, {"XZ", "新增", ""},  {"XG", "修改", ""},
-                   {"SC", "删除", ""},         {"CmdExp", "导出", ""}, {"TC", "关闭", "关闭窗口"}};
+        char alt;
+    } buttons[] = {{"SX", "刷新", "刷新数据", 'R'}, {"XZ", "新增", "", 'N'},     {"XG", "修改", "", 'M'},
+                   {"SC", "删除", "", 'D'},         {"CmdExp", "导出", "", 'E'}, {"TC", "关闭", "关闭窗口", 'X'}};
     for (const auto &b : buttons) {
         QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
+        core::AddToolLetter(this, a, b.alt);
         if (*b.tip)
             a->setToolTip(QString::fromUtf8(b.tip));
         const QString key = QString::fromLatin1(b.key);

@@ -98,8 +98,7 @@ frmPZLB::frmPZLB(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
     for (const auto &b : buttons) {
         QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
-        a->setIconText(QString::fromUtf8(b.caption) + u'(' + QLatin1Char(b.alt) + u')');
-        core::AddActionKeys(this, {{Qt::Key_A + (b.alt - 'A'), a}});
+        core::AddToolLetter(this, a, b.alt);
         if (*b.tip)
             a->setToolTip(QString::fromUtf8(b.tip));
         if (*b.letter)

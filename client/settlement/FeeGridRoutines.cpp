@@ -190,10 +190,7 @@ QString MoneyCellText(const QVariant &v)
 {
     const QString t = spread::SpreadGrid::valueText(v);
     const auto d = Decimal::parse(t);
-    if (!d)
-        return t;
-    const Decimal n = d->normalized();
-    return n.scale() <= 2 ? FormatMoney(n) : n.toString();
+    return d ? MoneyText(*d) : t;
 }
 
 void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields)

@@ -304,4 +304,10 @@ QString FormatMoney(const Decimal &value)
     return value.toString(2, RoundingMode::HalfAwayFromZero);
 }
 
+QString MoneyText(const Decimal &value)
+{
+    const Decimal n = value.normalized();
+    return n.scale() <= 2 ? FormatMoney(n) : n.toString();
+}
+
 } // namespace vt::settlement

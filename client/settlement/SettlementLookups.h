@@ -73,5 +73,8 @@ Decimal GetExpenseRateRatio(const QString &feeId, const QString &from, const QSt
 constexpr int kQuotientScale = 10;
 // "######0.00": two decimals, halves away from zero, no grouping.
 QString FormatMoney(const Decimal &value);
+// An amount as the grids show money: cents when that loses nothing, else
+// every decimal it holds.
+QString MoneyText(const Decimal &value);
 
 } // namespace vt::settlement

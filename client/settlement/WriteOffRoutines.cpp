@@ -93,7 +93,7 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
             rest = Decimal(0);
         r.computed = true;
         if (beyondBalance(*prev, rest)) {
-            r.rest = cents(rest).toString();
+            r.rest = MoneyText(cents(rest));
             r.feePart = used;
             r.message = kActualTooLarge;
         } else {
@@ -114,7 +114,7 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
             if (part.isZero() && !actual->isZero() && r.message.isEmpty())
                 r.message = kActualRoundsToZero;
             r.feePart = part;
-            r.rest = (*prev - part).normalized().toString();
+            r.rest = MoneyText(*prev - part);
         }
     }
 

@@ -319,7 +319,7 @@ bool frmExpenseAmortize::loadFees(const QString &feeList)
         woSetCell(Grid1, r, "金额", MoneyCellText(rs->value(QStringLiteral("expensesum"))));
         woSetCell(Grid1, r, "已销金额", MoneyCellText(rs->value(QStringLiteral("apportionamount"))));
         woSetCell(Grid1, r, "上次余额", MoneyCellText(rs->value(QStringLiteral("prev"))));
-        woSetCell(Grid1, r, "本次余额", QStringLiteral("0"));
+        woSetCell(Grid1, r, "本次余额", MoneyText(Decimal(0)));
         for (const char *f : {"实际金额", "财务费用", "汇差损益", "汇兑损益"})
             woSetCell(Grid1, r, f, QStringLiteral("0"));
     }

@@ -9,6 +9,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -49,10 +53,42 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// What a title bar needs beside its text: the window's icon and its
+// buttons.
+constexpr int kTitleBarParts = 150;
+
+// The width a title bar needs to show title whole.
+int titleBarWidth(const QString &title)
+{
+    // The window system adds the program's name; title bars often set the
+    // title in bold.
+    QString shown = title;
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        shown += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(shown) + kTitleBarParts;
+}
+
+// A box is at least as wide as its title bar needs (Qt's own allowance
+// leaves out the program's name and the bar's buttons), within the screen.
+void widenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    int width = titleBarWidth(box.windowTitle());
+    if (const QScreen *screen = box.screen())
+        width = qMin(width, screen->availableGeometry().width() - 80);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 Answer boxAnswer(const Message &m)
 {
     QMessageBox box(toQt(m.icon), m.title, m.text, QMessageBox::NoButton, QApplication::activeWindow());
     box.setWindowIcon(QApplication::windowIcon());
+    widenForTitle(box);
     if (!m.detail.isEmpty())
         box.setDetailedText(m.detail);
     switch (m.buttons) {

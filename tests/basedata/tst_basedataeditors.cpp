@@ -11,6 +11,7 @@
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ToolLetters.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmPortFind.h"
 #include "ui_FrmPortManage.h"
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace vt;
@@ -139,6 +141,15 @@ private slots:
         QCOMPARE(bar->button(QStringLiteral("YNew"))->text(), QStringLiteral("添加(A)"));
         QCOMPARE(bar->button(QStringLiteral("tQuit1"))->toolTip(), QStringLiteral("退出"));
         QVERIFY(rec.isEmpty());
+        // Every button shown takes the Alt letter its caption names.
+        QCOMPARE(test::toolButtonsWithoutLetter(w.get()), QStringList());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QSignalSpy pressed(bar, &BaseDataToolbar::ButtonClick);
+        QTest::keyClick(w.get(), Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().first().toString(), QStringLiteral("tHelp"));
+        rec.clear();
     }
 
     // 帮助 says what the window is for, 导出 writes the list and says so,

@@ -24,6 +24,7 @@ struct SeenBox {
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool windowIcon = false;
+    int width = 0;
 };
 
 SeenBox showAndRead(const QString &text, ui::Icon icon, const QString &title)
@@ -36,6 +37,7 @@ SeenBox showAndRead(const QString &text, ui::Icon icon, const QString &title)
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         seen.windowIcon = !box->windowIcon().isNull();
+        seen.width = box->width();
         box->button(QMessageBox::Ok)->click();
     });
     ui::showMessage(text, icon, title);
@@ -84,6 +86,32 @@ private slots:
         ui::showMessage(QStringLiteral("内容"), ui::Icon(icon), title);
         QCOMPARE(rec.last().title, seen.title);
         QVERIFY(rec.last().icon != ui::Icon::None);
+    }
+
+    // A short message's box is as wide as its title bar: the title, the
+    // program's name the window system adds, in bold, and room for the
+    // bar's icon and buttons.
+    void titleShowsWhole_data()
+    {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QString>("title");
+        for (const ui::Program p : ui::kPrograms) {
+            const QString tag = ui::programTitle(p);
+            QTest::newRow(qPrintable(tag + QStringLiteral(": program's title"))) << int(p) << QString();
+            QTest::newRow(qPrintable(tag + QStringLiteral(": 系统提示"))) << int(p) << ui::kDefaultTitle;
+        }
+    }
+    void titleShowsWhole()
+    {
+        QFETCH(int, program);
+        QFETCH(QString, title);
+        ui::setProgram(ui::Program(program));
+        const SeenBox seen = showAndRead(QStringLiteral("好。"), ui::Icon::Information, title);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QString bar = seen.title + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+        const int needed = QFontMetrics(bold).horizontalAdvance(bar) + 100;
+        QVERIFY2(seen.width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(needed)));
     }
 
     // Each program has a title of its own.

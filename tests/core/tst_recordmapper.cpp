@@ -383,6 +383,23 @@ private slots:
         w.mapper.fillControls();
         QCOMPARE(core::RecordMapper::controlValue(w.day, MapKind::Date), QString());
         QVERIFY(!w.mapper.isDirty());
+        // An empty date shows blank in a picker of the window's own, never
+        // the date that stands for empty.
+        w.stamp->setMinimumDate(QDate(2000, 1, 1));
+        w.rec.dr = core::Record::ModeDefaults;
+        w.rec.setValue(QStringLiteral("Stamp"), QString());
+        w.rec.dr = core::Record::ModeNormal;
+        w.mapper.fillControls();
+        for (QDateTimeEdit *d : {static_cast<QDateTimeEdit *>(w.day), w.stamp}) {
+            QVERIFY2(d->text().trimmed().isEmpty(), qPrintable(d->text()));
+            QVERIFY(!d->text().contains(QStringLiteral("1753")));
+        }
+        QCOMPARE(core::RecordMapper::controlValue(w.stamp, MapKind::DateTime), QString());
+        QVERIFY(!w.mapper.isDirty());
+        // A date again shows it.
+        w.load();
+        QCOMPARE(w.day->date(), QDate(2026, 3, 5));
+        QVERIFY(!w.day->text().trimmed().isEmpty());
     }
 
     void severalMappingsOfOneControl()

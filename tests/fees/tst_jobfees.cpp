@@ -713,6 +713,33 @@ private slots:
         QCOMPARE(modal.opened, 1);
     }
 
+    // The steps go from the fee shown, in the grid's order, wherever the
+    // grid's active row went meanwhile (a reload after a save).
+    void steppingFollowsTheGridFromTheShownFee()
+    {
+        auto w = openWindow(QStringLiteral("J1"));
+        spread::SpreadGrid *g = w->Grid1();
+        QVERIFY(g->MaxRows() >= 3);
+        const auto feeAt = [g](int r) { return core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed(); };
+        g->setActiveCell(1, 2);
+        const QString shown = feeAt(2), before = feeAt(1), after = feeAt(3);
+        test::MessageRecorder rec;
+        ModalDriver modal([&](QDialog &dlg) {
+            auto *d = qobject_cast<frmFeeYwDetail *>(&dlg);
+            QCOMPARE(d->ui()->txtExpenseID->text().trimmed(), shown);
+            g->setActiveCell(1, g->MaxRows());
+            d->StepFee(-1);
+            QCOMPARE(d->ui()->txtExpenseID->text().trimmed(), before);
+            g->setActiveCell(1, g->MaxRows());
+            d->StepFee(1);
+            QCOMPARE(d->ui()->txtExpenseID->text().trimmed(), shown);
+            d->StepFee(1);
+            QCOMPARE(d->ui()->txtExpenseID->text().trimmed(), after);
+        });
+        w->OpenFeeDialog(0);
+        QCOMPARE(modal.opened, 1);
+    }
+
     void profitPerCurrency()
     {
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES"

@@ -17,6 +17,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/ToolLetters.h"
 #include "ui_frmInvoice.h"
 #include "ui_frmInvoiceExpenseSelect1.h"
 #include "ui_frmInvoiceQuery.h"
@@ -27,6 +28,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -796,6 +798,28 @@ private slots:
         }
         QVERIFY(!inv.ui()->txtInvoiceID->text().isEmpty());
         QCOMPARE(inv.mode(), 2);
+    }
+
+    // The invoice's and the debit note's tool bars: every button with its
+    // Alt letter, and Alt with it presses the button.
+    void toolBarHasAltLetters()
+    {
+        test::MessageRecorder rec;
+        frmInvoice invoice;
+        FrmYwInvoice note;
+        for (QDialog *w : {static_cast<QDialog *>(&invoice), static_cast<QDialog *>(&note)}) {
+            QCOMPARE(test::toolButtonsWithoutLetter(w), QStringList());
+            w->show();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QAction *list = w->findChild<QAction *>(QStringLiteral("CmdList"));
+            QVERIFY(list);
+            QCOMPARE(list->iconText(), QStringLiteral("显示(L)"));
+            QSignalSpy pressed(list, &QAction::triggered);
+            QTest::keyClick(w, Qt::Key_L, Qt::AltModifier);
+            QCOMPARE(pressed.count(), 1);
+            w->hide();
+        }
     }
 
     void reachedFromTheMainWindow()

@@ -101,6 +101,19 @@ private slots:
         QCOMPARE(w.Label5->text(), QStringLiteral("符合条件的记录共有：4条"));
     }
 
+    // The caption table's "业务文件" with "文件管理" after it says 文件 once,
+    // however often the window shows.
+    void titleSaysItsWordsOnce()
+    {
+        jobsatellites::FrmFileBrowse w;
+        for (int shown = 0; shown < 2; ++shown) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.windowTitle(), QStringLiteral("业务文件管理"));
+            w.hide();
+        }
+    }
+
     void redMarking()
     {
         jobsatellites::FrmFileBrowse w;

@@ -318,6 +318,24 @@ private slots:
                                                "WHERE ywlsh = 'AE1'"))
                      .toString(),
                  QStringLiteral("1:1;3:0"));
+        // The picture shown goes with its attachment: deleted here, or
+        // elsewhere and the list read again.
+        w.Grid1->setActiveCell(1, 2);
+        QVERIFY(w.PreviewAttachment());
+        QVERIFY(!w.Picture2->pixmap().isNull());
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.DeleteAttachment());
+        QVERIFY(w.Picture2->pixmap().isNull());
+        w.AddRow();
+        w.Grid1->SetText(1, 2, QStringLiteral("发票"));
+        w.txtPath->setText(png);
+        QVERIFY(w.SaveAttachment());
+        w.Grid1->setActiveCell(1, 2);
+        QVERIFY(w.PreviewAttachment());
+        QVERIFY(!w.Picture2->pixmap().isNull());
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = 'AE1' AND xh = 4")));
+        QVERIFY(w.FillGrid());
+        QVERIFY(w.Picture2->pixmap().isNull());
     }
 
     // Two desks on the attachments of one job. A number is never given

@@ -214,6 +214,48 @@ private slots:
         QCOMPARE(again.fpSpread1->MaxRows(), 0);
     }
 
+    // 增加 with a document typed and not saved asks first: Yes saves it,
+    // No drops it, Cancel keeps it; with nothing typed it just clears.
+    void addAsksBeforeDroppingWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("nothing typed") << false << int(ui::Answer::Yes) << true << 0;
+        QTest::newRow("typed, Yes saves") << true << int(ui::Answer::Yes) << true << 1;
+        QTest::newRow("typed, No drops") << true << int(ui::Answer::No) << true << 0;
+        QTest::newRow("typed, Cancel keeps") << true << int(ui::Answer::Cancel) << false << 0;
+    }
+    void addAsksBeforeDroppingWhatWasTyped()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        QFETCH(int, stored);
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager")));
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, QStringLiteral("AE1"));
+        if (typed)
+            w.TxtFileNo->setText(QStringLiteral("INV-7"));
+        rec.queueAnswer(ui::Answer(answer));
+        w.CmdNew->trigger();
+        QCOMPARE(rec.count() > 0, typed);
+        if (typed)
+            QCOMPARE(rec.messages().first().text, QStringLiteral("当前文件的资料已修改，是否保存？"));
+        QCOMPARE(w.TxtFileNo->text().isEmpty(), cleared);
+        QCOMPARE(w.IsNew, true);
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE fileno = 'INV-7'")).toInt(), stored);
+        // What is shown now counts as untyped: a second 增加 asks nothing.
+        if (cleared) {
+            rec.clear();
+            w.CmdNew->trigger();
+            QVERIFY(rec.isEmpty());
+        }
+    }
+
     void failedSaveReportsAndKeepsRow()
     {
         test::MessageRecorder rec;

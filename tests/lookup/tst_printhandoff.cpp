@@ -6,6 +6,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,50 @@ private slots:
         QVERIFY2(rec.lastText().startsWith(QStringLiteral("未找到打印程序 stampel")), qPrintable(rec.lastText()));
         QVERIFY2(!rec.lastText().contains(QLatin1String("execv")), qPrintable(rec.lastText()));
         QVERIFY(rec.lastText().contains(tmp.path()));
+    }
+
+    // The designer takes seconds to come up: meanwhile the pointer shows
+    // busy and a second press of the same print starts nothing; another
+    // print starts, and once the designer has the focus the same print
+    // starts again.
+    void secondPressWhileStartingStartsNothing()
+    {
+        QTemporaryDir tmp;
+        const QString recorder = QDir(qEnvironmentVariable("VT_BIN_DIR")).filePath(QStringLiteral("vt_print_recorder"));
+        const QString program = QDir(tmp.path()).filePath(grid::kPrintDesignerProgram);
+        QVERIFY(QFile::copy(recorder, program));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("VT_RECORD_FILE", tmp.filePath(QStringLiteral("received.txt")).toLocal8Bit());
+        int starts = 0;
+        const QString folder = tmp.path();
+        const auto previous = grid::setProgramFolderHook([&starts, folder] {
+            ++starts;
+            return folder;
+        });
+        test::MessageRecorder rec;
+        grid::EndPrintDesignerStart();
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(grid::RunPrintDesigner(QStringLiteral("30"), QStringLiteral("A1")));
+        const int first = starts;
+        QVERIFY(first > 0);
+        QVERIFY(grid::PrintDesignerStarting());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QVERIFY(grid::RunPrintDesigner(QStringLiteral("30"), QStringLiteral("A1")));
+        QCOMPARE(starts, first);
+        QVERIFY(grid::RunPrintDesigner(QStringLiteral("30"), QStringLiteral("A2")));
+        QVERIFY(starts > first);
+        // The designer's window takes the focus.
+        const int second = starts;
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(!grid::PrintDesignerStarting());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(grid::RunPrintDesigner(QStringLiteral("30"), QStringLiteral("A2")));
+        QVERIFY(starts > second);
+        grid::EndPrintDesignerStart();
+        QVERIFY(!QApplication::overrideCursor());
+        grid::setProgramFolderHook(previous);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
     }
 
     // The README's run command builds every program the client starts,

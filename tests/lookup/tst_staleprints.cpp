@@ -366,10 +366,13 @@ void TestStalePrints::voidedElsewhere()
         QVERIFY(!window->showsVoided(w.get()));
 
     // Live: printed without a word.
+    grid::EndPrintDesignerStart();
     m_started = 0;
     window->print(w.get());
     QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
     QCOMPARE(m_started, 1);
+    // The print program has come up: a later press of the print starts it.
+    grid::EndPrintDesignerStart();
 
     // Voided at another desk: said once, in the window's words, not printed.
     QVERIFY(window->voidElsewhere());

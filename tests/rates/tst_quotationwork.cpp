@@ -264,6 +264,8 @@ private slots:
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
         QVERIFY(QFile::remove(out));
+        // The print program has come up: the next press starts it again.
+        grid::EndPrintDesignerStart();
 
         w.form()->TxtBZ->setText(QStringLiteral("打印前改的"));
         spread::SpreadGrid *g = w.g2();

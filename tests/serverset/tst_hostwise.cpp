@@ -7,6 +7,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +171,33 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("clerk2"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("kept-secret"));
+    }
+
+    // A stored password can be cleared: never shown, so by a choice of its
+    // own, offered only while one is stored.
+    void clearingTheStoredPassword()
+    {
+        const QString path = newLinkFile({QStringLiteral("clerk"), QStringLiteral("old-secret"), server.server,
+                                          QStringLiteral("vt_db")});
+        test::MessageRecorder messages;
+        FrmServerInfo w(path);
+        auto *clear = w.findChild<QCheckBox *>(QStringLiteral("ChkClearPwd"));
+        QVERIFY(clear);
+        QVERIFY(clear->isVisibleTo(&w));
+        box(w, "TxtPwd")->setText(QStringLiteral("typed"));
+        clear->setChecked(true);
+        QVERIFY(!box(w, "TxtPwd")->isEnabled());
+        QCOMPARE(box(w, "TxtPwd")->text(), QString());
+        w.CmdOk_Click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("设置成功！")});
+        QCOMPARE(stored(path).password, QString());
+        QCOMPARE(stored(path).login, QStringLiteral("clerk"));
+        // Nothing stored now: nothing to clear, and the box takes a new one.
+        QVERIFY(!clear->isVisibleTo(&w));
+        QVERIFY(box(w, "TxtPwd")->isEnabled());
+        QCOMPARE(box(w, "TxtPwd")->placeholderText(), QString());
+        FrmServerInfo again(path);
+        QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("ChkClearPwd"))->isVisibleTo(&again));
     }
 
     void saving()

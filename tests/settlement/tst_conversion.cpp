@@ -465,7 +465,7 @@ private slots:
         const settlement::WriteOffRowResult row = settlement::CalculateWriteOffRow(
             {amount, rate.toString(), expected, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
         QVERIFY2(row.message.isEmpty(), qPrintable(row.message));
-        QCOMPARE(row.rest, QStringLiteral("0"));
+        QCOMPARE(row.rest, QStringLiteral("0.00"));
         QCOMPARE(row.feePart, sum);
         QCOMPARE(int(row.colour), int(settlement::WriteOffColour::Green));
         QCOMPARE(settlement::ReceiptSideActual({amount, rate.toString(), QString(), QStringLiteral("0"),

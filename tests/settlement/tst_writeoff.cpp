@@ -437,6 +437,29 @@ private slots:
         }
     }
 
+    // 本次余额 shows money as the other amount columns do: cents, and every
+    // decimal a fee holds beyond them.
+    void restShowsMoney_data()
+    {
+        QTest::addColumn<QString>("prev");
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("a tenth left") << "2001.10" << "1000.00" << "1001.10";
+        QTest::newRow("closed") << "100.00" << "100.00" << "0.00";
+        QTest::newRow("four decimals kept") << "1000.1234" << "500.00" << "500.1234";
+        QTest::newRow("over by a tenth") << "100.00" << "100.10" << "-0.10";
+    }
+    void restShowsMoney()
+    {
+        QFETCH(QString, prev);
+        QFETCH(QString, actual);
+        QFETCH(QString, rest);
+        const WriteOffRowResult r = CalculateWriteOffRow({prev, QStringLiteral("1"), actual, QStringLiteral("0"),
+                                                          QStringLiteral("0"), QStringLiteral("0")});
+        QVERIFY(r.computed);
+        QCOMPARE(r.rest, rest);
+    }
+
     // A run through the window and its dialog, then a void and a cancel.
     void runVoidAndCancel()
     {

@@ -291,7 +291,7 @@ private slots:
         if (paid.fin.isEmpty())
             paid.fin = QStringLiteral("0");
         const WriteOffRowResult r = CalculateWriteOffRow(paid);
-        QCOMPARE(r.rest, QStringLiteral("0"));
+        QCOMPARE(r.rest, QStringLiteral("0.00"));
         QCOMPARE(r.colour, WriteOffColour::Green);
         QVERIFY(r.message.isEmpty());
     }
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(cellOf(w.Grid1, 1, QStringLiteral("实际金额")), QStringLiteral("1.00"));
         w.Command6->click();
         QCOMPARE(cellOf(w.Grid1, 1, QStringLiteral("实际金额")), QStringLiteral("700.00"));
-        QCOMPARE(cellOf(w.Grid1, 1, QStringLiteral("本次余额")), QStringLiteral("0"));
+        QCOMPARE(cellOf(w.Grid1, 1, QStringLiteral("本次余额")), QStringLiteral("0.00"));
         QCOMPARE(w.Grid1->cellBackColor(1, 1), WriteOffColourValue(WriteOffColour::Green, w.palette().color(QPalette::Base)));
     }
 
