@@ -1461,7 +1461,7 @@ private slots:
     void countChangedElsewhereNamedAsTheCount()
     {
         static int n = 0;
-        const QString job = QStringLiteral("ME07%1").arg(++n, 2, 10, QLatin1Char('0'));
+        const QString job = QStringLiteral("JSCNT%1").arg(++n);
         addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', td_total = '10 CTNS' WHERE ywlsh = ?"), {job}));
         test::MessageRecorder rec;

@@ -482,6 +482,15 @@ private slots:
     {
         QStringList wrong;
         int points = 0;
+        // A month still open (the carry-forward case closes them in turn).
+        const QString openMonth = QStringLiteral("SELECT coalesce(min(kjq)::text, '') FROM f_kjq WHERE jz = 0");
+        QStringList open = lostreply::storedKeys(openMonth, {});
+        if (open.value(0).isEmpty()) {
+            ledger::F_KJQ periods;
+            QVERIFY(periods.CreateYear(2031));
+            open = lostreply::storedKeys(openMonth, {});
+        }
+        QVERIFY2(open.size() == 1 && !open.first().isEmpty(), qPrintable(open.join(u',')));
         for (int n = 1; n <= 40; ++n) {
             const QString number = QStringLiteral("LRSH%1").arg(n);
             {
@@ -489,8 +498,8 @@ private slots:
                 QVERIFY(tx.started());
                 QVERIFY2(lostreply::direct().execute(
                              QStringLiteral("INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, xgsj, zt, sh, pzzy, jfhj, dfhj) "
-                                            "VALUES (?, '甲', localtimestamp(0), '203002', localtimestamp(0), 0, 0, '审', 9, 9)"),
-                             {number})
+                                            "VALUES (?, '甲', localtimestamp(0), ?, localtimestamp(0), 0, 0, '审', 9, 9)"),
+                             {number, open.first()})
                              && lostreply::direct().execute(
                                  QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfkmmc, jfje, dfkmdm, dfkmmc, dfje) VALUES "
                                                 "(?, '审', '101', '现金', 9, '', '', 0), (?, '审', '', '', 0, '600', '主营业务收入', 9)"),
