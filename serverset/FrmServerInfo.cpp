@@ -1,6 +1,7 @@
 #include "serverset/FrmServerInfo.h"
 
 #include "platform/db/Connection.h"
+#include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/FileStamp.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/ui/Messages.h"
@@ -168,6 +169,26 @@ void FrmServerInfo::showStoredPassword()
     m_txtPwd->setPlaceholderText(m_hasStoredPassword ? QStringLiteral("（已保存，不显示；留空则保持不变）") : QString());
 }
 
+QString FrmServerInfo::otherLoginNote(const QString &login) const
+{
+    QString why;
+    const auto link = localstore::ServerLinkFile(m_linkFile).read(&why);
+    const auto sets = localstore::AccountSetFile(accountSetFile.isEmpty() ? localstore::AccountSetFile::defaultPath()
+                                                                          : accountSetFile)
+                          .readAll(&why);
+    if (!link || !sets)
+        return {};
+    QStringList names;
+    for (const localstore::AccountSet &s : *sets)
+        if (s.database.compare(link->database, Qt::CaseInsensitive) == 0 && !s.login.isEmpty()
+            && s.login.compare(login, Qt::CaseInsensitive) != 0)
+            names << QStringLiteral("“%1”").arg(s.name);
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("从系统打印帐套%1时，打印程序使用该帐套记录的登录名；此处的登录名只用于单独启动打印程序。")
+        .arg(names.join(QStringLiteral("、")));
+}
+
 QString FrmServerInfo::userValue() const
 {
     return m_txtUser->text().trimmed();
@@ -213,7 +234,9 @@ void FrmServerInfo::CmdOk_Click()
         m_txtPwd->clear();
         showStoredPassword();
     }
-    ui::showMessage(QStringLiteral("设置成功！"), ui::Icon::Information, QStringLiteral("提示信息"));
+    const QString note = otherLoginNote(userValue());
+    ui::showMessage(QStringLiteral("设置成功！") + (note.isEmpty() ? QString() : u'\n' + note), ui::Icon::Information,
+                    QStringLiteral("提示信息"));
 }
 
 void FrmServerInfo::cmdTest_Click()
@@ -244,7 +267,10 @@ void FrmServerInfo::cmdTest_Click()
         c.close();
     }
     if (ok) {
+        const QString note = otherLoginNote(userValue());
         m_lblTestDesc->setText(QStringLiteral("连接成功！"));
+        if (!note.isEmpty())
+            ui::showMessage(QStringLiteral("连接成功！\n") + note, ui::Icon::Information, QStringLiteral("提示信息"));
         return;
     }
     busy.reset();

@@ -28,11 +28,18 @@ public:
     void CmdExit_Click();
 
     const QString &linkFile() const { return m_linkFile; }
+    // The desk's account-set file: a print made from the program reads its
+    // account set with the login recorded there.
+    QString accountSetFile;
 
 private:
     QString userValue() const;
     // The clear choice offered only while a password is stored.
     void showStoredPassword();
+    // What a success says beside itself when the print program, started
+    // from the program, signs in to the file's database with another login
+    // (the one its account set records): empty when none does.
+    QString otherLoginNote(const QString &login) const;
     // The typed password, trimmed; empty when the stored one is to be
     // cleared; nullopt when the box is left empty: what the file holds then
     // stays.

@@ -244,7 +244,17 @@ bool frmAutoIDPreview::SaveRule()
         }
     }
     core::Inf_AutoIDDetail rule;
-    if (!gatherRule(rule) || !confirmCounterLowered())
+    // The save tried and taken back: a refusal it meets is said as the save
+    // says it, before the question (nothing is held while the clerk answers).
+    const auto wouldSave = [&rule, this] {
+        core::Inf_AutoIDDetail trial = rule;
+        db::Transaction tx(core::Db());
+        if (!tx.started() || trial.SaveRule(m_loaded ? &*m_loaded : nullptr))
+            return true;
+        core::ShowRecordError(trial, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    };
+    if (!gatherRule(rule) || !confirmCounterLowered(wouldSave))
         return false;
     if (!rule.SaveRule(m_loaded ? &*m_loaded : nullptr)) {
         // The rule keeps its old values; the window stays open to retry.
@@ -303,7 +313,7 @@ bool frmAutoIDPreview::gatherRule(core::Inf_AutoIDDetail &rule) const
     return true;
 }
 
-bool frmAutoIDPreview::confirmCounterLowered() const
+bool frmAutoIDPreview::confirmCounterLowered(const std::function<bool()> &mayAsk) const
 {
     if (!m_loaded)
         return true;
@@ -335,6 +345,9 @@ bool frmAutoIDPreview::confirmCounterLowered() const
         numbers += QStringLiteral("、") + number(given);
     else if (count > 2)
         numbers += QStringLiteral(" 至 ") + number(given) + QStringLiteral("（共 %1 个）").arg(count);
+    // What the save would refuse is said first: no question before a refusal.
+    if (!mayAsk())
+        return false;
     return ui::askYesNo(QStringLiteral("当前序号已发到 %1，改为 %2 后，以下编号将再次发出：\n%3\n\n确实要改小当前序号吗？")
                             .arg(given)
                             .arg(next)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // One numbering rule, new or existing, with the number it would give shown
 // while the user types.
 #include "client/core/NumberingRules.h"
@@ -55,7 +56,7 @@ private:
     bool gatherRule(core::Inf_AutoIDDetail &rule) const;
     // A counter typed below the number the rule last gave: asks, naming the
     // numbers that would be given again; false when the clerk says no.
-    bool confirmCounterLowered() const;
+    bool confirmCounterLowered(const std::function<bool()> &mayAsk) const;
 
     std::unique_ptr<Ui::frmAutoIDPreview> ui;
     bool m_fixing = false;

@@ -125,7 +125,7 @@ bool Customer::SaveEdits()
 
 const core::TableDef &Complaint::Table()
 {
-    static const core::TableDef def("D_KHTSCL", Columns, {}, CustomerRowOwner);
+    static const core::TableDef def("D_KHTSCL", Columns, {}, CustomerRowOwnerOf("该条客户投诉信息已被其他用户删除"));
     return def;
 }
 
@@ -260,7 +260,7 @@ bool CustomerDetailRow::NextNumber(const QString &code, int &next)
 
 const core::TableDef &CustomerAccount::Table()
 {
-    static const core::TableDef def("D_JSDWXX", Columns, {}, CustomerRowOwner);
+    static const core::TableDef def("D_JSDWXX", Columns, {}, CustomerRowOwnerOf("该帐号已被其他用户删除"));
     return def;
 }
 
@@ -268,7 +268,7 @@ CustomerAccount::CustomerAccount() : CustomerDetailRow(Table()) {}
 
 const core::TableDef &CustomerBillAddress::Table()
 {
-    static const core::TableDef def("D_KHTDXX", Columns, {}, CustomerRowOwner);
+    static const core::TableDef def("D_KHTDXX", Columns, {}, CustomerRowOwnerOf("该提单地址已被其他用户删除"));
     return def;
 }
 
@@ -276,7 +276,7 @@ CustomerBillAddress::CustomerBillAddress() : CustomerDetailRow(Table()) {}
 
 const core::TableDef &CustomerContact::Table()
 {
-    static const core::TableDef def("D_DWLXR", Columns, {}, CustomerRowOwner);
+    static const core::TableDef def("D_DWLXR", Columns, {}, CustomerRowOwnerOf("该联系人已被其他用户删除"));
     return def;
 }
 
@@ -286,7 +286,7 @@ CustomerContact::CustomerContact() : CustomerDetailRow(Table()) {}
 
 const core::TableDef &RouteArea::Table()
 {
-    static const core::TableDef def("A_HQMC", Columns, {}, CustomerRowOwner);
+    static const core::TableDef def("A_HQMC", Columns, {}, CustomerRowOwnerOf("该航区已被其他用户删除"));
     return def;
 }
 

@@ -17,6 +17,13 @@ namespace vt::basedata {
 // (flagged SC) takes no new contact, address, account or complaint.
 inline constexpr core::RowOwner CustomerRowOwner{"D_KHZB", "KHBM", "KHBM", "该客户已被其他用户删除，本次保存未写入。", nullptr,
                                                  "SC", "1"};
+// The same owner, with the words for a row of the table itself gone.
+constexpr core::RowOwner CustomerRowOwnerOf(const char *rowGoneText)
+{
+    core::RowOwner owner = CustomerRowOwner;
+    owner.rowGoneText = rowGoneText;
+    return owner;
+}
 
 // The state columns of a customer (D_KHZB).
 class CustomerState : public core::Record {

@@ -221,6 +221,7 @@ void FrmKHTSCL::DeleteComplaint()
     // Deleted elsewhere since: the delete's own check says so.
     shown.stateFields = {QStringLiteral("删除")};
     shown.goneText = QStringLiteral("该条客户投诉信息已不存在！");
+    m_mapper.nameShownFields(shown, &m_complaint);
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<Complaint>([&number](Complaint &row) {
             return row.SetVoided(number);

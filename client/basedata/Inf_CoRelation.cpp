@@ -16,7 +16,7 @@ const core::TableDef &Inf_CoRelation::Table()
     // customer deleted or voided since.
     static const core::TableDef def("Inf_CoRelation", Columns, {},
                                     core::RowOwner{CustomerRowOwner.table, CustomerRowOwner.key, "ActorID",
-                                                   CustomerRowOwner.goneText, nullptr, CustomerRowOwner.deadColumn,
+                                                   CustomerRowOwner.goneText, "该关系单位已被其他用户删除", CustomerRowOwner.deadColumn,
                                                    CustomerRowOwner.deadValue});
     return def;
 }

@@ -9,7 +9,7 @@ using core::TableDef;
 
 const TableDef &D_KHTDXX::Table()
 {
-    static const TableDef def("d_khtdxx", Columns, {}, basedata::CustomerRowOwner);
+    static const TableDef def("d_khtdxx", Columns, {}, basedata::CustomerRowOwnerOf("该提单地址已被其他用户删除"));
     return def;
 }
 

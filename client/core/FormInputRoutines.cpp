@@ -189,6 +189,10 @@ QString ControlCaption(const QWidget *control, const QString &fallback)
             int row = 0, col = 0, rowSpan = 0, colSpan = 0;
             grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
             before = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
+            // A column of boxes headed by a label above (货物名称 over its box).
+            const auto isLabel = [](QLayoutItem *item) { return item && qobject_cast<const QLabel *>(item->widget()); };
+            if (!isLabel(before) && row > 0 && isLabel(grid->itemAtPosition(row - 1, col)))
+                before = grid->itemAtPosition(row - 1, col);
         } else if (at > 0) {
             before = layout->itemAt(at - 1);
         }

@@ -221,6 +221,29 @@ bool seenFits(const QString &type, const ShownField &f)
 
 } // namespace
 
+QString StateChangeWords(const QString &caption, const QString &now)
+{
+    // A state column and what its commands are called: set, and cleared.
+    struct Words {
+        const char16_t *caption, *set, *cleared;
+    };
+    static const Words words[] = {
+        {u"确认", u"确认", u"取消确认"},       {u"确认标志", u"确认", u"取消确认"}, {u"客户确认", u"客户确认", u"取消客户确认"},
+        {u"审核", u"审核", u"取消审核"},       {u"作废", u"作废", u"取消作废"},     {u"是否废除", u"废除", u"取消废除"},
+        {u"核销", u"核销", u"取消核销"},       {u"删除", u"删除", u"恢复"},         {u"删除标志", u"删除", u"恢复"},
+        {u"有效标志", u"恢复", u"删除"},
+    };
+    static const QStringList yes{QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("true")};
+    static const QStringList no{QStringLiteral("0"), QStringLiteral("f"), QStringLiteral("false")};
+    const QString flag = now.trimmed().toLower();
+    if (!yes.contains(flag) && !no.contains(flag))
+        return {};
+    for (const Words &w : words)
+        if (caption.trimmed() == QStringView(w.caption))
+            return QString::fromUtf16(yes.contains(flag) ? w.set : w.cleared);
+    return {};
+}
+
 bool SameStored(const QString &type, bool aNull, const QString &a, bool bNull, const QString &b)
 {
     if (aNull || bNull)
@@ -353,7 +376,8 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
                                               ? row.goneText
                                               : QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
     if (row.version.isEmpty() || row.version != stored.version) {
-        QStringList changed, named;
+        // A state another desk moved is said as its command: "已被其他用户确认".
+        QStringList changed, named, namedCaptions, commands;
         for (int i = 0; i < int(row.fields.size()); ++i) {
             const ShownField &f = row.fields[size_t(i)];
             if (isStamp(row.table, f.expression))
@@ -368,8 +392,25 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
             if (same || changed.contains(f.caption))
                 continue;
             changed << f.caption;
+            if (const QString said = f.namedOnly ? QString() : StateChangeWords(f.caption, now); !said.isEmpty()) {
+                if (!commands.contains(said))
+                    commands << said;
+                continue;
+            }
+            namedCaptions << f.caption;
             named << (f.namedOnly ? f.caption
                                   : QStringLiteral("%1 %2 → %3").arg(f.caption, shownValue(f.shown), asShown(f.shown, now)));
+        }
+        if (!commands.isEmpty()) {
+            // The state's companions (who, when) go with its command.
+            QStringList others;
+            for (int i = 0; i < named.size(); ++i)
+                if (!row.stateFields.contains(namedCaptions.value(i)))
+                    others << named[i];
+            QString text = QStringLiteral("%1 已被其他用户%2").arg(row.name, commands.join(QStringLiteral("、")));
+            if (!others.isEmpty())
+                text += QStringLiteral("，以下内容也已被修改：") + others.join(QStringLiteral("，"));
+            return refused(PressResult::Changed, text + u'\n' + kNotDone, changed);
         }
         if (!changed.isEmpty())
             return refused(PressResult::Changed,
@@ -382,27 +423,56 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
     return ok;
 }
 
-PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work)
+namespace {
+
+// The check of a press: the row locked and compared; where only its state
+// moved, the command's own refusal (its work tried and taken back).
+PressResult checkPress(const QString &command, const ShownRow &row, const PressWork &work)
+{
+    PressResult checked = CheckShownRow(command, row);
+    if (checked.done())
+        return checked;
+    const bool stateOnly = checked.outcome == PressResult::Changed
+                           && std::all_of(checked.changed.cbegin(), checked.changed.cend(),
+                                          [&row](const QString &c) { return row.stateFields.contains(c); });
+    if (!stateOnly)
+        return checked;
+    // Only the state moved: the command's own refusal says it in its
+    // words; work that would still act is taken back.
+    db::Transaction trial(Db());
+    QString why;
+    if (trial.started() && !work(why) && !why.isEmpty())
+        return refused(PressResult::Refused, why);
+    return checked;
+}
+
+} // namespace
+
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work,
+                            const std::function<bool()> &ask)
 {
     if (!IsConnected())
         return refused(PressResult::Refused, QStringLiteral("数据库连接未打开"));
+    if (ask) {
+        // Checked before the question, and let go before it is asked.
+        {
+            db::Transaction look(Db());
+            if (!look.started())
+                return refused(PressResult::Refused, Db().lastError().message);
+            if (PressResult checked = checkPress(command, row, work); !checked.done())
+                return checked;
+        }
+        if (!ask()) {
+            PressResult declined;
+            declined.outcome = PressResult::Declined;
+            return declined;
+        }
+    }
     db::Transaction tx(Db());
     if (!tx.started())
         return refused(PressResult::Refused, Db().lastError().message);
-    if (PressResult checked = CheckShownRow(command, row); !checked.done()) {
-        const bool stateOnly = checked.outcome == PressResult::Changed
-                               && std::all_of(checked.changed.cbegin(), checked.changed.cend(),
-                                              [&row](const QString &c) { return row.stateFields.contains(c); });
-        if (!stateOnly)
-            return checked;
-        // Only the state moved: the command's own refusal says it in its
-        // words; work that would still act is taken back.
-        db::Transaction trial(Db());
-        QString why;
-        if (trial.started() && !work(why) && !why.isEmpty())
-            return refused(PressResult::Refused, why);
+    if (PressResult checked = checkPress(command, row, work); !checked.done())
         return checked;
-    }
     // Write: the command's own work, the row still locked.
     QString reason, error;
     if (!work(reason))

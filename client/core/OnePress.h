@@ -70,7 +70,7 @@ struct ShownRow {
 
 // What became of a row.
 struct PressResult {
-    enum Outcome { Done, Changed, Gone, Refused };
+    enum Outcome { Done, Changed, Gone, Refused, Declined };
     Outcome outcome = Refused;
     QStringList changed;     // the captions another desk changed (Changed)
     QString message;         // the refusal to show; empty when done
@@ -102,7 +102,13 @@ PressWork RecordWork(Call call)
 // fields changed since (naming them), else runs work and commits. command
 // names the command as its button does ("业务确认"); it is how the
 // program's list of one-press commands knows each.
-PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work);
+// A command that asks first ("作废当前发票?") gives its question as ask:
+// the row is checked as shown before anything is asked (in a unit of its
+// own, held by no one while the question waits), so a row changed or gone
+// is refused without a question; a question answered no is Declined, with
+// nothing written.
+PressResult PressOnShownRow(const QString &command, const ShownRow &row, const PressWork &work,
+                            const std::function<bool()> &ask = {});
 
 // The check alone, inside the caller's transaction (a command whose work
 // holds its own steps): the row locked, gone or changed refused as above;
@@ -154,6 +160,11 @@ QString ListedKey(spread::SpreadGrid *grid, int row, const QString &caption);
 // The row's key as its list read it where a field shows the key column:
 // a blank the stored key ends in is part of it.
 void TakeListedKeys(ShownRow &shown);
+
+// A state column's change in its command's words ("确认", "取消审核",
+// "删除"), by its caption and the flag it holds now; empty for a column
+// that is no state or a value that is no flag.
+QString StateChangeWords(const QString &caption, const QString &now);
 
 // Whether two values of one column, as the server writes them, are one
 // stored value by the column's own equality; type is the server's name of

@@ -219,7 +219,14 @@ QString TableDef::rowGoneRefusal() const
 {
     if (!rowGoneText.isEmpty())
         return rowGoneText;
-    return goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
+    // An owner's words name the owner: a row of a live owner gone is the row.
+    return goneText.isEmpty() || !ownerTable.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : goneText;
+}
+
+QString TableDef::rowGoneSaveRefusal() const
+{
+    const QString gone = rowGoneRefusal();
+    return gone.contains(QStringLiteral("本次保存未写入")) ? gone : gone + QStringLiteral("\n本次保存未写入。");
 }
 
 QString TableDef::ownerGoneRefusal(const QString &ownerKey) const
@@ -768,10 +775,9 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     bool found = false;
     if (!lockStoredRow(keyValues, stored, found))
         return false;
-    const QString gone = m_def->rowGoneRefusal();
     if (!found) {
         if (loaded && !m_allColumns) {
-            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
             return false;
         }
         return insertRow(obj);
@@ -803,7 +809,7 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
         const int sd = m_def->indexOf(m_def->softDeleteColumn);
         if (stored.m_values[size_t(sd)] == m_def->softDeleteValue && (*loaded)[size_t(sd)] != m_def->softDeleteValue
             && obj.m_values[size_t(sd)] != m_def->softDeleteValue) {
-            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
             return false;
         }
     }
@@ -1078,7 +1084,7 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
         return failWithDbError();
     if (rs->recordCount() == 0) {
         // Worded as the save that read the row under lock words it.
-        setError(kDeletedElsewhere, m_def->rowGoneRefusal() + QStringLiteral("\n本次保存未写入。"));
+        setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
         return false;
     }
     rs->moveFirst();
@@ -1272,7 +1278,6 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
     const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
     // Each row checked as its own save checks it, and grouped by the columns
     // it writes.
-    const QString gone = m_def->rowGoneRefusal();
     const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
     std::map<std::vector<int>, std::vector<int>> byColumns;
     for (int n = 0; n < int(rows.size()); ++n) {
@@ -1280,13 +1285,13 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         const Record &was = *rows[size_t(n)].second;
         const auto it = stored.constFind(foldedKey(write));
         if (it == stored.cend()) {
-            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
             return refuse(n, *this);
         }
         const Record &now = *it;
         if (sd >= 0 && now.m_values[size_t(sd)] == m_def->softDeleteValue && was.m_values[size_t(sd)] != m_def->softDeleteValue
             && write.m_values[size_t(sd)] != m_def->softDeleteValue) {
-            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
             return refuse(n, *this);
         }
         if (!write.checkStoredRow(now, write)) {
@@ -1342,7 +1347,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         if (!run(st, &affected))
             return false;
         if (affected != int(members.size())) {
-            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
             return false;
         }
     }

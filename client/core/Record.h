@@ -140,6 +140,9 @@ public:
     // The refusal of a row gone since it was loaded, and of a row whose
     // owner (of key value ownerKey, as the text names it) is.
     QString rowGoneRefusal() const;
+    // A save's refusal of a row gone: the row's words, and that nothing was
+    // written, said once.
+    QString rowGoneSaveRefusal() const;
     QString ownerGoneRefusal(const QString &ownerKey = QString()) const;
     // The owner key of a row's values (one text per owner column).
     QStringList ownerKeyOf(const std::vector<QString> &values) const;

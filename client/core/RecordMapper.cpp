@@ -5,6 +5,7 @@
 #include "client/core/DatePicker.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/Numbers.h"
+#include "client/core/OnePress.h"
 #include "client/core/Record.h"
 #include "platform/decimal/Decimal.h"
 
@@ -428,6 +429,23 @@ QWidget *RecordMapper::controlOf(const Record *record, const QString &column) co
         if (m.record == record && m.column == index)
             return m.control;
     return nullptr;
+}
+
+void RecordMapper::nameShownFields(ShownRow &row, const Record *bound) const
+{
+    for (ShownField &f : row.fields) {
+        const QString column = f.expression.section(u'.', -1).trimmed();
+        const QWidget *box = controlOf(bound, column);
+        if (!box)
+            continue;
+        const QString name = fieldName(box, f.caption);
+        if (name.isEmpty() || name == f.caption)
+            continue;
+        for (QString &state : row.stateFields)
+            if (state == f.caption)
+                state = name;
+        f.caption = name;
+    }
 }
 
 QString RecordMapper::refusalText(const Record &refused, const Record *shown) const

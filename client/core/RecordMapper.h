@@ -17,6 +17,7 @@ class QWidget;
 namespace vt::core {
 
 class Record;
+struct ShownRow;
 
 // One box of a window and the column it shows, as the window's mapper holds
 // them: what a refusal calls the column is read from here.
@@ -129,6 +130,10 @@ public:
     // share a caption are so named by their own boxes.
     QStringList changedFieldNames(const Record &refused,
                                   const std::function<const QWidget *(const QString &column)> &boxOf) const;
+    // A row a command acts on (ShownRecordRow of the record bound here):
+    // each field a box of bound shows is named as the box is labelled, its
+    // state captions with it, so a refusal speaks the window's words.
+    void nameShownFields(ShownRow &row, const Record *bound) const;
     // The name of a box as a message gives it: its label, else the caption
     // of the (first) column it shows, else fallback.
     QString fieldName(const QWidget *box, const QString &fallback) const;

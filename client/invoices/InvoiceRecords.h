@@ -201,8 +201,9 @@ public:
         {"PrintRemark",     core::ColumnType::VarChar, 500, 0, true,  "备注"},
         {"HZJE",            core::ColumnType::VarChar, 500, 0, true,  "金额合计"},
         {"HZCURR",          core::ColumnType::VarChar, 500, 0, true,  "换算币种"},
-        {"HZJE1",           core::ColumnType::VarChar, 500, 0, true,  "金额合计1"},
-        {"HZCURR1",         core::ColumnType::VarChar, 500, 0, true,  "换算币种1"},
+        // The converted total and its currency: boxes of the window's 合计金额 row.
+        {"HZJE1",           core::ColumnType::VarChar, 500, 0, true,  "合计金额"},
+        {"HZCURR1",         core::ColumnType::VarChar, 500, 0, true,  "合计金额币种"},
         {"DelFlag",         core::ColumnType::SmallInt,  5, 0, false, "删除标志"},
     };
     VT_COLUMN_LIST_CHECK();

@@ -251,7 +251,8 @@ void frmInvoice::setUpDebitNote()
     u->lblmemo->hide();
     const std::pair<QLabel *, const char *> captions[] = {
         {u->Label7, "发票类型"}, {u->Label9, "QTY"},     {u->Label10, "联系人"}, {u->Label14, "分单号"},
-        {u->Label16, "交货地"},  {u->Label17, "卸货港"}, {u->Label19, "工作号"}, {u->Label23, "备注"}};
+        {u->Label16, "交货地"},  {u->Label17, "卸货港"}, {u->Label19, "工作号"}, {u->Label23, "备注"},
+        {u->Label6, "帐单金额"}};
     for (const auto &[label, text] : captions)
         label->setText(QString::fromUtf8(text));
 }
@@ -863,7 +864,13 @@ bool frmInvoice::SaveInvoice()
         if (r.outcome == InvoiceSaveResult::DuplicateNumber) {
             warn(QStringLiteral("存在相同的%1号!").arg(documentWord()));
         } else if (r.outcome == InvoiceSaveResult::ChangedElsewhere) {
-            warn(r.error.message);
+            // The header or block refused: its fields as this window labels them.
+            if (header.lastError().code == core::kChangedElsewhere && !header.changedElsewhere().isEmpty())
+                warn(m_mapper.refusalText(header, &m_header));
+            else if (cal.lastError().code == core::kChangedElsewhere && !cal.changedElsewhere().isEmpty())
+                warn(m_mapper.refusalText(cal, &m_cal));
+            else
+                warn(r.error.message);
         } else if (r.outcome == InvoiceSaveResult::NothingLinked) {
             warn(notLinked + QStringLiteral("\n没有费用可以加入，%1未保存。").arg(documentWord()));
         } else if (r.outcome == InvoiceSaveResult::BlockMismatch) {
@@ -926,8 +933,9 @@ void frmInvoice::VoidInvoice()
         m_mode = 1;
         return;
     }
-    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question))
-        return;
+    const auto ask = [this] {
+        return ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question);
+    };
     bus_Invoice voider;
     // The refusal names the document for what it is.
     voider.dr = core::Record::ModeDefaults;
@@ -936,11 +944,17 @@ void frmInvoice::VoidInvoice()
     const QString aid = u->txtAID->text().trimmed();
     // The invoice as the window loaded it: renumbered or changed elsewhere
     // since is named, not voided.
-    bool said = false;
+    bool said = false, declined = false;
     const auto voided = [&]() {
-        if (aid.isEmpty() || !m_headerCopy)
+        if (aid.isEmpty() || !m_headerCopy) {
+            if (!ask()) {
+                declined = true;
+                return false;
+            }
             return !aid.isEmpty() && voider.DeleteByID(aid);
+        }
         core::ShownRow shown = core::ShownRecordRow(*m_headerCopy, documentWord() + u' ' + aid);
+        m_mapper.nameShownFields(shown, &m_header);
         // Voiding deletes the document: one gone was voided elsewhere.
         shown.goneText = QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(documentWord());
         const core::PressResult r = core::PressOnShownRow(QStringLiteral("作废"), shown, [&](QString &reason) {
@@ -948,7 +962,11 @@ void frmInvoice::VoidInvoice()
                     return true;
                 reason = voider.lastError().message;
                 return false;
-            });
+            }, ask);
+        if (r.outcome == core::PressResult::Declined) {
+            declined = true;
+            return false;
+        }
         if (!r.done() && r.outcome != core::PressResult::Refused) {
             warn(r.message);
             said = true;
@@ -959,7 +977,10 @@ void frmInvoice::VoidInvoice()
         }
         return r.done();
     };
-    if (voided()) {
+    const bool done = voided();
+    if (declined)
+        return;
+    if (done) {
         ui::showMessage(QStringLiteral("作废成功！"), ui::Icon::Information, kTip);
         u->chkbCancel->setChecked(true);
         // The voided header is gone: a later save makes a new one.

@@ -150,6 +150,9 @@ public:
     void PartnerPicked(const QString &name);
     void EditAddress(QWidget *addressBox);
     void OpenDimensions();
+    // A job this window showed stored and another desk deleted since: said,
+    // true; its satellite windows are then not opened.
+    bool jobGoneElsewhere() const;
 
     // Navigation.
     void ShowPreviousJob();

@@ -242,15 +242,15 @@ void FrmConsign::runToolCommand(const QString &key)
     } else if (key == u"CmdCK") {
         PrintShipCard();
     } else if (key == u"CmdSM") {
-        if (shown) {
+        if (shown && !jobGoneElsewhere()) {
             jobWindowLinks().notes(this, job);
         }
     } else if (key == u"CmdFJ") {
-        if (shown) {
+        if (shown && !jobGoneElsewhere()) {
             jobWindowLinks().attachments(this, job);
         }
     } else if (key == u"CmdDCXX") {
-        if (shown) {
+        if (shown && !jobGoneElsewhere()) {
             jobWindowLinks().voyageLegs(this, job, ui->CboYWLX->currentText(), SDFM.Tag);
         }
     } else if (key == u"CmdPre") {
@@ -448,6 +448,8 @@ void FrmConsign::OpenDocuments()
         core::ShowNotInThisVersion();
         return;
     }
+    if (jobGoneElsewhere())
+        return;
     jobWindowLinks().documents(this, jobNumber(), type);
 }
 

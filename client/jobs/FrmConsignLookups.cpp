@@ -289,8 +289,22 @@ void FrmConsign::EditAddress(QWidget *addressBox)
         setControlText(addressBox, address);
 }
 
+bool FrmConsign::jobGoneElsewhere() const
+{
+    const QString job = jobNumber().trimmed();
+    if (IsNew || job.isEmpty())
+        return false;
+    const QVariant found = core::Db().scalar(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ?"), {job});
+    if (found.isValid() || core::Db().lastError().isError())
+        return false;
+    ui::showMessage(QStringLiteral("工作号 %1 已被其他用户删除。").arg(job), ui::Icon::Warning, ui::programTitle());
+    return true;
+}
+
 void FrmConsign::OpenDimensions()
 {
+    if (jobGoneElsewhere())
+        return;
     jobWindowLinks().dimensions(this, jobNumber(), ui->CboYWLX->currentText().toUpper().left(2));
 }
 

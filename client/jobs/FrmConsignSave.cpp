@@ -416,7 +416,13 @@ QString FrmConsign::changedElsewhereText(const core::Record &part) const
         {QStringLiteral("TD_BJMM"), QStringLiteral("BJMM")}};
     const bool bill = &part == &m_billConflict;
     const core::Record *shown = &part == &m_changeBillConflict ? &m_changeBill : &part;
+    // The total line follows 件数: a line that is the count's own (not one
+    // the clerk wrote himself) is named by the count it was written from.
+    const auto countLine = BuildTotalLine(ui->TxtJS->text(), ui->txtJSDW->currentText(), TotalLineStyle::JobWindow);
+    const bool lineOfTheCount = countLine && controlText(ui->txtTD_TOTAL).trimmed() == countLine->trimmed();
     const QStringList names = m_mapper.changedFieldNames(part, [&](const QString &column) -> const QWidget * {
+        if (lineOfTheCount && column.compare(QStringLiteral("TD_TOTAL"), Qt::CaseInsensitive) == 0)
+            return ui->TxtJS;
         return bill ? m_mapper.controlOf(&objWTJH2, billToJob.value(column)) : m_mapper.controlOf(shown, column);
     });
     const QString where = bill ? QStringLiteral("提单中以下内容已被其他用户修改：") : QStringLiteral("以下内容已被其他用户修改：");

@@ -337,8 +337,6 @@ bool frmKMLB::DeleteAccount()
         return false;
     }
     const QString name = activeCell(kKmlbName);
-    if (!ui::askYesNo(QStringLiteral("删除“%1 - %2”？").arg(code, name)))
-        return false;
     // The account as the list shows it: one another desk changed since is
     // named and kept, one gone is said; amounts booked on it meanwhile
     // refuse.
@@ -365,9 +363,10 @@ bool frmKMLB::DeleteAccount()
             return true;
         why = gone.lastError().message;
         return false;
-    });
+    }, [&code, &name] { return ui::askYesNo(QStringLiteral("删除“%1 - %2”？").arg(code, name)); });
     if (!done.done()) {
-        kmlbError(done.message);
+        if (done.outcome != core::PressResult::Declined)
+            kmlbError(done.message);
         return false;
     }
     m_dg->deleteRows(m_dg->ActiveRow(), 1);

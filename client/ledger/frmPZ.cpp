@@ -855,8 +855,6 @@ bool frmPZ::changeState(F_PZ::StateChange change)
         pzWarn(refusal);
         return false;
     }
-    if (!ui::askYesNo(question, ui::programTitle()))
-        return false;
     F_PZ changed = m_pzLoaded;
     // The voucher as the window shows it (its totals are its lines'), its
     // period taken first as every voucher write takes it.
@@ -865,6 +863,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
         const auto &c = m_pzLoaded.table().columns[size_t(m_pzLoaded.table().indexOf(QString::fromLatin1(state)))];
         shown.stateFields << (c.caption.isEmpty() ? c.name : c.caption);
     }
+    m_mapper.nameShownFields(shown, &m_pz);
     const QString period = m_pzLoaded.KJQ().trimmed();
     shown.lockFirst = [period](QString &reason) {
         if (core::Db().query(QStringLiteral("SELECT 1 FROM f_kjq WHERE kjq = ? FOR SHARE"), {period}))
@@ -880,9 +879,10 @@ bool frmPZ::changeState(F_PZ::StateChange change)
                 return true;
             reason = changed.lastError().message;
             return false;
-        });
+        }, [&question] { return ui::askYesNo(question, ui::programTitle()); });
     if (!r.done()) {
-        pzWarn(r.message);
+        if (r.outcome != core::PressResult::Declined)
+            pzWarn(r.message);
         return false;
     }
     // The state columns only: edits not yet saved stay in the window.

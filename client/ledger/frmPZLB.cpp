@@ -393,9 +393,6 @@ bool frmPZLB::changeState(Change change)
         what = F_PZ::StateChange::Restore;
         break;
     }
-    if (!ui::askYesNo(QStringLiteral("系统提示:") + question.arg(number), ui::programTitle(), ui::Icon::Warning))
-        return false;
-    core::BusyCursor busy;
     // The voucher as the row shows it, its period taken first as every
     // voucher write takes it.
     static const std::vector<std::pair<QString, QString>> fields = {
@@ -418,19 +415,28 @@ bool frmPZLB::changeState(Change change)
     static const QString commands[] = {QStringLiteral("审核"), QStringLiteral("取消审核"), QStringLiteral("作废"),
                                        QStringLiteral("取消作废")};
     const core::PressResult done = core::PressOnShownRow(commands[int(change)], shown, [&number, what](QString &reason) {
+        core::BusyCursor busy;
         F_PZ pz;
         bool found = false;
-        if (!pz.Load(number, found) || !found) {
-            reason = found ? pz.lastError().message : QStringLiteral("该凭证已经不存在！");
+        // Gone only when the read found no row; a read that failed says why.
+        if (!pz.Load(number, found)) {
+            reason = pz.lastError().message;
+            return false;
+        }
+        if (!found) {
+            reason = QStringLiteral("该凭证已经不存在！");
             return false;
         }
         if (pz.ChangeState(what, core::login().userName, true))
             return true;
         reason = pz.lastError().message;
         return false;
+    }, [&question, &number] {
+        return ui::askYesNo(QStringLiteral("系统提示:") + question.arg(number), ui::programTitle(), ui::Icon::Warning);
     });
     if (!done.done()) {
-        pzlbError(done.message);
+        if (done.outcome != core::PressResult::Declined)
+            pzlbError(done.message);
         return false;
     }
     core::ShowPressedRow(sp, row, shown, done);

@@ -59,8 +59,16 @@ void FrmSQJBJXZZ::cellChanged(int col, int row)
     if (m_filling)
         return;
     m_changed = true;
-    if ((col == ColSQJXZZ || col == ColBJXZZ) && !ParseCorrection(m_grid->GetText(col, row)))
-        ui::showMessage(QStringLiteral("录入了非法字符"), ui::Icon::Warning, QString());
+    const QString text = m_grid->GetText(col, row);
+    if ((col != ColSQJXZZ && col != ColBJXZZ) || ParseCorrection(text)) {
+        m_refusedCell.clear();
+        return;
+    }
+    const QString cell = QStringLiteral("%1|%2|%3").arg(col).arg(row).arg(text);
+    if (cell == m_refusedCell)
+        return;
+    m_refusedCell = cell;
+    ui::showMessage(QStringLiteral("录入了非法字符"), ui::Icon::Warning, QString());
 }
 
 bool FrmSQJBJXZZ::Load()

@@ -37,6 +37,9 @@ private:
     core::RecordCollection<InfContainer> m_loaded; // the types as loaded
     bool m_changed = false;
     bool m_filling = false;
+    // The cell last refused and its text: the editor commits an entry again
+    // when the refusal's box takes the focus, and one entry has one box.
+    QString m_refusedCell;
 };
 
 } // namespace vt::rates

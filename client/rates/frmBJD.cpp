@@ -514,9 +514,6 @@ bool frmBJD::flagCommand(QuotationFlag flag)
 {
     if (number().isEmpty())
         return false;
-    if (flag == QuotationFlag::Void
-        && !ui::askYesNo(QStringLiteral("确实要作废该报价单吗？"), ui::programTitle(), ui::Icon::Warning))
-        return false;
     // Audit first, then the customer's confirmation.
     if (flag == QuotationFlag::Confirm && !ui->ChkSH->isChecked()) {
         editorWarn(QStringLiteral("报价单未经审核,不能确认"));
@@ -524,6 +521,7 @@ bool frmBJD::flagCommand(QuotationFlag flag)
     }
     // The quotation as the window shows it: its header and its prices.
     core::ShownRow shown = core::ShownRecordRow(m_record, QStringLiteral("报价单 %1").arg(number()));
+    m_mapper.nameShownFields(shown, &m_record);
     shown.fields.push_back(core::LinesVersionField(QStringLiteral("报价明细"), QStringLiteral("e_bjmx"), QStringLiteral("bjbh"),
                                                    QStringLiteral("bjbh"), m_linesVersion));
     static const QString commands[] = {QStringLiteral("作废"), QStringLiteral("审核"), QStringLiteral("确认")};
@@ -532,8 +530,12 @@ bool frmBJD::flagCommand(QuotationFlag flag)
         o = SetQuotationFlag(number(), flag);
         reason = o.message.isEmpty() ? o.error.message : o.message;
         return o.ok;
+    }, flag != QuotationFlag::Void ? std::function<bool()>() : [] {
+        return ui::askYesNo(QStringLiteral("确实要作废该报价单吗？"), ui::programTitle(), ui::Icon::Warning);
     });
     if (!done.done()) {
+        if (done.outcome == core::PressResult::Declined)
+            return false;
         if (done.outcome == core::PressResult::Refused && !o.ok)
             editorOutcome(o);
         else

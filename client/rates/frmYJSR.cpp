@@ -726,8 +726,6 @@ bool frmYJSR::DeleteShown()
         yjWarn(QStringLiteral("没有可删除的运价，请先选择已保存的目的港！"));
         return false;
     }
-    if (!ui::askYesNo(QStringLiteral("确实要删除该低价单吗？"), QStringLiteral("系统提示？"), ui::Icon::Warning))
-        return false;
     // The rate as this window loaded or last saved it, with the row's own
     // destination: one another desk changed or deleted since is named, not
     // deleted.
@@ -742,6 +740,7 @@ bool frmYJSR::DeleteShown()
     }
     seen.dr = core::Record::ModeNormal;
     core::ShownRow shown = core::ShownRecordRow(seen, QStringLiteral("运价 %1").arg(bh));
+    m_mapper.nameShownFields(shown, &m_rate);
     shown.goneColumn = QStringLiteral("yx");
     shown.goneValue = QStringLiteral("0");
     const core::PressResult done = core::PressOnShownRow(
@@ -750,9 +749,11 @@ bool frmYJSR::DeleteShown()
             gone.setValue(clsE_DJ::BHCol, bh);
             gone.dr = core::Record::ModeNormal;
             return gone.SoftDelete(core::login().userName);
-        }));
+        }),
+        [] { return ui::askYesNo(QStringLiteral("确实要删除该低价单吗？"), QStringLiteral("系统提示？"), ui::Icon::Warning); });
     if (!done.done()) {
-        yjError(done.message);
+        if (done.outcome != core::PressResult::Declined)
+            yjError(done.message);
         return false;
     }
     auto left = rows;

@@ -230,8 +230,6 @@ bool frmseaBJLB::mark(int column, const QString &question)
         ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    if (!ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question))
-        return false;
     // The quotation as the list shows it: one another desk changed since
     // is named and left as it is, one voided since is said.
     core::ShownRow shown = grid::ShownListRow(g1(), row, SeaQuoteListDefinition(0), QStringLiteral("报价单 %1").arg(number),
@@ -248,9 +246,11 @@ bool frmseaBJLB::mark(int column, const QString &question)
                 return true;
             why = head.lastError().message;
             return false;
-        });
+        },
+        [&question, &number] { return ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question); });
     if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
+        if (done.outcome != core::PressResult::Declined)
+            ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     if (column == seaclsE_BJD::SCCol) {

@@ -190,8 +190,6 @@ bool frmseaPrice::DeleteRate()
     const QString bh = rateNumber(row);
     if (bh.isEmpty())
         return false;
-    if (!ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question))
-        return false;
     // The rate as the list shows it: one another desk changed since is
     // named and kept, one deleted since is said.
     core::ShownRow shown = grid::ShownListRow(g1(), row, m_lastDef ? *m_lastDef : SeaRateListDefinition(0, false, false),
@@ -203,9 +201,11 @@ bool frmseaPrice::DeleteRate()
         QStringLiteral("删除"), shown, core::RecordWork<seaclsE_DJ>([&bh](seaclsE_DJ &rate) {
             rate.setBH(bh);
             return rate.SoftDelete(core::login().userName);
-        }));
+        }),
+        [] { return ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question); });
     if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
+        if (done.outcome != core::PressResult::Declined)
+            ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     g1()->deleteRows(row, 1);

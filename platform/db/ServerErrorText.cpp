@@ -1,6 +1,8 @@
 #include "platform/db/ServerErrorText.h"
 
+#include <QDebug>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace vt::db {
 
@@ -197,9 +199,21 @@ QString SignInRefusalText(const QString &login, const QString &database, const Q
         why = QStringLiteral("数据库服务器不接受本机以登录名 %1 连接数据库 %2（服务器的 pg_hba.conf 中没有相应条目），"
                              "请管理员按安装说明设置服务器。")
                   .arg(login, database);
-    else
-        return serverText;
-    return why + QLatin1Char('\n') + serverText.trimmed();
+    // The server's own lines (English, and for the administrator) go to the
+    // log; they hold no password. The clerk reads Chinese only.
+    if (!serverText.trimmed().isEmpty())
+        qWarning().noquote() << "sign-in refused for" << login << "on" << database << ":" << serverText.trimmed();
+    if (!why.isEmpty())
+        return why;
+    // Our own words about the failure stand; the server's are left out.
+    static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    QStringList ours;
+    for (const QString &line : serverText.split(u'\n'))
+        if (chinese.match(line).hasMatch())
+            ours << line.trimmed();
+    if (!ours.isEmpty())
+        return ours.join(u'\n');
+    return QStringLiteral("数据库服务器拒绝了登录名 %1 连接数据库 %2，请管理员查看程序日志中的原因。").arg(login, database);
 }
 
 } // namespace vt::db

@@ -22,7 +22,7 @@ inline constexpr char kUnsendableValueCode[] = "22021";
 // Why the server refused to let a login in (a changed password, a login or
 // database it lacks, a login another account set's database does not admit,
 // a workstation its access rules leave out), naming the login and database,
-// with the server's text below; the server's text alone for anything else.
+// in Chinese only: the server's own lines go to the log, never to the box.
 QString SignInRefusalText(const QString &login, const QString &database, const QString &serverText);
 
 // The server, or libpq for it, refused the login's credentials (a password

@@ -466,6 +466,36 @@ private slots:
         QCOMPARE(core::GetAutoID(QStringLiteral("TDESK")), next);
     }
 
+    // A lowered counter the save would refuse anyway (the rule changed or
+    // deleted on another desk) is refused before its question is asked.
+    void loweredCounterRefusedBeforeItsQuestion_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rule changed") << "UPDATE inf_autoiddetail SET idrule = 'B<X>' WHERE idid = ?"
+                                      << "以下内容已被其他用户修改：规则字串";
+        QTest::newRow("rule deleted") << "DELETE FROM inf_autoiddetail WHERE idid = ?" << "此规则已不存在";
+    }
+    void loweredCounterRefusedBeforeItsQuestion()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        const QString id = deskRule(5, QStringLiteral("D<X>"));
+        QVERIFY(!id.isEmpty());
+        test::MessageRecorder rec;
+        admin::frmAutoIDPreview dlg;
+        dlg.mIDID = id;
+        QVERIFY(dlg.FormLoad());
+        QVERIFY(test::exec(elsewhere, {id.toInt()}));
+        dlg.form()->txtIDRule->setText(QStringLiteral("A<X>"));
+        dlg.form()->txtIDCounter->setText(QStringLiteral("2"));
+        rec.answerYesToAll();
+        QVERIFY(!dlg.SaveRule());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(rec.last().buttons == ui::Buttons::Ok);
+    }
+
     // One press of 保存 ends in one box, also when the server has gone away
     // after the dialog was opened.
     void serverAwayOneBox_data()

@@ -327,6 +327,82 @@ private slots:
         QVERIFY2(again.Insert(), qPrintable(again.lastError().message));
         QCOMPARE(stored(), 1);
     }
+    // A row of a live customer deleted by another desk since it was loaded:
+    // the save's refusal names the row, never the customer, and says once
+    // that nothing was written, by each way a loaded row is saved.
+    void customerRowGoneSinceNamesTheRowOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("lineSet");
+        const auto &tables = core::registeredTables();
+        int owned = 0;
+        for (int i = 0; i < int(tables.size()); ++i)
+            if (tables[size_t(i)]().ownerTable.compare(QStringLiteral("D_KHZB"), Qt::CaseInsensitive) == 0) {
+                for (const bool lineSet : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1#%2 %3").arg(tables[size_t(i)]().name).arg(i).arg(
+                        lineSet ? QStringLiteral("lines") : QStringLiteral("save"))))
+                        << tables[size_t(i)]().name << i << lineSet;
+                ++owned;
+            }
+        QVERIFY(owned >= 4);
+    }
+    void customerRowGoneSinceNamesTheRowOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, index);
+        QFETCH(bool, lineSet);
+        const core::TableDef *def = registeredTable(table, index);
+        QVERIFY(def);
+        const QString customer = QStringLiteral("KH-GONE%1%2").arg(index).arg(lineSet);
+        VT_VERIFY_DB(test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, "
+                                               "skrq, skxyje) VALUES (?, ?, 'X', 'X', 1, 0, 1, 0, 0, 0, 0)"),
+                                {customer, customer}));
+        AnyRow loaded = newOwnedRow(*def, customer, QStringLiteral("G%1").arg(index));
+        QVERIFY2(loaded.Insert(), qPrintable(loaded.lastError().message));
+        const QString ownerColumn = def->columns[size_t(def->ownerColumns.front())].name;
+        // A key the server numbered, as a load reads it.
+        for (int k : def->keys)
+            if (def->columns[size_t(k)].has(core::Identity) && loaded.value(k).isEmpty()) {
+                loaded.dr = core::Record::ModeDefaults;
+                loaded.setValue(k, test::scalarText(QStringLiteral("SELECT max(%1)::text FROM %2 WHERE %3 = ?")
+                                                        .arg(def->columns[size_t(k)].name, def->name, ownerColumn),
+                                                    {customer}));
+                loaded.dr = core::Record::ModeNormal;
+            }
+        // A column of the row's own to change.
+        int column = -1;
+        for (int i = 0; i < int(def->columns.size()) && column < 0; ++i) {
+            const auto &c = def->columns[size_t(i)];
+            if (!c.has(core::Key) && !c.has(core::Identity) && !c.has(core::NotWritten) && !c.has(core::SaveStamp)
+                && core::isCharacterType(c.type) && !def->ownerColumns.empty()
+                && std::find(def->ownerColumns.begin(), def->ownerColumns.end(), i) == def->ownerColumns.end())
+                column = i;
+        }
+        if (column < 0)
+            QSKIP("the row is nothing but its keys: a change of it is a new row");
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(def->name, ownerColumn), {customer}),
+                     qPrintable(other.lastError().message));
+        }
+        AnyRow write = loaded;
+        QVERIFY(write.setValue(column, QStringLiteral("2")));
+        bool saved = false;
+        if (lineSet) {
+            int at = -1;
+            saved = write.UpdateLoadedRows({{&write, &loaded}}, at);
+        } else {
+            saved = write.ObjToDb(write, &loaded);
+        }
+        QVERIFY(!saved);
+        const QString said = write.lastError().message;
+        QCOMPARE(write.lastError().code, core::kDeletedElsewhere);
+        QVERIFY2(!said.contains(QStringLiteral("客户已被")), qPrintable(said));
+        QVERIFY2(said.count(QStringLiteral("本次保存未写入")) == 1, qPrintable(said));
+        QVERIFY(!core::Db().inTransaction());
+    }
 };
 
 VT_TEST_MAIN(TstRecordSchema)

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <sodium.h>
@@ -417,6 +418,10 @@ private slots:
         QVERIFY2(rec.last().text.startsWith(QStringLiteral("连接数据库失败！！！\n")), qPrintable(rec.lastText()));
         QVERIFY(rec.last().text.size() > QStringLiteral("连接数据库失败！！！\n").size());
         QVERIFY2(rec.last().text.contains(reason), qPrintable(rec.lastText()));
+        // Chinese only: the server's own lines are for the log.
+        static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+        for (const QString &line : rec.last().text.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(chinese.match(line).hasMatch(), qPrintable(rec.lastText()));
         QCOMPARE(rec.last().icon, ui::Icon::Critical);
         QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label1"))->isHidden());
         // The window stays usable: with the account set put right, OK works.

@@ -1,6 +1,7 @@
 // Invoices as two desks meet them, and the foreign note's party picker
 // saying which fees it lists.
 #include "tests/support/TestMain.h"
+#include "client/core/FormInputRoutines.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
 #include "client/invoices/DebitNoteWindows.h"
@@ -11,6 +12,7 @@
 #include "ui_frmInvoice.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QtTest>
@@ -55,7 +57,8 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         desk2.VoidInvoice();
-        QCOMPARE(rec.count(), 2);
+        // Refused before its question: nothing is asked of a voided invoice.
+        QCOMPARE(rec.count(), 1);
         QCOMPARE(rec.lastText(), QStringLiteral("该发票已被其他用户作废，本次未作废任何发票！"));
         QVERIFY(!rec.texts().contains(QStringLiteral("作废成功！")));
         QVERIFY(desk2.ui()->chkbCancel->isChecked());
@@ -87,6 +90,66 @@ private slots:
         QVERIFY(!rec.texts().contains(QStringLiteral("作废成功！")));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'VS-1'")), 1);
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D3'")), fee);
+    }
+
+    // A refusal names the fields as the window labels them, never by the
+    // record's captions: a save over a block another desk changed, and 作废
+    // of a note whose amount another desk changed.
+    void refusalsSpeakTheWindowsWords_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QStringList>("notNamed");
+        QTest::newRow("invoice save, block changed")
+            << false << "UPDATE bus_invoiceexpesnecal SET cargodesc = 'TOYS' WHERE aid = ?::bigint" << "货物名称"
+            << QStringList{"货物描述"};
+        QTest::newRow("note void, header changed")
+            << true << "UPDATE bus_invoice SET transno = 'T-9' WHERE aid = ?::bigint" << "分单号" << QStringList{"外运编号"};
+    }
+    void refusalsSpeakTheWindowsWords()
+    {
+        QFETCH(bool, note);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, named);
+        QFETCH(QStringList, notNamed);
+        static int n = 0;
+        const QString fee = QStringLiteral("DW%1").arg(++n);
+        fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        const QString number = QStringLiteral("WW-%1").arg(n);
+        QCOMPARE(test::saveDocument(number, {fee}).outcome, InvoiceSaveResult::Saved);
+        const QString aid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = ?"), {number});
+        if (note)
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_invoice SET opertype = 'DEBIT NOTE' WHERE aid = ?::bigint"), {aid}));
+        test::MessageRecorder rec;
+        std::unique_ptr<frmInvoice> desk;
+        if (note)
+            desk = std::make_unique<FrmYwInvoice>();
+        else
+            desk = std::make_unique<frmInvoice>();
+        QVERIFY(desk->LoadInvoice(aid));
+        desk->show();
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk, {aid}), qPrintable(other.lastError().message));
+        }
+        rec.clear();
+        if (note) {
+            rec.queueAnswer(ui::Answer::Yes);
+            desk->VoidInvoice();
+        } else {
+            desk->ui()->txtCargoDesc->setPlainText(QStringLiteral("SHOES"));
+            desk->SaveInvoice();
+        }
+        const QString said = rec.texts().join(u'|');
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")) && rec.lastText().contains(named), qPrintable(said));
+        // A note's amount is no invoice's: its box says so, and so do its refusals.
+        if (note)
+            QCOMPARE(core::ControlCaption(desk->ui()->txtInvoiceAmount, QStringLiteral("-")), QStringLiteral("帐单金额"));
+        for (const QString &caption : notNamed)
+            QVERIFY2(!rec.lastText().contains(caption), qPrintable(said));
     }
 
     // The picker of a foreign note says which fees it lists, and why it is

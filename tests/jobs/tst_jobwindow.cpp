@@ -9,6 +9,7 @@
 #include "client/bills/BillWindow.h"
 #include "client/fees/frmFeeEdit.h"
 #include "client/jobs/FrmConsign.h"
+#include "client/jobs/JobRecords.h"
 #include "client/jobs/mdlConsign.h"
 #include "client/jobs/mdlYW.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -1422,6 +1423,63 @@ private slots:
     // loaded value: another desk's change of one of them (its own
     // connection) stands, and the same column changed here too is refused by
     // name, the rest of the job saved and the edit kept in the window.
+    // A job the window showed stored and another desk deleted since: 尺寸
+    // says the job was deleted (never that it is not saved yet) and opens
+    // nothing.
+    void dimensionsOfAJobDeletedElsewhere()
+    {
+        const QString job = QStringLiteral("ME0801");
+        addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), job);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            db::Transaction tx(other);
+            QVERIFY(tx.started());
+            for (const auto &[table, column] : jobs::JobRowTables())
+                if (table.compare(QStringLiteral("A_GZZB"), Qt::CaseInsensitive) != 0)
+                    QVERIFY2(other.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {job}),
+                             qPrintable(other.lastError().message));
+            QVERIFY(other.execute(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = ?"), {job}));
+            QVERIFY(tx.commit());
+        }
+        auto &link = jobs::jobWindowLinks().dimensions;
+        const auto before = link;
+        int opened = 0;
+        link = [&opened](QWidget *, const QString &, const QString &) { ++opened; };
+        rec.clear();
+        w->OpenDimensions();
+        link = before;
+        QCOMPARE(opened, 0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("工作号 %1 已被其他用户删除。").arg(job)});
+    }
+
+    // Another desk changed 件数 (and so its total line) while this desk
+    // typed a count of its own: the refusal names 件数, the field the clerk
+    // knows, not the total line the count wrote.
+    void countChangedElsewhereNamedAsTheCount()
+    {
+        static int n = 0;
+        const QString job = QStringLiteral("JSCNT%1").arg(++n);
+        addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', td_total = '10 CTNS' WHERE ywlsh = ?"), {job}));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), job);
+        {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(QStringLiteral("UPDATE a_wtjh2 SET js = '20', td_total = '20 CTNS' WHERE ywlsh = ?"), {job}),
+                     qPrintable(other.lastError().message));
+        }
+        w->form()->TxtJS->setText(QStringLiteral("12"));
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w->SaveJob());
+        const QString said = rec.texts().join(u'|');
+        QVERIFY2(said.contains(QStringLiteral("以下内容已被其他用户修改：")) && said.contains(QStringLiteral("件数")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("提单合计")), qPrintable(said));
+    }
+
     void changeBillAgainstLoaded_data()
     {
         QTest::addColumn<QString>("otherDesk"); // the other desk's update of the job's header

@@ -13,6 +13,7 @@
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/frmPZ.h"
+#include "client/ledger/frmPZLB.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmAccount.h"
 #include "platform/spread/SpreadGrid.h"
@@ -468,6 +469,61 @@ private slots:
                                       again ? QStringLiteral("ok") : QStringLiteral("failed"), stored,
                                       rec.texts().join(u'|'), fee.lastError().message);
             }
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(points >= 2, qPrintable(QString::number(points)));
+    }
+    // 审核 in the voucher list, its answer lost at each point in turn: a
+    // voucher that is still there is never said to be gone.
+    void voucherAuditNeverCallsAStoredVoucherGone()
+    {
+        QStringList wrong;
+        int points = 0;
+        // A month still open (the carry-forward case closes them in turn).
+        const QString openMonth = QStringLiteral("SELECT coalesce(min(kjq)::text, '') FROM f_kjq WHERE jz = 0");
+        QStringList open = lostreply::storedKeys(openMonth, {});
+        if (open.value(0).isEmpty()) {
+            ledger::F_KJQ periods;
+            QVERIFY(periods.CreateYear(2031));
+            open = lostreply::storedKeys(openMonth, {});
+        }
+        QVERIFY2(open.size() == 1 && !open.first().isEmpty(), qPrintable(open.join(u',')));
+        for (int n = 1; n <= 40; ++n) {
+            const QString number = QStringLiteral("LRSH%1").arg(n);
+            {
+                db::Transaction tx(lostreply::direct());
+                QVERIFY(tx.started());
+                QVERIFY2(lostreply::direct().execute(
+                             QStringLiteral("INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, xgsj, zt, sh, pzzy, jfhj, dfhj) "
+                                            "VALUES (?, '甲', localtimestamp(0), ?, localtimestamp(0), 0, 0, '审', 9, 9)"),
+                             {number, open.first()})
+                             && lostreply::direct().execute(
+                                 QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfkmmc, jfje, dfkmdm, dfkmmc, dfje) VALUES "
+                                                "(?, '审', '101', '现金', 9, '', '', 0), (?, '审', '', '', 0, '600', '主营业务收入', 9)"),
+                                 {number, number}),
+                         qPrintable(lostreply::direct().lastError().message));
+                QVERIFY(tx.commit());
+            }
+            test::MessageRecorder rec;
+            ledger::frmPZLB w;
+            int row = 0;
+            for (int r = 1; r <= w.Sp()->MaxRows() && row == 0; ++r)
+                if (w.Sp()->GetText(1, r).trimmed() == number)
+                    row = r;
+            QVERIFY(row > 0);
+            w.Sp()->setActiveCell(1, row);
+            rec.clear();
+            m_cutter->cutAnswer(n);
+            w.Audit();
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const QStringList said = lostreply::told(rec);
+            const QStringList stored = lostreply::storedKeys(QStringLiteral("SELECT sh::text FROM f_pz WHERE pzbh = ?"), {number});
+            if (stored.size() == 1 && said.join(u'|').contains(QStringLiteral("不存在")))
+                wrong << QStringLiteral("answer %1 cut: sh %2, told [%3]").arg(n).arg(stored.join(u','), said.join(u'|'));
             if (!cut)
                 break;
             ++points;

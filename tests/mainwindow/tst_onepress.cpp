@@ -136,6 +136,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmKHLL"), QStringLiteral("tst_onepress.cpp::customerListCommands")},
     {QStringLiteral("FrmKHTSCL"), QStringLiteral("tst_windowdesks.cpp::complaintWindow")},
     {QStringLiteral("FrmModifySet"), QStringLiteral("tst_windowdesks.cpp::lockRule")},
+    {QStringLiteral("frmAutoIDPreview"), QStringLiteral("tst_frmautoid.cpp::staleDialogAndTheCounter")},
     {QStringLiteral("FrmPB"), QStringLiteral("tst_consolidation.cpp::deletesActOnWhatIsShown")},
     {QStringLiteral("FrmPortManage"), QStringLiteral("tst_windowdesks.cpp::portDialog")},
     {QStringLiteral("FrmRole_ModeSet"), QStringLiteral("tst_frmrole_modeset.cpp::staleWindowKeepsAnotherDesksAreas")},
@@ -533,6 +534,77 @@ private slots:
             }
         }
         QVERIFY2(unguarded.isEmpty(), qPrintable(QStringLiteral("row commands outside the routine: ") + unguarded.join(u' ')));
+    }
+
+    // A state another desk moved is said as its command, never as a field
+    // going from one flag to another; what else moved is still named.
+    void stateChangeSaidAsItsCommand_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("otherToo");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("确认") << "确认" << 0 << 1 << false << "帐单 S1 已被其他用户确认";
+        QTest::newRow("确认标志 taken back") << "确认标志" << 1 << 0 << false << "帐单 S1 已被其他用户取消确认";
+        QTest::newRow("删除标志") << "删除标志" << 0 << 1 << false << "帐单 S1 已被其他用户删除";
+        QTest::newRow("有效标志") << "有效标志" << 1 << 0 << false << "帐单 S1 已被其他用户删除";
+        QTest::newRow("审核 taken back") << "审核" << 1 << 0 << false << "帐单 S1 已被其他用户取消审核";
+        QTest::newRow("作废 and a name") << "作废" << 0 << 1 << true << "帐单 S1 已被其他用户作废，以下内容也已被修改：抬头 甲 → 乙";
+    }
+    void stateChangeSaidAsItsCommand()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, otherToo);
+        QFETCH(QString, said);
+        QVERIFY(core::Db().execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS state_rows (k text PRIMARY KEY, flag integer, name text)")));
+        QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM state_rows")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO state_rows VALUES ('S1', ?, '甲')"), {before}));
+        core::ShownRow row;
+        row.name = QStringLiteral("帐单 S1");
+        row.table = QStringLiteral("state_rows");
+        row.keyColumns = {QStringLiteral("k")};
+        row.keyValues = {QStringLiteral("S1")};
+        row.version = core::Db().scalar(QStringLiteral("SELECT xmin::text FROM state_rows")).toString();
+        row.fields = {{caption, QStringLiteral("r.flag"), QString::number(before)}, {QStringLiteral("抬头"), QStringLiteral("r.name"), QStringLiteral("甲")}};
+        row.stateFields = {caption};
+        QVERIFY(core::Db().execute(QStringLiteral("UPDATE state_rows SET flag = ?, name = ?"),
+                                   {after, otherToo ? QStringLiteral("乙") : QStringLiteral("甲")}));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        const core::PressResult r = core::CheckShownRow(QStringLiteral("确认"), row);
+        QCOMPARE(r.outcome, core::PressResult::Changed);
+        QCOMPARE(r.message.section(u'\n', 0, 0), said);
+    }
+
+    // A command that asks before it acts on one row gives its question to
+    // the routine, which checks the row first: no function asks and then
+    // presses, so a row changed or gone is refused before any question.
+    void noQuestionBeforeTheRowCheck()
+    {
+        static const QRegularExpression press(QStringLiteral("\\bPressOnShownRow\\("));
+        QStringList asksFirst;
+        int presses = 0;
+        for (const SourceFile &file : clientSources()) {
+            if (file.name == QLatin1String("OnePress.cpp"))
+                continue;
+            const QStringList lines = file.text.split(u'\n');
+            for (int i = 0; i < lines.size(); ++i) {
+                if (!press.match(lines[i]).hasMatch() || !lines[i].startsWith(u' '))
+                    continue;
+                ++presses;
+                int head = i;
+                while (head > 0 && (lines[head].isEmpty() || lines[head][0].isSpace() || lines[head][0] == u'{'))
+                    --head;
+                const QString before = lines.mid(head, i - head).join(u'\n');
+                if (before.contains(QLatin1String("!ui::askYesNo(")))
+                    asksFirst << QStringLiteral("%1:%2").arg(file.name).arg(i + 1);
+            }
+        }
+        QVERIFY(presses >= 20);
+        QVERIFY2(asksFirst.isEmpty(), qPrintable(QStringLiteral("asked before the row is checked: ") + asksFirst.join(u' ')));
     }
 
     // The fee lists' commands: desk B changes what the row shows, desk A
@@ -1074,7 +1146,7 @@ private slots:
         QTest::newRow("海运报价单 审核 / shown field") << "frmseaBJLB" << "cmdSH" << quoteName << false
                                                 << "报价对象 乙贸易 → 改名公司" << "0/0/0";
         QTest::newRow("海运报价单 审核 / state")
-            << "frmseaBJLB" << "cmdSH" << "UPDATE seae_bjd SET sh = 1 WHERE bjbh = ?" << false << "审核 0 → 1" << "1/0/0";
+            << "frmseaBJLB" << "cmdSH" << "UPDATE seae_bjd SET sh = 1 WHERE bjbh = ?" << false << "已被其他用户审核" << "1/0/0";
         // Voided since: the audit's own check, before its question, says so.
         QTest::newRow("海运报价单 审核 / deleted") << "frmseaBJLB" << "cmdSH" << quoteGone << false << "已经不存在或已经作废"
                                              << "0/0/1";

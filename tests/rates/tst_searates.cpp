@@ -528,6 +528,22 @@ private slots:
                  QStringLiteral("12.3500/1012.3500/40.0000"));
     }
 
+    // One entry of a cell, one box: the editor's second commit of the same
+    // refused text (when the box takes the focus) says nothing again; a new
+    // entry is refused again.
+    void correctionCellRefusedOnce()
+    {
+        test::MessageRecorder rec;
+        rates::FrmSQJBJXZZ d;
+        QVERIFY(d.Sp1()->MaxRows() >= 1);
+        const QModelIndex cell = d.Sp1()->model()->index(0, rates::FrmSQJBJXZZ::ColSQJXZZ - 1);
+        QVERIFY(d.Sp1()->model()->setData(cell, QStringLiteral("abc"), Qt::EditRole));
+        QVERIFY(d.Sp1()->model()->setData(cell, QStringLiteral("abc"), Qt::EditRole));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("录入了非法字符")});
+        QVERIFY(d.Sp1()->model()->setData(cell, QStringLiteral("x1"), Qt::EditRole));
+        QCOMPARE(rec.count(), 2);
+    }
+
     // Without a layout the list says so and runs nothing.
     void listNeedsLayout()
     {

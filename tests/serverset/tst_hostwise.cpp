@@ -1,6 +1,7 @@
 // Hostwise: the login of the server-link file shown trimmed, the password
 // never shown back, saved intact, tested exactly as it would be saved.
 #include "tests/support/TestMain.h"
+#include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "serverset/FrmServerInfo.h"
@@ -118,6 +119,40 @@ private slots:
     // Two windows on one file: the later 确定 finds the file changed since
     // it read it and is refused, naming the file; the earlier one's login
     // and password stand.
+    // A login the print program does not use when it prints from the
+    // program (the account set of the file's database records its own) is
+    // said so beside 设置成功; one it uses is plainly set.
+    void successSaysWhichLoginPrintsUse_data()
+    {
+        QTest::addColumn<QString>("setLogin");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the set records another login")
+            << "office_work" << "设置成功！\n从系统打印帐套“总公司”时，打印程序使用该帐套记录的登录名；此处的登录名只用于单独启动打印程序。";
+        QTest::newRow("the set records this login") << "CLERK" << "设置成功！";
+        QTest::newRow("the set records none") << "" << "设置成功！";
+    }
+    void successSaysWhichLoginPrintsUse()
+    {
+        QFETCH(QString, setLogin);
+        QFETCH(QString, said);
+        const QString path = newLinkFile({QStringLiteral("someone"), QString(), server.server, QStringLiteral("vt_db")});
+        const QString sets = dir.filePath(QStringLiteral("Server-Link-sets-%1.db").arg(++fileNo));
+        QString why;
+        localstore::AccountSet set;
+        set.name = QStringLiteral("总公司");
+        set.server = server.server;
+        set.database = QStringLiteral("vt_db");
+        set.login = setLogin;
+        set.isDefault = true;
+        QVERIFY2(localstore::AccountSetFile(sets).replaceAll({set}, &why), qPrintable(why));
+        test::MessageRecorder messages;
+        FrmServerInfo w(path);
+        w.accountSetFile = sets;
+        box(w, "TxtUser")->setText(QStringLiteral("clerk"));
+        w.CmdOk_Click();
+        QCOMPARE(messages.texts(), QStringList{said});
+    }
+
     void laterWindowRefused()
     {
         const QString path = newLinkFile({QStringLiteral("clerk"), QString(), server.server, QStringLiteral("vt_db")});
