@@ -2,31 +2,49 @@
 # A rate edit and a currency edit (each refreshes the conversion factors the
 # bills' days keep) against the same UPDATE with the triggers off (its bare
 # update), each in a fresh session with the program's planner settings,
-# ours and the reference taking turns, rolled back; min and median of
-# ROUNDS rounds, the load average before and after. Then another desk's
-# bill save (one bill's currency changed, its lines converted again) alone
-# and started while each edit runs, so that what it waits for shows.
-# The database: one with bills, e.g. the demo account set with
-# bench/generate_bills.sql -v bills=N (the generators' shape), or with
-# bench/generate_rate_history.sql (bills of several lines in four currencies
-# over ten years of monthly rates); HISTORY_BILLS=N loads the latter first.
-#   VT_BENCH_DB=<database> ROUNDS=7 [HISTORY_BILLS=100000] bench/bench_rateedit.sh
+# ours and the reference taking turns; timed on the server's clock from the
+# UPDATE through its COMMIT (the checks the commit runs included), each
+# round on a fresh copy of the database made outside the clock (CREATE
+# DATABASE ... TEMPLATE) and dropped after; min and median of ROUNDS rounds,
+# the load average before and after. Then another desk's bill save (one
+# bill's currency changed, its lines converted again, committed) alone and
+# started while each edit runs, so that what it waits for shows.
+# The database: a copy of the demo account set, loaded first by the project's
+# generators: OFFICE_SCALE=S runs bench/generate_office.sql at scale S (an
+# office's jobs, fees, bills, statements, invoices and receipts),
+# HISTORY_BILLS=N then bench/generate_rate_history.sql (N bills of several
+# lines in four currencies over ten years of monthly rates).
+#   VT_BENCH_DB=<database> ROUNDS=7 [OFFICE_SCALE=0.3] [HISTORY_BILLS=10000] bench/bench_rateedit.sh
 # Server: VT_TEST_PGHOST, VT_TEST_PGPORT, VT_TEST_PGUSER (a superuser: the
 # bare side turns the triggers off with session_replication_role).
 set -euo pipefail
 db=${VT_BENCH_DB:?set VT_BENCH_DB}
 rounds=${ROUNDS:-7}
 export PGOPTIONS="-c jit=off -c work_mem=32MB"
-psql_() { psql -X -q -At -h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER" -d "$db" "$@"; }
+server=(-h "$VT_TEST_PGHOST" -p "$VT_TEST_PGPORT" -U "$VT_TEST_PGUSER")
+psql_() { psql -X -q -At "${server[@]}" -d "$db" "$@"; }
+if [ -n "${OFFICE_SCALE:-}" ]; then
+  (cd "$(dirname "$0")" && psql_ -v ON_ERROR_STOP=1 -v scale="$OFFICE_SCALE" -f generate_office.sql >/dev/null)
+fi
 if [ -n "${HISTORY_BILLS:-}" ]; then
   psql_ -v ON_ERROR_STOP=1 -v bills="$HISTORY_BILLS" -f "$(dirname "$0")/generate_rate_history.sql" >/dev/null
 fi
-run() { # $1: off|on (triggers), $2: the statement; prints its ms
+copy="${db}_rateedit"
+fresh() { createdb "${server[@]}" -T "$db" "$copy"; }
+gone() { dropdb "${server[@]}" "$copy"; }
+timed() { # $1: off|on (triggers), $2: the statement; on the copy, prints its ms through the COMMIT
   local role=origin
   [ "$1" = off ] && role=replica
-  psql_ -c "SET session_replication_role = $role" -c 'BEGIN' -c '\timing on' -c "$2" -c '\timing off' -c 'ROLLBACK' |
-    sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p'
+  psql -X -q -At -v ON_ERROR_STOP=1 "${server[@]}" -d "$copy" <<SQL
+SET session_replication_role = $role;
+BEGIN;
+SELECT clock_timestamp() AS t0 \\gset
+$2;
+COMMIT;
+SELECT round(extract(epoch FROM clock_timestamp() - :'t0') * 1000, 2);
+SQL
 }
+run() { fresh; timed "$@"; gone; }
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%.2f/%.2f", a[1], (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 ratio() { awk -v o="$1" -v r="$2" 'BEGIN {split(o, a, "/"); split(r, b, "/"); printf "%.1f/%.1f", a[1]/b[1], a[2]/b[2]}'; }
 case_() { # $1: name, $2: the UPDATE
@@ -48,10 +66,12 @@ save="UPDATE bus_account SET accountcurr = CASE WHEN accountcurr = 'CNY' THEN 'U
 during() { # $1: name, $2: the edit; the save started 20 ms after the edit
   local t=()
   for ((i = 0; i < rounds; i++)); do
-    psql_ -c 'BEGIN' -c "$2" -c 'ROLLBACK' >/dev/null &
+    fresh
+    psql -X -q "${server[@]}" -d "$copy" -c 'BEGIN' -c "$2" -c 'COMMIT' >/dev/null &
     sleep 0.02
-    t+=("$(run on "$save")")
+    t+=("$(timed on "$save")")
     wait
+    gone
   done
   printf '%s\t%s\n' "$1" "$(printf '%s\n' "${t[@]}" | stats)"
 }

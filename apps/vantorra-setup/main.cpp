@@ -528,7 +528,7 @@ int main(int argc, char **argv)
                        "database: end them first instead of refusing (their unsaved work is lost)."));
     const QCommandLineOption recreate(QStringLiteral("recreate"), QStringLiteral("Drop the database first."));
     const QCommandLineOption testTemplate(QStringLiteral("template-for-tests"),
-                                          QStringLiteral("Build the test template database on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
+                                          QStringLiteral("Build the test template databases (vt_template, and vt_template_demo with the demo rows) on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
     const QCommandLineOption templateBackup(QStringLiteral("template-backup"),
                                             QStringLiteral("Write the backup a new account set is created from."),
                                             QStringLiteral("file"));
@@ -551,7 +551,14 @@ int main(int argc, char **argv)
         target.database = QStringLiteral("vt_template");
         if (qEnvironmentVariableIsEmpty("VT_TEST_PGHOST"))
             return fail(QStringLiteral("VT_TEST_PGHOST is not set; run the tests through scripts/test.sh")) ? 0 : 1;
-        return ensureDatabase(target, true) && updateDatabase(target, false) ? 0 : 1;
+        // Beside it, its copy with the demo rows: the tests that work on the
+        // demo account set copy it instead of each loading the rows again.
+        db::ConnectionParams demoTarget = target;
+        demoTarget.database = QStringLiteral("vt_template_demo");
+        return ensureDatabase(target, true) && updateDatabase(target, false)
+                       && ensureDatabase(demoTarget, true, target.database) && updateDatabase(demoTarget, true)
+                   ? 0
+                   : 1;
     }
 
     target.server = p.value(server);

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QMutex>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vt::db {
@@ -460,6 +462,65 @@ WritingStatements &writingStatements()
     return texts;
 }
 
+// The names of the functions that may write, per database (server and
+// name): the database's own volatile functions (the server refuses a write
+// in a stable or immutable one) and the sequences' counters. A read that
+// calls one is sent as the write it is, never first tried read-only and
+// refused: that try costs a round trip and an error line in the server's log.
+class WritingFunctions {
+public:
+    std::optional<QSet<QString>> find(const QString &database)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_names.constFind(database);
+        if (it == m_names.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    void insert(const QString &database, const QSet<QString> &names)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_names.insert(database, names);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QSet<QString>> m_names;
+};
+
+WritingFunctions &writingFunctions()
+{
+    static WritingFunctions names;
+    return names;
+}
+
+const QString kWritingFunctionsSql = QStringLiteral(
+    "SELECT p.proname::text FROM pg_proc p WHERE p.pronamespace = 'public'::regnamespace AND p.provolatile = 'v' "
+    "AND p.prorettype <> 'trigger'::regtype UNION VALUES ('nextval'), ('setval')");
+
+// The names a statement calls (a name followed by "("), in lower case.
+QSet<QString> calledNames(const QString &sql)
+{
+    QSet<QString> names;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = sql.at(i);
+        if (!ch.isLetter() && ch != u'_') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'$'))
+            ++i;
+        qsizetype j = i;
+        while (j < n && sql.at(j).isSpace())
+            ++j;
+        if (j < n && sql.at(j) == u'(')
+            names.insert(sql.mid(start, i - start).toLower());
+    }
+    return names;
+}
+
 // What the server says became of a transaction after the link dropped under
 // its commit: Committed, RolledBack, or Open when it cannot say. A
 // transaction that wrote nothing (no id) has nothing to lose.
@@ -541,6 +602,8 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
     case StatementKind::Session:
         return Sending::repeatable(*this, sql, params, false);
     case StatementKind::Read:
+        if (!writingStatements().contains(sql) && callsWritingFunction(sql))
+            writingStatements().insert(sql);
         if (!writingStatements().contains(sql)) {
             if (Result r = Sending::repeatable(*this, sql, params, true))
                 return r;
@@ -554,6 +617,31 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
         return Sending::alone(*this, sql, params);
     }
     return {};
+}
+
+bool Connection::callsWritingFunction(const QString &sql)
+{
+    const QSet<QString> called = calledNames(sql);
+    if (called.isEmpty())
+        return false;
+    const QString database = m_params.server + u'/' + m_params.database;
+    std::optional<QSet<QString>> names = writingFunctions().find(database);
+    if (!names) {
+        // Read once per database in the process; a function made later is
+        // still found by the server's refusal.
+        const DbError kept = m_lastError;
+        Result r = Sending::repeatable(*this, kWritingFunctionsSql, {}, true);
+        m_lastError = kept;
+        if (!r)
+            return false;
+        QSet<QString> read;
+        const pq::Api &api = pq::api();
+        for (int row = 0; row < api.PQntuples(r.get()); ++row)
+            read.insert(QString::fromUtf8(api.PQgetvalue(r.get(), row, 0)).toLower());
+        writingFunctions().insert(database, read);
+        names = std::move(read);
+    }
+    return names->intersects(called);
 }
 
 Connection::Result Connection::Sending::inTransaction(Connection &c, const QString &sql, const QVariantList &params)

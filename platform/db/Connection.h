@@ -155,6 +155,9 @@ private:
     using Result = std::unique_ptr<pg_result, FreeResult>;
     // The statement's result, or null on failure (see lastError).
     Result run(const QString &sql, const QVariantList &params);
+    // Whether a read calls a function that may write (the database's list
+    // of them read on first need).
+    bool callsWritingFunction(const QString &sql);
     // The steps of one statement on the handle: the handle made ready, the
     // round trip sent and read (with what was held back), the answers
     // checked in the order sent.

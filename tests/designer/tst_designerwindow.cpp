@@ -93,11 +93,9 @@ private:
 void TestDesignerWindow::initTestCase()
 {
     designer::RegisterReportConverters();
-    m_params = test::freshDatabase();
+    m_params = test::freshDemoDatabase();
     QVERIFY(!m_params.server.isEmpty());
     QVERIFY(m_db.open(m_params));
-    const schema::UpdateResult demo = schema::update(m_db, schema::Stream::Demo);
-    QVERIFY2(demo.ok, qPrintable(demo.error));
     QString why;
     QVERIFY2(localstore::ServerLinkFile().write({m_params.login, m_params.password, m_params.server, m_params.database}, &why),
              qPrintable(why));

@@ -494,11 +494,9 @@ private:
 void TestPrintTemplates::initTestCase()
 {
     designer::RegisterReportConverters();
-    const db::ConnectionParams params = test::freshDatabase();
+    const db::ConnectionParams params = test::freshDemoDatabase();
     QVERIFY(!params.server.isEmpty());
     QVERIFY(m_db.open(params));
-    const schema::UpdateResult demo = schema::update(m_db, schema::Stream::Demo);
-    QVERIFY2(demo.ok, qPrintable(demo.error));
     QString why;
     QVERIFY2(localstore::ServerLinkFile().write({params.login, params.password, params.server, params.database}, &why),
              qPrintable(why));

@@ -254,11 +254,9 @@ private:
 void TestStampel::initTestCase()
 {
     designer::RegisterReportConverters();
-    m_params = test::freshDatabase();
+    m_params = test::freshDemoDatabase();
     QVERIFY(!m_params.server.isEmpty());
     QVERIFY(m_db.open(m_params));
-    const schema::UpdateResult demo = schema::update(m_db, schema::Stream::Demo);
-    QVERIFY2(demo.ok, qPrintable(demo.error));
     // Older rows keep clear passwords; the check still takes them.
     QVERIFY(m_db.execute(QStringLiteral(
         "INSERT INTO inf_user (userid, cname, password, nullity) VALUES "

@@ -292,9 +292,7 @@ private:
 
 void TestStalePrints::initTestCase()
 {
-    QVERIFY(test::connectFreshDatabase());
-    const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-    QVERIFY2(demo.ok, qPrintable(demo.error));
+    QVERIFY(test::connectFreshDemoDatabase());
     core::editLogin().userId = QStringLiteral("ADMIN");
     core::editLogin().userName = QStringLiteral("系统管理员");
     core::ResetRightsCache();

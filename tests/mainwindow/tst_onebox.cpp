@@ -246,13 +246,11 @@ private slots:
     void initTestCase()
     {
         // The demo account set, once; each window works on a copy of it.
-        m_base = test::freshDatabase(QStringLiteral("_base"));
+        m_base = test::freshDemoDatabase(QStringLiteral("_base"));
         QVERIFY(!m_base.server.isEmpty());
         {
             db::Connection c;
             QVERIFY(c.open(m_base));
-            const schema::UpdateResult demo = schema::update(c, schema::Stream::Demo);
-            QVERIFY2(demo.ok, qPrintable(demo.error));
             QVERIFY(c.execute(QStringLiteral(
                 "INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
         }

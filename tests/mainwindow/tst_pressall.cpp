@@ -898,13 +898,11 @@ class TstPressAll : public QObject {
 private slots:
     void initTestCase()
     {
-        m_base = test::freshDatabase(QStringLiteral("_base"));
+        m_base = test::freshDemoDatabase(QStringLiteral("_base"));
         QVERIFY(!m_base.server.isEmpty());
         {
             db::Connection c;
             QVERIFY(c.open(m_base));
-            const schema::UpdateResult demo = schema::update(c, schema::Stream::Demo);
-            QVERIFY2(demo.ok, qPrintable(demo.error));
             // The look-only role: every module's query commands, every
             // "查看…" command and the fees he sees (应收/应付 of each
             // scope), nothing else; every information area.

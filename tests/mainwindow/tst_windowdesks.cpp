@@ -3563,17 +3563,12 @@ QStringList tablesWithoutStatistics()
     return out;
 }
 
-// The rows of an office on the run's database: the demo account set as the
-// setup loads it (the planner's statistics of its rows taken then), a job of
-// many house bills (its manifest), then the generator in psql (which
-// analyses what it loaded).
+// The rows of an office on the run's database, a copy of the demo account
+// set (the planner's statistics of its rows taken as the setup loaded it):
+// a job of many house bills (its manifest), then the generator in psql
+// (which analyses what it loaded).
 bool loadOffice(QString *why)
 {
-    const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-    if (!demo.ok) {
-        *why = demo.error;
-        return false;
-    }
     const QStringList unplanned = tablesWithoutStatistics();
     if (!unplanned.isEmpty()) {
         *why = QStringLiteral("the demo set loaded, tables without statistics: ") + unplanned.join(QStringLiteral(", "));
@@ -3641,12 +3636,10 @@ QString layoutKeys(const QString &file)
 // shapes of shapes_copies.sql) in place of the demo rows.
 QString loadAccountSet(const QString &set, const QString &suffix)
 {
+    if (set == u"demo")
+        return test::connectFreshDemoDatabase(QStringLiteral("_") + suffix + set) ? QString() : QStringLiteral("no database");
     if (!test::connectFreshDatabase(QStringLiteral("_") + suffix + set))
         return QStringLiteral("no database");
-    if (set == u"demo") {
-        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-        return demo.ok ? QString() : demo.error;
-    }
     QTemporaryDir dir;
     const QString support = QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("tests/support/"));
     if (!dir.isValid()
@@ -3709,7 +3702,7 @@ class TstWindowDesks : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(officeScale() > 0 ? test::connectFreshDemoDatabase() : test::connectFreshDatabase());
         // The desks' clerks hold the administrator's roles.
         for (const Clerk &c : {kDeskA, kDeskB})
             QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, password, runrolecodeid, rolecode, "
@@ -4238,6 +4231,10 @@ private slots:
     }
     void untouchedDemoRows()
     {
+        // Its own demo and shapes sets, unwatched: the office run would
+        // repeat the plain run's work.
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
         QFETCH(QString, set);
         const QString loaded = loadAccountSet(set, QStringLiteral("rows"));
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded));

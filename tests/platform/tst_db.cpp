@@ -10,6 +10,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 
 using namespace vt;
@@ -824,6 +825,54 @@ private slots:
         // Every answer of the work was lost once: the commit's is the last.
         QVERIFY2(points >= (work == u"transaction" ? 5 : 1), qPrintable(QString::number(points)));
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    // A function that writes, called through SELECT for the first time in
+    // the process: sent as a write at once, never tried read-only and refused
+    // (a rolled-back try on the server); a function that only reads still
+    // goes as a read.
+    void writingFunctionIsKnownBeforeItsFirstCall_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("wanted");
+        QTest::newRow("sql function") << QStringLiteral("SELECT t_w_note(?)") << 1;
+        QTest::newRow("plpgsql function") << QStringLiteral("SELECT n FROM t_w_count(?) AS n") << 2;
+        QTest::newRow("sequence") << QStringLiteral("SELECT nextval('t_w_seq') + ? - ?") << 0;
+        QTest::newRow("function that reads") << QStringLiteral("SELECT t_w_read(?)") << 0;
+    }
+    void writingFunctionIsKnownBeforeItsFirstCall()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, wanted);
+        // A database of its own, whose functions no statement of the process read yet.
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        const auto p = test::freshDatabase(QStringLiteral("_writers_") + tag);
+        QVERIFY(!p.server.isEmpty());
+        db::Connection owner;
+        QVERIFY2(owner.open(p), qPrintable(owner.lastError().message));
+        QVERIFY(owner.execute(QStringLiteral(
+            "CREATE TABLE t_w (code text); CREATE SEQUENCE t_w_seq; "
+            "CREATE FUNCTION t_w_note(p text) RETURNS integer LANGUAGE sql AS $$ INSERT INTO t_w VALUES (p) RETURNING 1 $$; "
+            "CREATE FUNCTION t_w_count(p text) RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+            "INSERT INTO t_w VALUES (p), (p); RETURN (SELECT count(*) FROM t_w); END $$; "
+            "CREATE FUNCTION t_w_read(p text) RETURNS integer LANGUAGE sql STABLE AS $$ SELECT count(*)::integer FROM t_w $$")));
+        const auto rollbacks = [&owner] {
+            return owner.scalar(QStringLiteral("SELECT xact_rollback FROM pg_stat_database WHERE datname = current_database()")).toLongLong();
+        };
+        const qint64 before = rollbacks();
+        int pid = 0;
+        {
+            db::Connection desk;
+            QVERIFY2(desk.open(p), qPrintable(desk.lastError().message));
+            pid = desk.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            const QVariant v = call.contains(u"nextval") ? desk.scalar(call, {1, 1}) : desk.scalar(call, {QStringLiteral("x")});
+            QVERIFY2(v.isValid(), qPrintable(desk.lastError().message));
+        }
+        // The desk's session counted its transactions as it ended.
+        for (int i = 0; i < 100 && owner.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+            QThread::msleep(50);
+        QCOMPARE(owner.scalar(QStringLiteral("SELECT count(*) FROM t_w")).toInt(), wanted);
+        QCOMPARE(rollbacks(), before);
     }
 
     // The commit's answer lost and the server gone with it: the clerk is

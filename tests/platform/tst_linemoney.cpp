@@ -69,11 +69,9 @@ class TstLineMoney : public QObject {
 private slots:
     void initTestCase()
     {
-        owner = test::freshDatabase();
+        owner = test::freshDemoDatabase();
         QVERIFY(!owner.server.isEmpty());
         QVERIFY(admin.open(owner));
-        const auto demo = schema::update(admin, schema::Stream::Demo);
-        QVERIFY2(demo.ok, qPrintable(demo.error));
         QString why;
         working = owner;
         working.login = owner.database + QStringLiteral("_work");

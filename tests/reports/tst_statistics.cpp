@@ -181,9 +181,7 @@ private:
 
 void TstStatistics::initTestCase()
 {
-    QVERIFY(test::connectFreshDatabase());
-    const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-    QVERIFY2(demo.ok, qPrintable(demo.error));
+    QVERIFY(test::connectFreshDemoDatabase());
     // Client codes for the demo jobs, so that a client can be picked.
     QVERIFY(core::Db().execute(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = left(md5(wtdwmc::text), 8)")));
     // Air imports arrive three days after they sail: their statistics count

@@ -102,19 +102,14 @@ class TstMoneyRules : public QObject {
         if (m_set == set)
             return true;
         m_set.clear();
-        m_params = test::freshDatabase(QStringLiteral("_") + set);
+        m_params = set == QLatin1String("demo") ? test::freshDemoDatabase(QStringLiteral("_") + set)
+                                                : test::freshDatabase(QStringLiteral("_") + set);
         if (m_params.server.isEmpty())
             return false;
         core::editLogin().connection = std::make_unique<db::Connection>();
         if (!core::Db().open(m_params))
             return false;
-        if (set == QLatin1String("demo")) {
-            const auto r = schema::update(core::Db(), schema::Stream::Demo);
-            if (!r.ok) {
-                qWarning() << r.error;
-                return false;
-            }
-        } else {
+        if (set != QLatin1String("demo")) {
             // The shapes set goes in as the one file of a folder of its own.
             QTemporaryDir dir;
             if (!dir.isValid()

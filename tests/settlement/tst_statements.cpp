@@ -852,13 +852,8 @@ private:
     bool walkTheRoad()
     {
         test::MessageRecorder rec;
-        if (!test::connectFreshDatabase(QStringLiteral("_road")))
+        if (!test::connectFreshDemoDatabase(QStringLiteral("_road")))
             return false;
-        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
-        if (!demo.ok) {
-            qWarning() << demo.error;
-            return false;
-        }
         core::editLogin().userId = QStringLiteral("admin");
         core::editLogin().userName = QStringLiteral("administrator");
         core::ResetRightsCache();

@@ -364,13 +364,11 @@ private slots:
     // workbench as proposed: written off whole, the fee closed to the cent.
     void demoFeePaidInUsdClosesToTheCent()
     {
-        const db::ConnectionParams p = test::freshDatabase(QStringLiteral("_demo"));
+        const db::ConnectionParams p = test::freshDemoDatabase(QStringLiteral("_demo"));
         QVERIFY(!p.server.isEmpty());
         {
             db::Connection owner;
             QVERIFY(owner.open(p));
-            const auto demo = schema::update(owner, schema::Stream::Demo);
-            QVERIFY2(demo.ok, qPrintable(demo.error));
             // Audited, as a fee is before it is written off.
             QVERIFY(owner.execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FDAE261100013'")));
         }

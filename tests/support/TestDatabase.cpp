@@ -20,7 +20,8 @@ db::ConnectionParams serverParams(const QString &database)
     return p;
 }
 
-db::ConnectionParams freshDatabase(const QString &suffix)
+namespace {
+db::ConnectionParams copyOf(const QString &templateName, const QString &suffix)
 {
     const QString name = (QStringLiteral("t_") + qEnvironmentVariable("VT_TEST_NAME", QStringLiteral("test")) + suffix).toLower();
     db::ConnectionParams admin = serverParams();
@@ -36,7 +37,7 @@ db::ConnectionParams freshDatabase(const QString &suffix)
     c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     // Copies of one template can collide while another copy starts; retry.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (c.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE vt_template").arg(name)))
+        if (c.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName)))
             return serverParams(name);
         QThread::msleep(200);
     }
@@ -44,9 +45,21 @@ db::ConnectionParams freshDatabase(const QString &suffix)
     return {};
 }
 
-bool connectFreshDatabase(const QString &suffix)
+} // namespace
+
+db::ConnectionParams freshDatabase(const QString &suffix)
 {
-    const db::ConnectionParams p = freshDatabase(suffix);
+    return copyOf(QStringLiteral("vt_template"), suffix);
+}
+
+db::ConnectionParams freshDemoDatabase(const QString &suffix)
+{
+    return copyOf(QStringLiteral("vt_template_demo"), suffix);
+}
+
+namespace {
+bool connectCopy(const db::ConnectionParams &p)
+{
     if (p.server.isEmpty())
         return false;
     core::editLogin().connection = std::make_unique<db::Connection>();
@@ -55,6 +68,17 @@ bool connectFreshDatabase(const QString &suffix)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool connectFreshDatabase(const QString &suffix)
+{
+    return connectCopy(freshDatabase(suffix));
+}
+
+bool connectFreshDemoDatabase(const QString &suffix)
+{
+    return connectCopy(freshDemoDatabase(suffix));
 }
 
 } // namespace vt::test

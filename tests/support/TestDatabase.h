@@ -1,6 +1,7 @@
 #pragma once
 // Each test executable works on its own copy of the template database that
-// the test run builds once (schema and seed rows, no demo rows).
+// the test run builds once (schema and seed rows, no demo rows), or of its
+// copy with the demo rows.
 #include "platform/db/Connection.h"
 
 namespace vt::test {
@@ -12,12 +13,16 @@ db::ConnectionParams serverParams(const QString &database = QStringLiteral("post
 // Drops and re-creates database "t_<test name><suffix>" from the template;
 // returns its parameters, or an empty server on failure (with a warning).
 db::ConnectionParams freshDatabase(const QString &suffix = QString());
+// The same from the demo template: the test template with the demo account
+// set's rows, loaded once per run.
+db::ConnectionParams freshDemoDatabase(const QString &suffix = QString());
 
 } // namespace vt::test
 
 namespace vt::test {
 // A fresh database opened as the process-wide connection of the run.
 bool connectFreshDatabase(const QString &suffix = QString());
+bool connectFreshDemoDatabase(const QString &suffix = QString());
 } // namespace vt::test
 
 namespace vt::test {
