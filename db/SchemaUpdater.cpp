@@ -416,12 +416,15 @@ std::optional<QStringList> firstColumn(db::Connection &c, const QString &sql, co
 
 std::optional<QList<OtherSession>> otherSessions(db::Connection &c, QString *error)
 {
-    // Background workers have no login and are no desk.
+    // Background workers have no login and are no desk; nor is another
+    // setup, whose update waits on the update lock this one takes.
     const auto rs = c.query(QStringLiteral(
         "SELECT coalesce(a.usename::text, ''), coalesce(host(a.client_addr), ''), coalesce(a.application_name, ''), "
         "coalesce(to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS'), '') FROM pg_stat_activity a "
         "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL "
-        "AND coalesce(a.backend_type, 'client backend') = 'client backend' ORDER BY a.backend_start NULLS LAST, a.pid"));
+        "AND coalesce(a.backend_type, 'client backend') = 'client backend' AND a.application_name IS DISTINCT FROM ? "
+        "ORDER BY a.backend_start NULLS LAST, a.pid"),
+        {db::kSetupProgramName});
     if (!rs) {
         if (error)
             *error = c.lastError().message;

@@ -496,6 +496,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantorra"));
+    db::SetSessionProgramName(db::kSetupProgramName);
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Creates or updates a Vantorra account-set database."));

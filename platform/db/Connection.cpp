@@ -111,6 +111,12 @@ QString outcomeUnknownText()
                           "请重新打开该单据或刷新列表，查看本次的修改是否已在其中，再决定是否重新操作。");
 }
 
+QString &sessionProgramName()
+{
+    static QString name = QStringLiteral("Vantorra");
+    return name;
+}
+
 // The session values the program's results depend on, set in the start-up
 // packet: they take precedence over any default of the login's role or the
 // database (which a working login can set on itself), and cost no round
@@ -131,7 +137,7 @@ QString sessionOptions()
 {
     return QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
                           "keepalives_count=3;tcp_user_timeout=30000;"
-                          "application_name=Vantorra;client_encoding=UTF8;"
+                          "application_name=") + sessionProgramName() + QStringLiteral(";client_encoding=UTF8;"
                           "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
                           "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
                           "-c idle_in_transaction_session_timeout=10min -c tcp_keepalives_idle=10 "
@@ -160,6 +166,12 @@ QString uniqueConnectionName()
     return QStringLiteral("vt_conn_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 } // namespace
+
+void SetSessionProgramName(const QString &name)
+{
+    // Our own constant names only: it goes into the start-up packet as is.
+    sessionProgramName() = name;
+}
 
 struct Connection::Prepared {
     QByteArray name;   // on the server

@@ -18,6 +18,12 @@ struct pg_result;
 
 namespace vt::db {
 
+// The program name every session of this process shows the server
+// (pg_stat_activity.application_name); the setup names itself so that its
+// sessions are not taken for a working desk's.
+inline const QString kSetupProgramName = QStringLiteral("vantorra-setup");
+void SetSessionProgramName(const QString &name);
+
 // The four values of an account set: where the server is, which database,
 // which login. A server is a host name or a socket folder, optionally
 // followed by ":port".
