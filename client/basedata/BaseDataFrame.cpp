@@ -236,16 +236,51 @@ void BoundGrid::layoutColumns()
         const core::TableDef::Column *column = numberColumn(*sample, field);
         if (column && !m_display.contains(field.toLower()) && m_grid->colCellType(c) == spread::CellType::Edit)
             m_grid->setColCellType(c, core::isWholeNumberType(column->type) ? spread::CellType::Integer : spread::CellType::Float);
-        bool locked = m_display.contains(field.toLower());
-        for (const Column &col : m_columns)
-            if (col.field.compare(field, Qt::CaseInsensitive) == 0)
-                locked = locked || col.locked;
-        m_grid->setColLocked(c, locked);
     }
     m_grid->setMaxRows(int(m_rows.size()));
     m_filling = false;
     for (int r = 1; r <= rowCount(); ++r)
         showRow(r);
+    applyEditRights();
+}
+
+bool BoundGrid::lockedByLayout(int col) const
+{
+    const QString field = m_grid->DataField(col);
+    if (m_display.contains(field.toLower()))
+        return true;
+    for (const Column &c : m_columns)
+        if (c.locked && c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void BoundGrid::setRightsModule(const QString &module, const QString &allLetters)
+{
+    m_rightsModule = module;
+    m_rightsLetters = allLetters;
+    applyEditRights();
+}
+
+void BoundGrid::applyEditRights()
+{
+    const bool mayChange = mayWrite(false, false);
+    for (int c = 1; c <= m_grid->MaxCols(); ++c)
+        m_grid->setColLocked(c, lockedByLayout(c) || !mayChange);
+    if (!mayChange)
+        for (int r = 1; r <= rowCount(); ++r)
+            if (isNewRow(r))
+                lockRowByRights(r);
+}
+
+void BoundGrid::lockRowByRights(int row)
+{
+    // A cell's own lock stands over its column's: a new row is open to the
+    // user who added it, a stored one follows the columns.
+    const bool open = isNewRow(row) || mayWrite(false, false);
+    for (int c = 1; c <= m_grid->MaxCols(); ++c)
+        if (!lockedByLayout(c))
+            m_grid->setCellLocked(c, row, !open);
 }
 
 void BoundGrid::setRecordSource(const QString &sql, const QVariantList &params)
@@ -356,6 +391,7 @@ void BoundGrid::fillGrid()
     m_filling = false;
     for (int r = 1; r <= rowCount(); ++r)
         showRow(r);
+    applyEditRights();
 }
 
 void BoundGrid::showRow(int row)
@@ -428,6 +464,7 @@ int BoundGrid::addRow(const QHash<QString, QString> &values)
     m_grid->setMaxRows(r);
     m_filling = false;
     showRow(r);
+    lockRowByRights(r);
     setCurrentRow(r);
     return r;
 }
@@ -525,6 +562,7 @@ bool BoundGrid::writeRowUnchecked(int row)
     }
     r.old = m_kind.copy(*r.rec);
     r.dirty = false;
+    lockRowByRights(row);
     return true;
 }
 

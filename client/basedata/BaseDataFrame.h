@@ -141,11 +141,9 @@ public:
     // for a new row, M for a change, D for a removal. A grid given none
     // writes nothing (fail closed).
     // An editor whose every command asks one letter gives it for all three.
-    void setRightsModule(const QString &module, const QString &allLetters = QString())
-    {
-        m_rightsModule = module;
-        m_rightsLetters = allLetters;
-    }
+    // The cells of stored rows take typing only for a user who may change
+    // them (a row added here takes it while new).
+    void setRightsModule(const QString &module, const QString &allLetters = QString());
 
     // Refuses a write before it runs: (record, values as loaded or nullptr
     // for a new row); shows its own message.
@@ -170,6 +168,13 @@ private:
     void onCurrentChanged(int current, int previous);
     void listen(core::Record &rec);
     bool mayWrite(bool newRow, bool show = true) const;
+    // A column shown read-only whatever the user's rights (a mapped display,
+    // a column given as locked).
+    bool lockedByLayout(int col) const;
+    // Locks the cells the user may not type into: every stored row's
+    // without the change right; a new row's cells stay open.
+    void applyEditRights();
+    void lockRowByRights(int row);
     QString m_rightsModule;
     QString m_rightsLetters;
 

@@ -194,7 +194,7 @@ void frmFee::LoadJobAndFees()
         const bool history = core::HasCmdRight(kFeeModule, QStringLiteral("M"));
         u->Command1->setEnabled(history);
         u->Command2->setEnabled(history);
-        selectFirstRows({{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI, u->CmdCancelAudI, u->CmdAudAllI},
+        selectFirstRows({{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI, u->CmdCancelAudI, u->CmdAudAllI, u->CmdInvoice},
                          {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO, u->cmdCancelAudO, u->cmdAudAllO}});
     }
 }
@@ -258,6 +258,9 @@ void frmFee::ApplyRowRights(int direction, int row)
     for (int k = 0; k < 4; ++k)
         buttons[direction][k]->setEnabled(rowAllowed(direction, k, row));
     (direction == 0 ? u->CmdAudAllI : u->cmdAudAllO)->setEnabled(buttons[direction][FinAudit]->isEnabled());
+    // Whoever may edit the receivable may set whether it goes onto an invoice.
+    if (direction == 0)
+        u->CmdInvoice->setEnabled(buttons[0][FinEdit]->isEnabled());
     if (rowValue(g, row, QStringLiteral("财务审核")) == QLatin1String("1"))
         buttons[direction][FinDelete]->setEnabled(false);
 }

@@ -193,6 +193,15 @@ void frmFeeYw::start()
     u->cmdAddO->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("Z")));
     // The import adds receivable fees: the same right as adding one.
     u->CmdInput->setEnabled(u->CmdAddI->isEnabled());
+    // A finished, cancelled or rule-locked job takes no command that writes:
+    // greyed here, each still asking the job when pressed. 编辑 stays, to
+    // look at a fee or a bill.
+    m_jobOpen = core::JobAllowsCommands(m_job);
+    if (!m_jobOpen)
+        for (QPushButton *w : {u->CmdAddI, u->cmdAddO, u->CmdDelI, u->cmdDelO, u->CmdAudSimpleI, u->cmdAudSimpleO,
+                               u->CmdAudAllI, u->cmdAudAllO, u->CmdInput, u->CmdAdd, u->CmdDel, u->Cmdok, u->Cmdok1,
+                               u->Command3})
+            w->setEnabled(false);
     CmdS_Click();
     // No row: nothing to edit, delete or confirm.
     selectFirstRows({{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI}, {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO}});
@@ -269,7 +278,7 @@ void frmFeeYw::ApplyRowRights(int direction, int row)
     // A button follows the row's rights; without any of them it is off, so
     // that no row command is offered that its right would refuse.
     for (int k = 0; k < 3; ++k)
-        buttons[k]->setEnabled(rowCommandAllowed(direction, k, row));
+        buttons[k]->setEnabled(rowCommandAllowed(direction, k, row) && (k == 0 || m_jobOpen));
     if (rowValue(g, row, QStringLiteral("财务审核")) == QLatin1String("1"))
         buttons[1]->setEnabled(false);
 }

@@ -127,6 +127,8 @@ private:
 
     std::unique_ptr<Ui::frmFeeYw> m_ui;
     QString m_job;
+    // The job takes commands that write (JobAllowsCommands at start).
+    bool m_jobOpen = true;
 };
 
 // Run at the end of every start(): a module built on the fees (the notes of

@@ -276,6 +276,10 @@ void frmFeeYwDetail::FeeDialogSetup()
 void frmFeeYwDetail::start()
 {
     auto *u = m_ui.get();
+    // A finished, cancelled or rule-locked job's fees are looked at here,
+    // not written: the commands that write are greyed (each press still
+    // asks the job).
+    m_jobOpen = strYWLSH.trimmed().isEmpty() || core::JobAllowsCommands(strYWLSH);
     FeeDialogSetup();
     AllowJobClient();
     if (EditStatus == 2) {
@@ -303,10 +307,11 @@ void frmFeeYwDetail::start()
     FillFeeTypeList();
     u->chkbSpecial->setVisible(core::HasCmdRight(kFeeModule, QStringLiteral("I0")));
     const bool special = u->chkbSpecial->isChecked();
-    u->CmdAudSimpleI->setEnabled(core::HasCmdRight(
+    u->CmdAudSimpleI->setEnabled(m_jobOpen && core::HasCmdRight(
         kFeeModule, special ? QStringLiteral("C0") : (bGetOrSet == 1 ? QStringLiteral("B0") : QStringLiteral("A0"))));
-    u->CmdCancelAudI->setEnabled(core::HasCmdRight(
+    u->CmdCancelAudI->setEnabled(m_jobOpen && core::HasCmdRight(
         kFeeModule, special ? QStringLiteral("F0") : kCancelAuditRight[bGetOrSet == 1 ? 1 : 0]));
+    u->CmdNew->setEnabled(m_jobOpen);
     u->chkValidateFlag->setEnabled(false);
     setCaption();
     u->txtBalanceUnit->setFocus();
@@ -786,6 +791,7 @@ QString frmFeeYwDetail::statisticsFlags() const
 
 void frmFeeYwDetail::setSaveEnabled(bool on)
 {
+    on = on && m_jobOpen;
     m_ui->CmdSaveValidate->setEnabled(on);
     m_ui->cmdSave->setEnabled(on);
 }

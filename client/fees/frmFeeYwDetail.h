@@ -167,6 +167,8 @@ private:
     basedata::clsActorOperatorNew *objOperator2 = nullptr;
     spread::SpreadGrid *m_typeList = nullptr;
     bool m_filling = false;
+    // The job takes commands that write (JobAllowsCommands at start).
+    bool m_jobOpen = true;
     bool m_leaveAnswered = false;
     // The fee type's code or name typed since it was last taken.
     bool m_typeEdited = false;

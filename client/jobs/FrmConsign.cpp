@@ -349,6 +349,17 @@ bool FrmConsign::maySaveJob() const
                              IsNew ? QString() : jobNumber().trimmed());
 }
 
+void FrmConsign::applySaveRight()
+{
+    const bool may = maySaveJob();
+    for (QAction *a : {toolButton(QStringLiteral("CmdOk")), commandButton(60002)})
+        if (a)
+            a->setEnabled(may);
+    // The buttons that draw a number onto the job (分单号, 参考号, 发票号) with it.
+    for (QPushButton *b : {ui->Command4, ui->Command2, ui->Command1})
+        b->setEnabled(may);
+}
+
 QString FrmConsign::businessPrefix() const
 {
     const consign::BusinessType *b = consign::businessType(SDFM.Tag);
@@ -401,6 +412,7 @@ bool FrmConsign::start()
     if (m_readFailed)
         return false;
     ui->sxbGetYWLSH->setEnabled(IsNew);
+    applySaveRight();
     if (UpdatePrevNextButtons())
         LoadChangeBillInfo();
     m_mapper.markClean();
@@ -843,6 +855,7 @@ void FrmConsign::ResetForNewJob()
 {
     IsNew = true;
     ui->sxbGetYWLSH->setEnabled(true);
+    applySaveRight();
     ClearJobControls();
     ui->txtZLDW->setText(QStringLiteral("KGS"));
     ui->txtTJDW->setText(QStringLiteral("CBM"));
@@ -902,6 +915,7 @@ void FrmConsign::PrepareJobCopy()
     IsNew = true;
     ui->txtYWLSH->clear();
     ui->sxbGetYWLSH->setEnabled(true);
+    applySaveRight();
 }
 
 bool FrmConsign::UpdatePrevNextButtons()

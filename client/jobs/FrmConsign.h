@@ -258,6 +258,10 @@ private:
     bool mayWrite(const QString &letter) const;
     // The save's right, without a message (the leave question asks only those who may save).
     bool maySaveJob() const;
+    // Greys both bars' 保存 and the number buttons for a job the user may not
+    // save (no right, a finished, cancelled or locked job): not offered, and
+    // refused when pressed all the same.
+    void applySaveRight();
     // The save's right, refused with its message, before a number is drawn.
     bool mayDrawNumber() const;
     void moveToListRow(int row);

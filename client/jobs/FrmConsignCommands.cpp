@@ -68,6 +68,7 @@ void FrmConsign::moveToListRow(int row)
     LoadChangeBillInfo();
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
+    applySaveRight();
     grd->setActiveCell(1, mlngListRow);
     m_mapper.markClean();
 }
@@ -215,6 +216,7 @@ void FrmConsign::runToolCommand(const QString &key)
             return;
         LoadJob(job.trimmed());
         LoadChangeBillInfo();
+        applySaveRight();
         m_mapper.markClean();
     } else if (key == u"CmdQuery") {
         OpenJobByNumber();
@@ -330,6 +332,7 @@ void FrmConsign::OpenJobByNumber()
         return;
     LoadJob(number);
     LoadChangeBillInfo();
+    applySaveRight();
     m_mapper.markClean();
 }
 

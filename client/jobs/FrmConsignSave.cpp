@@ -371,6 +371,7 @@ bool FrmConsign::SaveJob()
     selectJobInList();
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
+    applySaveRight();
     if (!m_unsaved.isEmpty()) {
         // One message: what was not saved and why; the rest was.
         QStringList names, reasons;

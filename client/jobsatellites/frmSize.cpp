@@ -150,6 +150,21 @@ void frmSize::LoadForm()
         CmdLoad_A_CMZ(txtYWLSH, Grid2);
     else if (isSea())
         LoadContainerLines();
+    // Lines the job would refuse (no right, a finished, cancelled or locked
+    // job) are not offered: the save, the row menu's entries and the cells
+    // are greyed. A job not saved yet is said at the press.
+    if (m_jobSeen) {
+        const QString job = txtYWLSH.trimmed();
+        const QString module = core::JobBusinessModule(job);
+        if (!module.isEmpty() && !core::HasCmdRight(module, QStringLiteral("M"), job)) {
+            CmdSave->setEnabled(false);
+            for (QAction *a : MenuZXConTainer->actions())
+                if (!a->isSeparator() && a != menuCalc)
+                    a->setEnabled(false);
+            for (auto *g : {Grid2, Grid3})
+                g->setBlockLocked(1, 1, g->MaxCols(), -1, true);
+        }
+    }
 }
 
 void frmSize::SetupSizeGrids()

@@ -1,10 +1,12 @@
 #include "client/workflow/FrmTaskGait.h"
+
 #include "client/jobs/JobSideRecords.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
+#include "client/core/Rights.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
@@ -117,6 +119,9 @@ void FrmTaskGait::LoadForm()
         m_rowBusiness = core::LookupValue(QStringLiteral("A_KYYWCZLC"), QStringLiteral("Code"), QStringLiteral("YWLX"), SCode);
         CmdOK->setEnabled(m_rowBusiness.compare(SBustID.trimmed(), Qt::CaseInsensitive) == 0);
     }
+    // A finished, cancelled or locked job's steps are kept as they are.
+    if (!DJCode.trimmed().isEmpty() && !core::JobAllowsCommands(DJCode.trimmed()))
+        CmdOK->setEnabled(false);
     auto steps = core::Db().query(QStringLiteral("SELECT trim(cname) AS cname, trim(code) AS code FROM inf_busmanager "
                                                  "WHERE busid = ? AND length(trim(code)) = 3 AND yx = 1 ORDER BY sorder, code"),
                                   {business()});
@@ -262,6 +267,11 @@ bool FrmTaskGait::Confirm()
     const int r = CboCZJGDM->currentIndex();
     if (s < 0 || r < 0 || s >= m_stepCodes.size() || r >= m_resultCodes.size())
         return false;
+    // The step is the job's: refused on a finished, cancelled or locked job.
+    if (!DJCode.trimmed().isEmpty() && !core::JobAllowsCommands(DJCode.trimmed())) {
+        core::ShowRefusal();
+        return false;
+    }
     // Kept to the second, as the log shows it.
     QDateTime when = DTPCZRQ->dateTime();
     when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));

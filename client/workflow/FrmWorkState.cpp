@@ -84,6 +84,9 @@ void FrmWorkState::Activate()
     BustID = m_openingFlow;
     m_jobType = core::LookupValue(QStringLiteral("A_GZZB"), QStringLiteral("YWLSH"), QStringLiteral("YWLX"), TaskID);
     Text2->setText(flowName(BustID));
+    // A finished or cancelled job, or one locked for this user, takes no
+    // state: 确认 is greyed (and still refuses when pressed).
+    CmdOK->setEnabled(TaskID.trimmed().isEmpty() || core::JobAllowsCommands(TaskID));
     core::FillStateCombo(Combo1, BustID, 1);
     LoadStateGrids();
     StateColumn col;

@@ -76,6 +76,47 @@ struct ModalAnswer {
     ui::ModalHook m_prev;
 };
 
+// One base-data editor by name, its grid and the key and text columns the
+// tests type into.
+bool openEditor(const QString &editor, std::unique_ptr<QWidget> &w, BoundGrid *&grid, QString &keyField,
+                QString &textField)
+{
+    if (editor == u"standard code") {
+        auto *f = new frmStandardCode;
+        w.reset(f);
+        if (!f->selectType(QStringLiteral("FeeUnit")))
+            return false;
+        grid = f->Adodc1;
+        keyField = QStringLiteral("CodeValue");
+        textField = QStringLiteral("CodeDesc");
+    } else if (editor == u"lane") {
+        auto *f = new frmLane;
+        w.reset(f);
+        grid = f->Adodc1;
+        keyField = QStringLiteral("LineID");
+        textField = QStringLiteral("CName");
+    } else if (editor == u"port") {
+        auto *f = new FrmPort;
+        w.reset(f);
+        grid = f->adoPort;
+        keyField = QStringLiteral("PortID");
+        textField = QStringLiteral("CName");
+    } else if (editor == u"country") {
+        auto *f = new frmCountry;
+        w.reset(f);
+        grid = f->Adodc1;
+        keyField = QStringLiteral("CouID");
+        textField = QStringLiteral("CName");
+    } else {
+        auto *f = new frmExchangeRate;
+        w.reset(f);
+        grid = editor == u"currency" ? f->Adodc2 : f->Adodc1;
+        keyField = editor == u"currency" ? QStringLiteral("CurID") : QStringLiteral("YCur");
+        textField = editor == u"currency" ? QStringLiteral("CName") : QStringLiteral("Norm");
+    }
+    return true;
+}
+
 const QStringList kAllButtons = {"List", "line1", "tFind", "line2", "YNew", "tDrop", "tModify", "CmdOk",
                                  "line3", "tExp", "line4", "tHelp", "tQuit", "line5", "tQuit1"};
 
@@ -100,6 +141,12 @@ private slots:
                                     "'00040035', '00040045']) m")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
                                     "('B_ALL', '基础', '41;', 1), ('B_NONE', '无权', '', 1), ('B_VIEW', '只读', '42;', 1)")));
+        // A role that may add rows to every editor and change none.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (43, '只增', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
+                                    "SELECT 43, m, ';F1;N0', 1 FROM unnest(ARRAY['00040010', '00040025', '00040030', "
+                                    "'00040035', '00040045']) m")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('B_ADD', '只增', '43;', 1)")));
     }
 
     void init() { loginAs(QStringLiteral("B_ALL")); }
@@ -700,38 +747,7 @@ private slots:
         std::unique_ptr<QWidget> w;
         BoundGrid *grid = nullptr;
         QString keyField, textField;
-        if (editor == u"standard code") {
-            auto *f = new frmStandardCode;
-            w.reset(f);
-            QVERIFY(f->selectType(QStringLiteral("FeeUnit")));
-            grid = f->Adodc1;
-            keyField = QStringLiteral("CodeValue");
-            textField = QStringLiteral("CodeDesc");
-        } else if (editor == u"lane") {
-            auto *f = new frmLane;
-            w.reset(f);
-            grid = f->Adodc1;
-            keyField = QStringLiteral("LineID");
-            textField = QStringLiteral("CName");
-        } else if (editor == u"port") {
-            auto *f = new FrmPort;
-            w.reset(f);
-            grid = f->adoPort;
-            keyField = QStringLiteral("PortID");
-            textField = QStringLiteral("CName");
-        } else if (editor == u"country") {
-            auto *f = new frmCountry;
-            w.reset(f);
-            grid = f->Adodc1;
-            keyField = QStringLiteral("CouID");
-            textField = QStringLiteral("CName");
-        } else {
-            auto *f = new frmExchangeRate;
-            w.reset(f);
-            grid = editor == u"currency" ? f->Adodc2 : f->Adodc1;
-            keyField = editor == u"currency" ? QStringLiteral("CurID") : QStringLiteral("YCur");
-            textField = editor == u"currency" ? QStringLiteral("CName") : QStringLiteral("Norm");
-        }
+        QVERIFY(openEditor(editor, w, grid, keyField, textField));
         QVERIFY(grid->rowCount() > 0);
         const QString value = editor == u"exchange rate" ? QStringLiteral("37") : QStringLiteral("只读用户");
         rec.clear();
@@ -760,6 +776,54 @@ private slots:
             QCOMPARE(grid->text(1, textField), value);
         if (action == u"delete")
             QVERIFY(grid->rowCount() > 0);
+    }
+
+    // Typing into a stored row is refused at the press: its cells take no
+    // typing for a user without the change right, while a row he adds takes
+    // it until it is written. Every editor alike.
+    void storedRowsReadOnlyWithoutChangeRight_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("add");
+        // The port and country lists are typed in their dialogs, not in the grid.
+        for (const char *editor : {"standard code", "lane", "currency", "exchange rate"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, all rights").arg(QLatin1String(editor))))
+                << QString::fromLatin1(editor) << "B_ALL" << true << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, view only").arg(QLatin1String(editor))))
+                << QString::fromLatin1(editor) << "B_VIEW" << false << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, add only").arg(QLatin1String(editor))))
+                << QString::fromLatin1(editor) << "B_ADD" << false << true;
+        }
+    }
+    void storedRowsReadOnlyWithoutChangeRight()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, user);
+        QFETCH(bool, change);
+        QFETCH(bool, add);
+        loginAs(user);
+        test::MessageRecorder rec;
+        std::unique_ptr<QWidget> w;
+        BoundGrid *grid = nullptr;
+        QString keyField, textField;
+        QVERIFY(openEditor(editor, w, grid, keyField, textField));
+        QVERIFY(grid->rowCount() > 0);
+        const QString value = editor == u"exchange rate" ? QStringLiteral("37") : QStringLiteral("改名");
+        const QString stored = grid->text(1, textField);
+        // A row added here takes typing (added first: moving off a changed
+        // row would write it).
+        if (add) {
+            const int added = grid->addRow();
+            QVERIFY(added > 1);
+            QVERIFY(typeCell(grid->grid(), added, textField, value));
+            QCOMPARE(grid->text(added, textField), value);
+        }
+        QCOMPARE(typeCell(grid->grid(), 1, textField, value), change);
+        QCOMPARE(grid->text(1, textField), change ? value : stored);
+        QCOMPARE(grid->isDirty(1), change);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     void portDialogAndDeleteNeedRights()

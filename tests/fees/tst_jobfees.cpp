@@ -920,6 +920,88 @@ private slots:
     }
 
     // A double click edits within the scope of 修改: a colleague's fee is refused.
+    // A finished, cancelled or rule-locked job: the job fee window greys
+    // every command that writes and keeps 编辑 to look at a fee, whose
+    // dialog greys its own writing commands; pressed all the same, each
+    // is refused with why, before any question.
+    void closedJobGreysWrites_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("refusal"); // empty: an open job, every command offered
+        QTest::newRow("finished") << "已结束" << false << "工作号 JA 的状态为“已结束”，不能进行此操作！";
+        QTest::newRow("cancelled") << "已取消" << false << "工作号 JA 的状态为“已取消”，不能进行此操作！";
+        QTest::newRow("locked by its rule") << "新建" << true << "工作号 JA 已被锁定，不能进行此操作！";
+        QTest::newRow("open") << "新建" << false << "";
+    }
+    void closedJobGreysWrites()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, locked);
+        QFETCH(QString, refusal);
+        // Every right of the administrator but the one to change locked jobs.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx)"
+                                       " SELECT 27, modecode, cmdcode, yx FROM inf_role_mode"
+                                       " WHERE rolecodeid = 1 AND modecode <> '00090020' ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES"
+                                       " ('U_NOLOCK', '不改锁定', '27;', '01', 1) ON CONFLICT DO NOTHING")));
+        if (feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid IN ('R_JA', 'P_JA')")) == 0) {
+            save(QStringLiteral("R_JA"), QStringLiteral("JA"), QStringLiteral("CNY"), QStringLiteral("10.00"), 0);
+            save(QStringLiteral("P_JA"), QStringLiteral("JA"), QStringLiteral("CNY"), QStringLiteral("4.00"), 1);
+        }
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ?, lrsj = localtimestamp - interval '2 hours'"
+                                       " WHERE ywlsh = 'JA'"), {state}));
+        if (locked)
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_modifyset (busid, stype, skey, bz) VALUES (0, 1, 1, '')"
+                                           " ON CONFLICT (busid) DO UPDATE SET stype = 1, skey = 1")));
+        const auto reopen = qScopeGuard([] {
+            feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '新建' WHERE ywlsh = 'JA'"));
+            feeExec(QStringLiteral("DELETE FROM inf_modifyset WHERE busid = 0"));
+        });
+        setUser(QStringLiteral("U_NOLOCK"));
+        test::MessageRecorder rec;
+        auto w = openWindow(QStringLiteral("JA"));
+        auto *u = w->ui();
+        QCOMPARE(w->Grid1()->MaxRows(), 1);
+        const bool open = refusal.isEmpty();
+        for (QPushButton *b : {u->CmdAddI, u->cmdAddO, u->CmdDelI, u->cmdDelO, u->CmdAudSimpleI, u->cmdAudSimpleO,
+                               u->CmdAudAllI, u->cmdAudAllO, u->CmdInput, u->CmdAdd, u->Cmdok, u->Cmdok1, u->Command3})
+            QVERIFY2(b->isEnabled() == open, qPrintable(b->objectName()));
+        for (QPushButton *b : {u->CmdEditI, u->cmdEditO, u->CmdEdit})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        // Moving onto a row gives its commands by the job too.
+        w->GridClick(0, 2, 1);
+        QCOMPARE(u->CmdDelI->isEnabled(), open);
+        QVERIFY(u->CmdEditI->isEnabled());
+        // The fee dialog 编辑 opens.
+        bool dialogChecked = false;
+        ModalDriver modal([&](QDialog &d) {
+            auto *detail = qobject_cast<frmFeeYwDetail *>(&d);
+            QVERIFY(detail);
+            for (QPushButton *b : {detail->ui()->CmdSaveValidate, detail->ui()->CmdAudSimpleI, detail->ui()->CmdNew})
+                QVERIFY2(b->isEnabled() == open || (open && b == detail->ui()->CmdAudSimpleI), qPrintable(b->objectName()));
+            dialogChecked = true;
+        });
+        w->OpenFeeDialog(0);
+        QVERIFY(dialogChecked);
+        if (open)
+            return;
+        // Pressed all the same: refused with why, nothing asked or written.
+        rec.clear();
+        rec.answerYesToAll();
+        const QString before = feeValue(QStringLiteral("SELECT string_agg(expenseid || validateflag::text, ',' ORDER BY expenseid)"
+                                                       " FROM bus_expense WHERE consigncode = 'JA'"));
+        w->AddFee(0);
+        w->DeleteFeeRow(0);
+        w->ConfirmOne(0);
+        w->ConfirmAll(1);
+        QCOMPARE(rec.texts(), QStringList(4, refusal));
+        QCOMPARE(modal.opened, 1);
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || validateflag::text, ',' ORDER BY expenseid)"
+                                         " FROM bus_expense WHERE consigncode = 'JA'")),
+                 before);
+    }
+
     void doubleClickFollowsEditScope_data()
     {
         QTest::addColumn<QString>("fee");

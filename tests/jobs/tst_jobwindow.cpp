@@ -2328,10 +2328,13 @@ private slots:
             done = stored(QStringLiteral("SELECT yx FROM a_kyywczlc WHERE code = ?"), {job + QStringLiteral("-L")}) == u"0";
         } else if (command == u"houseBill") {
             w->form()->txtMAWB->setText(QStringLiteral("MB-") + job);
-            w->form()->Command4->click();
+            // Greyed where refused, and refused when pressed all the same.
+            QCOMPARE(w->form()->Command4->isEnabled(), allowed);
+            emit w->form()->Command4->clicked();
             done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = ?"), {job}) == 1;
         } else if (command == u"invoice") {
-            w->form()->Command1->click();
+            QCOMPARE(w->form()->Command1->isEnabled(), allowed);
+            emit w->form()->Command1->clicked();
             done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {job + QStringLiteral("-R")}) == 1;
         }
         jobWindowLinks().taskStep = previousStep;
