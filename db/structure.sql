@@ -2788,6 +2788,17 @@ CREATE FUNCTION public.settle_line_kind(p_table text, OUT lines text, OUT amount
 $$;
 
 --
+-- Name: settle_line_open(numeric, numeric, numeric); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_line_open(p_feesum numeric, p_writtenoff numeric, p_line numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$
+    SELECT CASE WHEN coalesce(p_feesum, 0) = 0 THEN 0::numeric
+                ELSE (p_feesum - coalesce(p_writtenoff, 0)) * coalesce(p_line, 0) / p_feesum END
+$$;
+
+--
 -- Name: settle_line_rules(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -7463,7 +7474,7 @@ CREATE TABLE public.vt_schema_version (
 
 CREATE VIEW public.vw_accountsums AS
  SELECT a.accountid,
-    ((
+    (round(((
         CASE
             WHEN (a.accounttype OPERATOR(public.=) '我方应付'::public.citext) THEN '-1'::integer
             ELSE 1
@@ -7471,11 +7482,15 @@ CREATE VIEW public.vw_accountsums AS
         CASE
             WHEN (e.binorout = 0) THEN 1
             ELSE '-1'::integer
-        END)::numeric * (COALESCE(d.settledamount, (0)::numeric) -
+        END)::numeric * COALESCE(d.settledamount, (0)::numeric))), (0)::numeric)), 2) - round(((
         CASE
-            WHEN (COALESCE(e.expensesum, (0)::numeric) = (0)::numeric) THEN (0)::numeric
-            ELSE round((((e.expensesum - COALESCE(e.apportionamount, (0)::numeric)) * COALESCE(d.settledamount, (0)::numeric)) / e.expensesum), 2)
-        END))), (0)::numeric)) AS writtenoff,
+            WHEN (a.accounttype OPERATOR(public.=) '我方应付'::public.citext) THEN '-1'::integer
+            ELSE 1
+        END)::numeric * COALESCE(sum(((
+        CASE
+            WHEN (e.binorout = 0) THEN 1
+            ELSE '-1'::integer
+        END)::numeric * public.settle_line_open(e.expensesum, e.apportionamount, d.settledamount))), (0)::numeric)), 2)) AS writtenoff,
         CASE
             WHEN ((count(e.expenseid) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
             ELSE 0

@@ -9,6 +9,7 @@
 #include "client/core/SpreadCellRoutines.h"
 #include "client/invoices/DebitNoteRoutines.h"
 #include "client/jobs/JobRecords.h"
+#include "platform/decimal/DecimalProduct.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -299,18 +300,21 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
 {
     Conversion c;
     const QString total = totalCurrencyIn.trimmed();
-    // A fee converts at its own rate to the base currency, divided by the
-    // total currency's rate to it on the day (the database's conversion),
-    // read once.
-    std::optional<Decimal> totalRate;
-    db::DbError totalRateError;
-    bool totalRateRead = false;
-    auto rateOfTotal = [&]() -> std::optional<Decimal> {
-        if (!totalRateRead) {
-            totalRateRead = true;
-            totalRate = core::ConversionFactorToBase(total, day, totalRateError);
+    // A fee converts at its own stored rate into the base currency, then by
+    // the database's conversion from the base currency into the total
+    // currency on the day (read once): one product through the one
+    // conversion, rounded to the cent once.
+    std::optional<Decimal> fromBase;
+    db::DbError fromBaseError;
+    bool fromBaseRead = false;
+    auto factorFromBase = [&]() -> std::optional<Decimal> {
+        if (!fromBaseRead) {
+            fromBaseRead = true;
+            const QString base = core::BaseCurrency(fromBaseError);
+            if (!fromBaseError.isError())
+                fromBase = core::ConversionFactor(base, total, day, fromBaseError);
         }
-        return totalRate;
+        return fromBase;
     };
     for (const FeeLine &l : lines) {
         if (l.currency.isEmpty()) {
@@ -329,16 +333,24 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
         }
         Decimal amount = *l.sum;
         if (!sameCurrency) {
-            const auto tr = rateOfTotal();
-            if (totalRateError.isError()) {
-                c.addRefused(total, totalRateError.message);
+            const auto factor = factorFromBase();
+            if (fromBaseError.isError()) {
+                c.addRefused(total, fromBaseError.message);
                 continue;
             }
-            if (!tr) {
+            if (!factor || factor->isZero()) {
                 c.addNoRate(total, l.currency, total);
                 continue;
             }
-            amount = (*l.sum * *l.rate).divide(*tr, 8).value_or(Decimal());
+            // The fee in the base currency exactly (a money column times a
+            // rate column has at most 12 decimals), then the one conversion.
+            const auto inBase = vt::multiplyRounded(*l.sum, *l.rate, 12);
+            const auto converted = inBase ? core::ConvertMoney(*inBase, *factor) : std::nullopt;
+            if (!converted) {
+                c.addTooLarge(total, l.feeId, total);
+                continue;
+            }
+            amount = *converted;
         }
         c.add(total, amount);
     }

@@ -60,7 +60,7 @@ bool ReadFeeLines(const QStringList &feeIds, std::vector<FeeLine> &lines, db::Db
 
 // The fees converted into the total currency. A fee in the total currency is
 // carried as it is; any other goes through CNY: its own rate to CNY, then the
-// day's rate of the total currency to CNY. A fee that cannot be converted
+// day's conversion from CNY into the total currency. A fee that cannot be converted
 // gets an empty line and a rate message and stays out of the total.
 struct Conversion {
     QStringList converted;   // one line per fee ("#.00")

@@ -205,7 +205,7 @@ private slots:
         l.sum = Decimal::parse(u"100.00");
         l.rate = Decimal::parse(u"7.1234");
         const invoices::Conversion invoice = invoices::ConvertFees({l}, QStringLiteral("HKD"), QDate());
-        QCOMPARE(invoice.rateMessages, QStringList{QStringLiteral("没有日期，不能将HKD换算为本位币！")});
+        QCOMPARE(invoice.rateMessages, QStringList{QStringLiteral("没有日期，不能将CNY换算为HKD！")});
         QCOMPARE(invoice.converted, QStringList{QString()});
         const invoices::Conversion note = invoices::ConvertNoteFees({l}, QStringLiteral("CNY"), QDate());
         QCOMPARE(note.rateMessages, QStringList{QStringLiteral("没有日期，不能将USD换算为CNY！")});
@@ -374,6 +374,20 @@ private slots:
     // converts them, to the cent: no abort, no line left out. Into dollars
     // the factors run through the base currency (a product of two rates),
     // so they carry far more decimals than a rate.
+    // An invoice fee whose figure in the total currency no money column
+    // holds is refused in words naming it, and stays out of the total.
+    void invoiceFigureTooLargeIsNamed()
+    {
+        invoices::FeeLine line;
+        line.feeId = QStringLiteral("BIG2");
+        line.currency = QStringLiteral("GBP");
+        line.sum = Decimal::parse(QStringLiteral("999999999999999.99"));
+        line.rate = Decimal::parse(QStringLiteral("9.054321"));
+        const invoices::Conversion c = invoices::ConvertFees({line}, QStringLiteral("CNY"), core::GetToday());
+        QCOMPARE(c.rateMessages, QStringList{core::FigureTooLargeText(QStringLiteral("费用BIG2折算为CNY的金额"))});
+        QCOMPARE(c.totalText, QStringLiteral("0.00"));
+    }
+
     void largeAmountsConvertAsTheDatabase_data()
     {
         QTest::addColumn<QString>("currency");
@@ -444,6 +458,17 @@ private slots:
         const invoices::Conversion note = invoices::ConvertNoteFees({line}, target, core::GetToday());
         QVERIFY2(note.rateMessages.isEmpty(), qPrintable(note.rateMessages.join(u'|')));
         QCOMPARE(note.totalText, expected);
+        // The invoice's total: the fee at its stored rate into the base
+        // currency, then the database's conversion into the total currency.
+        invoices::FeeLine invoiceLine = line;
+        invoiceLine.rate = Decimal::parse(feeValue(QStringLiteral("SELECT rate::text FROM bus_expense WHERE expenseid = 'BIG1'")));
+        QVERIFY(invoiceLine.rate);
+        const invoices::Conversion invoice = invoices::ConvertFees({invoiceLine}, target, core::GetToday());
+        QVERIFY2(invoice.rateMessages.isEmpty(), qPrintable(invoice.rateMessages.join(u'|')));
+        QCOMPARE(invoice.totalText,
+                 feeValue(QStringLiteral("SELECT round(CAST(? AS numeric) * CAST(? AS numeric) * settle_conversion("
+                                         "settle_base_currency(), CAST(? AS citext), current_date), 2)"),
+                          {amount, invoiceLine.rate->toString(), target}));
         // A bill's line.
         spread::SpreadGrid g;
         g.setMaxCols(5);

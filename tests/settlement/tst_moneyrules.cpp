@@ -205,8 +205,8 @@ class TstMoneyRules : public QObject {
     }
 
     // The bill's figures by the hand rules: its amount the net of its lines;
-    // what each fee still owes converted as its line was, to the cent; all
-    // signed in the bill's direction.
+    // what each fee still owes converted as its line was; all signed in the
+    // bill's direction, added exactly and rounded to the cent once.
     BillFigures handFigures(const Bill &bill) const
     {
         Decimal net, owedNet;
@@ -214,13 +214,13 @@ class TstMoneyRules : public QObject {
             const Fee &fee = m_fees.at(feeId);
             net += line * Decimal(qint64(fee.sign));
             if (!fee.sum.isZero())
-                owedNet += (((fee.sum - fee.writtenOff) * line).divide(fee.sum, 2, RoundingMode::HalfAwayFromZero)).value()
+                owedNet += (((fee.sum - fee.writtenOff) * line).divide(fee.sum, 12, RoundingMode::HalfAwayFromZero)).value()
                            * Decimal(qint64(fee.sign));
         }
         const int direction = net.sign() != 0 ? net.sign() : (bill.type == QStringLiteral("我方应付") ? -1 : 1);
         BillFigures f;
-        f.amount = net.abs();
-        f.owed = owedNet * Decimal(qint64(direction));
+        f.amount = net.abs().round(2, RoundingMode::HalfAwayFromZero);
+        f.owed = (owedNet * Decimal(qint64(direction))).round(2, RoundingMode::HalfAwayFromZero);
         f.writtenOff = f.amount - f.owed;
         return f;
     }
@@ -403,6 +403,59 @@ private slots:
         QVERIFY(useSet(set));
         const QStringList faults = billViewFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A bill an older release stored without a currency holds its lines
+    // unrounded (each fee's amount at its stored rate). Its written-off figure
+    // and balance are rounded once, as its amount is: nothing written off
+    // lists 0.00 and the whole amount owed; a part written off agrees to the
+    // cent with the exact figure; the three add up in every bill list.
+    void unroundedLinesWrittenOffToTheCent_data()
+    {
+        QTest::addColumn<QString>("writtenOff"); // of each of the two USD 100 fees
+        QTest::addColumn<QString>("shown");      // 金额|核销金额|余额
+        QTest::newRow("nothing") << QStringLiteral("0") << QStringLiteral("200.01|0.00|200.01");
+        // Exactly 2 × 33.33 × 1.000051 = 66.6634 written off, 133.3468 owed.
+        QTest::newRow("a third of each") << QStringLiteral("33.33") << QStringLiteral("200.01|66.66|133.35");
+        QTest::newRow("in full") << QStringLiteral("100") << QStringLiteral("200.01|200.01|0.00");
+    }
+    void unroundedLinesWrittenOffToTheCent()
+    {
+        QFETCH(QString, writtenOff);
+        QFETCH(QString, shown);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        QVERIFY(feeExec(QStringLiteral("SET LOCAL session_replication_role = replica")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, expensecurrid, expensesum,"
+            " apportionamount, rate, occurdate, binorout) VALUES"
+            " ('SF81', 'SJ02', 'SH02', '新名乙公司', 'USD', 100, ?, 1.000051, DATE '2026-11-03', 0),"
+            " ('SF82', 'SJ02', 'SH02', '新名乙公司', 'USD', 100, ?, 1.000051, DATE '2026-11-03', 0)"),
+                        {writtenOff, writtenOff}));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_account (accountid, consigncode, accounttype, balanceco, balancecono, operatorid, operatordate,"
+            " forebalancedate, accountcurr, accountamount) VALUES ('SZ81', 'SJ02', '我方应收', '新名乙公司', 'SH02',"
+            " 'CAOZUO', TIMESTAMP '2026-11-10 09:00', TIMESTAMP '2026-12-31', '', 0)")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_accountdetail (accountid, expenseid, bdelflag, settledamount)"
+            " SELECT 'SZ81', expenseid, 0, expensesum * rate FROM bus_expense WHERE expenseid IN ('SF81', 'SF82')")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET accountamount = round(abs(bill_lines_net(accountid)), 2)"
+                                       " WHERE accountid = 'SZ81'")));
+        QVERIFY(feeExec(QStringLiteral("SET LOCAL session_replication_role = origin")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(settledamount::text, '|') FROM bus_accountdetail"
+                                         " WHERE accountid = 'SZ81'")),
+                 QStringLiteral("100.0051|100.0051"));
+        const QString figures = QStringLiteral("SELECT %2::numeric(19,2)::text || '|' || %3::numeric(19,2)::text || '|' ||"
+                                               " %4::numeric(19,2)::text FROM %1 WHERE %5 = 'SZ81'");
+        QCOMPARE(feeValue(figures.arg(QStringLiteral("vw_account1"), QStringLiteral("金额"), QStringLiteral("核销金额"),
+                                      QStringLiteral("余额"), QStringLiteral("帐单号"))),
+                 shown);
+        QCOMPARE(feeValue(figures.arg(QStringLiteral("vw_feeyw_account"), QStringLiteral("accountamount"),
+                                      QStringLiteral("apportioned"), QStringLiteral("balance"), QStringLiteral("accountid"))),
+                 shown);
+        QCOMPARE(feeValue(QStringLiteral("SELECT 已销金额::numeric(19,2)::text FROM vw_account WHERE 帐单号 = 'SZ81'")),
+                 shown.section(u'|', 1, 1));
     }
 
     // Rates edited, added and deleted after the documents change no stored
