@@ -7,6 +7,7 @@
 // default 5). Argument: the layout folder (default designer/Print beside
 // the source), the invoice's lines, the statistics' lines.
 #include "bench/BenchRounds.h"
+#include "bench/BenchStraightPdf.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportRunner.h"
@@ -89,27 +90,18 @@ report::MemoryRowSource rowsFor(const report::Layout &l, int n, const QStringLis
 // The reference: each text item's text at its place, painted straight.
 void paintStraight(const report::Document &doc, const QString &path)
 {
-    QPdfWriter w(path);
-    w.setResolution(600);
-    w.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter p(&w);
-    const double s = w.logicalDpiX() / 25.4;
     QList<QFont> fonts;
     for (const auto &cf : doc.fonts)
         fonts << report::settingFont(cf, cf.size);
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0)
-            w.newPage();
-        for (const auto &it : doc.pages[size_t(i)].items) {
+    vtbench::paintStraightPdf(path, doc.pageSize, doc.pageCount(), [&](QPainter &p, qsizetype page, double s) {
+        for (const auto &it : doc.pages[size_t(page)].items) {
             if (it.kind != report::PageItem::Text)
                 continue;
             p.setFont(fonts.value(it.font));
             p.drawText(QRectF(it.rect.x() * s, it.rect.y() * s, it.rect.width() * s, it.rect.height() * s), it.align,
                        doc.itemText(it));
         }
-    }
-    p.end();
+    });
 }
 
 bool printOne(const QString &name, const QString &path, int n, const QStringList &constant, const QTemporaryDir &dir)

@@ -7,6 +7,7 @@
 // earlier round's layout placed (kept in the run's folder), so that neither
 // side runs on what the other warmed.
 #include "bench/BenchRounds.h"
+#include "bench/BenchStraightPdf.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportRunner.h"
 
@@ -184,22 +185,13 @@ double paintStraight(const PlainPages &doc, const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    QPdfWriter w(path);
-    w.setResolution(600);
-    w.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter p(&w);
-    const double s = w.logicalDpiX() / 25.4;
-    for (qsizetype i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0)
-            w.newPage();
-        for (const auto &it : doc.pages[i]) {
+    vtbench::paintStraightPdf(path, doc.pageSize, doc.pages.size(), [&doc](QPainter &p, qsizetype page, double s) {
+        for (const auto &it : doc.pages[page]) {
             p.setFont(doc.fonts[it.font]);
             p.drawText(QRectF(it.rect.x() * s, it.rect.y() * s, it.rect.width() * s, it.rect.height() * s), it.align,
                        it.text);
         }
-    }
-    p.end();
+    });
     return msSince(t);
 }
 
