@@ -614,13 +614,13 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
     case StatementKind::Session:
         return Sending::repeatable(*this, sql, params, false);
     case StatementKind::Read:
-        if (!writingStatements().contains(sql) && callsWritingFunction(sql))
-            writingStatements().insert(sql);
         if (!writingStatements().contains(sql)) {
-            if (Result r = Sending::repeatable(*this, sql, params, true))
-                return r;
-            if (m_lastError.code != kReadOnlyRefused)
-                return {};
+            if (!callsWritingFunction(sql)) {
+                if (Result r = Sending::repeatable(*this, sql, params, true))
+                    return r;
+                if (m_lastError.code != kReadOnlyRefused)
+                    return {};
+            }
             // A function that writes: from now on sent as the write it is.
             writingStatements().insert(sql);
         }
