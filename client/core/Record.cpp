@@ -443,11 +443,12 @@ quint64 Record::snapshotTime(bool *bySave) const
         *bySave = false;
     if (!savedValues())
         return 0;
-    if (!m_pending.empty()) {
-        if (bySave)
-            *bySave = true;
-        return m_pending.back().at;
-    }
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+        if (it->scope->outcome() == db::TxScope::Open) {
+            if (bySave)
+                *bySave = true;
+            return it->at;
+        }
     if (bySave)
         *bySave = m_savedBySave;
     return m_savedAt;
@@ -471,8 +472,11 @@ const std::vector<QString> *Record::savedValues() const
             ++it;
         }
     }
-    if (!m_pending.empty())
-        return &m_pending.back().values;
+    // A write whose commit is not yet known is kept aside: until the server
+    // says it stands, the record is as it was before it.
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+        if (it->scope->outcome() == db::TxScope::Open)
+            return &it->values;
     return m_hasSnapshot ? &m_saved : nullptr;
 }
 

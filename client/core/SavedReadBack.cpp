@@ -1,4 +1,5 @@
 #include "client/core/SavedReadBack.h"
+#include "client/core/LoginSession.h"
 
 #include <QStringList>
 
@@ -53,10 +54,79 @@ bool SavedReadBack::afterSave(const QString &done, const QString &saved, ui::Ico
     return false;
 }
 
+QString SavedReadBack::unknownText(const QString &saved)
+{
+    return QStringLiteral("与数据库服务器的连接在提交时中断，服务器无法告知%1是否已保存。\n"
+                          "本窗口在查明之前不会再次保存：请在服务器恢复后再按一次，程序将先向服务器查明%1是否已保存。")
+        .arg(saved.trimmed());
+}
+
+bool SavedReadBack::heldUnknown(const QString &saved, std::function<void()> adopt)
+{
+    if (!IsConnected())
+        return false;
+    const auto unresolved = Db().unresolvedCommit();
+    if (!unresolved || unresolved == m_before)
+        return false;
+    m_unknown = unresolved;
+    m_unknownSaved = saved.trimmed();
+    m_adopt = std::move(adopt);
+    return true;
+}
+
+bool SavedReadBack::outcomeUnknown(const QString &saved, std::function<void()> adopt, const QString &title)
+{
+    if (!heldUnknown(saved, std::move(adopt)))
+        return false;
+    ui::showMessage(unknownText(saved), ui::Icon::Warning, title);
+    return true;
+}
+
+void SavedReadBack::resolveUnknown(const QString &title)
+{
+    if (m_unknown->state == db::TxScope::Unknown && Db().unresolvedCommit() == m_unknown
+        && Db().resolveCommit() == db::TxScope::Unknown) {
+        ui::showMessage(QStringLiteral("仍无法从数据库服务器得知%1是否已保存，本窗口在查明之前不会再次保存。\n"
+                                       "请确认服务器已启动、网络畅通后再按一次。")
+                            .arg(m_unknownSaved),
+                        ui::Icon::Warning, title);
+        return;
+    }
+    const std::shared_ptr<const db::UnresolvedCommit> known = std::exchange(m_unknown, nullptr);
+    const QString saved = std::exchange(m_unknownSaved, QString());
+    const std::function<void()> adopt = std::exchange(m_adopt, {});
+    if (known->state != db::TxScope::Committed) {
+        ui::showMessage(known->untold
+                            ? QStringLiteral("数据库服务器已无法告知%1是否已保存。请关闭本窗口后重新打开，"
+                                             "查看其中是否已有本次的内容，再决定是否重新保存。")
+                                  .arg(saved)
+                            : QStringLiteral("经向数据库服务器查明，%1没有保存。本窗口的内容仍在，请核对后再保存。").arg(saved),
+                        ui::Icon::Information, title);
+        return;
+    }
+    // Stored: the window's copy is the stored one before anything reads it.
+    if (adopt)
+        adopt();
+    QStringList held;
+    if (readQuietly(&held)) {
+        ui::showMessage(QStringLiteral("经向数据库服务器查明，%1已保存。本窗口显示的是保存后的内容，请核对。").arg(saved),
+                        ui::Icon::Information, title);
+        return;
+    }
+    m_pendingSaved = saved;
+    ui::showMessage(notShownText(saved, held), ui::Icon::Information, title);
+}
+
 bool SavedReadBack::readyToWrite(const QString &title)
 {
-    if (m_pendingSaved.isEmpty())
+    if (m_unknown) {
+        resolveUnknown(title);
+        return false;
+    }
+    if (m_pendingSaved.isEmpty()) {
+        m_before = IsConnected() ? Db().unresolvedCommit() : nullptr;
         return true;
+    }
     QStringList held;
     if (readQuietly(&held)) {
         const QString saved = std::exchange(m_pendingSaved, QString());

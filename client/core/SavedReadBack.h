@@ -4,7 +4,10 @@
 // lines as stored); when that read fails the save still stands: the clerk
 // is told so in one box, and the window writes nothing more until it has
 // read the stored record, so that a second press never stores it again or
-// takes it for new.
+// takes it for new. A save whose commit's outcome the server could not tell
+// leaves the window in the same wait: its next press first asks the server
+// whether that save stands, and shows what it says.
+#include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
 #include <QString>
@@ -26,18 +29,42 @@ public:
     // Before a write: true when the window holds what is stored. Otherwise
     // the read-back is tried again and one box says what became of it; the
     // press writes nothing (false).
+    // While the outcome of the window's last save is unknown, the server is
+    // asked first: stored, `adopt` (given with it) makes the window's copy
+    // the stored one and the read-back shows it; not stored, the edits stay
+    // to be saved again. One box says which; the press writes nothing.
     bool readyToWrite(const QString &title = ui::kDefaultTitle);
-    bool pending() const { return !m_pendingSaved.isEmpty(); }
+    bool pending() const { return !m_pendingSaved.isEmpty() || m_unknown; }
+
+    // After a save that failed: true when it failed because its commit's
+    // answer was lost and the server could not be asked (the window now
+    // waits as above; `saved` names what it wrote). Shows nothing.
+    bool heldUnknown(const QString &saved, std::function<void()> adopt = {});
+    // The same, saying so in one box.
+    bool outcomeUnknown(const QString &saved, std::function<void()> adopt = {},
+                        const QString &title = ui::kDefaultTitle);
 
     // The text when `saved` is stored and the window could not show it.
     static QString notShownText(const QString &saved, const QStringList &held);
+    // The text when whether `saved` is stored cannot be told yet.
+    static QString unknownText(const QString &saved);
 
 private:
     // Runs the read-back with its boxes held; true when it worked.
     bool readQuietly(QStringList *held);
 
+    // What the last save left unknown; resolves it and says so.
+    void resolveUnknown(const QString &title);
+
     std::function<bool()> m_readBack;
     QString m_pendingSaved;
+    // The commit left unknown by this window's last save, what it saved and
+    // how the window takes it as stored.
+    std::shared_ptr<const db::UnresolvedCommit> m_unknown;
+    QString m_unknownSaved;
+    std::function<void()> m_adopt;
+    // The desk's unknown commit when the window last began a write.
+    std::shared_ptr<const db::UnresolvedCommit> m_before;
 };
 
 } // namespace vt::core

@@ -402,6 +402,10 @@ VoucherSaveResult SaveVoucher(F_PZ &header, const std::vector<VoucherLine> &line
         return saveResult(s, error);
     if (!tx.commit()) {
         s.failWithDb();
+        // Whether it stands is asked later: the window keeps what it may
+        // have stored (the drawn number) to show it then.
+        if (core::Db().lastError().outcomeUnknown())
+            header = s.pz;
         return saveResult(s, error);
     }
     header = s.pz;

@@ -29,7 +29,8 @@ enum class VoucherSaveResult { Saved, NumberFailed, Failed };
 // other totals than it loaded is refused when another desk added, removed
 // or re-amounted a line meanwhile, naming the line. Only after the commit
 // does header take the stored values (and the drawn number); on failure it
-// is left as it was and error says why.
+// is left as it was and error says why, except when the commit's outcome is
+// unknown: header then holds what the save may have stored.
 VoucherSaveResult SaveVoucher(F_PZ &header, const std::vector<VoucherLine> &lines, const F_PZ *loadedHeader,
                               const core::RecordCollection<F_PZMX> &loadedLines, db::DbError &error);
 

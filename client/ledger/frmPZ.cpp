@@ -786,6 +786,12 @@ bool frmPZ::writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines)
                                              : error.message + QStringLiteral("\n凭证号生成失败！"));
         return false;
     case VoucherSaveResult::Failed:
+        if (m_readBack.outcomeUnknown(QStringLiteral("凭证 %1").arg(header.PZBH().trimmed()),
+                                      [this, header] {
+                                          takeAsStored(header);
+                                          afterWrite();
+                                      }))
+            return false;
         pzError(error.message + QStringLiteral("\n保存失败！"));
         return false;
     case VoucherSaveResult::Saved:
@@ -794,17 +800,22 @@ bool frmPZ::writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines)
     return true;
 }
 
-// The window shows the voucher as stored now, the list follows.
-void frmPZ::showSaved(const F_PZ &header)
+// Stored: the window holds it as the stored voucher whatever its read-back
+// meets, never as a new one.
+void frmPZ::takeAsStored(const F_PZ &header)
 {
     for (int r = 1; r <= ui->Sp->MaxRows(); ++r)
         setCell(ColState, r, QString());
     m_removedStored = false;
     mPZBH = header.PZBH();
-    // Stored: the window holds it as the stored voucher whatever its
-    // read-back meets, never as a new one.
     m_pz = header;
     m_pzLoaded = header;
+}
+
+// The window shows the voucher as stored now, the list follows.
+void frmPZ::showSaved(const F_PZ &header)
+{
+    takeAsStored(header);
     m_readBack.afterSave(QStringLiteral("保存成功！"), QStringLiteral("凭证 %1 ").arg(header.PZBH().trimmed()));
     afterWrite();
 }

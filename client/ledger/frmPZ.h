@@ -103,6 +103,7 @@ private:
     bool gatherHeader(F_PZ &header);
     bool writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines);
     void showSaved(const F_PZ &header);
+    void takeAsStored(const F_PZ &header);
     void onCellChanged(int col, int row);
     void runLookup(int col, int row, const QString &text);
     void hideLookup();

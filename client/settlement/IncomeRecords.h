@@ -93,6 +93,10 @@ public:
     // a live write-off line.
     bool ChkWhetherCanDel(const QString &aid, QString &message) const;
 
+    // The number a new receipt's last save drew, whether or not it stands
+    // (a commit whose outcome is unknown); empty before one.
+    QString insertedAid() const { return m_insertedAid; }
+
 protected:
     // Under the receipt's lock in its save: one deleted by another desk since
     // it was loaded is not brought back.
@@ -108,6 +112,7 @@ protected:
 
 private:
     bool insertReturningAid(Bus_Income &obj);
+    QString m_insertedAid;
     bool refuse(const QString &reason) const;
 };
 

@@ -283,6 +283,16 @@ bool frmExpenseAmortizeIncome::Confirm()
         }
     }
     if (!m_income.ObjToDb(m_income)) {
+        const QString drawn = m_income.insertedAid();
+        const QString what = drawn.isEmpty() ? QStringLiteral("收付记录 %1").arg(strID.trimmed())
+                                             : QStringLiteral("收付记录 %1").arg(drawn);
+        if (m_readBack.outcomeUnknown(what, [this, drawn] {
+                if (!drawn.isEmpty())
+                    strID = drawn;
+                txtAID->setText(strID);
+                strIncomeNo = strID;
+            }, kWoTip))
+            return false;
         core::ShowRecordError(m_income);
         return false;
     }

@@ -165,6 +165,9 @@ public:
 private:
     void setupGrid();
     bool m_calculating = false;
+    // A run whose commit's outcome was lost: the next run asks first; a run
+    // that stands leaves the workbench as a finished run does.
+    core::SavedReadBack m_readBack{[] { return true; }};
     basedata::clsActorOperatorNew *m_party = nullptr;
 };
 

@@ -427,6 +427,8 @@ std::vector<WriteOffLineInput> frmExpenseAmortize::rows() const
 
 bool frmExpenseAmortize::Run()
 {
+    if (!m_readBack.readyToWrite(kWoTip))
+        return false;
     if (Grid1->MaxRows() == 0) {
         woWarn(QStringLiteral("请输入相关费用"));
         return false;
@@ -477,12 +479,19 @@ bool frmExpenseAmortize::Run()
     dialog.presetRun(receivables(), code, name, currency, total);
     const QString user = core::login().userId;
     const QString today = core::GetToday().toString(Qt::ISODate);
-    dialog.run = [lines, currency, user, today, code](Bus_Income &receipt) {
+    dialog.run = [this, lines, currency, user, today, code](Bus_Income &receipt) {
         WriteOffRunResult refused;
+        // A second 确认 after a run whose outcome was lost asks first.
+        if (!m_readBack.readyToWrite(kWoTip))
+            return refused;
         if (receipt.BalanceCoID().trimmed().compare(code, Qt::CaseInsensitive) != 0
             && !woAcceptOtherPartyFees(lines, receipt.BalanceCoID(), &refused.error))
             return refused;
-        return RunWriteOff(receipt, lines, currency, user, today);
+        WriteOffRunResult result = RunWriteOff(receipt, lines, currency, user, today);
+        const QString what = QStringLiteral("本次核销");
+        if (!result.ok && m_readBack.heldUnknown(what, [this] { Grid1->setMaxRows(0); }))
+            result.error = core::SavedReadBack::unknownText(what);
+        return result;
     };
     // A payment already recorded is used before a new one is typed.
     const int open = OpenReceiptCount(code, receivables() ? QStringLiteral("收入") : QStringLiteral("支出"), currency, total);

@@ -111,6 +111,12 @@ QString outcomeUnknownText()
                           "请重新打开该单据或刷新列表，查看本次的修改是否已在其中，再决定是否重新操作。");
 }
 
+QString unresolvedText()
+{
+    return QStringLiteral("上次提交时与数据库服务器的连接中断，至今仍无法从服务器得知那次操作是否已保存，"
+                          "在得知之前不再保存。请确认服务器已启动、网络畅通后重试。");
+}
+
 QString &sessionProgramName()
 {
     static QString name = QStringLiteral("Vantorra");
@@ -1062,6 +1068,10 @@ bool Connection::begin()
         ++m_transactionDepth;
         return true;
     }
+    // Nothing is written while an earlier commit may or may not stand: its
+    // records learn first whether they are stored.
+    if (m_unresolved && resolveCommit() == TxScope::Unknown)
+        return false;
     if (!execute(QStringLiteral("BEGIN")))
         return false;
     m_transactionDepth = 1;
@@ -1106,10 +1116,45 @@ bool Connection::commit()
     // which marks the scopes on it rolled back, though the server may then
     // say the transaction committed. Its answer is theirs.
     std::vector<ScopeEntry> scopes = std::exchange(m_scopes, {});
-    const bool ok = Sending::commit(*this, ids->at(0, 0).toString(), ids->at(0, 1).toString());
+    const QString xid = ids->at(0, 0).toString(), pid = ids->at(0, 1).toString();
+    const bool ok = Sending::commit(*this, xid, pid);
     m_scopes = std::move(scopes);
+    if (!ok && m_lastError.code == kOutcomeUnknownCode && !xid.isEmpty()) {
+        // Kept to be asked about again: its records are neither saved nor
+        // unsaved until then.
+        auto unresolved = std::make_shared<UnresolvedCommit>();
+        unresolved->xid = xid;
+        unresolved->backendPid = pid;
+        for (const ScopeEntry &e : m_scopes)
+            if (!e.scope->parent)
+                unresolved->scopes.push_back(e.scope);
+        endScopes(TxScope::Unknown);
+        m_unresolved = std::move(unresolved);
+        return false;
+    }
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
     return ok;
+}
+
+TxScope::State Connection::resolveCommit()
+{
+    if (!m_unresolved)
+        return TxScope::Committed;
+    const TxScope::State state = transactionOutcome(*this, m_unresolved->xid, m_unresolved->backendPid);
+    if (state == TxScope::Open && m_lastError.isError()) {
+        // Still away: still unknown.
+        m_lastError = {kOutcomeUnknownCode, unresolvedText(), m_lastError.serverText.isEmpty()
+                                                                  ? m_lastError.message
+                                                                  : m_lastError.serverText};
+        return TxScope::Unknown;
+    }
+    m_lastError = {};
+    const std::shared_ptr<UnresolvedCommit> settled = std::exchange(m_unresolved, nullptr);
+    settled->untold = state == TxScope::Open;
+    settled->state = state == TxScope::Committed ? TxScope::Committed : TxScope::RolledBack;
+    for (const auto &scope : settled->scopes)
+        scope->state = settled->state;
+    return settled->state;
 }
 
 void Connection::dropSavepointMarks()

@@ -42,7 +42,8 @@ struct ConnectionParams {
 // One transaction or savepoint, as the work done inside it ends: a record
 // keeps its written values as saved only once the work is committed.
 struct TxScope {
-    enum State { Open, Merged, Committed, RolledBack };
+    // Unknown: committed or not, the server could not yet be asked.
+    enum State { Open, Merged, Committed, RolledBack, Unknown };
     State state = Open;
     std::shared_ptr<TxScope> parent; // where a released savepoint's work went
     // Open, Committed or RolledBack, following released savepoints outward.
@@ -55,11 +56,26 @@ struct TxScope {
     }
 };
 
+// A commit whose answer was lost while the server was away: until the
+// server is asked again (the transaction's id), no one knows whether its
+// work is stored. Its scopes stay Unknown until then.
+struct UnresolvedCommit {
+    QString xid, backendPid;
+    std::vector<std::shared_ptr<TxScope>> scopes;
+    // Unknown until asked; then Committed or RolledBack.
+    TxScope::State state = TxScope::Unknown;
+    // The server answered but keeps no trace of it (too old): taken as not
+    // stored by the records, said as untold to the clerk.
+    bool untold = false;
+};
+
 struct DbError {
     QString code;    // SQLSTATE or the driver's code
     QString message;    // what the user reads (ServerErrorText for a server's refusal)
     QString serverText; // the server's own text, for the record; empty for our own errors
     bool isError() const { return !message.isEmpty() || !code.isEmpty(); }
+    // The link dropped under a commit and whether it stands is not known.
+    bool outcomeUnknown() const { return code == QLatin1String("08007"); }
 };
 
 class Connection {
@@ -107,6 +123,13 @@ public:
     bool commit();
     bool rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // The last commit whose outcome is still unknown; null when none. The
+    // next transaction asks the server about it before it begins.
+    std::shared_ptr<const UnresolvedCommit> unresolvedCommit() const { return m_unresolved; }
+    // Asks the server what became of the unresolved commit and settles its
+    // scopes: Committed, RolledBack, or Unknown while the server cannot be
+    // reached (lastError says why). Committed when there is none.
+    TxScope::State resolveCommit();
     // The innermost open transaction or savepoint; null outside a transaction.
     std::shared_ptr<const TxScope> currentScope() const
     {
@@ -222,6 +245,7 @@ private:
     };
     std::vector<ScopeEntry> m_scopes;
     void endScopes(TxScope::State state);
+    std::shared_ptr<UnresolvedCommit> m_unresolved;
     // The statements that send what is held back (a release, a savepoint),
     // marked as sent; heldBackAnswered() puts back what failed.
     QStringList takeHeldBack();

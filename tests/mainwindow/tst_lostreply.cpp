@@ -365,6 +365,136 @@ private slots:
         QVERIFY2(points >= 2 && storedAndSaid >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAndSaid)));
     }
 
+    // The answer to the COMMIT is lost and the server stays away: the window
+    // holds "unknown", writes nothing while the server cannot say, and once
+    // it is back its next press asks and shows what it says: the save stored
+    // (the window shows it, a further press stores nothing new) or not (the
+    // edits stay and the press after it stores them once).
+    void unknownOutcomeAskedBeforeTheNextWrite_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("voucher") << 0;
+        QTest::newRow("receipt") << 1;
+        QTest::newRow("write-off") << 2;
+    }
+    void unknownOutcomeAskedBeforeTheNextWrite()
+    {
+        QFETCH(int, kind);
+        QStringList wrong;
+        int unknowns = 0;
+        for (int n = 1; n <= 60; ++n) {
+            const QString amount = lostreply::amountOf(kind == 0 ? 900 : 650, n, "44");
+            const QString fee = QStringLiteral("WU%1").arg(n);
+            std::unique_ptr<ledger::frmPZ> pz;
+            std::unique_ptr<settlement::frmExpenseAmortizeIncome> income;
+            std::unique_ptr<settlement::frmExpenseAmortize> bench;
+            std::function<void()> press;
+            std::function<QString()> shown;
+            std::function<QStringList()> stored;
+            if (kind == 0) {
+                pz = std::make_unique<ledger::frmPZ>();
+                QComboBox *box = pz->form()->CboNY;
+                box->setCurrentIndex(box->findData(QStringLiteral("203002")));
+                pz->Sp()->setMaxRows(0);
+                lostreply::typeVoucherLine(*pz, 1, QStringLiteral("101"), amount, QString());
+                lostreply::typeVoucherLine(*pz, 2, QStringLiteral("600"), QString(), amount);
+                press = [&] { pz->Save(); };
+                shown = [&] { return pz->form()->txtPZBH->text().trimmed(); };
+                stored = [&] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT pzbh FROM f_pz WHERE jfhj = ?::numeric"), {amount});
+                };
+            } else if (kind == 1) {
+                income = std::make_unique<settlement::frmExpenseAmortizeIncome>(settlement::frmExpenseAmortizeIncome::Editor);
+                income->cboIncomeType->setCurrentText(QStringLiteral("收入"));
+                income->txtBalanceCoNo->setText(QStringLiteral("C009"));
+                income->txtBalanceCoName->setText(QStringLiteral("青岛九号物流有限公司"));
+                income->cboCurrID->setCurrentText(QStringLiteral("CNY"));
+                income->txtIncomeAmount->setText(amount);
+                press = [&] { income->Confirm(); };
+                shown = [&] { return income->txtAID->text().trimmed(); };
+                stored = [&] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT aid::text FROM bus_income WHERE balancecoid = 'C009' "
+                                                                "AND incomeamount = ?::numeric AND delflag = 0"),
+                                                 {amount});
+                };
+            } else {
+                fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("300.00"));
+                QVERIFY(f.ObjToDb(f));
+                QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {fee}));
+                bench = std::make_unique<settlement::frmExpenseAmortize>();
+                bench->setFilterKind(1);
+                bench->txtBalanceCoID->setText(QStringLiteral("C001"));
+                bench->txtBalanceCo->setText(QStringLiteral("上海远航国际贸易有限公司"));
+                bench->cboCurrID->setCurrentText(QStringLiteral("CNY"));
+                QVERIFY(bench->loadFees(QStringLiteral("'%1'").arg(fee)));
+                bench->showReceiptPicker = [](settlement::frmIncome &) {};
+                bench->showReceiptDialog = [](settlement::frmExpenseAmortizeIncome &d) { d.Confirm(); };
+                press = [&] { bench->Run(); };
+                shown = [&] { return bench->Grid1->MaxRows() == 0 ? QStringLiteral("-") : QStringLiteral("<fees>"); };
+                stored = [&] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT bus_aid::text FROM bus_apportion "
+                                                                "WHERE expenseid = ? AND delflag = 0"),
+                                                 {fee});
+                };
+            }
+            test::MessageRecorder rec;
+            QStringList said;
+            const auto pressed = [&] {
+                rec.clear();
+                ui::newPress();
+                press();
+                const QStringList boxes = lostreply::told(rec);
+                said << boxes.join(u'+') << QStringLiteral("--");
+                return boxes;
+            };
+            m_cutter->cutAnswer(n, true);
+            const QStringList first = pressed();
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const bool unknown = first.size() == 1 && first.first().contains(QStringLiteral("无法告知"));
+            if (!unknown) {
+                m_cutter->startServer();
+                if (!cut)
+                    break;
+                continue;
+            }
+            ++unknowns;
+            const QStringList atFirst = stored();
+            // Still away: nothing written, one box.
+            const QStringList away = pressed();
+            const QStringList whileAway = stored();
+            m_cutter->startServer();
+            const QStringList asked = pressed();
+            const QStringList afterAsking = stored();
+            const QString shownAfterAsking = shown();
+            // Once more: an untouched window stores nothing new; one whose
+            // save did not stand stores it now.
+            pressed();
+            const QStringList keys = stored();
+            const QString where = QStringLiteral("answer %1 cut: stored [%2] [%3] [%4] [%5], window shows %6, told [%7]")
+                                      .arg(n)
+                                      .arg(atFirst.join(u','), whileAway.join(u','), afterAsking.join(u','), keys.join(u','),
+                                           shownAfterAsking, said.join(u'|'));
+            const bool toldStored = asked.size() == 1 && asked.first().contains(QStringLiteral("已保存"))
+                                    && asked.first().contains(QStringLiteral("查明"));
+            const bool toldNotStored = asked.size() == 1 && asked.first().contains(QStringLiteral("没有保存"));
+            if (away.size() != 1 || whileAway != atFirst || afterAsking != atFirst || keys.size() != 1)
+                wrong << where;
+            else if (toldStored != (atFirst.size() == 1) || toldNotStored != atFirst.isEmpty())
+                wrong << where;
+            else if (toldStored && kind != 2 && shownAfterAsking != atFirst.first())
+                wrong << where;
+            else if (toldStored && kind == 2 && shownAfterAsking != u"-")
+                wrong << where;
+            else if (keys != atFirst && !atFirst.isEmpty())
+                wrong << where;
+            if (!cut)
+                break;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(unknowns >= 1, qPrintable(QString::number(unknowns)));
+    }
+
     void storedOnceAndToldTrue_data()
     {
         QTest::addColumn<int>("index");
