@@ -56,6 +56,27 @@ int LoadedFeeMatch::find(const QString &fee)
 
 BillWindowBase::BillWindowBase(QWidget *parent) : QDialog(parent) {}
 
+bool BillWindowBase::outcomeUnknown(const QString &number, const QString &saved)
+{
+    return m_readBack.outcomeUnknown(
+        saved,
+        [this, number] {
+            m_readBackNumber = number;
+            m_readBackLines = true;
+        },
+        kBillTip);
+}
+
+void BillWindowBase::showStored(const QString &number, bool readLines, const QString &done, const QString &saved,
+                                ui::Icon icon)
+{
+    m_readBackNumber = number;
+    m_readBackLines = readLines;
+    if (!m_readBack.afterSave(done, saved, icon, kBillTip))
+        // A later read takes every part again.
+        m_readBackLines = true;
+}
+
 bool BillWindowBase::linesStillShown(HeaderKind kind, const QString &number, bool headerChanged, bool anyAdded,
                                      const QStringList &removed, HeaderCheck &stamps, bool &shown, QString &failure)
 {

@@ -4,6 +4,7 @@
 // and contact lists, and the unsaved-change tracking. The two forms name
 // their common controls alike; each window hands them over once.
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "client/settlement/AccountHeaderRecord.h"
 
 #include <QDialog>
@@ -112,6 +113,24 @@ protected:
 
     // The state a later HasUnsavedChanges compares with.
     void recordUnchangedState();
+    // After a save the server stored: the document read back (its lines
+    // too unless the grid already shows them as stored) and `done` said,
+    // or that it is saved and could not be shown; until it is read, the
+    // window writes nothing (m_readBack.readyToWrite before a save).
+    void showStored(const QString &number, bool readLines, const QString &done, const QString &saved,
+                    ui::Icon icon = ui::Icon::Information);
+    // After a failed save: when its commit's outcome could not be learnt,
+    // one box says so and the window writes nothing until the server has
+    // said whether the document stands (then read back, or saved again).
+    bool outcomeUnknown(const QString &number, const QString &saved);
+    // The window's own read of a stored document: header, then lines.
+    virtual bool readStored(const QString &number, bool lines) = 0;
+    core::SavedReadBack m_readBack{[this] {
+        if (!readStored(m_readBackNumber, m_readBackLines))
+            return false;
+        recordUnchangedState();
+        return true;
+    }};
     // A save with nothing to write: the document's state and its lines'
     // stamps, read on the locked row, say what must be read again (the
     // header when its version moved, the lines when their stamps did). The
@@ -192,6 +211,8 @@ protected:
     // before it: what an unchanged save checks the stored document against.
     LineStamps m_stamps;
     QString m_headerVersion;
+    QString m_readBackNumber;
+    bool m_readBackLines = true;
 };
 
 // The fee numbers of the lines a window loaded, matched case-blind with

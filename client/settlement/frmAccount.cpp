@@ -679,6 +679,8 @@ AccountSaveResult frmAccount::Save()
         m_hasSaved = false;
         m_loadedLines.clear();
     }
+    if (!m_readBack.readyToWrite(kBillTip))
+        return AccountSaveResult::Failed;
     const QString kind = numberingKind();
     if (kind.isEmpty())
         return AccountSaveResult::Failed;
@@ -750,6 +752,8 @@ AccountSaveResult frmAccount::Save()
         // any message waits for the user.
     }
     spread::SpreadGrid *g = u->Grid1;
+    if (!failure.isEmpty() && outcomeUnknown(bill, QStringLiteral("帐单 %1").arg(bill)))
+        return AccountSaveResult::Failed;
     if (!failure.isEmpty()) {
         // Nothing was stored: the rows stay as the clerk left them, a
         // refused fee marked.
@@ -760,7 +764,6 @@ AccountSaveResult frmAccount::Save()
         return AccountSaveResult::Failed;
     }
     // Tell: the window shows the bill as stored, with its lines.
-    CmdLoad_Bus_Account(bill);
     if (shown) {
         // The lines this save took off leave the copies it is made against.
         QSet<QString> gone;
@@ -770,20 +773,21 @@ AccountSaveResult frmAccount::Save()
         }
         std::erase_if(m_loadedLines,
                       [&](const Bus_AccountDetail &l) { return gone.contains(l.ExpenseID().trimmed().toCaseFolded()); });
-    } else {
-        CmdLoad_Bus_AccountDetail(bill);
     }
     u->Label13->setText(QStringLiteral("正常"));
-    recordUnchangedState();
+    const QString saved = QStringLiteral("帐单 %1").arg(bill);
     if (!refused.isEmpty()) {
-        BillWarn(QStringLiteral("帐单 %1 已保存,以下费用未能进入帐单,已从帐单中移除:\n").arg(bill) + refused.join(u'\n'));
+        showStored(bill, !shown,
+                   QStringLiteral("帐单 %1 已保存,以下费用未能进入帐单,已从帐单中移除:\n").arg(bill) + refused.join(u'\n'),
+                   saved, ui::Icon::Warning);
         return AccountSaveResult::SavedWithRefusedLines;
     }
     if (!m_warnings.isEmpty()) {
-        BillWarn(QStringLiteral("帐单 %1 已保存,以下记录未能写入:\n").arg(bill) + m_warnings.join(u'\n'));
+        showStored(bill, !shown, QStringLiteral("帐单 %1 已保存,以下记录未能写入:\n").arg(bill) + m_warnings.join(u'\n'),
+                   saved, ui::Icon::Warning);
         return AccountSaveResult::Saved;
     }
-    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
+    showStored(bill, !shown, QStringLiteral("帐单信息保存成功,请继续..."), saved);
     return AccountSaveResult::Saved;
 }
 

@@ -81,6 +81,12 @@ public:
 
     const Bus_Account &savedCopy() const { return m_saved; }
 
+protected:
+    bool readStored(const QString &number, bool lines) override
+    {
+        return CmdLoad_Bus_Account(number) && (!lines || CmdLoad_Bus_AccountDetail(number));
+    }
+
 private:
     void mapControls();
     void objToForm();

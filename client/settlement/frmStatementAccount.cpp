@@ -582,6 +582,8 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("已经作废，不能保存！"), QStringLiteral("  提示"));
         return false;
     }
+    if (!m_readBack.readyToWrite(kBillTip))
+        return false;
     const QString kind = numberingKind();
     if (kind.isEmpty())
         return false;
@@ -646,13 +648,14 @@ bool frmStatementAccount::Save()
         if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }
+    if (!failure.isEmpty() && outcomeUnknown(number, QStringLiteral("对帐单 %1").arg(number)))
+        return false;
     if (!failure.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
     // Tell: the window shows the statement as stored, with its lines; the
     // lines only when others than those this save took off changed.
-    CmdLoad_bus_StatementAccount(number);
     if (shown) {
         QSet<QString> gone;
         for (const QString &fee : removed) {
@@ -663,11 +666,8 @@ bool frmStatementAccount::Save()
             return gone.contains(l.ExpenseID().trimmed().toCaseFolded());
         });
         showOwedFigure();
-    } else {
-        CmdLoad_bus_StatementAccountDetail(number);
     }
-    recordUnchangedState();
-    ui::showMessage(kStatementSavedText, ui::Icon::Information, kBillTip);
+    showStored(number, !shown, kStatementSavedText, QStringLiteral("对帐单 %1").arg(number));
     return true;
 }
 

@@ -79,6 +79,10 @@ public:
     const bus_StatementAccount &savedCopy() const { return m_saved; }
 
 protected:
+    bool readStored(const QString &number, bool lines) override
+    {
+        return CmdLoad_bus_StatementAccount(number) && (!lines || CmdLoad_bus_StatementAccountDetail(number));
+    }
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

@@ -16,6 +16,7 @@
 #include "client/ledger/frmPZLB.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmAccount.h"
+#include "client/settlement/frmStatementAccount.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/settlement/SettlementTestSupport.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmConsign.h"
 #include "ui_frmAccount.h"
+#include "ui_frmStatementAccount.h"
 #include "ui_frmPZ.h"
 
 #include <QComboBox>
@@ -493,6 +495,116 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         QVERIFY2(unknowns >= 1, qPrintable(QString::number(unknowns)));
+    }
+
+    // A bill or statement the server stored while the window's read-back
+    // (or the answer to its COMMIT) was lost and the server stayed away: the
+    // window never takes it or its lines for new. A press while the server
+    // is away writes nothing; once it is back the window reads the document
+    // (or asks whether it stands), and a later save with one change stands.
+    void storedDocumentNeverTakenForNew_data()
+    {
+        QTest::addColumn<bool>("bill");
+        QTest::newRow("bill") << true;
+        QTest::newRow("statement") << false;
+    }
+    void storedDocumentNeverTakenForNew()
+    {
+        QFETCH(bool, bill);
+        QStringList wrong;
+        int points = 0, storedAtFirst = 0;
+        for (int n = 1; n <= 60; ++n) {
+            const QString party = QStringLiteral("%1%2").arg(bill ? QStringLiteral("RB") : QStringLiteral("RS")).arg(n);
+            const QString fee = party + QStringLiteral("F");
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES (?, ?, ?, 1, 0)"),
+                            {party, QStringLiteral("单位") + party, party}));
+            {
+                fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), bill ? QStringLiteral("USD") : QStringLiteral("CNY"),
+                                                   QStringLiteral("10.00"));
+                f.setBalanceUnitID(party);
+                f.setBalanceUnitName(QStringLiteral("单位") + party);
+                QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+                QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {fee}));
+            }
+            std::unique_ptr<settlement::frmAccount> billWindow;
+            std::unique_ptr<settlement::frmStatementAccount> statement;
+            if (bill) {
+                fees::editFeeAccount().mode = 1;
+                fees::editFeeAccount().context = {QStringLiteral("J1"), party, QStringLiteral("单位") + party, QString()};
+                billWindow = std::make_unique<settlement::frmAccount>();
+                billWindow->cmnInitBasic();
+            } else {
+                statement = std::make_unique<settlement::frmStatementAccount>();
+                statement->FeeAccountMode = 1;
+                statement->cmnInitBasic();
+                statement->ui()->txtBalanceCoNO->setText(party);
+                statement->ui()->txtBalanceCo->setProperty("vtTag", party);
+                statement->ui()->txtBalanceCo->setText(QStringLiteral("单位") + party);
+                statement->cmnGetUnitFees(party);
+            }
+            const auto save = [&] {
+                ui::newPress();
+                if (bill)
+                    billWindow->Save();
+                else
+                    statement->Save();
+            };
+            QLineEdit *remark = bill ? billWindow->ui()->txtAccountRemark : statement->ui()->txtAccountRemark;
+            QLineEdit *number = bill ? billWindow->ui()->txtAccountID : statement->ui()->txtAccountID;
+            const QString table = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
+            const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
+            const auto stored = [&] {
+                return lostreply::storedKeys(QStringLiteral("SELECT DISTINCT d.accountid || ':' || coalesce(a.accountremark, '') "
+                                                            "FROM %1 d JOIN %2 a ON a.accountid = d.accountid "
+                                                            "WHERE d.expenseid = ? AND d.bdelflag = 0 AND a.delflag = 0")
+                                                 .arg(lines, table),
+                                             {fee});
+            };
+            test::MessageRecorder rec;
+            QStringList said;
+            const auto press = [&] {
+                rec.clear();
+                save();
+                const QStringList boxes = lostreply::told(rec);
+                said << boxes.join(u'+') << QStringLiteral("--");
+                return boxes;
+            };
+            m_cutter->cutAnswer(n, true);
+            press();
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const QStringList first = stored();
+            const QStringList away = press();
+            const QStringList whileAway = stored();
+            m_cutter->startServer();
+            press();
+            const QStringList afterBack = stored();
+            // One change, saved: it stands on the one document.
+            remark->setText(QStringLiteral("改%1").arg(n));
+            const QStringList last = press();
+            const QStringList keys = stored();
+            const QString where = QStringLiteral("answer %1 cut: stored [%2] [%3] [%4] [%5], window shows %6, told [%7]")
+                                      .arg(n)
+                                      .arg(first.join(u','), whileAway.join(u','), afterBack.join(u','), keys.join(u','),
+                                           number->text(), said.join(u'|'));
+            const QString lastSaid = last.join(u'|');
+            if (away.size() > 1 || whileAway != first || afterBack.size() > 1 || (!first.isEmpty() && afterBack != first))
+                wrong << where;
+            else if (keys.size() != 1 || !keys.first().endsWith(QStringLiteral(":改%1").arg(n))
+                     || keys.first().section(u':', 0, 0) != number->text().trimmed())
+                wrong << where;
+            else if (!first.isEmpty() && keys.first().section(u':', 0, 0) != first.first().section(u':', 0, 0))
+                wrong << where;
+            else if (last.size() != 1 || lastSaid.contains(QStringLiteral("其他用户")) || lastSaid.contains(QStringLiteral("已存在"))
+                     || lastSaid.contains(QStringLiteral("失败")))
+                wrong << where;
+            storedAtFirst += first.size() == 1;
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(points >= 2 && storedAtFirst >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAtFirst)));
     }
 
     void storedOnceAndToldTrue_data()
