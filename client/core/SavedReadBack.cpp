@@ -11,7 +11,8 @@ namespace {
 bool saysServerAway(const QStringList &held)
 {
     for (const QString &t : held)
-        if (t.contains(QStringLiteral("无法连接数据库服务器")) || t.contains(QStringLiteral("连接中断")))
+        if (t.contains(QStringLiteral("无法连接数据库服务器")) || t.contains(QStringLiteral("连接中断"))
+            || t.contains(QStringLiteral("连接已中断")))
             return true;
     return false;
 }
@@ -38,7 +39,9 @@ bool SavedReadBack::readQuietly(QStringList *held)
     });
     const bool ok = m_readBack && m_readBack();
     ui::setMessageSink(previous);
-    return ok;
+    // A load that goes on past a part it could not read (the lines of a
+    // document) has not shown what is stored.
+    return ok && !saysServerAway(*held);
 }
 
 bool SavedReadBack::afterSave(const QString &done, const QString &saved, ui::Icon icon, const QString &title)

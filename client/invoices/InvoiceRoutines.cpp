@@ -933,6 +933,9 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
         return s.result;
     if (!tx.commit()) {
         s.fail(Db().lastError());
+        // Whether it stands is asked later: the number it may have stored.
+        if (Db().lastError().outcomeUnknown())
+            s.result.aid = s.aid;
         return s.result;
     }
     s.result.aid = s.aid;

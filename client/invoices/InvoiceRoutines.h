@@ -136,7 +136,7 @@ struct InvoiceSaveResult {
     // writes, added or removed fees while this save writes the block, or
     // voided the document; the message names the fees.
     enum Outcome { Saved, DuplicateNumber, HeaderRefused, NothingLinked, BlockMismatch, ChangedElsewhere, Failed } outcome = Failed;
-    QString aid;               // the header's AID after a commit
+    QString aid;               // the header's AID after a commit, or one whose outcome is unknown
     QStringList failedFees;    // fees whose link could not be written (their rows turn red)
     QStringList failedReasons; // why, one per failed fee
     QString blockColumn;       // BlockMismatch: the column of the amount block that does not add up

@@ -773,6 +773,8 @@ void frmInvoice::ClearFees()
 bool frmInvoice::SaveInvoice()
 {
     auto *u = m_ui.get();
+    if (!m_readBack.readyToWrite(kTip))
+        return false;
     core::ClearInvalidMarks(this);
     updateAmountFromGrid(true);
     // Validation.
@@ -861,6 +863,14 @@ bool frmInvoice::SaveInvoice()
     if (r.outcome != InvoiceSaveResult::Saved) {
         std::swap(header, m_header);
         std::swap(cal, m_cal);
+        const QString aid = r.aid;
+        if (m_readBack.outcomeUnknown(QStringLiteral("%1 %2").arg(documentWord(), u->txtInvoiceID->text().trimmed()),
+                                      [this, aid] {
+                                          if (!aid.isEmpty())
+                                              m_aid = aid;
+                                      },
+                                      kTip))
+            return false;
         if (r.outcome == InvoiceSaveResult::DuplicateNumber) {
             warn(QStringLiteral("存在相同的%1号!").arg(documentWord()));
         } else if (r.outcome == InvoiceSaveResult::ChangedElsewhere) {
@@ -889,11 +899,11 @@ bool frmInvoice::SaveInvoice()
     m_headerCopy = m_header;
     m_calCopy = m_cal;
     m_mode = 2;
-    {
-        db::DbError linkError;
-        LoadDocumentLinks(m_aid, m_links, linkError);
-    }
     if (r.partial()) {
+        {
+            db::DbError linkError;
+            LoadDocumentLinks(m_aid, m_links, linkError);
+        }
         // The window shows what was stored: the block and the amount of the
         // fees on the document; the red rows are the ones left out.
         readBackHeader();
@@ -915,8 +925,8 @@ bool frmInvoice::SaveInvoice()
     }
     // The window shows the document as stored, read back: another desk's
     // header, block, words and lines that stood beside this save included.
-    LoadInvoice(m_aid);
-    ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, kTip);
+    m_readBack.afterSave(QStringLiteral("保存完成"), QStringLiteral("%1 %2").arg(documentWord(), u->txtInvoiceID->text().trimmed()),
+                         ui::Icon::Information, kTip);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // grid and printable amount block, saved in one transaction, printed through
 // the print program, stepped through the invoice list and voided.
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/invoices/InvoiceRecords.h"
 #include "client/invoices/InvoiceRoutines.h"
@@ -149,6 +150,12 @@ private:
     basedata::clsActorOperatorNew *m_payBinder = nullptr;
     basedata::clsActorOperatorNew *m_receiveBinder = nullptr;
     QString m_aid;
+    // The stored document read back after its save: its links, then the
+    // document as every other load shows it.
+    core::SavedReadBack m_readBack{[this] {
+        db::DbError linkError;
+        return LoadDocumentLinks(m_aid, m_links, linkError) && LoadInvoice(m_aid);
+    }};
     int m_mode = 1;
     int m_listRow = 0;
     bool m_outputLocked = false;

@@ -17,6 +17,8 @@
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
+#include "client/invoices/frmInvoice.h"
+#include "ui_frmInvoice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/settlement/SettlementTestSupport.h"
@@ -497,24 +499,26 @@ private slots:
         QVERIFY2(unknowns >= 1, qPrintable(QString::number(unknowns)));
     }
 
-    // A bill or statement the server stored while the window's read-back
+    // A bill, statement or invoice the server stored while the window's read-back
     // (or the answer to its COMMIT) was lost and the server stayed away: the
     // window never takes it or its lines for new. A press while the server
     // is away writes nothing; once it is back the window reads the document
     // (or asks whether it stands), and a later save with one change stands.
     void storedDocumentNeverTakenForNew_data()
     {
-        QTest::addColumn<bool>("bill");
-        QTest::newRow("bill") << true;
-        QTest::newRow("statement") << false;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("bill") << 0;
+        QTest::newRow("statement") << 1;
+        QTest::newRow("invoice") << 2;
     }
     void storedDocumentNeverTakenForNew()
     {
-        QFETCH(bool, bill);
+        QFETCH(int, kind);
+        const bool bill = kind == 0, invoice = kind == 2;
         QStringList wrong;
         int points = 0, storedAtFirst = 0;
         for (int n = 1; n <= 60; ++n) {
-            const QString party = QStringLiteral("%1%2").arg(bill ? QStringLiteral("RB") : QStringLiteral("RS")).arg(n);
+            const QString party = QStringLiteral("%1%2").arg(QStringList{"RB", "RS", "RI"}.at(kind)).arg(n);
             const QString fee = party + QStringLiteral("F");
             QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES (?, ?, ?, 1, 0)"),
                             {party, QStringLiteral("单位") + party, party}));
@@ -528,7 +532,13 @@ private slots:
             }
             std::unique_ptr<settlement::frmAccount> billWindow;
             std::unique_ptr<settlement::frmStatementAccount> statement;
-            if (bill) {
+            std::unique_ptr<invoices::frmInvoice> invoiceWindow;
+            if (invoice) {
+                invoiceWindow = std::make_unique<invoices::frmInvoice>();
+                invoiceWindow->STLExpenseID = QStringList{fee};
+                invoiceWindow->Load();
+                invoiceWindow->ui()->txtInvoiceID->setText(QStringLiteral("LRI%1").arg(n));
+            } else if (bill) {
                 fees::editFeeAccount().mode = 1;
                 fees::editFeeAccount().context = {QStringLiteral("J1"), party, QStringLiteral("单位") + party, QString()};
                 billWindow = std::make_unique<settlement::frmAccount>();
@@ -544,16 +554,27 @@ private slots:
             }
             const auto save = [&] {
                 ui::newPress();
-                if (bill)
+                if (invoice)
+                    invoiceWindow->SaveInvoice();
+                else if (bill)
                     billWindow->Save();
                 else
                     statement->Save();
             };
-            QLineEdit *remark = bill ? billWindow->ui()->txtAccountRemark : statement->ui()->txtAccountRemark;
-            QLineEdit *number = bill ? billWindow->ui()->txtAccountID : statement->ui()->txtAccountID;
+            QLineEdit *remark = invoice ? invoiceWindow->ui()->txtInvoiceRemark
+                              : bill    ? billWindow->ui()->txtAccountRemark
+                                        : statement->ui()->txtAccountRemark;
+            QLineEdit *number = invoice ? invoiceWindow->ui()->txtInvoiceID
+                              : bill    ? billWindow->ui()->txtAccountID
+                                        : statement->ui()->txtAccountID;
             const QString table = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
             const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
             const auto stored = [&] {
+                if (invoice)
+                    return lostreply::storedKeys(QStringLiteral("SELECT DISTINCT i.invoiceid || ':' || i.invoiceremark "
+                                                                "FROM bus_invoiceexpense d JOIN bus_invoice i ON i.aid = d.aid "
+                                                                "WHERE d.expenseid = ? AND d.delflag = 0 AND i.delflag = 0"),
+                                                 {fee});
                 return lostreply::storedKeys(QStringLiteral("SELECT DISTINCT d.accountid || ':' || coalesce(a.accountremark, '') "
                                                             "FROM %1 d JOIN %2 a ON a.accountid = d.accountid "
                                                             "WHERE d.expenseid = ? AND d.bdelflag = 0 AND a.delflag = 0")
