@@ -4,6 +4,8 @@
 #include "client/core/LoginSession.h"
 #include "client/settlement/SettlementLookups.h"
 
+#include <optional>
+
 namespace vt::settlement {
 
 using namespace core;
@@ -103,19 +105,22 @@ bool Bus_Income::insertReturningAid(Bus_Income &obj)
         else
             params << QVariant(QMetaType::fromType<QString>());
     }
-    // In a transaction of its own, so that the number drawn is known even
-    // when the commit's answer is lost.
+    // In a transaction of its own (when not in the caller's), so that the
+    // number drawn is known even when the commit's answer is lost.
     m_insertedAid.clear();
-    db::Transaction tx(Db());
-    if (!tx.started())
-        return failWithDbError();
+    std::optional<db::Transaction> tx;
+    if (!Db().inTransaction()) {
+        tx.emplace(Db());
+        if (!tx->started())
+            return failWithDbError();
+    }
     const QVariant aid = Db().scalar(QStringLiteral("INSERT INTO bus_income (%1) VALUES (%2) RETURNING aid")
                                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                      params);
     if (!aid.isValid())
         return failWithDbError();
     m_insertedAid = aid.toString();
-    if (!tx.commit())
+    if (tx && !tx->commit())
         return failWithDbError();
     // The object is the stored receipt now: a second save updates it. Read
     // back for the server's stamps; a read that fails does not undo the
