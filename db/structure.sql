@@ -2503,6 +2503,38 @@ BEGIN
 END $$;
 
 --
+-- Name: settle_fee_without_rate(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fee_without_rate(p_fee public.citext) RETURNS numeric
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_words text;
+BEGIN
+    SELECT format('费用 %s（工作号 %s，%s %s，%s）没有汇率，不能折算为%s：请设置当日汇率后在费用中填写。',
+                  expenseid, consigncode, expensecurrid, trim_scale(expensesum), occurdate::date, settle_base_currency())
+      INTO v_words FROM bus_expense WHERE expenseid = p_fee;
+    RAISE EXCEPTION '%', coalesce(v_words, format('费用 %s 没有汇率，不能折算为%s。', p_fee, settle_base_currency()))
+        USING ERRCODE = 'P0001';
+END
+$$;
+
+--
+-- Name: settle_fee_yuan(numeric, numeric, public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fee_yuan(p_amount numeric, p_rate numeric, p_fee public.citext) RETURNS numeric
+    LANGUAGE sql STABLE PARALLEL SAFE
+    AS $$
+    SELECT CASE WHEN p_rate <> 0 THEN round(p_amount * p_rate, 2)
+                WHEN p_amount IS NULL THEN NULL
+                WHEN p_amount = 0 THEN 0.00
+                ELSE public.settle_fee_without_rate(p_fee) END
+$$;
+
+--
 -- Name: settle_fill_fee_rates(); Type: FUNCTION; Schema: public; Owner: -
 --
 
