@@ -2589,6 +2589,9 @@ DECLARE
     k record := settle_line_kind(p_table);
     v_curr citext;
     v_from citext;
+    v_doc citext;
+    v_day date;
+    v_factor numeric;
 BEGIN
     IF coalesce(cardinality(p_fees), 0) = 0 THEN
         RETURN;
@@ -2639,6 +2642,33 @@ BEGIN
     -- The lines this UPDATE wrote hold their conversion: its own statement
     -- trigger, which runs before the mark is taken down, has nothing to do.
     PERFORM set_config('vt.line_amounts_filling', '', true);
+    -- One conversion per currency and day on a document: a line converted
+    -- now beside one of its currency stored at another rate (a rate edited
+    -- since that line was stored, say between a clerk's opening and saving)
+    -- refuses the save, naming the rate. The rate table is held (share) by
+    -- this statement, so the rate read here is the one at the commit.
+    EXECUTE format(
+        'WITH n AS MATERIALIZED (
+             SELECT DISTINCT l.accountid, e.expensecurrid
+               FROM unnest($1, $2) AS l (accountid, expenseid)
+               JOIN bus_expense e ON e.expenseid = l.expenseid
+         )
+         SELECT a.accountid, n.expensecurrid, a.accountcurr, a.operatordate::date,
+                settle_conversion(n.expensecurrid, a.accountcurr, a.operatordate::date)
+           FROM n
+           JOIN %2$I a ON a.accountid = n.accountid AND a.accountcurr <> ''''
+          WHERE EXISTS (SELECT 1 FROM %1$I d JOIN bus_expense e ON e.expenseid = d.expenseid
+                         WHERE d.accountid = a.accountid AND d.bdelflag = 0 AND e.expensecurrid = n.expensecurrid
+                           AND d.%3$I IS DISTINCT FROM round(e.expensesum
+                                 * settle_conversion(n.expensecurrid, a.accountcurr, a.operatordate::date), 2))
+          ORDER BY 1, 2 LIMIT 1', k.lines, k.header, k.amount)
+        INTO v_doc, v_from, v_curr, v_day, v_factor USING p_accounts, p_fees;
+    IF v_doc IS NOT NULL THEN
+        RAISE EXCEPTION '%：已有的%费用按原汇率折算，%换算为%的汇率（%）现为 %：同一单据的同一币种只按一个汇率折算，请重新打开单据核对，或将费用加入新的单据。',
+            CASE WHEN k.lines = 'bus_accountdetail' THEN '帐单 ' ELSE '对帐单 ' END || v_doc, v_from, v_from, v_curr,
+            v_day, trim_scale(round(v_factor, 8))
+            USING ERRCODE = 'P0001';
+    END IF;
 END
 $_$;
 

@@ -1450,6 +1450,66 @@ private slots:
                  QStringLiteral("64.30"));
     }
 
+    // A document holds one conversion per currency and day, on two desks:
+    // a bill (statement) stored with a yuan line in dollars, another desk's
+    // dollar rate edit committed, then this desk's second yuan line is
+    // refused naming the rate, the stored line and total as they were; a
+    // document made after the edit takes both lines at the one new rate.
+    void documentConvertsEachCurrencyOnce_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("bill") << QStringLiteral("bus_account") << QStringLiteral("bus_accountdetail")
+                              << QStringLiteral("settledamount");
+        QTest::newRow("statement") << QStringLiteral("bus_statementaccount") << QStringLiteral("bus_statementaccountdetail")
+                                   << QStringLiteral("jsje");
+    }
+    void documentConvertsEachCurrencyOnce()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, lines);
+        QFETCH(QString, amount);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        m_set.clear(); // the set gets documents and a rate of this test's own
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,"
+            " expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum,"
+            " commisionproportion, commision, rate, occurdate, operatedate, operator, bauditing, validateflag, bck,"
+            " bspecial, binorout, bdelflag) SELECT id, 'SJ01', '', 'SH01', '上海甲货运公司', 'PREPAID', 'S33', '文件费',"
+            " 'CNY', 'SET', 1, 450.10, 450.10, 0, 0, 1, DATE '2026-11-20', DATE '2026-11-20', 'CAOZUO', 1, 1, 1, 0, 0, 0"
+            " FROM (VALUES ('OC1'), ('OC2'), ('OC3'), ('OC4')) v (id)")));
+        const QString document = QStringLiteral(
+            "INSERT INTO %1 (accountid, consigncode, accounttype, balanceco, balancecono, operatorid, operatordate,"
+            " accountcurr) VALUES (?, 'SJ01', '我方应收', '上海甲货运公司', 'SH01', 'CAOZUO', TIMESTAMP '2026-11-20 10:00', 'USD')")
+                                     .arg(header);
+        const QString line = QStringLiteral("INSERT INTO %1 (accountid, expenseid) VALUES (?, ?)").arg(lines);
+        QVERIFY(feeExec(document, {QStringLiteral("OZ1")}));
+        QVERIFY(feeExec(line, {QStringLiteral("OZ1"), QStringLiteral("OC1")}));
+        const QString stored = QStringLiteral("SELECT string_agg(%1::numeric(19,2)::text, ',' ORDER BY expenseid) FROM %2"
+                                              " WHERE accountid = ? AND bdelflag = 0")
+                                   .arg(amount, lines);
+        QCOMPARE(feeValue(stored, {QStringLiteral("OZ1")}), QStringLiteral("62.08"));
+        // The other desk edits the dollar rate of the document's day.
+        db::Connection rateDesk(QStringLiteral("rate_desk"));
+        QVERIFY(rateDesk.open(m_params));
+        QVERIFY(rateDesk.execute(QStringLiteral("UPDATE inf_exchangerate SET rateofexchange = 700 WHERE ycur = 'USD'"
+                                                " AND inuredate = DATE '2026-11-16'")));
+        QVERIFY(!core::Db().execute(line, {QStringLiteral("OZ1"), QStringLiteral("OC2")}));
+        const QString why = core::Db().lastError().message;
+        QVERIFY2(why.contains(QStringLiteral("OZ1")) && why.contains(QStringLiteral("CNY换算为USD"))
+                     && why.contains(QStringLiteral("0.14285714")),
+                 qPrintable(why));
+        QCOMPARE(feeValue(stored, {QStringLiteral("OZ1")}), QStringLiteral("62.08"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountamount::numeric(19,2)::text FROM %1 WHERE accountid = 'OZ1'").arg(header)),
+                 QStringLiteral("62.08"));
+        // Made after the edit: one conversion, the new rate.
+        QVERIFY(feeExec(document, {QStringLiteral("OZ2")}));
+        QVERIFY(feeExec(line, {QStringLiteral("OZ2"), QStringLiteral("OC3")}));
+        QVERIFY(feeExec(line, {QStringLiteral("OZ2"), QStringLiteral("OC4")}));
+        QCOMPARE(feeValue(stored, {QStringLiteral("OZ2")}), QStringLiteral("64.30,64.30"));
+    }
+
     // A new bill is never stored without its currency: with the 币种 box
     // empty the save is refused and nothing is stored.
     void newBillNeedsItsCurrency()
