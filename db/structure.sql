@@ -2419,10 +2419,14 @@ BEGIN
     END IF;
     LOCK TABLE settle_conversion_factor IN SHARE ROW EXCLUSIVE MODE;
     IF p_curs IS NULL THEN
+        WITH c AS MATERIALIZED (
+            SELECT k.ctid AS row_at, k.factor AS kept, x.factor
+              FROM settle_conversion_factor k
+             CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) x
+        )
         UPDATE settle_conversion_factor f SET factor = c.factor
-          FROM settle_conversion_factor k
-         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-         WHERE f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+          FROM c
+         WHERE f.ctid = c.row_at AND c.kept IS DISTINCT FROM c.factor;
         RETURN;
     END IF;
     -- One statement per currency over the hull of its periods, its factors
@@ -2433,11 +2437,15 @@ BEGIN
                FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
               WHERE u.cur IS NOT NULL
               GROUP BY u.cur LOOP
+        WITH c AS MATERIALIZED (
+            SELECT k.ctid AS row_at, k.factor AS kept, x.factor
+              FROM settle_conversion_factor k
+             CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) x
+             WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
+        )
         UPDATE settle_conversion_factor f SET factor = c.factor
-          FROM settle_conversion_factor k
-         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-         WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
-           AND f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+          FROM c
+         WHERE f.ctid = c.row_at AND c.kept IS DISTINCT FROM c.factor;
     END LOOP;
 END
 $$;
