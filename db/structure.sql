@@ -2419,10 +2419,14 @@ BEGIN
     END IF;
     LOCK TABLE settle_conversion_factor IN SHARE ROW EXCLUSIVE MODE;
     IF p_curs IS NULL THEN
+        WITH c AS MATERIALIZED (
+            SELECT k.ctid AS row_at, k.factor AS kept, x.factor
+              FROM settle_conversion_factor k
+             CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) x
+        )
         UPDATE settle_conversion_factor f SET factor = c.factor
-          FROM settle_conversion_factor k
-         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-         WHERE f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+          FROM c
+         WHERE f.ctid = c.row_at AND c.kept IS DISTINCT FROM c.factor;
         RETURN;
     END IF;
     -- One statement per currency over the hull of its periods, its factors
@@ -2433,11 +2437,15 @@ BEGIN
                FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
               WHERE u.cur IS NOT NULL
               GROUP BY u.cur LOOP
+        WITH c AS MATERIALIZED (
+            SELECT k.ctid AS row_at, k.factor AS kept, x.factor
+              FROM settle_conversion_factor k
+             CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) x
+             WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
+        )
         UPDATE settle_conversion_factor f SET factor = c.factor
-          FROM settle_conversion_factor k
-         CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) c
-         WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
-           AND f.ctid = k.ctid AND f.factor IS DISTINCT FROM c.factor;
+          FROM c
+         WHERE f.ctid = c.row_at AND c.kept IS DISTINCT FROM c.factor;
     END LOOP;
 END
 $$;
@@ -2503,6 +2511,38 @@ BEGIN
 END $$;
 
 --
+-- Name: settle_fee_without_rate(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fee_without_rate(p_fee public.citext) RETURNS numeric
+    LANGUAGE plpgsql STABLE PARALLEL SAFE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_words text;
+BEGIN
+    SELECT format('费用 %s（工作号 %s，%s %s，%s）没有汇率，不能折算为%s：请设置当日汇率后在费用中填写。',
+                  expenseid, consigncode, expensecurrid, trim_scale(expensesum), occurdate::date, settle_base_currency())
+      INTO v_words FROM bus_expense WHERE expenseid = p_fee;
+    RAISE EXCEPTION '%', coalesce(v_words, format('费用 %s 没有汇率，不能折算为%s。', p_fee, settle_base_currency()))
+        USING ERRCODE = 'P0001';
+END
+$$;
+
+--
+-- Name: settle_fee_yuan(numeric, numeric, public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fee_yuan(p_amount numeric, p_rate numeric, p_fee public.citext) RETURNS numeric
+    LANGUAGE sql STABLE PARALLEL SAFE
+    AS $$
+    SELECT CASE WHEN p_rate <> 0 THEN round(p_amount * p_rate, 2)
+                WHEN p_amount IS NULL THEN NULL
+                WHEN p_amount = 0 THEN 0.00
+                ELSE public.settle_fee_without_rate(p_fee) END
+$$;
+
+--
 -- Name: settle_fill_fee_rates(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2557,6 +2597,9 @@ DECLARE
     k record := settle_line_kind(p_table);
     v_curr citext;
     v_from citext;
+    v_doc citext;
+    v_day date;
+    v_factor numeric;
 BEGIN
     IF coalesce(cardinality(p_fees), 0) = 0 THEN
         RETURN;
@@ -2607,6 +2650,33 @@ BEGIN
     -- The lines this UPDATE wrote hold their conversion: its own statement
     -- trigger, which runs before the mark is taken down, has nothing to do.
     PERFORM set_config('vt.line_amounts_filling', '', true);
+    -- One conversion per currency and day on a document: a line converted
+    -- now beside one of its currency stored at another rate (a rate edited
+    -- since that line was stored, say between a clerk's opening and saving)
+    -- refuses the save, naming the rate. The rate table is held (share) by
+    -- this statement, so the rate read here is the one at the commit.
+    EXECUTE format(
+        'WITH n AS MATERIALIZED (
+             SELECT DISTINCT l.accountid, e.expensecurrid
+               FROM unnest($1, $2) AS l (accountid, expenseid)
+               JOIN bus_expense e ON e.expenseid = l.expenseid
+         )
+         SELECT a.accountid, n.expensecurrid, a.accountcurr, a.operatordate::date,
+                settle_conversion(n.expensecurrid, a.accountcurr, a.operatordate::date)
+           FROM n
+           JOIN %2$I a ON a.accountid = n.accountid AND a.accountcurr <> ''''
+          WHERE EXISTS (SELECT 1 FROM %1$I d JOIN bus_expense e ON e.expenseid = d.expenseid
+                         WHERE d.accountid = a.accountid AND d.bdelflag = 0 AND e.expensecurrid = n.expensecurrid
+                           AND d.%3$I IS DISTINCT FROM round(e.expensesum
+                                 * settle_conversion(n.expensecurrid, a.accountcurr, a.operatordate::date), 2))
+          ORDER BY 1, 2 LIMIT 1', k.lines, k.header, k.amount)
+        INTO v_doc, v_from, v_curr, v_day, v_factor USING p_accounts, p_fees;
+    IF v_doc IS NOT NULL THEN
+        RAISE EXCEPTION '%：已有的%费用按原汇率折算，%换算为%的汇率（%）现为 %：同一单据的同一币种只按一个汇率折算，请重新打开单据核对，或将费用加入新的单据。',
+            CASE WHEN k.lines = 'bus_accountdetail' THEN '帐单 ' ELSE '对帐单 ' END || v_doc, v_from, v_from, v_curr,
+            v_day, trim_scale(round(v_factor, 8))
+            USING ERRCODE = 'P0001';
+    END IF;
 END
 $_$;
 

@@ -76,17 +76,22 @@ std::optional<Decimal> ConversionFactorToBase(const QString &from, const QDate &
                      {f, day.toString(Qt::ISODate)}, error);
 }
 
-QString BaseCurrency(db::DbError &error)
+std::optional<Decimal> ConversionFactorFromBase(const QString &to, const QDate &day, db::DbError &error)
 {
     error = {};
-    if (!IsConnected()) {
-        error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开"), {}};
-        return {};
+    const QString t = to.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (!day.isValid()) {
+        // Said with the base currency's code, asked only here.
+        const QVariant base = IsConnected() ? Db().scalar(QStringLiteral("SELECT settle_base_currency()")) : QVariant();
+        error = noDayError(base.isValid() && !base.toString().trimmed().isEmpty() ? base.toString().trimmed()
+                                                                                  : QStringLiteral("本位币"),
+                           t);
+        return std::nullopt;
     }
-    const QVariant v = Db().scalar(QStringLiteral("SELECT settle_base_currency()"));
-    if (!v.isValid())
-        error = Db().lastError();
-    return v.toString().trimmed();
+    return askFactor(QStringLiteral("SELECT settle_conversion(settle_base_currency(), CAST(? AS citext), CAST(? AS date))"),
+                     {t, day.toString(Qt::ISODate)}, error);
 }
 
 std::optional<Decimal> ConvertMoney(const Decimal &amount, const Decimal &factor, int decimals)

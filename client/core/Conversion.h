@@ -20,8 +20,9 @@ namespace vt::core {
 std::optional<Decimal> ConversionFactor(const QString &from, const QString &to, const QDate &day, db::DbError &error);
 // The same into the base currency.
 std::optional<Decimal> ConversionFactorToBase(const QString &from, const QDate &day, db::DbError &error);
-// The base currency's code; empty (error set) when it cannot be read.
-QString BaseCurrency(db::DbError &error);
+// The same from the base currency (one question: the base currency is the
+// database's to name).
+std::optional<Decimal> ConversionFactorFromBase(const QString &to, const QDate &day, db::DbError &error);
 
 // The one product of money and a rate or factor in the client: the amount
 // times the factor, rounded half away from zero to decimals places, as the

@@ -302,17 +302,15 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
     const QString total = totalCurrencyIn.trimmed();
     // A fee converts at its own stored rate into the base currency, then by
     // the database's conversion from the base currency into the total
-    // currency on the day (read once): one product through the one
-    // conversion, rounded to the cent once.
+    // currency on the day (read once, one question): one product through
+    // the one conversion, rounded to the cent once.
     std::optional<Decimal> fromBase;
     db::DbError fromBaseError;
     bool fromBaseRead = false;
     auto factorFromBase = [&]() -> std::optional<Decimal> {
         if (!fromBaseRead) {
             fromBaseRead = true;
-            const QString base = core::BaseCurrency(fromBaseError);
-            if (!fromBaseError.isError())
-                fromBase = core::ConversionFactor(base, total, day, fromBaseError);
+            fromBase = core::ConversionFactorFromBase(total, day, fromBaseError);
         }
         return fromBase;
     };

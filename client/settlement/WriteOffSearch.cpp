@@ -364,14 +364,12 @@ void frmAmortizeHistory3::ShowJobSummary()
 bool ReadJobWriteOffSums(const QString &job, const QString &exportImport, JobWriteOffSums *sums, db::DbError *error)
 {
     // Each live fee of the job once, whether written off or not, in CNY at
-    // its own rate (the day's conversion where none was stored), each to the
-    // cent before it is added.
+    // its own rate, each to the cent before it is added; a fee without a
+    // rate refuses the sums, named.
     QString sql = QStringLiteral(
-        "SELECT binorout, round(coalesce(sum(round(coalesce(expensesum, 0)"
-        " * settle_fee_rate(expensecurrid, rate, occurdate::date), 2)), 0), 2)::text AS total,"
-        " round(coalesce(sum(round(coalesce(apportionamount, 0)"
-        " * settle_fee_rate(expensecurrid, rate, occurdate::date), 2)), 0), 2)::text AS done"
-        " FROM bus_expense WHERE consigncode = ? AND bdelflag = 0");
+        "SELECT binorout, coalesce(sum(settle_fee_yuan(coalesce(expensesum, 0), rate, expenseid)), 0)::numeric(19,2)::text"
+        " AS total, coalesce(sum(settle_fee_yuan(coalesce(apportionamount, 0), rate, expenseid)), 0)::numeric(19,2)::text"
+        " AS done FROM bus_expense WHERE consigncode = ? AND bdelflag = 0");
     QVariantList values{job.trimmed()};
     if (!exportImport.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND bck = ?::smallint");

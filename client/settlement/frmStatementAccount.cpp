@@ -332,20 +332,36 @@ void frmStatementAccount::ComputeTotal() { showNetAmount(); }
 namespace {
 
 // What is still owed, in yuan: every row counts whatever its currency, the
-// RMB column being in yuan.
-Decimal owedOf(spread::SpreadGrid *g)
+// RMB column being in yuan. A fee without a rate has no figure there: it is
+// named, and nothing owed is figured without it.
+struct Owed {
+    Decimal figure;
+    QStringList withoutRate;
+};
+
+Owed owedOf(spread::SpreadGrid *g)
 {
-    Decimal owed;
+    Owed owed;
+    const int yuanCol = g->MaxRows() == 0 ? 0 : g->columnOfField(QStringLiteral("RMB"));
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const std::optional<Decimal> v = Decimal::parse(core::GetSpreadCellByField(g, r, QStringLiteral("RMB")).trimmed());
-        if (!v)
+        if (!v) {
+            const QString fee = core::GetSpreadCellByField(g, r, QStringLiteral("费用号")).trimmed();
+            if (yuanCol > 0 && !fee.isEmpty())
+                owed.withoutRate << fee;
             continue;
+        }
         if (core::GetSpreadCellByField(g, r, QStringLiteral("收支")).trimmed() == u"收入")
-            owed += *v;
+            owed.figure += *v;
         else
-            owed -= *v;
+            owed.figure -= *v;
     }
     return owed;
+}
+
+QString withoutRateText(const QStringList &fees)
+{
+    return QStringLiteral("费用 %1 没有汇率，算不出尚欠金额(人民币)：请设置当日汇率后在费用中填写。").arg(fees.join(u'、'));
 }
 
 } // namespace
@@ -354,19 +370,25 @@ void frmStatementAccount::showOwedFigure()
 {
     // The figure beside the capitals: what is still owed, not the bill's total.
     spread::SpreadGrid *g = m_ui->Grid1;
-    m_ui->lblOwed->setText(g->MaxRows() == 0 ? QString()
-                                             : QStringLiteral("尚欠金额(人民币,扣除已核销): %1").arg(FormatMoney(owedOf(g).abs())));
+    const Owed owed = owedOf(g);
+    if (g->MaxRows() == 0)
+        m_ui->lblOwed->clear();
+    else if (!owed.withoutRate.isEmpty())
+        m_ui->lblOwed->setText(QStringLiteral("尚欠金额(人民币,扣除已核销): 无，") + withoutRateText(owed.withoutRate));
+    else
+        m_ui->lblOwed->setText(QStringLiteral("尚欠金额(人民币,扣除已核销): %1").arg(FormatMoney(owed.figure.abs())));
 }
 
 void frmStatementAccount::ComputeSummary()
 {
     spread::SpreadGrid *g = m_ui->Grid1;
     showOwedFigure();
-    if (g->MaxRows() == 0) {
+    const Owed owed = owedOf(g);
+    if (g->MaxRows() == 0 || !owed.withoutRate.isEmpty()) {
         m_ui->lblSum->clear();
         return;
     }
-    m_ui->lblSum->setText(core::AmountToChineseCapital(owedOf(g).abs().toString(2)));
+    m_ui->lblSum->setText(core::AmountToChineseCapital(owed.figure.abs().toString(2)));
 }
 
 // ---------------------------------------------------------------- commands
@@ -592,6 +614,11 @@ bool frmStatementAccount::Save()
     // A line still in another currency would be added at its own amount.
     if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText()), u->dtOperatorDate->date()); !m.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + m);
+        return false;
+    }
+    // The capitals stored are what is owed: not figured without a fee's rate.
+    if (const Owed owed = owedOf(u->Grid1); !owed.withoutRate.isEmpty()) {
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + withoutRateText(owed.withoutRate));
         return false;
     }
     // Gather: a row without its fee is named, nothing begun. A statement

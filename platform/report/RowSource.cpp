@@ -108,6 +108,10 @@ QString templateQueryErrorText(const db::DbError &e)
     const QString &c = e.code;
     if (c.startsWith(QLatin1String("08")))
         return e.message; // the link's own message says what to do
+    // The database's own refusals are worded for the user (a fee without
+    // its rate, named).
+    if (c == QLatin1String("P0001") || c.startsWith(QLatin1String("VT")))
+        return e.message;
     if (c == QLatin1String("42601"))
         return QStringLiteral("模板的查询语句有语法错误，无法取得打印数据。请在模板设计中修改查询语句。");
     if (c == QLatin1String("42P01"))

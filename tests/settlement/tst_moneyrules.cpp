@@ -29,6 +29,8 @@
 #include "platform/db/Connection.h"
 #include "platform/report/Layout.h"
 #include "platform/report/LayoutXml.h"
+#include "platform/report/PageDocument.h"
+#include "platform/report/ReportRunner.h"
 #include "platform/report/RowSource.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
@@ -338,6 +340,49 @@ class TstMoneyRules : public QObject {
                 out << name;
         }
         return out;
+    }
+
+    // Every statistics layout, by its path under designer/Print/统计报表.
+    static QStringList statisticsLayouts()
+    {
+        QStringList out;
+        const QString root = sourceDir() + QStringLiteral("/designer/Print/统计报表/");
+        for (QDirIterator it(root, {QStringLiteral("*.rpx")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            out << it.next().mid(root.size());
+        out.sort();
+        return out;
+    }
+    // A statistics run over the period by sailing day: every party and
+    // salesman, the department given.
+    static report::QueryParameters statisticsRun(const QString &from, const QString &to, const QString &department)
+    {
+        report::QueryParameters p = firstParameter(from);
+        p[QStringLiteral("CS_1")] = to;
+        p[QStringLiteral("CS_2")] = QStringLiteral("*");
+        p[QStringLiteral("CS_8")] = department;
+        p[QStringLiteral("CS_9")] = QStringLiteral("*");
+        p[QStringLiteral("CS_10")] = from + QStringLiteral("至") + to;
+        p[QStringLiteral("CS_11")] = QStringLiteral("开航日期");
+        p[QStringLiteral("CS_19")] = QStringLiteral("全部");
+        return p;
+    }
+    // An older release's fee: Hong Kong dollars on a day before the rates
+    // begin, kept without a rate, receivable of SH02 on SJ02 (sailing in
+    // October) and on its statement SD01.
+    static bool addFeeWithoutRate()
+    {
+        return feeExec(QStringLiteral("SET LOCAL session_replication_role = replica"))
+            && feeExec(QStringLiteral(
+                "INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, expensetypeid,"
+                " expensetypename, expensecurrid, expensesum, rate, occurdate, binorout, bauditing) VALUES"
+                " ('SF95', 'SJ02', 'SH02', '新名乙公司', 'S33', '文件费', 'HKD', 1000, 0, DATE '2025-06-01', 0, 1)"))
+            && feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid, bdelflag, sz)"
+                                      " VALUES ('SD01', 'SF95', 0, '收入')"))
+            && feeExec(QStringLiteral("SET LOCAL session_replication_role = origin"));
+    }
+    static bool namesFeeWithoutRate(const QString &text)
+    {
+        return text.contains(QStringLiteral("SF95")) && text.contains(QStringLiteral("没有汇率"));
     }
 
     static QStringList sets() { return {QStringLiteral("demo"), QStringLiteral("shapes")}; }
@@ -908,6 +953,229 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("amounts multiplied by the stored rate:\n") + found.join(u'\n')));
     }
 
+    // Where fees' figures in yuan are added (client statements, print and
+    // statistics layouts, views), a fee without a rate is said: the sum takes
+    // each fee through settle_fee_yuan, which refuses naming the fee, or the
+    // place names such fees beside its sum (settle_fee_rate(...) IS NULL). A
+    // place added later that adds settle_fee_rate's figures without a word
+    // fails here, named.
+    void feeYuanSumsSayFeesWithoutRate()
+    {
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
+        static const QRegularExpression summed(QStringLiteral(R"(\bsum\((?:(?!\bsum\().){0,200}?settle_fee_rate\()"),
+                                               QRegularExpression::DotMatchesEverythingOption
+                                                   | QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression named(
+            QStringLiteral(R"(settle_fee_rate\([^()]*(\([^()]*\)[^()]*)*\)\)?\s+IS\s+(NOT\s+)?NULL)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        int places = 0;
+        const auto check = [&](const QString &where, const QString &text) {
+            if (!text.contains(QStringLiteral("settle_fee_"), Qt::CaseInsensitive))
+                return;
+            ++places;
+            if (summed.match(text).hasMatch() && !named.match(text).hasMatch())
+                found << where;
+        };
+        QFile structure(sourceDir() + QStringLiteral("/db/structure.sql"));
+        QVERIFY(structure.open(QIODevice::ReadOnly));
+        static const QRegularExpression view(QStringLiteral(R"(CREATE (?:MATERIALIZED )?VIEW public\.(\w+) AS(.*?);\n)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = view.globalMatch(QString::fromUtf8(structure.readAll())); it.hasNext();) {
+            const auto m = it.next();
+            check(m.captured(1), m.captured(2));
+        }
+        for (QDirIterator it(sourceDir() + QStringLiteral("/client/"), {QStringLiteral("*.cpp")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QString text;
+            for (auto m = literal.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();)
+                text += m.next().captured(1);
+            check(f.fileName().mid(sourceDir().size() + 1), text);
+        }
+        for (QDirIterator it(sourceDir() + QStringLiteral("/designer/Print/"), {QStringLiteral("*.rpx")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                check(f.fileName().mid(sourceDir().size() + 1), QString::fromUtf8(f.readAll()));
+        }
+        QVERIFY(places >= 10);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("fees' yuan figures added without a word for a fee without rate:\n")
+                                             + found.join(u'\n')));
+    }
+
+    // Every statistics layout that adds fees in yuan refuses, naming it, a
+    // fee stored without its rate instead of counting it 0; the others run.
+    void statisticsSayAFeeWithoutRate_data()
+    {
+        QTest::addColumn<QString>("layout");
+        for (const QString &l : statisticsLayouts())
+            QTest::newRow(qPrintable(l)) << l;
+    }
+    void statisticsSayAFeeWithoutRate()
+    {
+        QFETCH(QString, layout);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        QVERIFY(addFeeWithoutRate());
+        report::Layout l;
+        QString why;
+        QVERIFY2(report::loadLayoutFile(sourceDir() + QStringLiteral("/designer/Print/统计报表/") + layout, &l, &why),
+                 qPrintable(why));
+        auto src = report::QueryRowSource::open(
+            core::Db(), l.source,
+            statisticsRun(QStringLiteral("2026-10-01"), QStringLiteral("2026-12-31"), QStringLiteral("空运进口部")), &why);
+        if (!l.source.contains(QStringLiteral("settle_fee_"), Qt::CaseInsensitive)) {
+            QVERIFY2(src, qPrintable(why));
+            return;
+        }
+        QVERIFY2(!src, "a fee without its rate counted as nothing");
+        QVERIFY2(namesFeeWithoutRate(why), qPrintable(why));
+    }
+
+    // The figures added outside the statistics say such a fee too: a job's
+    // write-off sums (核销情况统计), a statement's amount owed in yuan and its
+    // capitals in the window, at its save and in its print.
+    void addedFiguresSayAFeeWithoutRate()
+    {
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        QVERIFY(addFeeWithoutRate());
+        frmStatementAccount w;
+        QVERIFY(w.CmdLoad_bus_StatementAccount(QStringLiteral("SD01")));
+        QVERIFY(w.CmdLoad_bus_StatementAccountDetail(QStringLiteral("SD01")));
+        QVERIFY2(namesFeeWithoutRate(w.ui()->lblOwed->text()), qPrintable(w.ui()->lblOwed->text()));
+        w.ComputeSummary();
+        QCOMPARE(w.ui()->lblSum->text(), QString());
+        const QString stored = feeValue(QStringLiteral("SELECT hzsm FROM bus_statementaccount WHERE accountid = 'SD01'"));
+        test::MessageRecorder rec;
+        QVERIFY(!w.Save());
+        QVERIFY2(namesFeeWithoutRate(rec.lastText()), qPrintable(rec.lastText()));
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzsm FROM bus_statementaccount WHERE accountid = 'SD01'")), stored);
+        report::Layout l;
+        QString why;
+        QVERIFY2(report::loadLayoutFile(sourceDir() + QStringLiteral("/designer/Print/对帐单/对帐单.rpx"), &l, &why),
+                 qPrintable(why));
+        QVERIFY(!report::QueryRowSource::open(core::Db(), l.source, firstParameter(QStringLiteral("SD01")), &why));
+        QVERIFY2(namesFeeWithoutRate(why), qPrintable(why));
+
+        // Last: its refusal ends the transaction.
+        settlement::JobWriteOffSums sums;
+        db::DbError error;
+        QVERIFY(!settlement::ReadJobWriteOffSums(QStringLiteral("SJ02"), QString(), &sums, &error));
+        QVERIFY2(namesFeeWithoutRate(error.message), qPrintable(error.message));
+    }
+
+    // Every statistics layout at amounts up to what a fee's columns hold, in
+    // several currencies: a job of its own sailing in a month of its own, one
+    // receivable of the amount and a payable of CNY 1,000.00. Nothing aborts;
+    // each figure in yuan is the fee at its rate to the cent, in the rows and
+    // in the printed total.
+    void statisticsAtTheColumnsLimits_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("GBP 2,000,000") << QStringLiteral("GBP") << QStringLiteral("2000000.00");
+        QTest::newRow("HKD 20,000,000") << QStringLiteral("HKD") << QStringLiteral("20000000.00");
+        QTest::newRow("JPY 1,000,000,000") << QStringLiteral("JPY") << QStringLiteral("1000000000.00");
+        QTest::newRow("JPY 1,000,000,000,000") << QStringLiteral("JPY") << QStringLiteral("1000000000000.00");
+        QTest::newRow("USD 99,999,999,999,999.99") << QStringLiteral("USD") << QStringLiteral("99999999999999.99");
+        QTest::newRow("CNY at the column's limit") << QStringLiteral("CNY") << QStringLiteral("999999999999999.99");
+    }
+    void statisticsAtTheColumnsLimits()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) VALUES ('GBP') ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate)"
+                                       " VALUES ('GBP', 'CNY', 100, 905.4321, DATE '2027-01-01')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('SJ09', 'SJ09', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, yjddrq, wtdwdm, wtdwmc)"
+                                       " VALUES ('SJ09', '2027-01-15', '2027-02-01', 'SH01', '上海甲货运公司')")));
+        // Each fee with the rate the fee dialog stores: its day's conversion.
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,"
+            " expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum,"
+            " commisionproportion, commision, rate, occurdate, operatedate, operator, bauditing, validateflag, bck,"
+            " bspecial, binorout, bdelflag) SELECT v.id, 'SJ09', '', 'SH01', '上海甲货运公司', 'PREPAID', 'S31', '海运费',"
+            " v.cur, 'SET', 1, v.sum, v.sum, 0, 0, round(settle_conversion(v.cur, 'CNY', DATE '2027-01-15'), 8),"
+            " DATE '2027-01-15', DATE '2027-01-15', 'CAOZUO', 1, 1, 1, 0, v.dir, 0"
+            " FROM (VALUES ('SB1', CAST(? AS citext), CAST(? AS numeric), 0), ('SB2', 'CNY', 1000, 1)) v (id, cur, sum, dir)"),
+                        {currency, amount}));
+        const Decimal rate = dec(feeValue(QStringLiteral("SELECT rate FROM bus_expense WHERE expenseid = 'SB1'")));
+        QVERIFY(!rate.isZero());
+        const Decimal sum = *Decimal::parse(amount);
+        const Decimal in = (sum * rate).round(2, RoundingMode::HalfAwayFromZero), out(qint64(1000));
+        const auto grouped = [](const Decimal &d) {
+            QString t = d.toString(2, RoundingMode::HalfAwayFromZero);
+            for (qsizetype at = t.indexOf(u'.') - 3; at > (t.startsWith(u'-') ? 1 : 0); at -= 3)
+                t.insert(at, u',');
+            return t;
+        };
+        // Per money column: the figure by hand.
+        const std::map<QString, Decimal> hand = {{QStringLiteral("应收"), in},
+                                                 {QStringLiteral("应付"), out},
+                                                 {QStringLiteral("利润"), in - out}};
+        for (const QString &layout : statisticsLayouts()) {
+            report::Layout l;
+            QString why;
+            QVERIFY2(report::loadLayoutFile(sourceDir() + QStringLiteral("/designer/Print/统计报表/") + layout, &l, &why),
+                     qPrintable(why));
+            auto src = report::QueryRowSource::open(
+                core::Db(), l.source,
+                statisticsRun(QStringLiteral("2027-01-01"), QStringLiteral("2027-01-31"), QStringLiteral("海运出口部")),
+                &why);
+            QVERIFY2(src, qPrintable(layout + u' ' + why));
+            std::map<QString, Decimal> shown;
+            std::map<QString, Decimal> inCurrency; // 金额 per 币种, 合计 lines aside
+            while (src->next()) {
+                const QStringList names = src->fieldNames();
+                const int kind = int(names.indexOf(QStringLiteral("工作号")));
+                const bool total = (kind >= 0 && src->value(kind).toString() == QStringLiteral("合计"))
+                                   || (names.contains(QStringLiteral("结算单位"))
+                                       && src->value(int(names.indexOf(QStringLiteral("结算单位")))).toString()
+                                              == QStringLiteral("合计"));
+                for (const auto &[column, figure] : hand)
+                    if (const int c = int(names.indexOf(column)); c >= 0 && !total)
+                        shown[column] += dec(src->value(c));
+                if (const int c = int(names.indexOf(QStringLiteral("金额"))); c >= 0 && !total)
+                    inCurrency[src->value(int(names.indexOf(QStringLiteral("币种")))).toString().toUpper()] += dec(src->value(c));
+            }
+            for (const auto &[column, figure] : shown)
+                QVERIFY2(figure == hand.at(column),
+                         qPrintable(QStringLiteral("%1 %2: %3, by hand %4").arg(layout, column, cents(figure), cents(hand.at(column)))));
+            // The party lists in the fees' own currency: the receivable or the payable.
+            const std::map<QString, Decimal> own = layout.contains(QStringLiteral("应付"))
+                                                       ? std::map<QString, Decimal>{{QStringLiteral("CNY"), out}}
+                                                       : std::map<QString, Decimal>{{currency, sum.round(2, RoundingMode::HalfAwayFromZero)}};
+            if (!inCurrency.empty())
+                QCOMPARE(inCurrency, own);
+            // The print: its pages made, the total in yuan printed to the cent.
+            auto again = report::QueryRowSource::open(
+                core::Db(), l.source,
+                statisticsRun(QStringLiteral("2027-01-01"), QStringLiteral("2027-01-31"), QStringLiteral("海运出口部")),
+                &why);
+            QVERIFY2(again, qPrintable(why));
+            const report::RunResult run = report::runReport(l, *again);
+            QVERIFY2(run.ok(), qPrintable(layout + u' ' + run.error));
+            if (shown.count(QStringLiteral("应收"))) {
+                QString text;
+                for (int page = 0; page < run.document->pageCount(); ++page)
+                    text += run.document->pageText(page);
+                QVERIFY2(text.contains(grouped(in)), qPrintable(layout + QStringLiteral(": no ") + grouped(in)));
+            }
+        }
+    }
+
     // A fee an older release stored without its rate (0) takes its day's
     // rate once, at the upgrade step, and every list reads the stored rate;
     // one whose day has no rate keeps none, is named by the step and has no
@@ -1180,6 +1448,66 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(DISTINCT settledamount::numeric(19,2)::text, ',') "
                                          "FROM bus_accountdetail WHERE accountid = 'RZ1' AND bdelflag = 0")),
                  QStringLiteral("64.30"));
+    }
+
+    // A document holds one conversion per currency and day, on two desks:
+    // a bill (statement) stored with a yuan line in dollars, another desk's
+    // dollar rate edit committed, then this desk's second yuan line is
+    // refused naming the rate, the stored line and total as they were; a
+    // document made after the edit takes both lines at the one new rate.
+    void documentConvertsEachCurrencyOnce_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("bill") << QStringLiteral("bus_account") << QStringLiteral("bus_accountdetail")
+                              << QStringLiteral("settledamount");
+        QTest::newRow("statement") << QStringLiteral("bus_statementaccount") << QStringLiteral("bus_statementaccountdetail")
+                                   << QStringLiteral("jsje");
+    }
+    void documentConvertsEachCurrencyOnce()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, lines);
+        QFETCH(QString, amount);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        m_set.clear(); // the set gets documents and a rate of this test's own
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname, balancetype,"
+            " expensetypeid, expensetypename, expensecurrid, measureunitid, amount, unitprice, expensesum,"
+            " commisionproportion, commision, rate, occurdate, operatedate, operator, bauditing, validateflag, bck,"
+            " bspecial, binorout, bdelflag) SELECT id, 'SJ01', '', 'SH01', '上海甲货运公司', 'PREPAID', 'S33', '文件费',"
+            " 'CNY', 'SET', 1, 450.10, 450.10, 0, 0, 1, DATE '2026-11-20', DATE '2026-11-20', 'CAOZUO', 1, 1, 1, 0, 0, 0"
+            " FROM (VALUES ('OC1'), ('OC2'), ('OC3'), ('OC4')) v (id)")));
+        const QString document = QStringLiteral(
+            "INSERT INTO %1 (accountid, consigncode, accounttype, balanceco, balancecono, operatorid, operatordate,"
+            " accountcurr) VALUES (?, 'SJ01', '我方应收', '上海甲货运公司', 'SH01', 'CAOZUO', TIMESTAMP '2026-11-20 10:00', 'USD')")
+                                     .arg(header);
+        const QString line = QStringLiteral("INSERT INTO %1 (accountid, expenseid) VALUES (?, ?)").arg(lines);
+        QVERIFY(feeExec(document, {QStringLiteral("OZ1")}));
+        QVERIFY(feeExec(line, {QStringLiteral("OZ1"), QStringLiteral("OC1")}));
+        const QString stored = QStringLiteral("SELECT string_agg(%1::numeric(19,2)::text, ',' ORDER BY expenseid) FROM %2"
+                                              " WHERE accountid = ? AND bdelflag = 0")
+                                   .arg(amount, lines);
+        QCOMPARE(feeValue(stored, {QStringLiteral("OZ1")}), QStringLiteral("62.08"));
+        // The other desk edits the dollar rate of the document's day.
+        db::Connection rateDesk(QStringLiteral("rate_desk"));
+        QVERIFY(rateDesk.open(m_params));
+        QVERIFY(rateDesk.execute(QStringLiteral("UPDATE inf_exchangerate SET rateofexchange = 700 WHERE ycur = 'USD'"
+                                                " AND inuredate = DATE '2026-11-16'")));
+        QVERIFY(!core::Db().execute(line, {QStringLiteral("OZ1"), QStringLiteral("OC2")}));
+        const QString why = core::Db().lastError().message;
+        QVERIFY2(why.contains(QStringLiteral("OZ1")) && why.contains(QStringLiteral("CNY换算为USD"))
+                     && why.contains(QStringLiteral("0.14285714")),
+                 qPrintable(why));
+        QCOMPARE(feeValue(stored, {QStringLiteral("OZ1")}), QStringLiteral("62.08"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountamount::numeric(19,2)::text FROM %1 WHERE accountid = 'OZ1'").arg(header)),
+                 QStringLiteral("62.08"));
+        // Made after the edit: one conversion, the new rate.
+        QVERIFY(feeExec(document, {QStringLiteral("OZ2")}));
+        QVERIFY(feeExec(line, {QStringLiteral("OZ2"), QStringLiteral("OC3")}));
+        QVERIFY(feeExec(line, {QStringLiteral("OZ2"), QStringLiteral("OC4")}));
+        QCOMPARE(feeValue(stored, {QStringLiteral("OZ2")}), QStringLiteral("64.30,64.30"));
     }
 
     // A new bill is never stored without its currency: with the 币种 box
