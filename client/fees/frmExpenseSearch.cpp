@@ -10,6 +10,7 @@
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeListFilter.h"
+#include "client/grid/AfterPaint.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <iterator>
 
@@ -143,10 +143,11 @@ bool frmExpenseSearch::cmd_s_Click()
     } else {
         for (QLineEdit *box : {u->Text1, u->Text2, u->Text3, u->Text4})
             box->clear();
-        QTimer::singleShot(0, this, [this, run] {
+        const auto totals = [this, run] {
             if (run == m_totalsRun)
                 ComputeTotals();
-        });
+        };
+        grid::AfterNextPaint(u->Grid1->viewport(), this, totals);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/core/TextUtils.h"
+#include "client/grid/AfterPaint.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
@@ -120,7 +121,7 @@ void MDIFrmMain::ComboState_Change()
         // cleared so that it never claims a search the list does not show.
         m_search->clear();
         LoadJobList({}, 0);
-        m_stateList = {m_tag, m_comboState->currentText(), m_grid->listRowCount(), m_grid->MaxCols()};
+        m_stateList = {m_tag, m_comboState->currentText(), m_grid->loadedRows(), m_grid->MaxCols()};
     } else {
         mfnGridReload();
     }
@@ -267,7 +268,7 @@ void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
     // nothing else filled the grid since, no search or query narrows it.
     const QString job = jobNo.trimmed();
     const bool sameList = !job.isEmpty() && m_stateList.rows >= 0 && m_stateList.tag == m_tag
-                       && m_stateList.state == m_comboState->currentText() && m_stateList.rows == m_grid->listRowCount()
+                       && m_stateList.state == m_comboState->currentText() && m_stateList.rows == m_grid->loadedRows()
                        && m_stateList.cols == m_grid->MaxCols() && m_search->text().isEmpty()
                        && m_activeFilter.isEmpty();
     // The saved job's row is the list's active one unless the clerk moved on.
@@ -343,7 +344,19 @@ void MDIFrmMain::showListStatus()
     QString text;
     if (!m_listObject.isEmpty()) {
         text = m_listCaption.isEmpty() ? QString() : m_listCaption + QStringLiteral("：");
-        text += QStringLiteral("共 %1 条").arg(m_grid->listRowCount());
+        if (!m_grid->hasPendingRows() || m_countNow) {
+            text += QStringLiteral("共 %1 条").arg(m_grid->listRowCount());
+        } else if (!m_countQueued) {
+            // A long list is counted by the server, after its first rows
+            // are on the screen.
+            m_countQueued = true;
+            grid::AfterNextPaint(m_grid->viewport(), this, [this] {
+                m_countQueued = false;
+                m_countNow = true;
+                showListStatus();
+                m_countNow = false;
+            });
+        }
         if (m_comboState->isEnabled() && m_comboState->currentText() != kMainAllStates)
             text += QStringLiteral("  业务状态：") + m_comboState->currentText();
         if (!m_activeFilter.isEmpty())
