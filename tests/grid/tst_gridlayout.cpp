@@ -956,6 +956,9 @@ private slots:
         QTest::newRow("totals row") << QStringLiteral("totals");
         QTest::newRow("exported") << QStringLiteral("export");
         QTest::newRow("figures from the server") << QStringLiteral("figures");
+        // A row held deleted by the program: the next page starts a row
+        // earlier, so that none is skipped.
+        QTest::newRow("a row deleted here") << QStringLiteral("deleted");
     }
     void longListReadAPageAtATime()
     {
@@ -965,8 +968,11 @@ private slots:
         def.columns = {{QStringLiteral("v.id"), QStringLiteral("编号")},
                        {QStringLiteral("v.grp"), QStringLiteral("组")},
                        {QStringLiteral("v.amount"), QStringLiteral("金额")}};
-        def.from = QStringLiteral(" FROM (SELECT i AS id, i % 3 AS grp, i * 1.5 AS amount"
-                                  " FROM generate_series(1, %1) AS i) AS v").arg(kRows);
+        QVERIFY(core::Db().execute(QStringLiteral("DROP TABLE IF EXISTS pg_temp.paged_rows")));
+        QVERIFY(core::Db().execute(QStringLiteral("CREATE TEMP TABLE paged_rows AS SELECT i AS id, i % 3 AS grp,"
+                                                  " i * 1.5 AS amount FROM generate_series(1, %1) AS i")
+                                       .arg(kRows)));
+        def.from = QStringLiteral(" FROM paged_rows AS v");
         def.orderBy = QStringLiteral(" ORDER BY v.grp");
         def.rowKey = {QStringLiteral("v.id")};
         def.pageRows = kPage;
@@ -1028,6 +1034,16 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), kRows + 1);
+        } else if (use == u"deleted") {
+            const QString gone = g.GetText(1, 2);
+            QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM paged_rows WHERE id = %1").arg(gone.toInt())));
+            g.deleteRows(2, 1);
+            g.listRowsGone(1);
+            expected.removeOne(gone);
+            QCOMPARE(g.MaxRows(), kRows - 1);
+            QCOMPARE(ids(), expected);
+            QVERIFY(!g.hasPendingRows());
+            return;
         } else {
             db::Recordset rs;
             QVERIFY(loader.readFigures({}, QStringLiteral("count(*), CAST(sum(v.amount) AS text)"), {}, &rs));
