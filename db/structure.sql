@@ -9376,6 +9376,12 @@ CREATE UNIQUE INDEX a_fyxx2_job ON public.a_fyxx2 USING btree (ywlsh);
 CREATE INDEX a_fyxx2_ywlsh ON public.a_fyxx2 USING btree (ywlsh, type);
 
 --
+-- Name: a_gzzb_all_list_order; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX a_gzzb_all_list_order ON public.a_gzzb USING btree (sc, lower((gzh)::text), ywlsh);
+
+--
 -- Name: a_gzzb_gzh; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -9386,6 +9392,12 @@ CREATE INDEX a_gzzb_gzh ON public.a_gzzb USING btree (gzh);
 --
 
 CREATE INDEX a_gzzb_list ON public.a_gzzb USING btree (ywlx, sc, gzhztmc, gzh);
+
+--
+-- Name: a_gzzb_list_order; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX a_gzzb_list_order ON public.a_gzzb USING btree (ywlx, sc, lower((gzh)::text), ywlsh);
 
 --
 -- Name: a_gzzb_sc_gzh; Type: INDEX; Schema: public; Owner: -
@@ -9572,6 +9584,12 @@ CREATE INDEX bus_expense_consigncode ON public.bus_expense USING btree (consignc
 --
 
 CREATE INDEX bus_expense_invoicenumber ON public.bus_expense USING btree (invoicenumber);
+
+--
+-- Name: bus_expense_list_order; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX bus_expense_list_order ON public.bus_expense USING btree (lower((consigncode)::text), lower((expenseid)::text));
 
 --
 -- Name: bus_expense_number_as_written; Type: INDEX; Schema: public; Owner: -

@@ -93,7 +93,7 @@ void SetSpreadCellByField(SpreadGrid *grid, int row, const QString &field, const
 
 int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value, int hintRow)
 {
-    const int col = grid->MaxRows() == 0 ? 0 : grid->columnOfField(field);
+    const int col = grid->loadedRows() == 0 ? 0 : grid->columnOfField(field);
     if (col == 0)
         return -1;
     // The last row that holds the value. The grid keeps its cells as UTF-8:
@@ -104,7 +104,9 @@ int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &
     const auto holds = [&](int r) {
         return exact ? grid->cellUtf8(col, r) == QByteArrayView(utf8) : grid->GetText(col, r) == value;
     };
-    if (hintRow >= 1 && hintRow <= grid->MaxRows() && holds(hintRow))
+    // The hint is a row held: a list read a page at a time reads on only
+    // when the hint misses.
+    if (hintRow >= 1 && hintRow <= grid->loadedRows() && holds(hintRow))
         return hintRow;
     for (int r = grid->MaxRows(); r >= 1; --r)
         if (holds(r))

@@ -10,6 +10,7 @@
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeListFilter.h"
+#include "client/grid/AfterPaint.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -106,6 +107,11 @@ void frmExpenseSearch::OptionClick()
 
 QString frmExpenseSearch::conditionSql() const { return FeeConditionsOf(m_ui.get()).filter().sql; }
 
+struct frmExpenseSearch::ShownList {
+    grid::ListDefinition definition; // as loaded: the layout's columns
+    grid::ListRequest request;
+};
+
 bool frmExpenseSearch::cmd_s_Click()
 {
     auto *u = m_ui.get();
@@ -114,18 +120,35 @@ bool frmExpenseSearch::cmd_s_Click()
     def.from = QStringLiteral(" FROM vw_expensesearch");
     def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("consigncode"), QStringLiteral("expenseid")});
+    // All of an office's fees may match: read a page at a time.
+    def.rowKey = {QStringLiteral("expenseid")};
     def.errorOperation = QString();
+    if (u->chkColor->isChecked() && !overdueRule(&def.rowColor))
+        return false;
     grid::ListRequest request;
     const FeeListFilter conditions = FeeConditionsOf(u);
     if (conditions.failed())
         return false;
     request.condition = conditions.filter();
     grid::ListLoader loader(def);
+    m_shown.reset();
+    const int run = ++m_totalsRun;
     if (!loader.load(u->Grid1, request))
         return false;
-    ComputeTotals();
-    if (u->chkColor->isChecked())
-        MarkOverdueRows();
+    m_shown = std::make_unique<ShownList>(ShownList{loader.definition(), request});
+    // A list read whole has its totals with it; a longer one shows its
+    // first rows first and its totals right after.
+    if (!u->Grid1->hasPendingRows()) {
+        ComputeTotals();
+    } else {
+        for (QLineEdit *box : {u->Text1, u->Text2, u->Text3, u->Text4})
+            box->clear();
+        const auto totals = [this, run] {
+            if (run == m_totalsRun)
+                ComputeTotals();
+        };
+        grid::AfterNextPaint(u->Grid1->viewport(), this, totals);
+    }
     return true;
 }
 
@@ -140,60 +163,41 @@ QString frmExpenseSearch::totalText(const QMap<QString, QString> &perCurrency)
 void frmExpenseSearch::ComputeTotals()
 {
     auto *u = m_ui.get();
-    spread::SpreadGrid *g = u->Grid1;
-    const int currencyCol = g->columnOfField(QStringLiteral("币种"));
     const QString fields[] = {QStringLiteral("金额"), QStringLiteral("佣金金额"), QStringLiteral("核销金额"),
                               QStringLiteral("拖欠金额")};
     QLineEdit *boxes[] = {u->Text1, u->Text2, u->Text3, u->Text4};
-    int cols[4];
-    for (int k = 0; k < 4; ++k)
-        cols[k] = g->columnOfField(fields[k]);
     // Amounts of different currencies are never added together.
     QMap<QString, Decimal> sums[4];
-    // The cells are read as the grid holds them (no text made per cell); a
-    // row's currency is made once for a run of rows of the same one.
-    QByteArray lastCurrencyCell;
-    QString currency;
-    bool currencyKnown = false;
-    // Each total's entry for the current currency, found once per run of
-    // rows of that currency rather than once per amount.
-    Decimal *entry[4] = {};
-    const auto amountOf = [](QByteArrayView cell) -> std::optional<Decimal> {
-        char16_t buf[64];
-        if (cell.size() <= qsizetype(std::size(buf))) {
-            bool ascii = true;
-            for (qsizetype i = 0; i < cell.size() && ascii; ++i) {
-                ascii = uchar(cell[i]) < 0x80;
-                buf[i] = char16_t(uchar(cell[i]));
-            }
-            if (ascii)
-                return Decimal::parse(QStringView(buf, cell.size()));
+    if (m_shown) {
+        // The shown columns' own expressions, summed by the server over the
+        // whole search: the grid may hold only its first rows.
+        const auto expressionOf = [this](const QString &caption) {
+            for (const grid::ListColumn &c : m_shown->definition.columns)
+                if (c.caption == caption)
+                    return c.expression;
+            return QString();
+        };
+        const QString currency = expressionOf(QStringLiteral("币种"));
+        QString select = currency.isEmpty() ? QStringLiteral("''")
+                                            : QStringLiteral("upper(btrim(coalesce(CAST(%1 AS text), '')))").arg(currency);
+        for (const QString &f : fields) {
+            const QString e = expressionOf(f);
+            select += e.isEmpty() ? QStringLiteral(", NULL") : QStringLiteral(", CAST(sum(CAST(%1 AS numeric)) AS text)").arg(e);
         }
-        return Decimal::parse(QString::fromUtf8(cell));
-    };
-    for (int r = 1; r <= g->MaxRows(); ++r) {
-        currencyKnown = currencyKnown && currencyCol <= 0;
-        for (int k = 0; k < 4; ++k) {
-            if (cols[k] <= 0)
-                continue;
-            const auto v = amountOf(g->cellUtf8(cols[k], r));
-            if (!v)
-                continue;
-            if (!currencyKnown && currencyCol > 0) {
-                const QByteArrayView cell = g->cellUtf8(currencyCol, r);
-                if (cell != QByteArrayView(lastCurrencyCell) || currency.isNull()) {
-                    lastCurrencyCell = cell.toByteArray();
-                    const QString next = QString::fromUtf8(cell).trimmed().toUpper();
-                    if (next != currency || currency.isNull())
-                        std::fill(std::begin(entry), std::end(entry), nullptr);
-                    currency = next;
-                }
-            }
-            currencyKnown = true;
-            if (!entry[k])
-                entry[k] = &sums[k][currency];
-            *entry[k] += *v;
+        grid::ListLoader loader(m_shown->definition);
+        db::Recordset rs;
+        if (!loader.readFigures(m_shown->request, select, QStringLiteral(" GROUP BY 1"), &rs)) {
+            grid::ReportListError(QString(), loader.lastError());
+            return;
         }
+        for (int r = 0; r < rs.recordCount(); ++r)
+            for (int k = 0; k < 4; ++k) {
+                const QVariant v = rs.at(r, k + 1);
+                if (v.isNull())
+                    continue;
+                if (const auto d = Decimal::parse(v.toString()))
+                    sums[k][rs.at(r, 0).toString()] += *d;
+            }
     }
     for (int k = 0; k < 4; ++k) {
         QMap<QString, QString> shown;
@@ -205,29 +209,30 @@ void frmExpenseSearch::ComputeTotals()
     }
 }
 
-void frmExpenseSearch::MarkOverdueRows()
+bool frmExpenseSearch::overdueRule(std::function<QColor(const spread::SpreadGrid *, int)> *rule)
 {
-    spread::SpreadGrid *g = m_ui->Grid1;
     int days = 2;
     const QVariant v = core::Db().scalar(QStringLiteral("SELECT fyrq FROM inf_baseinf"));
     if (core::Db().lastError().isError()) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
-        return;
+        return false;
     }
     bool ok = false;
     const int stored = v.toString().trimmed().toInt(&ok);
     if (ok)
         days = stored;
     const QDate today = core::GetToday();
-    const int dateCol = g->columnOfField(QStringLiteral("发生日期"));
-    const int billCol = g->columnOfField(QStringLiteral("帐单号"));
-    if (dateCol < 1 || billCol < 1)
-        return;
-    for (int r = 1; r <= g->MaxRows(); ++r) {
+    *rule = [today, days](const spread::SpreadGrid *g, int r) {
+        const int dateCol = g->columnOfField(QStringLiteral("发生日期"));
+        const int billCol = g->columnOfField(QStringLiteral("帐单号"));
+        if (dateCol < 1 || billCol < 1)
+            return QColor();
         const QDate d = QDate::fromString(g->GetText(dateCol, r).left(10), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid() && g->GetText(billCol, r).trimmed().isEmpty() && today > d.addDays(days))
-            g->setBlockForeColor(1, r, g->MaxCols(), r, QColor(255, 0, 0));
-    }
+            return QColor(255, 0, 0);
+        return QColor();
+    };
+    return true;
 }
 
 void frmExpenseSearch::Command1_Click()

@@ -1,8 +1,10 @@
 #pragma once
 // "费用查询": the live fees of all jobs by conditions, their totals per
 // currency, the fees overdue for a bill in red, and the export of the list.
+#include <QColor>
 #include <QDialog>
 #include <QMap>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -11,6 +13,10 @@ class frmExpenseSearch;
 
 namespace vt::basedata {
 class clsActorOperatorNew;
+}
+
+namespace vt::spread {
+class SpreadGrid;
 }
 
 namespace vt::fees {
@@ -29,10 +35,10 @@ public:
     void CmdSet_Click();
     // The option buttons lock or free the fee-type boxes.
     void OptionClick();
-    // Sums of the list per currency, as shown in Text1..Text4.
+    // Sums of the whole list per currency (every row of the search, read
+    // by the server, not only the rows read into the grid), as shown in
+    // Text1..Text4.
     void ComputeTotals();
-    // Rows on no bill whose fee date is more than FYRQ days ago: red.
-    void MarkOverdueRows();
     // The statement's condition of the boxes (for the benchmark and tests).
     QString conditionSql() const;
 
@@ -42,7 +48,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Condition;
+    // Rows on no bill whose fee date is more than FYRQ days ago: red, each
+    // row as it is read. False when the days could not be read (shown).
+    bool overdueRule(std::function<QColor(const spread::SpreadGrid *, int)> *rule);
+
+    struct ShownList;
+    std::unique_ptr<ShownList> m_shown; // the search the list shows
+    int m_totalsRun = 0;
     std::unique_ptr<Ui::frmExpenseSearch> m_ui;
     basedata::clsActorOperatorNew *m_party = nullptr;
     basedata::clsActorOperatorNew *m_type = nullptr;

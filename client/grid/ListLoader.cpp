@@ -101,15 +101,19 @@ ListFilter ListLoader::searchFilter(const QStringList &columns, const QString &t
     return f;
 }
 
-bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
+namespace {
+
+int gPageRows = 300;
+
+} // namespace
+
+int ListLoader::pageRows() { return gPageRows; }
+void ListLoader::setPageRows(int rows) { gPageRows = rows; }
+
+bool ListLoader::paged() const { return !m_def.rowKey.isEmpty() && m_def.rowLimit <= 0 && !m_def.intoGridColumns; }
+
+bool ListLoader::buildParts(const ListRequest &request, const QString &select, Parts *parts)
 {
-    m_error = {};
-    const QString select = m_def.columns.empty() ? m_def.selectList
-                                                  : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns);
-    if (select.isEmpty()) {
-        fail(QString(), QStringLiteral("请设置配置文件！"));
-        return false;
-    }
     QString where = m_def.fixed.sql;
     QVariantList v = m_def.fixed.values;
     if (!request.state.isEmpty() && !m_def.stateColumn.isEmpty()) {
@@ -129,14 +133,152 @@ bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVaria
     for (const ListJoin &j : m_def.joins)
         if (named.contains(j.table.toLower() + QLatin1Char('.')))
             from += j.clause;
-    QString text = select + from + where + m_def.orderBy;
+    QString order = m_def.orderBy;
+    // A page goes on where the last ended only in an order no two rows share.
+    if (paged())
+        order = (order.trimmed().isEmpty() ? QStringLiteral(" ORDER BY ") : order + QStringLiteral(", "))
+              + m_def.rowKey.join(QStringLiteral(", "));
+    *parts = {select, from, where, order, v};
+    return true;
+}
+
+bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
+{
+    m_error = {};
+    const QString select = m_def.columns.empty() ? m_def.selectList
+                                                  : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns);
+    if (select.isEmpty()) {
+        fail(QString(), QStringLiteral("请设置配置文件！"));
+        return false;
+    }
+    Parts p;
+    buildParts(request, select, &p);
+    QString text = p.select + p.from + p.where + p.order;
     if (m_def.rowLimit > 0) {
         text += QStringLiteral(" LIMIT ?");
-        v << m_def.rowLimit;
+        p.values << m_def.rowLimit;
     }
     *sql = text;
-    *values = v;
+    *values = p.values;
     return true;
+}
+
+bool ListLoader::readFigures(const ListRequest &request, const QString &selectList, const QString &groupBy,
+                             db::Recordset *out)
+{
+    m_error = {};
+    Parts p;
+    buildParts(request, QStringLiteral("SELECT ") + selectList, &p);
+    auto rs = core::Db().query(p.select + p.from + p.where + groupBy, p.values);
+    if (!rs) {
+        m_error = core::Db().lastError();
+        return false;
+    }
+    *out = std::move(*rs);
+    return true;
+}
+
+namespace {
+
+// The rest of a list read a page at a time. Each page is the list's
+// statement from the rows read so far on (the grid may have lost or gained
+// rows since by the window's hand); pages double, so that reading on to
+// the end costs about what one read of the list costs.
+struct ListPager {
+    QString sql;
+    QString countSql;
+    QVariantList values;
+    std::vector<spread::TextRule> rules;
+    bool anyRule = false;
+    int read = 0;
+    int count = -1;
+    ListDefinition def; // the colours and how a failure is shown
+    std::function<void(spread::SpreadGrid *, int firstRow)> colorPage;
+
+    bool more(spread::SpreadGrid *grid, int wanted)
+    {
+        QString text = sql;
+        QVariantList v = values;
+        if (wanted >= 0) {
+            text += QStringLiteral(" LIMIT ? OFFSET ?");
+            v << wanted << read;
+        } else {
+            text += QStringLiteral(" OFFSET ?");
+            v << read;
+        }
+        core::BusyCursor busy;
+        db::RowReader reader(core::Db());
+        if (!reader.exec(text, v)) {
+            ReportListError(def.errorOperation, reader.error(), def.errorTitle);
+            return false;
+        }
+        std::vector<int> columnOfField(size_t(reader.fieldCount()));
+        for (size_t f = 0; f < columnOfField.size(); ++f)
+            columnOfField[f] = int(f) + 1;
+        const int before = grid->loadedRows();
+        const bool ok = grid->fillFromReader(reader, false, &columnOfField, anyRule ? &rules : nullptr);
+        if (!ok) {
+            ReportListError(def.errorOperation, reader.error(), def.errorTitle);
+            return false;
+        }
+        const int added = grid->loadedRows() - before;
+        read += added;
+        colorPage(grid, before);
+        return wanted >= 0 && added == wanted;
+    }
+    int rowCount()
+    {
+        if (count < 0) {
+            const QVariant n = core::Db().scalar(countSql, values);
+            if (core::Db().lastError().isError()) {
+                ReportListError(def.errorOperation, core::Db().lastError(), def.errorTitle);
+                return -1;
+            }
+            count = n.toInt();
+        }
+        return count;
+    }
+};
+
+} // namespace
+
+void ListLoader::startPaging(spread::SpreadGrid *grid, const Parts &parts, int firstPage,
+                             const std::vector<spread::TextRule> *textRules)
+{
+    auto pager = std::make_shared<ListPager>();
+    pager->sql = parts.select + parts.from + parts.where + parts.order;
+    pager->countSql = QStringLiteral("SELECT count(*) FROM (") + parts.select + parts.from + parts.where
+                    + QStringLiteral(") AS list");
+    pager->values = parts.values;
+    if (textRules) {
+        pager->rules = *textRules;
+        pager->anyRule = true;
+    }
+    pager->read = firstPage;
+    pager->def = m_def;
+    const ListLoader self(m_def);
+    pager->colorPage = [self](spread::SpreadGrid *g, int firstRow) {
+        const bool colorField = self.colorsRows() && self.m_def.colorField < g->MaxCols();
+        if (colorField || self.m_def.rowColor)
+            self.colorRows(g, g, colorField ? self.m_def.colorField + 1 : 0, g->MaxCols(), 0, firstRow + 1);
+    };
+    auto feed = std::make_shared<spread::SpreadGrid::RowFeed>();
+    feed->pageRows = firstPage;
+    std::weak_ptr<spread::SpreadGrid::RowFeed> weakFeed = feed;
+    feed->more = [pager, weakFeed](spread::SpreadGrid *g, int wanted) {
+        const bool more = pager->more(g, wanted);
+        // Pages double as the clerk reads on.
+        if (auto f = weakFeed.lock())
+            f->pageRows = std::min(f->pageRows * 2, 1 << 20);
+        return more;
+    };
+    feed->count = [pager] { return pager->rowCount(); };
+    feed->gone = [pager](int rows) {
+        pager->read = std::max(pager->read - rows, 0);
+        if (pager->count >= 0)
+            pager->count = std::max(pager->count - rows, 0);
+    };
+    grid->setRowFeed(feed);
 }
 
 bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
@@ -170,6 +312,13 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     QVariantList values;
     if (!buildStatement(request, &sql, &values))
         return failBeforeFill();
+    // Two rows a page at least: a grid of one row takes a row's colour as
+    // the whole grid's, which the rows read after it would inherit.
+    const int firstPage = paged() ? std::max(m_def.pageRows > 0 ? m_def.pageRows : pageRows(), 2) : 0;
+    if (firstPage > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << firstPage;
+    }
     if (!core::IsConnected()) {
         fail(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return failBeforeFill();
@@ -231,12 +380,11 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
                     if (const QString text = added->GetText(c, r); !text.isEmpty())
                         grid->SetText(c, firstRow + r, text);
         }
-        if (colored) {
-            if (ok)
-                colorRows(grid, target, shownCols + 1, shownCols, firstRow);
+        if (ok && (colored || m_def.rowColor))
+            colorRows(grid, target, colored ? shownCols + 1 : 0, shownCols, firstRow);
+        if (colored)
             target->setMaxCols(shownCols);
-        }
-        m_rows = grid->MaxRows() - keptRows;
+        m_rows = grid->loadedRows() - keptRows;
     } else {
         // The same number of columns again: the rows go, the columns are
         // renewed in place and the header's sections follow at the end,
@@ -258,14 +406,15 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
                                                               Qt::CaseInsensitive);
             grid->setColCellType(c, quantity ? spread::CellType::Float : listCellTypeOf(reader, c - 1));
         }
-        m_rows = grid->MaxRows();
+        m_rows = grid->loadedRows();
         // Widths only for a grid that is shown.
         if (request.fitColumns)
             applyStoredWidths(grid);
-        if (ok && colorsRows() && m_def.colorField < grid->MaxCols()) {
+        const bool colorField = colorsRows() && m_def.colorField < grid->MaxCols();
+        if (ok && colorField)
             grid->setColHidden(m_def.colorField + 1, true);
-            colorRows(grid, grid, m_def.colorField + 1, grid->MaxCols(), 0);
-        }
+        if (ok && (colorField || m_def.rowColor))
+            colorRows(grid, grid, colorField ? m_def.colorField + 1 : 0, grid->MaxCols(), 0);
     }
     for (const int c : m_def.hiddenColumns)
         if (c >= 1 && c <= grid->MaxCols())
@@ -281,8 +430,15 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         FitColumnsToValues(grid);
     if (!m_def.intoGridColumns)
         grid->syncColumnView();
-    if (m_def.activateFirstRow && grid->MaxRows() > 0)
+    if (m_def.activateFirstRow && grid->loadedRows() > 0)
         grid->setActiveCell(1, 1);
+    // A full first page: the rest comes as the clerk scrolls on.
+    if (firstPage > 0 && !m_def.intoGridColumns && m_rows >= firstPage) {
+        Parts parts;
+        buildParts(request, m_def.columns.empty() ? m_def.selectList : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns),
+                   &parts);
+        startPaging(grid, parts, firstPage, textRules);
+    }
     return true;
 }
 
@@ -292,10 +448,16 @@ bool ListLoader::colorsRows() const
 }
 
 void ListLoader::colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,
-                           int firstRow) const
+                           int firstRow, int fromRead) const
 {
-    for (int r = 1; r <= read->MaxRows(); ++r) {
-        const QColor color = m_def.rowForeColor(read->GetText(colorCol, r));
+    for (int r = fromRead; r <= read->loadedRows(); ++r) {
+        QColor color;
+        if (colorCol > 0 && m_def.rowForeColor)
+            color = m_def.rowForeColor(read->GetText(colorCol, r));
+        // The row as the grid shows it, its cells in their columns.
+        if (m_def.rowColor)
+            if (const QColor c = m_def.rowColor(grid, firstRow + r); c.isValid())
+                color = c;
         if (color.isValid())
             grid->setBlockForeColor(1, firstRow + r, lastCol, firstRow + r, color);
     }
@@ -385,7 +547,7 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
     const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
     const int charWidth = std::max(1, cells.averageCharWidth());
     const int limitPixels = int(kFitLimit * charWidth);
-    const int rows = std::min(grid->MaxRows(), kFitRows);
+    const int rows = std::min(grid->loadedRows(), kFitRows);
     TextWidthRanker ranker(cells, grid->font());
     static QHash<QString, QHash<QString, int>> captionWidthsByFont;
     QHash<QString, int> &captionWidths = captionWidthsByFont[grid->horizontalHeader()->font().key()];
@@ -410,10 +572,10 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
                     ranked.emplace_back(ranker.estimate(t), r);
             }
             // A totals row below the measured ones counts too.
-            if (grid->MaxRows() > rows) {
-                const QByteArrayView t = grid->cellUtf8(c, grid->MaxRows());
+            if (grid->loadedRows() > rows) {
+                const QByteArrayView t = grid->cellUtf8(c, grid->loadedRows());
                 if (!t.isEmpty())
-                    ranked.emplace_back(ranker.estimate(t), grid->MaxRows());
+                    ranked.emplace_back(ranker.estimate(t), grid->loadedRows());
             }
             // Texts that cannot be ranked first, then the widest by rank.
             std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {

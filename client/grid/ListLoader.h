@@ -5,6 +5,7 @@
 // server into the grid as the rows arrive, and reports a failure one way.
 #include "client/grid/GridSelectList.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QColor>
@@ -52,6 +53,14 @@ struct ListDefinition {
     QStringList searchColumns;     // columns of a text search; empty = no search condition
     QString orderBy;               // " ORDER BY ..."
     int rowLimit = 0;              // 0 = every row
+    // The row's key (columns unique over the list's rows, joins made): a
+    // list that names it is read a page at a time, ordered by orderBy and
+    // then the key, so that the next page goes on
+    // where the last ended. The first page is read with the list, the
+    // rest as the clerk scrolls to the end or the program asks for every
+    // row (SpreadGrid::MaxRows). Empty, or with a rowLimit: read whole.
+    QStringList rowKey;
+    int pageRows = 0;              // rows of a page; 0 = ListLoader::pageRows()
     QString errorOperation;        // set: failures as program errors under this heading
     QString errorTitle;            // else as a warning under this title; empty = the program's
     // The grid keeps the columns its layout set up: each field fills the
@@ -79,6 +88,10 @@ struct ListDefinition {
     // column of the grid, else its column is hidden.
     int colorField = -1;
     std::function<QColor(const QString &value)> rowForeColor;
+    // A row's text colour from its cells as read (the grid and the row),
+    // given to each row as it comes, a page's rows with their page; an
+    // invalid colour leaves the row as it is.
+    std::function<QColor(const spread::SpreadGrid *grid, int row)> rowColor;
     // Grid columns (1..) the list keeps hidden: hidden as the rows are
     // filled, so that a reload neither shows them for a moment nor
     // measures them.
@@ -104,6 +117,15 @@ public:
     // The statement and its values for a request; empty text when the list
     // has no column (lastError says why).
     bool buildStatement(const ListRequest &request, QString *sql, QVariantList *values);
+    // Figures over every row of the request (not over the rows shown), in
+    // one statement: "SELECT <selectList>" over the list's FROM, joins and
+    // conditions, then groupBy (" GROUP BY ..." or empty). False with
+    // lastError on a failure (not shown).
+    bool readFigures(const ListRequest &request, const QString &selectList, const QString &groupBy,
+                     db::Recordset *out);
+    // Rows of a page when the list gives none; tests set a small one.
+    static int pageRows();
+    static void setPageRows(int rows);
     // Fills the grid: columns headed by their declared captions (the server's
     // names for a select list given as text; each column's data field is its
     // caption), the user's stored widths, then the rows; the columns are then
@@ -123,12 +145,22 @@ public:
 
 private:
     void fail(const QString &code, const QString &message);
+    // The statement's parts: the select list, FROM with the joins named,
+    // WHERE, and the order (the key added when paged).
+    struct Parts {
+        QString select, from, where, order;
+        QVariantList values;
+    };
+    bool buildParts(const ListRequest &request, const QString &select, Parts *parts);
+    bool paged() const;
+    void startPaging(spread::SpreadGrid *grid, const Parts &parts, int firstPage,
+                     const std::vector<spread::TextRule> *textRules);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
     bool colorsRows() const;
     // The text colour of grid's rows after firstRow, up to lastCol, from the
     // values in read's colorCol (read: the grid itself, or the rows appended).
     void colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,
-                   int firstRow) const;
+                   int firstRow, int fromRead = 1) const;
 
     ListDefinition m_def;
     db::DbError m_error;

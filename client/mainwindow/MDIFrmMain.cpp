@@ -176,7 +176,7 @@ void MDIFrmMain::buildFrame()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_grid, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
-        if (m_grid->MaxRows() > 0) {
+        if (m_grid->loadedRows() > 0) {
             core::SortSpreadByColumn(m_grid, col);
             // Rows in another order than the statement's: a save reloads.
             m_stateList = {};

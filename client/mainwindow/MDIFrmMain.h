@@ -239,6 +239,9 @@ private:
         int rows = -1, cols = -1;
     };
     StateList m_stateList;
+    // A long list's count: asked for after its first rows are painted.
+    bool m_countQueued = false;
+    bool m_countNow = false;
     bool m_queryUsed = false;
     bool m_loadingFilter = false;
     int m_theme = 0;

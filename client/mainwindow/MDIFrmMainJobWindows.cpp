@@ -68,8 +68,10 @@ void MDIFrmMain::deleteJob()
     // The deleted job leaves the list at once, and its window (nothing
     // unsaved in it) closes: a save there could only be refused.
     const int row = m_grid->ActiveRow();
-    if (row >= 1 && row <= m_grid->MaxRows())
+    if (row >= 1 && row <= m_grid->loadedRows()) {
         m_grid->deleteRows(row, 1);
+        m_grid->listRowsGone(1);
+    }
     for (jobs::FrmConsign *w : jobWindows())
         if (!w->IsNew && w->jobNumber() == job)
             w->closeAnswered();

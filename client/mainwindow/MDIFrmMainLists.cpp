@@ -8,6 +8,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/core/TextUtils.h"
+#include "client/grid/AfterPaint.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
@@ -120,7 +121,7 @@ void MDIFrmMain::ComboState_Change()
         // cleared so that it never claims a search the list does not show.
         m_search->clear();
         LoadJobList({}, 0);
-        m_stateList = {m_tag, m_comboState->currentText(), m_grid->MaxRows(), m_grid->MaxCols()};
+        m_stateList = {m_tag, m_comboState->currentText(), m_grid->loadedRows(), m_grid->MaxCols()};
     } else {
         mfnGridReload();
     }
@@ -148,6 +149,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
         // The fee window's statement: the list's own, without its order clause.
         grid::ListDefinition plain = used;
         plain.orderBy.clear();
+        plain.rowKey.clear();
         grid::ListLoader builder(plain);
         QString sql;
         QVariantList values;
@@ -193,6 +195,9 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
             request.condition.values << m_businessType;
         }
         def.orderBy = grid::OrderByCaseless({QStringLiteral("A_GZZB.GZH")});
+        // An office's years of jobs: read a page at a time (the joined
+        // tables hold one row a job).
+        def.rowKey = {QStringLiteral("A_GZZB.YWLSH")};
         // The job's cargo figures are kept as typed text.
         def.numberFields = {QStringLiteral("A_WTJH2.JS"), QStringLiteral("A_WTJH2.MZ"), QStringLiteral("A_WTJH2.TJ")};
     }
@@ -240,9 +245,12 @@ void MDIFrmMain::refreshJobRow(const QString &jobNo)
     if (fresh.MaxRows() < 1) {
         // The job is gone (deleted from its window): its rows leave the list.
         const int col = m_grid->columnOfField(kMainJobNumberCaption);
-        for (int r = m_grid->MaxRows(); col > 0 && r >= 1; --r)
-            if (m_grid->GetText(col, r).trimmed() == job)
+        // Rows still to come no longer hold it.
+        for (int r = m_grid->loadedRows(); col > 0 && r >= 1; --r)
+            if (m_grid->GetText(col, r).trimmed() == job) {
                 m_grid->deleteRows(r, 1);
+                m_grid->listRowsGone(1);
+            }
         showListStatus();
         return;
     }
@@ -260,7 +268,7 @@ void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
     // nothing else filled the grid since, no search or query narrows it.
     const QString job = jobNo.trimmed();
     const bool sameList = !job.isEmpty() && m_stateList.rows >= 0 && m_stateList.tag == m_tag
-                       && m_stateList.state == m_comboState->currentText() && m_stateList.rows == m_grid->MaxRows()
+                       && m_stateList.state == m_comboState->currentText() && m_stateList.rows == m_grid->loadedRows()
                        && m_stateList.cols == m_grid->MaxCols() && m_search->text().isEmpty()
                        && m_activeFilter.isEmpty();
     // The saved job's row is the list's active one unless the clerk moved on.
@@ -336,7 +344,19 @@ void MDIFrmMain::showListStatus()
     QString text;
     if (!m_listObject.isEmpty()) {
         text = m_listCaption.isEmpty() ? QString() : m_listCaption + QStringLiteral("：");
-        text += QStringLiteral("共 %1 条").arg(m_grid->MaxRows());
+        if (!m_grid->hasPendingRows() || m_countNow) {
+            text += QStringLiteral("共 %1 条").arg(m_grid->listRowCount());
+        } else if (!m_countQueued) {
+            // A long list is counted by the server, after its first rows
+            // are on the screen.
+            m_countQueued = true;
+            grid::AfterNextPaint(m_grid->viewport(), this, [this] {
+                m_countQueued = false;
+                m_countNow = true;
+                showListStatus();
+                m_countNow = false;
+            });
+        }
         if (m_comboState->isEnabled() && m_comboState->currentText() != kMainAllStates)
             text += QStringLiteral("  业务状态：") + m_comboState->currentText();
         if (!m_activeFilter.isEmpty())
@@ -407,6 +427,7 @@ bool MDIFrmMain::CommmfnGridReload()
         }
     }
     def.orderBy = grid::OrderByCaseless({QStringLiteral("A_GZZB.GZH")});
+    def.rowKey = {QStringLiteral("A_GZZB.YWLSH")};
     def.errorOperation = QStringLiteral("表格加载失败!");
     grid::ListRequest request;
     if (m_comboState->currentText() != kMainAllStates)
@@ -423,7 +444,7 @@ bool MDIFrmMain::CommmfnGridReload()
 QString MDIFrmMain::activeJobNumber() const
 {
     const int row = m_grid->ActiveRow();
-    if (row < 1 || row > m_grid->MaxRows())
+    if (row < 1 || row > m_grid->loadedRows())
         return {};
     const int col = m_grid->columnOfField(kMainJobNumberCaption);
     return col == 0 ? QString() : m_grid->GetText(col, row).trimmed();
@@ -448,7 +469,7 @@ void MDIFrmMain::runJobQuery()
 void MDIFrmMain::gridDoubleClick(int col, int row)
 {
     Q_UNUSED(col);
-    if (row < 1 || m_grid->MaxRows() == 0 || row > m_grid->MaxRows())
+    if (row < 1 || row > m_grid->loadedRows())
         return;
     m_grid->setActiveCell(std::max(col, 1), row);
     if (isJobListCode(m_tag)) {

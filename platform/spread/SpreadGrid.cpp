@@ -590,6 +590,7 @@ bool SpreadGrid::totalsRow() const { return m_totalsBar != nullptr; }
 
 QString SpreadGrid::totalText(int col) const
 {
+    const_cast<SpreadGrid *>(this)->fetchPendingRows(-1);
     const Sheet &s = m_model->sheet();
     if (col < 1 || col > s.maxCols)
         return {};
@@ -637,12 +638,57 @@ void SpreadGrid::placeTotalsBar()
 
 SpreadGrid::~SpreadGrid() = default;
 
-int SpreadGrid::MaxRows() const { return m_model->sheet().maxRows; }
-void SpreadGrid::setMaxRows(int rows) { m_model->setMaxRows(rows); }
+int SpreadGrid::MaxRows() const
+{
+    if (m_feed && !m_feeding)
+        const_cast<SpreadGrid *>(this)->fetchPendingRows(-1);
+    return m_model->sheet().maxRows;
+}
+
+void SpreadGrid::setMaxRows(int rows)
+{
+    m_feed.reset();
+    m_model->setMaxRows(rows);
+}
+
+int SpreadGrid::loadedRows() const { return m_model->sheet().maxRows; }
+
+int SpreadGrid::listRowCount() const
+{
+    if (m_feed && !m_feeding && m_feed->count) {
+        const std::shared_ptr<RowFeed> feed = m_feed;
+        const int n = feed->count();
+        // Rows the window added or removed since stay counted as they are.
+        return n >= 0 ? std::max(n, loadedRows()) : loadedRows();
+    }
+    return MaxRows();
+}
+
+void SpreadGrid::setRowFeed(std::shared_ptr<RowFeed> feed) { m_feed = std::move(feed); }
+
+void SpreadGrid::listRowsGone(int rows)
+{
+    if (m_feed && m_feed->gone)
+        m_feed->gone(rows);
+}
+
+void SpreadGrid::fetchPendingRows(int wanted)
+{
+    if (!m_feed || m_feeding)
+        return;
+    // The feed stays alive for the call even when the window ends it.
+    const std::shared_ptr<RowFeed> feed = m_feed;
+    m_feeding = true;
+    const bool more = feed->more(this, wanted);
+    m_feeding = false;
+    if ((!more || wanted < 0) && m_feed == feed)
+        m_feed.reset();
+}
 int SpreadGrid::MaxCols() const { return m_model->sheet().maxCols; }
 
 void SpreadGrid::setMaxCols(int cols)
 {
+    m_feed.reset();
     const int before = MaxCols();
     m_model->setMaxCols(cols);
     if (MaxCols() > before) {
@@ -1016,12 +1062,21 @@ void SpreadGrid::setRowHidden(int row, bool hidden)
 
 void SpreadGrid::insertRows(int row, int count) { m_model->insertRows(row, count); }
 void SpreadGrid::deleteRows(int row, int count) { m_model->deleteRows(row, count); }
-void SpreadGrid::sortRows(int col, bool ascending, int fromRow, int toRow) { m_model->sortRows(col, ascending, fromRow, toRow); }
+void SpreadGrid::sortRows(int col, bool ascending, int fromRow, int toRow)
+{
+    fetchPendingRows(-1);
+    m_model->sortRows(col, ascending, fromRow, toRow);
+}
 
 int SpreadGrid::sheetCount() const { return m_model->sheetCount(); }
 void SpreadGrid::setSheetCount(int count) { m_model->setSheetCount(count); }
 int SpreadGrid::activeSheet() const { return m_model->activeSheet() + 1; }
-void SpreadGrid::setActiveSheet(int sheet) { m_model->setActiveSheet(sheet - 1); }
+void SpreadGrid::setActiveSheet(int sheet)
+{
+    // The rest of a paged list comes before its sheet is left.
+    fetchPendingRows(-1);
+    m_model->setActiveSheet(sheet - 1);
+}
 
 void SpreadGrid::setTextTips(bool on, int delayMs)
 {

@@ -61,9 +61,37 @@ public:
     ~SpreadGrid() override;
     using QTableView::edit;
 
-    // Size and position.
+    // Size and position. MaxRows is every row of the list: rows of a list
+    // read a page at a time that are still to come are read first (a
+    // window's pass over the rows, an export, a sort, a total sees them
+    // all). setMaxRows and setMaxCols end the list's paging.
     int MaxRows() const;
     void setMaxRows(int rows);
+    // The rows the grid holds now, without reading the rest of the list.
+    int loadedRows() const;
+    // How many rows the list has: the server's count while some are still
+    // to come (no row read for it), else the rows held.
+    int listRowCount() const;
+
+    // A list read a page at a time: more(grid, wanted) adds up to wanted
+    // rows below those held (all of them when wanted < 0) and says whether
+    // rows remain (false also after a failure it reported); count() gives
+    // the whole list's number of rows. The view asks for the next page as
+    // the clerk scrolls to the end.
+    struct RowFeed {
+        std::function<bool(SpreadGrid *grid, int wanted)> more;
+        std::function<int()> count;
+        // Rows read earlier that left the list's statement (deleted here):
+        // the next page starts that many rows earlier.
+        std::function<void(int rows)> gone;
+        int pageRows = 200; // rows asked for when the clerk scrolls on
+    };
+    void setRowFeed(std::shared_ptr<RowFeed> feed);
+    bool hasPendingRows() const { return m_feed != nullptr; }
+    // Reads up to wanted more rows (all when wanted < 0).
+    void fetchPendingRows(int wanted = -1);
+    // Rows held that the program deleted from the database and the grid.
+    void listRowsGone(int rows);
     int MaxCols() const;
     void setMaxCols(int cols);
     // For a reload into the same columns: every column as new (no field,
@@ -249,6 +277,8 @@ private:
     void placeTotalsBar();
 
     SpreadModel *m_model; // child of the grid
+    std::shared_ptr<RowFeed> m_feed; // rows still to come; null when none
+    bool m_feeding = false;
     QWidget *m_totalsBar = nullptr;
     bool m_settingWidth = false;
     bool m_columnViewDeferred = false; // between renewColumns() and syncColumnView()

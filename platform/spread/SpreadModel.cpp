@@ -202,6 +202,17 @@ int SpreadModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : sheet().maxCols;
 }
 
+bool SpreadModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_grid->hasPendingRows();
+}
+
+void SpreadModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && m_grid->hasPendingRows())
+        m_grid->fetchPendingRows(m_grid->m_feed->pageRows);
+}
+
 void SpreadModel::setMaxRows(int rows)
 {
     Sheet &s = sheet();
@@ -803,9 +814,13 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
     // have the header build all its sections again and measure them, the
     // larger part of a short list's reload.
     const bool rowsOnly = s.maxRows == 0 && (map || (nf > 0 && s.maxCols == nf));
+    // Rows read below those held (a list's next page) are inserted: a reset
+    // would take the clerk back to the top.
+    const bool below = map && s.maxRows > 0 && int(s.rows.size()) == s.maxRows;
+    const int firstBelow = s.maxRows;
     if (rowsOnly)
         clearRows(s);
-    else
+    else if (!below)
         beginResetModel();
     if (!map && !rowsOnly) {
         s.maxCols = nf;
@@ -853,11 +868,12 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
     // never taken for the whole list.
     if (reader.error().isError())
         s.rows.resize(kept);
-    if (rowsOnly) {
+    if (rowsOnly || below) {
         // The rows are in place before the views hear of them.
+        const int first = rowsOnly ? 0 : firstBelow;
         const int n = int(s.rows.size());
-        if (n > 0) {
-            beginInsertRows({}, 0, n - 1);
+        if (n > first) {
+            beginInsertRows({}, first, n - 1);
             s.maxRows = n;
             endInsertRows();
         }
@@ -876,7 +892,7 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
             if (rowsOnly)
                 emit headerDataChanged(Qt::Horizontal, f, f);
         }
-    if (!rowsOnly)
+    if (!rowsOnly && !below)
         endResetModel();
     return !reader.error().isError();
 }

@@ -119,6 +119,9 @@ public:
     explicit SpreadModel(SpreadGrid *grid);
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // A list read a page at a time: the next page when the view reaches the end.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;

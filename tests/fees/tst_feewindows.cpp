@@ -6,6 +6,7 @@
 #include "client/fees/FrmExpenseHistory.h"
 #include "client/fees/frmExpenseSearch.h"
 #include "client/basedata/BaseDataFrame.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -274,6 +275,37 @@ private slots:
         u->txtConsignCode->setText(QStringLiteral("J1' OR '1'='1"));
         QVERIFY(w.cmd_s_Click());
         QCOMPARE(u->Grid1->MaxRows(), 0);
+    }
+
+    // A search longer than a page shows its first rows first; its totals
+    // and its red rows cover every fee all the same.
+    void feeSearchAPageAtATime()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_baseinf SET fyrq = ''")));
+        struct PageRows {
+            int kept = grid::ListLoader::pageRows();
+            ~PageRows() { grid::ListLoader::setPageRows(kept); }
+        } restore;
+        grid::ListLoader::setPageRows(2);
+        frmExpenseSearch w;
+        auto *u = w.ui();
+        u->chkColor->setChecked(true);
+        QVERIFY(w.cmd_s_Click());
+        QCOMPARE(u->Grid1->loadedRows(), 2);
+        QVERIFY(u->Grid1->hasPendingRows());
+        QTRY_COMPARE(u->Text1->text(), QStringLiteral("CNY 50.05; JPY 9000.00; USD 300.30"));
+        QCOMPARE(u->Text3->text(), QStringLiteral("CNY 0.00; JPY 0.00; USD 60.00"));
+        QCOMPARE(u->Text4->text(), QStringLiteral("CNY 50.05; JPY 9000.00; USD 240.30"));
+        // Ten days old and on no bill: S1, S2, whichever page brought them.
+        QStringList red;
+        const int idCol = u->Grid1->columnOfField(QStringLiteral("费用单号"));
+        for (int r = 1; r <= u->Grid1->MaxRows(); ++r)
+            if (u->Grid1->cellForeColor(1, r) == QColor(255, 0, 0))
+                red << u->Grid1->GetText(idCol, r);
+        QCOMPARE(u->Grid1->loadedRows(), 4);
+        QCOMPARE(red, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     void overdueRows()

@@ -1,6 +1,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vt;
@@ -939,6 +941,138 @@ private slots:
         QVERIFY2(g.columnWidth(0) >= minPixels && g.columnWidth(0) <= maxPixels,
                  qPrintable(QStringLiteral("%1 not in %2..%3").arg(g.columnWidth(0)).arg(minPixels).arg(maxPixels)));
         QVERIFY(userWidths.isEmpty());
+    }
+    // A list longer than a page: the first page only is read with the
+    // list; the rest comes as the clerk scrolls to the end, and whatever
+    // works on every row (a pass over MaxRows, a sort, the totals row, an
+    // export) reads the rest first. Pages follow the order made unique by
+    // the row's key: rows of one group never repeat or go missing.
+    void longListReadAPageAtATime_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::newRow("scrolled to the end") << QStringLiteral("scroll");
+        QTest::newRow("every row asked for") << QStringLiteral("rows");
+        QTest::newRow("sorted by a column") << QStringLiteral("sort");
+        QTest::newRow("totals row") << QStringLiteral("totals");
+        QTest::newRow("exported") << QStringLiteral("export");
+        QTest::newRow("figures from the server") << QStringLiteral("figures");
+        // A row held deleted by the program: the next page starts a row
+        // earlier, so that none is skipped.
+        QTest::newRow("a row deleted here") << QStringLiteral("deleted");
+    }
+    void longListReadAPageAtATime()
+    {
+        QFETCH(QString, use);
+        constexpr int kRows = 23, kPage = 4;
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.id"), QStringLiteral("编号")},
+                       {QStringLiteral("v.grp"), QStringLiteral("组")},
+                       {QStringLiteral("v.amount"), QStringLiteral("金额")}};
+        QVERIFY(core::Db().execute(QStringLiteral("DROP TABLE IF EXISTS pg_temp.paged_rows")));
+        QVERIFY(core::Db().execute(QStringLiteral("CREATE TEMP TABLE paged_rows AS SELECT i AS id, i % 3 AS grp,"
+                                                  " i * 1.5 AS amount FROM generate_series(1, %1) AS i")
+                                       .arg(kRows)));
+        def.from = QStringLiteral(" FROM paged_rows AS v");
+        def.orderBy = QStringLiteral(" ORDER BY v.grp");
+        def.rowKey = {QStringLiteral("v.id")};
+        def.pageRows = kPage;
+        // Each row coloured as it comes, on whichever page.
+        def.rowColor = [](const SpreadGrid *grid, int row) {
+            return grid->GetText(1, row).toInt() > 20 ? QColor(Qt::red) : QColor();
+        };
+        QStringList expected; // by group, then by key
+        for (int g = 0; g < 3; ++g)
+            for (int i = 1; i <= kRows; ++i)
+                if (i % 3 == g)
+                    expected << QString::number(i);
+        SpreadGrid g;
+        g.resize(300, 90);
+        g.show();
+        grid::ListLoader loader(def);
+        QVERIFY(loader.load(&g, {}));
+        QCOMPARE(loader.rowsLoaded(), kPage);
+        QCOMPARE(g.loadedRows(), kPage);
+        QVERIFY(g.hasPendingRows());
+        // The status line's count comes from the server, no row read for it.
+        QCOMPARE(g.listRowCount(), kRows);
+        QCOMPARE(g.loadedRows(), kPage);
+        const auto ids = [&g] {
+            QStringList out;
+            for (int r = 1; r <= g.loadedRows(); ++r)
+                out << g.GetText(1, r);
+            return out;
+        };
+        QCOMPARE(ids(), expected.mid(0, kPage));
+        if (use == u"scroll") {
+            // The next page when the clerk reaches the end, not the rest.
+            QScrollBar *bar = g.verticalScrollBar();
+            bar->setValue(bar->maximum());
+            QVERIFY(g.loadedRows() > kPage && g.loadedRows() < kRows);
+            for (int i = 0; i < 20 && g.hasPendingRows(); ++i) {
+                bar->setValue(bar->maximum());
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(!g.hasPendingRows());
+            QCOMPARE(ids(), expected);
+        } else if (use == u"rows") {
+            QCOMPARE(g.MaxRows(), kRows);
+            QCOMPARE(ids(), expected);
+        } else if (use == u"sort") {
+            g.sortRows(1, false);
+            QCOMPARE(g.loadedRows(), kRows);
+            QCOMPARE(g.GetText(1, 1), QString::number(kRows));
+            QCOMPARE(g.GetText(1, kRows), QStringLiteral("1"));
+        } else if (use == u"totals") {
+            g.setTotalsRow(true);
+            QCOMPARE(g.totalText(3).toDouble(), 1.5 * kRows * (kRows + 1) / 2);
+        } else if (use == u"export") {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("list.txt"));
+            QString why;
+            QVERIFY2(grid::ExportSpreadToText(&g, path, u'\t', &why), qPrintable(why));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), kRows + 1);
+        } else if (use == u"deleted") {
+            const QString gone = g.GetText(1, 2);
+            QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM paged_rows WHERE id = %1").arg(gone.toInt())));
+            g.deleteRows(2, 1);
+            g.listRowsGone(1);
+            expected.removeOne(gone);
+            QCOMPARE(g.MaxRows(), kRows - 1);
+            QCOMPARE(ids(), expected);
+            QVERIFY(!g.hasPendingRows());
+            return;
+        } else {
+            db::Recordset rs;
+            QVERIFY(loader.readFigures({}, QStringLiteral("count(*), CAST(sum(v.amount) AS text)"), {}, &rs));
+            QCOMPARE(rs.at(0, 0).toInt(), kRows);
+            QCOMPARE(rs.at(0, 1).toDouble(), 1.5 * kRows * (kRows + 1) / 2);
+            QCOMPARE(g.loadedRows(), kPage);
+            return;
+        }
+        // Every row came, each coloured by the rule.
+        QVERIFY(!g.hasPendingRows());
+        QCOMPARE(g.listRowCount(), kRows);
+        for (int r = 1; use != u"sort" && r <= g.loadedRows(); ++r)
+            QCOMPARE(g.cellForeColor(2, r) == QColor(Qt::red), g.GetText(1, r).toInt() > 20);
+    }
+
+    // A list within one page is read whole, as every list was.
+    void shortListReadWhole()
+    {
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.id"), QStringLiteral("编号")}};
+        def.from = QStringLiteral(" FROM generate_series(1, 4) AS v(id)");
+        def.orderBy = QStringLiteral(" ORDER BY v.id DESC");
+        def.rowKey = {QStringLiteral("v.id")};
+        def.pageRows = 5;
+        SpreadGrid g;
+        QVERIFY(grid::ListLoader(def).load(&g, {}));
+        QVERIFY(!g.hasPendingRows());
+        QCOMPARE(g.loadedRows(), 4);
+        QCOMPARE(g.GetText(1, 1), QStringLiteral("4"));
     }
 };
 
