@@ -355,6 +355,8 @@ class TstInstallation : public QObject {
     // A bill the previous release stored without a currency, and its amount then.
     QString billWithoutCurrency;
     QString amountWithoutCurrency;
+    // A fee that release kept without a rate on a day that has none.
+    QString feeWithoutRate;
 
     Output setup(const Desk &desk, const QStringList &args)
     {
@@ -513,6 +515,16 @@ private slots:
                 s.scalar(QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') FROM bus_account WHERE accountid = ?"),
                          {billWithoutCurrency}).toString();
             QVERIFY(!amountWithoutCurrency.isEmpty());
+            feeWithoutRate = s.scalar(QStringLiteral(
+                "SELECT e.expenseid FROM bus_expense e WHERE e.bdelflag = 0 AND e.expensesum <> 0 "
+                "AND e.expensecurrid <> (SELECT curid FROM inf_currencykind WHERE standardcur = 1) "
+                "AND NOT EXISTS (SELECT 1 FROM bus_accountdetail d WHERE d.expenseid = e.expenseid) "
+                "AND NOT EXISTS (SELECT 1 FROM bus_statementaccountdetail d WHERE d.expenseid = e.expenseid) "
+                "AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense d WHERE d.expenseid = e.expenseid) "
+                "ORDER BY 1 LIMIT 1")).toString();
+            QVERIFY(!feeWithoutRate.isEmpty());
+            QVERIFY(s.execute(QStringLiteral("UPDATE bus_expense SET rate = 0, occurdate = '1990-01-02' WHERE expenseid = ?"),
+                              {feeWithoutRate}));
         }
         // Rows whole; by their keys where the upgrade's files change them.
         previousColumns = tableColumns(c);
@@ -594,6 +606,12 @@ private slots:
                          && o.text.contains(QStringLiteral("金额 %1 → %2").arg(amountWithoutCurrency, listed.toString())),
                      qPrintable(o.text));
         }
+        // What the upgrade's files say reaches the administrator, in his
+        // words: the fee still without a rate.
+        QVERIFY2(o.text.contains(QStringLiteral("费用 %1（工作号").arg(feeWithoutRate))
+                     && o.text.contains(QStringLiteral("1990-01-02）当日没有")),
+                 qPrintable(o.text));
+        QVERIFY2(!o.text.contains(QStringLiteral("NOTICE")), qPrintable(o.text.left(2000)));
         QVERIFY2(!o.text.contains(kOwnerPassword) && !o.text.contains(kClerkPassword), qPrintable(o.text));
 
         // Every row kept.
