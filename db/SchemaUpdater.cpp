@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QMap>
+#include <QRegularExpression>
 
+#include "platform/db/RaisedNotices.h"
 #include "platform/db/SqlIdentifier.h"
 
 namespace vt::schema {
@@ -79,6 +81,26 @@ private:
     db::Connection &m_c;
     QString m_level;
 };
+
+// Early files said a few things in English; the administrator reads them
+// in Chinese. What later files raise is already in his words.
+QString administratorWords(const QString &notice)
+{
+    static const struct {
+        const char *pattern;
+        const char *words;
+    } kWords[] = {
+        {R"(^(\w+) keeps rows without their job$)", "表 %1 中有些行所属的业务已不存在，这些行已保留：请核对。"},
+        {R"(^(\w+) keeps ports without their area$)", "表 %1 中有些港口所属的区域已不存在，这些港口已保留：请核对。"},
+        {R"(^(\w+) keeps scans without their document$)", "表 %1 中有些扫描件所属的单证已不存在，这些扫描件已保留：请核对。"},
+    };
+    for (const auto &w : kWords) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromUtf8(w.pattern)).match(notice);
+        if (m.hasMatch())
+            return QString::fromUtf8(w.words).arg(m.captured(1));
+    }
+    return notice;
+}
 
 } // namespace
 
@@ -188,6 +210,7 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
         r.error = newerDatabaseText(r.fromVersion, program);
         return r;
     }
+    db::RaisedNotices raised(c);
     for (auto it = all.upperBound(r.fromVersion); it != all.end(); ++it) {
         QFile f(it.value());
         if (!f.open(QIODevice::ReadOnly)) {
@@ -205,6 +228,8 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
             r.permissionDenied = c.lastError().code == QLatin1String("42501");
             return r;
         }
+        for (const QString &n : raised.take())
+            r.notices << administratorWords(n);
         r.toVersion = it.key();
     }
     // The files loaded rows (the demo set, seed rows, rows moved between

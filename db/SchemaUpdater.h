@@ -19,6 +19,9 @@ struct UpdateResult {
     QString error; // file and server text of the first failure
     // The login may read and write but not change the structure.
     bool permissionDenied = false;
+    // What the files applied said to the administrator (their RAISE
+    // NOTICE), in the order they ran, in Chinese.
+    QStringList notices;
 };
 
 // Refreshes the planner's statistics of the tables given (every table of

@@ -56,12 +56,18 @@ vt_pg_init() {
   vt_pg_run "$bin/initdb" -D "$dir" -U vantorra --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
 }
 
+# vt_pg_start DIR PORT [SERVER OPTIONS]
 vt_pg_start() {
-  local dir=$1 port=$2 bin
+  local dir=$1 port=$2 more=${3:-} bin
   bin=$(vt_pg_bin)
   vt_pg_run "$bin/pg_ctl" -D "$dir" -w -l "$dir/server.log" \
-    -o "-k $dir -p $port -c listen_addresses=''" start >/dev/null
+    -o "-k $dir -p $port -c listen_addresses='' $more" start >/dev/null
 }
+
+# The server options of a cluster thrown away after the run: nothing is
+# forced to disk, so a copied or dropped database (every database test makes
+# one, and DROP DATABASE waits for a checkpoint) costs no disk flushes.
+VT_PG_THROWAWAY="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 
 vt_pg_running() {
   local bin
@@ -69,10 +75,12 @@ vt_pg_running() {
   vt_pg_run "$bin/pg_ctl" -D "$1" status >/dev/null 2>&1
 }
 
+# vt_pg_stop DIR [MODE]: fast by default; immediate for a cluster about to
+# be deleted (no shutdown checkpoint writing what nobody reads again).
 vt_pg_stop() {
   local bin
   bin=$(vt_pg_bin)
-  vt_pg_run "$bin/pg_ctl" -D "$1" -m fast -w stop >/dev/null 2>&1 || true
+  vt_pg_run "$bin/pg_ctl" -D "$1" -m "${2:-fast}" -w stop >/dev/null 2>&1 || true
 }
 
 # vt_structure_dump HOST PORT LOGIN DATABASE: the database's structure as

@@ -21,11 +21,11 @@ vt_build
 tmp=$(mktemp -d /tmp/vantorra-test.XXXXXX)
 chmod 755 "$tmp"
 pgdir=$tmp/pg
-cleanup() { vt_pg_stop "$pgdir"; rm -rf "$tmp"; }
+cleanup() { vt_pg_stop "$pgdir" immediate; rm -rf "$tmp"; }
 trap cleanup EXIT
 
 vt_pg_init "$pgdir"
-vt_pg_start "$pgdir" 5432
+vt_pg_start "$pgdir" 5432 "$VT_PG_THROWAWAY"
 export VT_TEST_PGHOST=$pgdir VT_TEST_PGPORT=5432 VT_TEST_PGUSER=vantorra
 
 rm -rf "$VT_BUILD/test-home"

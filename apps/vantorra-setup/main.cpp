@@ -289,6 +289,13 @@ void nameDocumentsWithoutCurrency(db::Connection &c, const std::optional<db::Rec
     }
 }
 
+// What the files applied said for the administrator, each on its line.
+void sayNotices(const schema::UpdateResult &r)
+{
+    for (const QString &n : r.notices)
+        err() << n << Qt::endl;
+}
+
 bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::ConnectionParams &working = {},
                     const QString &timeZone = QString(), bool endSessions = false)
 {
@@ -305,6 +312,7 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
     if (!r.ok)
         return fail(r.error);
     err() << "schema " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+    sayNotices(r);
     nameDocumentsWithoutCurrency(c, withoutCurrency);
     if (!recordTimeZone(c, timeZone))
         return false;
@@ -313,6 +321,7 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
         if (!r.ok)
             return fail(r.error);
         err() << "demo rows " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+        sayNotices(r);
     }
     if (!working.login.isEmpty()) {
         QString why;

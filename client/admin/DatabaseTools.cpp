@@ -729,6 +729,8 @@ bool PgToolRunner::upgradeRestored(const db::ConnectionParams &params, QString *
         return false;
     }
     m_structureNote = QStringLiteral("备份来自较早的版本，数据库结构已从 %1 升级到 %2。").arg(v.database).arg(v.program);
+    for (const QString &n : r.notices)
+        m_structureNote += u'\n' + n;
     return true;
 }
 

@@ -167,8 +167,7 @@ class TstOneBox : public QObject {
         db::Connection admin;
         if (!admin.open(test::serverParams()))
             return false;
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_base.database)))
+        if (!test::copyDatabase(admin, name, m_base.database))
             return false;
         m_copy = m_base;
         m_copy.database = name;

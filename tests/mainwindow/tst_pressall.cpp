@@ -247,8 +247,7 @@ class TstPressAll : public QObject {
         db::Connection admin;
         if (!admin.open(test::serverParams()))
             return false;
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        if (!admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_base.database)))
+        if (!test::copyDatabase(admin, name, m_base.database))
             return false;
         if (m_closedJobs) {
             db::Connection copy;

@@ -355,6 +355,11 @@ class TstInstallation : public QObject {
     // A bill the previous release stored without a currency, and its amount then.
     QString billWithoutCurrency;
     QString amountWithoutCurrency;
+    // The invoice and the debit note that release stored without a
+    // currency ("发票 <number>" -> amount), and a fee it kept without a rate on a
+    // day that has none.
+    QMap<QString, QString> documentsWithoutCurrency;
+    QString feeWithoutRate;
 
     Output setup(const Desk &desk, const QStringList &args)
     {
@@ -513,6 +518,28 @@ private slots:
                 s.scalar(QStringLiteral("SELECT to_char(accountamount, 'FM999,999,999,990.00') FROM bus_account WHERE accountid = ?"),
                          {billWithoutCurrency}).toString();
             QVERIFY(!amountWithoutCurrency.isEmpty());
+            const auto documents = s.query(QStringLiteral(
+                "SELECT DISTINCT ON (upper(i.opertype) = 'INVOICE') i.aid, "
+                "CASE WHEN upper(i.opertype) = 'INVOICE' THEN '发票 ' ELSE '国外帐单 ' END || i.invoiceid, "
+                "to_char(i.invoiceamount, 'FM999,999,999,990.00') FROM bus_invoice i WHERE i.delflag = 0 "
+                "AND EXISTS (SELECT 1 FROM bus_invoiceexpense l WHERE l.aid = i.aid AND l.delflag = 0) "
+                "ORDER BY upper(i.opertype) = 'INVOICE', i.aid"));
+            QVERIFY(documents && documents->recordCount() == 2);
+            for (int row = 0; row < documents->recordCount(); ++row) {
+                QVERIFY(s.execute(QStringLiteral("UPDATE bus_invoice SET invoicecurrtype = '' WHERE aid = ?"),
+                                  {documents->at(row, 0)}));
+                documentsWithoutCurrency.insert(documents->at(row, 1).toString(), documents->at(row, 2).toString());
+            }
+            feeWithoutRate = s.scalar(QStringLiteral(
+                "SELECT e.expenseid FROM bus_expense e WHERE e.bdelflag = 0 AND e.expensesum <> 0 "
+                "AND e.expensecurrid <> (SELECT curid FROM inf_currencykind WHERE standardcur = 1) "
+                "AND NOT EXISTS (SELECT 1 FROM bus_accountdetail d WHERE d.expenseid = e.expenseid) "
+                "AND NOT EXISTS (SELECT 1 FROM bus_statementaccountdetail d WHERE d.expenseid = e.expenseid) "
+                "AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense d WHERE d.expenseid = e.expenseid) "
+                "ORDER BY 1 LIMIT 1")).toString();
+            QVERIFY(!feeWithoutRate.isEmpty());
+            QVERIFY(s.execute(QStringLiteral("UPDATE bus_expense SET rate = 0, occurdate = '1990-01-02' WHERE expenseid = ?"),
+                              {feeWithoutRate}));
         }
         // Rows whole; by their keys where the upgrade's files change them.
         previousColumns = tableColumns(c);
@@ -594,6 +621,26 @@ private slots:
                          && o.text.contains(QStringLiteral("金额 %1 → %2").arg(amountWithoutCurrency, listed.toString())),
                      qPrintable(o.text));
         }
+        // What the upgrade's files say reaches the administrator, in his
+        // words: the fee still without a rate, and each invoice and debit
+        // note stored without a currency, its figures as they were.
+        QVERIFY2(o.text.contains(QStringLiteral("费用 %1（工作号").arg(feeWithoutRate))
+                     && o.text.contains(QStringLiteral("1990-01-02）当日没有")),
+                 qPrintable(o.text));
+        {
+            db::Connection c;
+            QVERIFY(c.open(server.owner()));
+            for (auto it = documentsWithoutCurrency.cbegin(); it != documentsWithoutCurrency.cend(); ++it) {
+                QVERIFY2(o.text.contains(it.key() + QStringLiteral("（付款单位"))
+                             && o.text.contains(QStringLiteral("没有币种：金额 %1 未改动").arg(it.value())),
+                         qPrintable(it.key() + u'\n' + o.text));
+                QCOMPARE(c.scalar(QStringLiteral("SELECT to_char(invoiceamount, 'FM999,999,999,990.00') FROM bus_invoice "
+                                                 "WHERE invoiceid = ? AND delflag = 0"),
+                                  {it.key().section(u' ', 1)}).toString(),
+                         it.value());
+            }
+        }
+        QVERIFY2(!o.text.contains(QStringLiteral("NOTICE")), qPrintable(o.text.left(2000)));
         QVERIFY2(!o.text.contains(kOwnerPassword) && !o.text.contains(kClerkPassword), qPrintable(o.text));
 
         // Every row kept.

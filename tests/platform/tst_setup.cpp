@@ -682,6 +682,35 @@ private slots:
         // The connection carries on: the failed file's transaction is gone.
         QCOMPARE(c.scalar(QStringLiteral("SELECT 2")).toInt(), 2);
     }
+
+    // What the files say to the administrator (RAISE NOTICE) comes back in
+    // the order they ran, early files' English in Chinese; the server's own
+    // notices do not, nor what a file that failed said.
+    void filesSayTheirNotices()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFiles(dir, {{QStringLiteral("0001_first.sql"),
+                                  "DROP TABLE IF EXISTS notice_none;\nCREATE TABLE notice_a (n integer);\n"
+                                  "DO $$ BEGIN RAISE NOTICE '帐单 % 已核对', 7; RAISE INFO '帐单 8 已核对'; END $$;"},
+                                 {QStringLiteral("0002_second.sql"),
+                                  "DO $$ BEGIN RAISE NOTICE 'bus_gzhwj keeps scans without their document'; "
+                                  "RAISE NOTICE 'notice_a keeps rows without their job'; END $$;"},
+                                 {QStringLiteral("0003_fails.sql"),
+                                  "DO $$ BEGIN RAISE NOTICE '不应出现'; END $$;\nSELECT 1 / 0;"}}));
+        const auto p = test::freshDatabase(QStringLiteral("_notices"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection c;
+        QVERIFY(c.open(p));
+        const QString level = c.scalar(QStringLiteral("SHOW client_min_messages")).toString();
+        const auto r = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.toVersion, 2);
+        QCOMPARE(r.notices, (QStringList{QStringLiteral("帐单 7 已核对"), QStringLiteral("帐单 8 已核对"),
+                                         QStringLiteral("表 bus_gzhwj 中有些扫描件所属的单证已不存在，这些扫描件已保留：请核对。"),
+                                         QStringLiteral("表 notice_a 中有些行所属的业务已不存在，这些行已保留：请核对。")}));
+        // The session takes what it took before.
+        QCOMPARE(c.scalar(QStringLiteral("SHOW client_min_messages")).toString(), level);
+    }
 };
 
 VT_TEST_GUILESS_MAIN(TstSetup)

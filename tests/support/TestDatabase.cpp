@@ -4,6 +4,7 @@
 #include "platform/localstore/AccountSetFile.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <QThread>
 
 namespace vt::test {
@@ -21,6 +22,13 @@ db::ConnectionParams serverParams(const QString &database)
 }
 
 namespace {
+// The copies this process made, dropped when its test class has run.
+QStringList &copiesMade()
+{
+    static QStringList names;
+    return names;
+}
+
 db::ConnectionParams copyOf(const QString &templateName, const QString &suffix)
 {
     const QString name = (QStringLiteral("t_") + qEnvironmentVariable("VT_TEST_NAME", QStringLiteral("test")) + suffix).toLower();
@@ -34,18 +42,46 @@ db::ConnectionParams copyOf(const QString &templateName, const QString &suffix)
         qWarning() << "cannot reach the test server:" << c.lastError().message;
         return {};
     }
-    c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    // Copies of one template can collide while another copy starts; retry.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (c.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName)))
-            return serverParams(name);
-        QThread::msleep(200);
-    }
+    if (copyDatabase(c, name, templateName))
+        return serverParams(name);
     qWarning() << "cannot create" << name << ":" << c.lastError().message;
     return {};
 }
 
 } // namespace
+
+bool copyDatabase(db::Connection &admin, const QString &name, const QString &templateName)
+{
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    // The run's server forces nothing to disk, so copying the files (one
+    // checkpoint) takes half the time of writing every page through the log,
+    // the default since PostgreSQL 15.
+    const QString strategy = admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int >= 150000")).toBool()
+                                 ? QStringLiteral(" STRATEGY FILE_COPY")
+                                 : QString();
+    // Copies of one template can collide while another copy starts; retry.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName) + strategy)) {
+            if (!copiesMade().contains(name))
+                copiesMade() << name;
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+void dropCopiesMade()
+{
+    if (copiesMade().isEmpty())
+        return;
+    db::Connection c;
+    if (!c.open(serverParams()))
+        return;
+    for (const QString &name : std::as_const(copiesMade()))
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    copiesMade().clear();
+}
 
 db::ConnectionParams freshDatabase(const QString &suffix)
 {

@@ -16,6 +16,14 @@ db::ConnectionParams freshDatabase(const QString &suffix = QString());
 // The same from the demo template: the test template with the demo account
 // set's rows, loaded once per run.
 db::ConnectionParams freshDemoDatabase(const QString &suffix = QString());
+// Makes database `name` (a plain name) a copy of templateName through admin
+// (a connection to the run's server), dropping it first where it exists;
+// false with admin's error. Dropped like the copies above.
+bool copyDatabase(db::Connection &admin, const QString &name, const QString &templateName);
+// Drops every copy the functions above made in this process (the test main calls
+// it once the class has run): the run's server does not carry them to its
+// end.
+void dropCopiesMade();
 
 } // namespace vt::test
 

@@ -17,6 +17,10 @@ bool addTest(const char *sourceFile, RunTest run);
 
 } // namespace vttest
 
+namespace vt::test {
+void dropCopiesMade(); // TestDatabase.h
+}
+
 #define VT_TEST_MAIN_WITH(TestObject, ...) \
     static int vtRun##TestObject(int argc, char **argv) \
     { \
@@ -24,7 +28,9 @@ bool addTest(const char *sourceFile, RunTest run);
         __VA_ARGS__ \
         TestObject tc; \
         QTEST_SET_MAIN_SOURCE_PATH \
-        return QTest::qExec(&tc, argc, argv); \
+        const int failed = QTest::qExec(&tc, argc, argv); \
+        vt::test::dropCopiesMade(); \
+        return failed; \
     } \
     static const bool vtAdded##TestObject = vttest::addTest(__FILE__, &vtRun##TestObject);
 
