@@ -53,6 +53,18 @@ bool SavedReadBack::afterSave(const QString &done, const QString &saved, ui::Ico
     return false;
 }
 
+bool SavedReadBack::afterWrite(const QString &saved, const QString &title)
+{
+    QStringList held;
+    if (readQuietly(&held)) {
+        m_pendingSaved.clear();
+        return true;
+    }
+    m_pendingSaved = saved;
+    ui::showMessage(notShownText(saved, held), ui::Icon::Information, title);
+    return false;
+}
+
 bool SavedReadBack::readyToWrite(const QString &title)
 {
     if (m_pendingSaved.isEmpty())
