@@ -136,6 +136,8 @@ bool FrmModifySet::SaveLockSetting()
         core::ShowNoRight();
         return false;
     }
+    if (!m_stored.readyToWrite())
+        return false;
     if (!ui::askYesNo(QStringLiteral("确认要保存该设置吗？"), ui::kDefaultTitle, ui::Icon::Warning))
         return false;
     const int type = chosenRule();
@@ -180,7 +182,8 @@ bool FrmModifySet::SaveLockSetting()
         return false;
     }
     m_loaded = rule;
-    lockMessage(QStringLiteral("设置已经保存！"));
+    if (m_stored.afterWrite(QStringLiteral("工作号锁定规则 ")))
+        lockMessage(QStringLiteral("设置已经保存！"));
     return true;
 }
 

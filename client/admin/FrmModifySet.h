@@ -3,6 +3,7 @@
 // it can no longer be changed: never, some hours after entry, on reaching
 // a flow state, or by hand.
 #include "client/core/JobLock.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 #include <optional>
@@ -42,6 +43,11 @@ private:
     std::unique_ptr<Ui::FrmModifySet> ui;
     QButtonGroup *m_options = nullptr;
     std::optional<core::INF_ModifySet> m_loaded; // the rule shown, as read
+    // The rule as stored, after a save.
+    core::SavedReadBack m_stored{[this] {
+        LoadLockSetting();
+        return m_loaded.has_value();
+    }};
 };
 
 } // namespace vt::admin

@@ -76,7 +76,7 @@ void FrmUnitInf::cmdOk_Click()
     // The company information is the menu's 使用单位信息: its change right.
     if (!core::CheckCmdRight(QStringLiteral("00050015"), QStringLiteral("M")))
         return;
-    if (!m_loaded && !LoadData())
+    if ((!m_loaded && !LoadData()) || !m_stored.readyToWrite(QStringLiteral("系统提示：")))
         return;
     // Only the boxes changed since loaded, on the row as loaded: a box left
     // alone keeps what another desk saved meanwhile.
@@ -104,10 +104,8 @@ void FrmUnitInf::cmdOk_Click()
         return;
     }
     m_loaded = info;
-    m_shown.clear();
-    for (const auto &b : m_boxes)
-        m_shown << b.first->text();
-    ui::showMessage(QStringLiteral("更新成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
+    m_stored.afterSave(QStringLiteral("更新成功！"), QStringLiteral("使用单位信息"), ui::Icon::Information,
+                       QStringLiteral("系统提示："));
 }
 
 void FrmUnitInf::cmdCancel_Click()

@@ -3,6 +3,7 @@
 // registration codes, version and start date, kept in the one row of
 // Inf_Baseinf.
 #include "client/admin/Inf_Baseinf.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -41,6 +42,8 @@ private:
     // save writes only the boxes the clerk changed, against that row.
     std::optional<Inf_Baseinf> m_loaded;
     QStringList m_shown;
+    // The information as stored, after a save.
+    core::SavedReadBack m_stored{[this] { return LoadData(); }};
 };
 
 } // namespace vt::admin

@@ -596,9 +596,20 @@ bool BoundGrid::writeRow(int row)
         return false;
     if (!writeRowUnchecked(row))
         return false;
+    readStoredRow(row);
     showRow(row);
     emit rowWritten(row);
     return true;
+}
+
+void BoundGrid::readStoredRow(int row)
+{
+    // The row as stored: another desk's columns beside this write are what
+    // the grid shows and what the row's next write is checked against. A
+    // row that cannot be read now stays as written.
+    Row &r = m_rows[size_t(row - 1)];
+    if (!r.rec->table().keys.empty() && r.rec->ReadStored())
+        r.old = m_kind.copy(*r.rec);
 }
 
 bool BoundGrid::writePending()
@@ -636,6 +647,7 @@ bool BoundGrid::writePending()
             break;
     if (ok && core::Db().commit()) {
         for (int r : pending) {
+            readStoredRow(r);
             showRow(r);
             emit rowWritten(r);
         }

@@ -165,6 +165,7 @@ private:
     bool checkRow(core::Record &rec);
     int keyExists(const core::Record &rec); // 1 yes, 0 no, -1 failed
     bool writeRowUnchecked(int row);
+    void readStoredRow(int row);
     void onCurrentChanged(int current, int previous);
     void listen(core::Record &rec);
     bool mayWrite(bool newRow, bool show = true) const;

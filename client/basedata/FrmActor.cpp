@@ -406,13 +406,14 @@ void FrmActor::NewCustomer()
     IsNew = true;
 }
 
-void FrmActor::LoadCustomerRecord(const QString &code)
+bool FrmActor::LoadCustomerRecord(const QString &code)
 {
     auto rs = core::Db().query(actorSelect() + QStringLiteral("WHERE khbm = ? AND sc = 0"), {code});
     if (!rs) {
         showCustomerError(core::Db().lastError().message);
-        return;
+        return false;
     }
+    const bool found = rs->recordCount() > 0;
     if (rs->recordCount() > 0) {
         rs->moveFirst();
         m_customer.Db2Obj(*rs);
@@ -435,6 +436,7 @@ void FrmActor::LoadCustomerRecord(const QString &code)
         showAudit(rs->text(QStringLiteral("sh")) == u"1");
     }
     loadDetails(code);
+    return found;
 }
 
 void FrmActor::loadDetailLines(const QString &code)
@@ -598,6 +600,8 @@ bool FrmActor::hasUnsavedChanges() { return m_loaded && m_mapper.isDirty(); }
 bool FrmActor::SaveCustomer()
 {
     if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("N")))
+        return false;
+    if (!m_stored.readyToWrite(QString()))
         return false;
     // Gather and check what the window holds: nothing is written before
     // every row and box passed.
@@ -773,13 +777,10 @@ void FrmActor::tellSaved(const QString &code)
     m_loaded = true;
     IsNew = false;
     SKHBM = code;
-    // The grids show the rows as stored now, another desk's among them.
-    loadDetailLines(code.toUpper());
-    loadGrants(code.toUpper());
-    loadPartners(code.toUpper());
     if (SDFrm)
         SDFrm->CboKHLX_Click();
-    ui::showMessage(QStringLiteral("该客户资料保存成功，请继续操作……"), ui::Icon::Information, QString());
+    m_stored.afterSave(QStringLiteral("该客户资料保存成功，请继续操作……"), QStringLiteral("客户资料 %1 ").arg(code),
+                       ui::Icon::Information, QString());
 }
 
 void FrmActor::VoidCustomer()

@@ -7,6 +7,7 @@
 #include "client/basedata/Inf_CoRelation.h"
 #include "client/core/OnePress.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -82,7 +83,7 @@ private:
     void setupControls();
     void applyRights();
     void clearWindow();
-    void LoadCustomerRecord(const QString &code);
+    bool LoadCustomerRecord(const QString &code);
     void loadDetails(const QString &code);
     void LoadRouteAreas();
     void LoadRoutePorts(const QString &area);
@@ -115,6 +116,8 @@ private:
     Customer m_customer;
     Customer m_shownCustomer; // as loaded or last saved
     core::RecordMapper m_mapper;
+    // The customer and its grids as stored, after a save.
+    core::SavedReadBack m_stored{[this] { return LoadCustomerRecord(SKHBM.toUpper()); }};
     bool m_loaded = false;
     // The detail rows as loaded or last saved: a save writes the grids
     // against them, so another desk's rows stay.

@@ -121,15 +121,15 @@ void FrmKHTSCL::NewComplaint()
     IsNew = true;
 }
 
-void FrmKHTSCL::LoadComplaint(const QString &number)
+bool FrmKHTSCL::LoadComplaint(const QString &number)
 {
     auto rs = core::Db().query(QStringLiteral("SELECT * FROM d_khtscl WHERE tscode = ?"), {number});
     if (!rs) {
         showCustomerError(core::Db().lastError().message);
-        return;
+        return false;
     }
     if (rs->recordCount() == 0)
-        return;
+        return false;
     rs->moveFirst();
     m_complaint.Db2Obj(*rs);
     // A result no longer in the list is still shown.
@@ -138,6 +138,15 @@ void FrmKHTSCL::LoadComplaint(const QString &number)
         m_ui->ComboTSCLJG->addItem(result);
     m_mapper.fillControls();
     m_loaded = true;
+    return true;
+}
+
+bool FrmKHTSCL::readStored()
+{
+    m_loading = true;
+    const bool shown = LoadComplaint(m_ui->TxtTSCode->text());
+    m_loading = false;
+    return shown;
 }
 
 bool FrmKHTSCL::maySave() const
@@ -155,6 +164,8 @@ bool FrmKHTSCL::hasUnsavedChanges()
 bool FrmKHTSCL::SaveComplaint()
 {
     if (!core::CheckCmdRight(kComplaintModule, IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+        return false;
+    if (!IsNew && !m_stored.readyToWrite(QString()))
         return false;
     if (m_ui->TxtKHBM->text().isEmpty()) {
         showCustomerNote(QStringLiteral("请选择相应的客户名称!"));
@@ -191,7 +202,6 @@ bool FrmKHTSCL::SaveComplaint()
         showCustomerError(error);
         return false;
     }
-    m_mapper.markClean();
     m_loaded = true;
     IsNew = false;
     m_loading = true;
@@ -199,7 +209,8 @@ bool FrmKHTSCL::SaveComplaint()
     m_loading = false;
     if (SDFrm)
         SDFrm->CboKHLX_Click();
-    ui::showMessage(QStringLiteral("该条客户投诉信息保存成功，请继续……"), ui::Icon::Information, QString());
+    m_stored.afterSave(QStringLiteral("该条客户投诉信息保存成功，请继续……"), QStringLiteral("客户投诉 %1 ").arg(number),
+                       ui::Icon::Information, QString());
     return true;
 }
 

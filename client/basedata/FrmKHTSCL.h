@@ -4,6 +4,7 @@
 // on its first save.
 #include "client/basedata/CustomerRecords.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -52,7 +53,7 @@ protected:
 
 private:
     void ClearComplaint();
-    void LoadComplaint(const QString &number);
+    bool LoadComplaint(const QString &number);
     void resetRecord();
     void moveInList(bool forward);
 
@@ -62,6 +63,9 @@ private:
     core::RecordMapper m_mapper;
     bool m_loaded = false;
     bool m_loading = false;
+    // The complaint as stored, after a save.
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::basedata

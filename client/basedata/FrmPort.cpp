@@ -268,19 +268,40 @@ FrmPortManage::~FrmPortManage() = default;
 
 void FrmPortManage::fillFromList()
 {
-    const core::Record *rec = m_list->adoPort->currentRecord();
-    if (!rec)
-        return;
+    if (const core::Record *rec = m_list->adoPort->currentRecord())
+        showPort(*rec);
+}
+
+bool FrmPortManage::readStored()
+{
+    const QString code = ui->txtPortID->text().trimmed();
+    auto rs = core::Db().query(FrmPort::listStatement() + QStringLiteral(" WHERE PortID = ?"), {code});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return false;
+    }
+    if (rs->recordCount() == 0) {
+        ShowRowGone(false);
+        return false;
+    }
+    PortEntry stored;
+    stored.Db2Obj(*rs);
+    showPort(stored);
+    return true;
+}
+
+void FrmPortManage::showPort(const core::Record &rec)
+{
     // What the boxes show is what a save is checked against.
-    if (const auto *port = dynamic_cast<const PortEntry *>(rec))
+    if (const auto *port = dynamic_cast<const PortEntry *>(&rec))
         m_loaded = *port;
-    ui->txtPortID->setText(rec->value(PortEntry::PortIDCol));
-    ui->txtPortCName->setText(rec->value(PortEntry::CNameCol));
-    ui->txtPortEName->setText(rec->value(PortEntry::ENameCol));
-    ui->TxtLineID->setText(rec->value(PortEntry::LineIDCol));
-    ui->TxtCountryID->setText(rec->value(PortEntry::CouIDCol));
-    ui->TxtCity->setText(rec->value(PortEntry::CityCol));
-    ui->txtPortRemark->setText(rec->value(PortEntry::RemarkCol));
+    ui->txtPortID->setText(rec.value(PortEntry::PortIDCol));
+    ui->txtPortCName->setText(rec.value(PortEntry::CNameCol));
+    ui->txtPortEName->setText(rec.value(PortEntry::ENameCol));
+    ui->TxtLineID->setText(rec.value(PortEntry::LineIDCol));
+    ui->TxtCountryID->setText(rec.value(PortEntry::CouIDCol));
+    ui->TxtCity->setText(rec.value(PortEntry::CityCol));
+    ui->txtPortRemark->setText(rec.value(PortEntry::RemarkCol));
 }
 
 void FrmPortManage::stepTo(int step)
@@ -306,6 +327,8 @@ void FrmPortManage::stepTo(int step)
 
 void FrmPortManage::cmdSave_Click()
 {
+    if (!m_stored.readyToWrite(kPortTitle))
+        return;
     if (ui->txtPortCName->text().isEmpty() || ui->txtPortEName->text().isEmpty()) {
         ui::showMessage(QStringLiteral("中英文名称必须输入！"), ui::Icon::None, QString());
         return;
@@ -364,10 +387,10 @@ void FrmPortManage::cmdSave_Click()
         return;
     }
     m_loaded = port;
-    ui::showMessage(exists ? QStringLiteral("修改操作完成!") : QStringLiteral("新增操作完成!"), ui::Icon::Information,
-                    kPortTitle);
     m_mode = QStringLiteral("MODIFY");
     ui->txtPortID->setReadOnly(true);
+    m_stored.afterSave(exists ? QStringLiteral("修改操作完成!") : QStringLiteral("新增操作完成!"),
+                       QStringLiteral("港口 %1 ").arg(code), ui::Icon::Information, kPortTitle);
     BoundGrid *g = m_list->adoPort;
     if (!g->hasRecordSource())
         return;

@@ -2,6 +2,7 @@
 // The port editors: the port list FrmPort with its country or lane tree,
 // the port entry FrmPortManage that adds, changes and steps through the
 // listed ports, and the search FrmPortFind.
+#include "client/core/SavedReadBack.h"
 #include "client/grid/BaseDataRecords.h"
 
 #include <QDialog>
@@ -79,9 +80,14 @@ public:
     std::unique_ptr<Ui::FrmPortManage> ui;
 
 private:
+    void showPort(const core::Record &rec);
+    // The port as stored, after a save.
+    bool readStored();
+
     FrmPort *m_list;
     QString m_mode;
     grid::PortEntry m_loaded; // the port as the boxes were filled
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 class FrmPortFind : public QDialog {

@@ -280,7 +280,7 @@ void frmCountryAdd::showCountry(const core::Record &rec)
 void frmCountryAdd::cmdSave_Click()
 {
     const QString code = txtCouID->text().trimmed();
-    if (code.isEmpty() || !core::IsConnected())
+    if (code.isEmpty() || !core::IsConnected() || !m_stored.readyToWrite())
         return;
     auto failed = [](const QString &text) {
         ui::showMessage(text + QStringLiteral("\r保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
@@ -327,7 +327,27 @@ void frmCountryAdd::cmdSave_Click()
         return;
     }
     m_loaded = country;
-    accept();
+    if (m_stored.afterWrite(QStringLiteral("国家 %1 ").arg(code)))
+        accept();
+}
+
+bool frmCountryAdd::readStored()
+{
+    const QString code = txtCouID->text().trimmed();
+    auto rs = core::Db().query(kCountryList.left(kCountryList.indexOf(QLatin1String(" WHERE"))) + QStringLiteral(" WHERE CouID = ?"),
+                               {code});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    if (rs->recordCount() == 0) {
+        ShowRowGone(false);
+        return false;
+    }
+    Inf_Country stored;
+    stored.Db2Obj(*rs);
+    showCountry(stored);
+    return true;
 }
 
 FrmCountryFind::FrmCountryFind(frmCountry *list, QWidget *parent) : QDialog(parent), m_list(list)

@@ -1,6 +1,7 @@
 #pragma once
 // The country list by continent, with the country entry frmCountryAdd and
 // the search FrmCountryFind.
+#include "client/core/SavedReadBack.h"
 #include "client/grid/BaseDataRecords.h"
 
 #include <QDialog>
@@ -80,7 +81,10 @@ public:
     QPushButton *cmdExit = nullptr;
 
 private:
+    // The country as stored, after a save.
+    bool readStored();
     grid::Inf_Country m_loaded; // the country as the boxes were filled
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 class FrmCountryFind : public QDialog {

@@ -187,7 +187,7 @@ bool FrmTdModeSelect1::SaveAddress()
     }
     // Addresses are customer data: written only with the customer right to
     // add and change; picking one needs none.
-    if (!core::CheckCmdRight(kAddressRightsModule, QStringLiteral("N")))
+    if (!core::CheckCmdRight(kAddressRightsModule, QStringLiteral("N")) || !m_stored.readyToWrite(kPickerTitle))
         return false;
     // Stored addresses are kept in capitals; the text handed back keeps the case as typed.
     const QString text = TxtTdModeDis->toPlainText();
@@ -215,11 +215,30 @@ bool FrmTdModeSelect1::SaveAddress()
                         ui::programTitle());
         return false;
     }
-    FillAddressGrid(TxtCode->text());
     m_chosenXh = xh;
     m_storedText = text.toUpper();
     m_addMode = false;
+    m_stored.afterWrite(QStringLiteral("提单地址 "), kPickerTitle);
     return true;
+}
+
+bool FrmTdModeSelect1::readStored()
+{
+    FillAddressGrid(TxtCode->text());
+    for (int r = 1; r <= GridTDAdress->MaxRows(); ++r) {
+        if (GridTDAdress->GetText(1, r).toInt() != m_chosenXh)
+            continue;
+        // The address as stored; the clerk's own typing keeps its case.
+        const QString stored = GridTDAdress->GetText(2, r);
+        m_storedText = stored;
+        if (stored.toUpper() != TxtTdModeDis->toPlainText().toUpper()) {
+            TxtTdModeDis->setPlainText(stored);
+            m_taken = stored;
+        }
+        return true;
+    }
+    ui::showMessage(QStringLiteral("该提单地址已被其他用户删除。"), ui::Icon::Warning, kPickerTitle);
+    return false;
 }
 
 void FrmTdModeSelect1::AddClicked()

@@ -2,6 +2,8 @@
 // "客户提单地址": the stored bill addresses of one customer; the user picks
 // one, edits it, stores it as a new address or over the chosen one, and
 // hands the text back to the opener.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -71,6 +73,9 @@ private:
     // one, not whatever row the grid shows as current after a refill.
     int m_chosenXh = 0;
     QString m_storedText; // the chosen address as stored, what a change is checked against
+    // The addresses and the chosen one as stored, after a save.
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 // Shows the picker for a customer; true, with the address, when accepted.

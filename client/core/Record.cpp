@@ -498,6 +498,40 @@ bool Record::Db2Obj(const db::Recordset &rs)
     return true;
 }
 
+bool Record::ReadStored()
+{
+    if (!ready())
+        return false;
+    if (m_def->keys.empty()) {
+        setError(QString(), QStringLiteral("表 %1 没有关键字").arg(m_def->name));
+        return false;
+    }
+    QStringList conditions;
+    QVariantList params;
+    for (int k : m_def->keys) {
+        conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
+        params << bindValue(k);
+    }
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                             .arg(loadedColumns(), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                         params);
+    if (!rs)
+        return failWithDbError();
+    rs->moveFirst();
+    if (rs->eof()) {
+        setError(kDeletedElsewhere, m_def->rowGoneRefusal());
+        return false;
+    }
+    Record probe(*this);
+    probe.Db2Obj(*rs);
+    if (probe.isFlaggedDeleted()) {
+        setError(kDeletedElsewhere, m_def->rowGoneRefusal());
+        return false;
+    }
+    Db2Obj(*rs);
+    return true;
+}
+
 bool Record::Construct(Record &obj) const
 {
     if (obj.m_def != m_def) {

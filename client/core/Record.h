@@ -368,6 +368,11 @@ public:
     // Reads the current row into this object as stored: no validation, no
     // events, so a value the column list would refuse is kept, not replaced.
     bool Db2Obj(const db::Recordset &rs);
+    // Reads the row of this object's key as stored now into it (the copy
+    // as loaded with it): how a save ends, its window showing the row as
+    // stored. False when the row is gone (kDeletedElsewhere) or flagged
+    // deleted, or the read failed; the object is then left as it was.
+    bool ReadStored();
 
     // Set-wide writes of this table, for a change that concerns every row a
     // condition finds (a job's bill number on its link rows). Column names

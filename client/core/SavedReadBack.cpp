@@ -120,6 +120,18 @@ void SavedReadBack::resolveUnknown(const QString &title)
     ui::showMessage(notShownText(saved, held), ui::Icon::Information, title);
 }
 
+bool SavedReadBack::afterWrite(const QString &saved, const QString &title)
+{
+    QStringList held;
+    if (readQuietly(&held)) {
+        m_pendingSaved.clear();
+        return true;
+    }
+    m_pendingSaved = saved;
+    ui::showMessage(notShownText(saved, held), ui::Icon::Information, title);
+    return false;
+}
+
 bool SavedReadBack::readyToWrite(const QString &title)
 {
     if (m_unknown) {

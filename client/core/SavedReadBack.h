@@ -1,12 +1,19 @@
 #pragma once
-// A save the server stored is said as stored, whatever its read-back meets.
-// A window reads back what it saved (its number, the server's stamps, the
-// lines as stored); when that read fails the save still stands: the clerk
-// is told so in one box, and the window writes nothing more until it has
-// read the stored record, so that a second press never stores it again or
-// takes it for new. A save whose commit's outcome the server could not tell
-// leaves the window in the same wait: its next press first asks the server
-// whether that save stands, and shows what it says.
+// The one end of every save and command of a window: the rows it wrote are
+// read back by their keys, and the window's copy and every box, grid cell,
+// total and amount in words it shows become what is stored (another desk's
+// values beside this save, the server's stamps and numbers included), so
+// that the next save stands on what the clerk sees. A window names its
+// read-back once (its own fill from the stored rows, the same as opening
+// the record) and ends each save or command here.
+//
+// A save the server stored is said as stored, whatever its read-back meets:
+// when that read fails the clerk is told so in one box, and the window
+// writes nothing more until it has read the stored record, so that a second
+// press never stores it again or takes it for new. A save whose commit's
+// outcome the server could not tell leaves the window in the same wait: its
+// next press first asks the server whether that save stands, and shows what
+// it says.
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
@@ -26,6 +33,9 @@ public:
     // False when the read-back failed: the window then waits for it.
     bool afterSave(const QString &done, const QString &saved, ui::Icon icon = ui::Icon::Information,
                    const QString &title = ui::kDefaultTitle);
+    // The same for a save or command whose window says the outcome itself
+    // (or says nothing): only a failed read-back is said.
+    bool afterWrite(const QString &saved, const QString &title = ui::kDefaultTitle);
     // Before a write: true when the window holds what is stored. Otherwise
     // the read-back is tried again and one box says what became of it; the
     // press writes nothing (false).

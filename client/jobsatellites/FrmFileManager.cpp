@@ -491,6 +491,8 @@ bool FrmFileManager::UpdateFileState(const QString &code)
 
 bool FrmFileManager::SaveDocument()
 {
+    if (!m_stored.readyToWrite(QStringLiteral("提示信息")))
+        return false;
     const QString job = TxtGZH->text().trimmed();
     if (job.isEmpty()) {
         ui::showMessage(QStringLiteral("请录入该文件的工作号"), ui::Icon::Warning, QString());
@@ -559,8 +561,8 @@ bool FrmFileManager::SaveDocument()
     }
     IsNew = false;
     rememberShownEntry();
-    FillsPREAD();
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    m_stored.afterSave(QStringLiteral("保存成功!"), QStringLiteral("文件 %1 ").arg(code), ui::Icon::Information,
+                       QStringLiteral("提示信息"));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // number and four stages (received, sent out, returned to us, returned
 // back), with the overall state FileState derived at every save.
 #include "client/core/RecordSnapshot.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 
@@ -109,6 +110,8 @@ private:
     // The document as loaded or last saved: a save writes against it.
     std::shared_ptr<const Bus_FileManager> m_doc;
     bool m_hasRow = false;
+    // The document and the job's list as stored, after a save.
+    core::SavedReadBack m_stored{[this] { return LoadDocumentRecord(SCode) && FillsPREAD(); }};
     QString shownEntry() const;
     void rememberShownEntry() { m_entryShown = shownEntry(); }
     QString m_entryShown;

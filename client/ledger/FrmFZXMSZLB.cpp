@@ -227,7 +227,7 @@ bool FrmFZXMSZLB::DeleteItem()
 
 bool FrmFZXMSZLB::Save()
 {
-    if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")))
+    if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")) || !m_stored.readyToWrite(ui::programTitle()))
         return false;
     const QString type = reportType();
     if (type.isEmpty()) {
@@ -277,10 +277,10 @@ bool FrmFZXMSZLB::Save()
         bbExclaim(saver.lastError().message);
         return false;
     }
-    // What was saved is the base of the next save.
     m_loaded = items;
     m_unsavedFigures = false;
-    ui::showMessage(QStringLiteral("系统保存成功"), ui::Icon::Information, ui::programTitle());
+    m_stored.afterSave(QStringLiteral("系统保存成功"), QStringLiteral("报表 %1 的项目").arg(type),
+                       ui::Icon::Information, ui::programTitle());
     return true;
 }
 
@@ -512,9 +512,18 @@ bool FrmZJYSZ::Confirm()
         return false;
     if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")))
         return false;
-    // A confirmation of the path as read writes nothing.
-    if (m_row.isLoadedRow() && !m_mapper.isDirty())
+    // A confirmation of the path as read writes nothing; the box shows the
+    // path as stored now.
+    if (m_row.isLoadedRow() && !m_mapper.isDirty()) {
+        F_BBPath stored;
+        if (!stored.Read()) {
+            bbCritical(stored.lastError().message);
+            return true;
+        }
+        m_row = stored;
+        m_mapper.fillControls();
         return true;
+    }
     const F_BBPath before = m_row;
     if (!m_mapper.writeBack())
         return false;

@@ -6,6 +6,7 @@
 // writes the stored figures into a dated copy of the template.
 // "模板路径设置" (FrmZJYSZ) keeps the template's path.
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "client/ledger/LedgerReports.h"
 
 #include <QDialog>
@@ -100,6 +101,8 @@ private:
     bool m_unsavedFigures = false;
     // The report type's items as loaded or last saved: the base of a save.
     std::vector<F_BBXMWZ> m_loaded;
+    // The items as stored, after a save.
+    core::SavedReadBack m_stored{[this] { return LoadItems(); }};
     QString m_outputFolder;
 };
 

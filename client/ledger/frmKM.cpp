@@ -122,6 +122,8 @@ bool frmKM::Save()
         core::ShowNoRight();
         return false;
     }
+    if (!mIsNew && !m_stored.readyToWrite())
+        return false;
     if (ui->TxtCSZ->text().trimmed().isEmpty())
         ui->TxtCSZ->setText(QStringLiteral("0"));
     for (QLineEdit *e : {ui->txtKMDM, ui->txtZJM, ui->txtKMMC})
@@ -208,11 +210,28 @@ bool frmKM::Save()
     }
     m_openedCode = m_km.KMDM().trimmed();
     mIsNew = false;
-    m_mapper.fillControls();
+    const bool shown = m_stored.afterWrite(QStringLiteral("科目 %1 ").arg(m_openedCode));
     ui->cmdXZ->setFocus();
     if (afterSave)
         afterSave();
-    kmInfo(QStringLiteral("保存成功！"));
+    if (shown)
+        kmInfo(QStringLiteral("保存成功！"));
+    return true;
+}
+
+bool frmKM::readStored()
+{
+    F_KM stored;
+    bool found = false;
+    if (!stored.Load(m_openedCode, found)) {
+        ui::showMessage(stored.lastError().message, ui::Icon::Critical);
+        return false;
+    }
+    if (!found) {
+        ui::showMessage(QStringLiteral("科目“%1”已被其他用户删除。").arg(m_openedCode), ui::Icon::Warning);
+        return false;
+    }
+    setAccount(stored);
     return true;
 }
 

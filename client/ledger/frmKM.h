@@ -3,6 +3,7 @@
 // characters and a longer code needs its parent; a code that voucher lines
 // use keeps its code.
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "client/ledger/LedgerRecords.h"
 
 #include <QDialog>
@@ -49,6 +50,9 @@ private:
     F_KM m_km;
     QString m_openedCode;
     core::RecordMapper m_mapper;
+    // The account as stored, after a save.
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::ledger

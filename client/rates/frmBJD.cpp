@@ -309,6 +309,8 @@ bool frmBJD::SaveQuotation()
         core::ShowNoRight();
         return false;
     }
+    if (!IsNew && !m_stored.readyToWrite(ui::programTitle()))
+        return false;
     const clsE_BJD saved = m_record;
     const bool wasNew = IsNew;
     if (!wasNew) {
@@ -382,22 +384,31 @@ bool frmBJD::SaveQuotation()
         return false;
     }
     m_record = row;
-    // What was saved is the new base of the next save.
-    for (const TypedLine &line : lines)
-        m_loadedLines.insert(line.bh, line.cells);
     if (wasNew) {
         MBJBH = drawn.trimmed();
         ui->TxtBJBH->setText(MBJBH);
-        // The saved flags and creator as the server wrote them.
-        clsE_BJD fresh;
-        if (fresh.FindRecord(MBJBH))
-            m_record = fresh;
     }
-    m_mapper.markClean();
-    m_linesVersion = core::LinesVersion(QStringLiteral("e_bjmx"), QStringLiteral("bjbh"), number());
-    ui::showMessage(QStringLiteral("报价单制作完成，请继续……"), ui::Icon::Information, ui::programTitle());
     IsNew = false;
+    m_stored.afterSave(QStringLiteral("报价单制作完成，请继续……"), QStringLiteral("报价单 %1 ").arg(number()),
+                       ui::Icon::Information, ui::programTitle());
     runListSearch();
+    return true;
+}
+
+bool frmBJD::readStored()
+{
+    clsE_BJD found;
+    if (!found.FindRecord(number())) {
+        ui::showMessage(found.lastError().isError() ? found.lastError().message
+                                                    : QStringLiteral("报价单“%1”已经不存在！").arg(number()),
+                        ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    MBJBH = number();
+    m_record = found;
+    m_mapper.fillControls();
+    m_mapper.markClean();
+    FillsPREAD(MBJBH);
     return true;
 }
 
@@ -542,22 +553,19 @@ bool frmBJD::flagCommand(QuotationFlag flag)
             editorWarn(done.message);
         return false;
     }
-    switch (flag) {
-    case QuotationFlag::Void:
-        ui::showMessage(QStringLiteral("报价单作废完成，请继续……"), ui::Icon::Information, ui::programTitle());
-        ui->ChkSC->setChecked(true);
-        m_record.setValue(clsE_BJD::SCCol, QStringLiteral("1"));
-        break;
-    case QuotationFlag::Audit:
-        ui::showMessage(QStringLiteral("报价单审核完成，请继续……"), ui::Icon::Information, ui::programTitle());
-        ui->ChkSH->setChecked(true);
-        m_record.setValue(clsE_BJD::SHCol, QStringLiteral("1"));
-        break;
-    case QuotationFlag::Confirm:
-        ui::showMessage(QStringLiteral("报价单客户确认完成，请继续……"), ui::Icon::Information, ui::programTitle());
-        ui->ChkQR->setChecked(true);
-        m_record.setValue(clsE_BJD::KHQRCol, QStringLiteral("1"));
-        break;
+    static const QString said[] = {QStringLiteral("报价单作废完成，请继续……"), QStringLiteral("报价单审核完成，请继续……"),
+                                   QStringLiteral("报价单客户确认完成，请继续……")};
+    if (m_mapper.isDirty() || !typedCells().isEmpty()) {
+        // Typing not yet saved stays in the window: only the flag is taken.
+        static const int columns[] = {clsE_BJD::SCCol, clsE_BJD::SHCol, clsE_BJD::KHQRCol};
+        ui::showMessage(said[int(flag)], ui::Icon::Information, ui::programTitle());
+        m_record.dr = core::Record::ModeDefaults;
+        m_record.setValue(columns[int(flag)], QStringLiteral("1"));
+        m_record.dr = core::Record::ModeNormal;
+        m_mapper.fillColumns(&m_record, {m_record.table().columns[size_t(columns[int(flag)])].name});
+    } else {
+        m_stored.afterSave(said[int(flag)], QStringLiteral("报价单 %1 ").arg(number()), ui::Icon::Information,
+                           ui::programTitle());
     }
     runListSearch();
     return true;

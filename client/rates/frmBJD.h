@@ -5,6 +5,7 @@
 // the price look-up, items chosen in "报价项目", other charges edited in
 // their window; the cross-tab and the print start from here.
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "client/rates/QuotationWork.h"
 
 #include <QDialog>
@@ -109,6 +110,9 @@ private:
     QMenu *m_popup = nullptr;
     clsE_BJD m_record;
     core::RecordMapper m_mapper;
+    // The quotation and its prices as stored, after every save and command.
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
     basedata::clsActorOperatorNew *m_customer = nullptr;
     std::vector<QuotationItem> m_items;
     // The price grid's lines as loaded or last saved, by rate number: what

@@ -184,6 +184,12 @@ struct WindowRow {
     QString name;
     std::function<bool()> fixture;     // the row as every case starts
     std::function<DeskPtr()> open;     // a desk on the row, loaded
+    // A window on what desk A shows after its saves, where that is not the
+    // row open() loads (a row desk A added); open() when empty.
+    std::function<DeskPtr(const Desk &)> reopen;
+    // Why desk A's window after a save is not compared with a window freshly
+    // opened on the row; empty where it is.
+    QString notReopened;
     Field one, other;                  // two fields of the row
     std::function<void(Desk &)> save;  // the window's save
     std::function<bool()> remove;      // the row deleted at another desk
@@ -271,6 +277,11 @@ DeskPtr dialogOver(DeskPtr d, std::unique_ptr<QDialog> dialog)
     d->windows.push_back(std::move(dialog));
     return d;
 }
+
+// A desk opens on the row as its fixture made it; a window opened again on
+// the stored row after the desks' saves is taken as it opens.
+bool gReopening = false;
+bool notAsFixture(bool unlike) { return unlike && !gReopening; }
 
 // ---- the windows
 
@@ -373,8 +384,9 @@ WindowRow accountEditor()
     w.fixture = run({QStringLiteral("DELETE FROM f_km WHERE kmdm IN ('561', '569', '568')"),
                      QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, bz, csz) "
                                     "VALUES ('561', 'LD', '两桌科目', '损益类', '原备注', 0)")});
-    w.open = [] { return accountDesk(QStringLiteral("561")); };
     const QString live = QStringLiteral("SELECT %1 FROM f_km WHERE kmdm IN ('561', '569', '568') ORDER BY kmdm LIMIT 1");
+    // The account under the code it has now: desk A recodes it.
+    w.open = [live] { return accountDesk(test::scalarText(live.arg(QStringLiteral("kmdm")))); };
     w.one = {QStringLiteral("科目名称"),
              [](Desk &d, const QString &v) { d.as<ledger::frmKM>()->form()->txtKMMC->setText(v); },
              storedAt(live.arg(QStringLiteral("kmmc")), {}), QStringLiteral("A改的名称"), QStringLiteral("B改的名称")};
@@ -510,7 +522,7 @@ WindowRow jobWindow()
         editor->IsNew = false;
         editor->XJobCode = job;
         editor->start();
-        if (editor->form()->txtWTBH->text() != u"WT-0")
+        if (notAsFixture(editor->form()->txtWTBH->text() != u"WT-0"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -614,7 +626,7 @@ WindowRow lockRule()
     w.open = [] {
         auto editor = std::make_unique<admin::FrmModifySet>();
         editor->form()->Combo3->setCurrentIndex(0);
-        if (editor->form()->TxtBZ->text() != u"原备注")
+        if (notAsFixture(editor->form()->TxtBZ->text() != u"原备注"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -670,6 +682,18 @@ WindowRow addressPicker()
                storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh > 3 ORDER BY xh DESC LIMIT 1"),
                         {}),
                QStringLiteral("新加的地址"), QStringLiteral("又加的地址")};
+    // The address desk A shows, chosen in a new picker.
+    w.reopen = [](const Desk &a) {
+        auto editor = std::make_unique<billparts::FrmTdModeSelect1>();
+        editor->TxtCode->setText(QStringLiteral("TWOK"));
+        editor->FillAddressGrid(QStringLiteral("TWOK"));
+        const QString shown = a.as<billparts::FrmTdModeSelect1>()->TxtTdModeDis->toPlainText().toUpper();
+        const int row = gridRow(editor->GridTDAdress, 2, shown);
+        if (!row)
+            return DeskPtr();
+        editor->AddressRowClicked(row);
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
     w.save = [other = w.other](Desk &d) {
         auto *p = d.as<billparts::FrmTdModeSelect1>();
         // A new address is saved by its own command, as it is typed.
@@ -734,7 +758,7 @@ WindowRow documentManager()
                                     "'两桌公司', 'WT-DOC', 'CA1', '国航')")});
     w.open = [] {
         DeskPtr d = documentDesk(QStringLiteral("TWODOC"), QStringLiteral("WJTWO"));
-        if (d->as<jobsatellites::FrmFileManager>()->TxtFileNo->text() != u"NO-0")
+        if (notAsFixture(d->as<jobsatellites::FrmFileManager>()->TxtFileNo->text() != u"NO-0"))
             return DeskPtr();
         return d;
     };
@@ -774,7 +798,7 @@ WindowRow complaintWindow()
                                     "'2026-12-01 10:00', 'ADMIN')")});
     w.open = [] {
         DeskPtr d = complaintDesk(QStringLiteral("TSTWO"));
-        if (d->as<basedata::FrmKHTSCL>()->form()->TxtTSNR->text() != u"原内容")
+        if (notAsFixture(d->as<basedata::FrmKHTSCL>()->form()->TxtTSNR->text() != u"原内容"))
             return DeskPtr();
         return d;
     };
@@ -808,7 +832,7 @@ WindowRow userEditor()
                                     "WHERE codetype = 'ZWMC'), '111', 'old@two', 0, 1")});
     w.open = [] {
         DeskPtr d = userDesk(QStringLiteral("TWOUSER"));
-        if (d->as<admin::FrmUserSet>()->form()->TxtTel->text() != u"111")
+        if (notAsFixture(d->as<admin::FrmUserSet>()->form()->TxtTel->text() != u"111"))
             return DeskPtr();
         return d;
     };
@@ -847,7 +871,7 @@ WindowRow roleEditor()
     };
     w.open = [] {
         DeskPtr d = roleDesk(970);
-        if (d->as<admin::FrmRole_ModeSet>()->form()->txtNotes->text() != u"原备注")
+        if (notAsFixture(d->as<admin::FrmRole_ModeSet>()->form()->txtNotes->text() != u"原备注"))
             return DeskPtr();
         return d;
     };
@@ -881,7 +905,7 @@ WindowRow departmentEditor()
                                     "VALUES ('78', 'TD', '两桌部门', '两桌部门全称', '111', '222', '原备注', 1)")});
     w.open = [] {
         DeskPtr d = departmentDesk(QStringLiteral("78"));
-        if (!d || d->as<admin::FrmCreateDep>()->form()->TxtTEL->text() != u"111")
+        if (!d || notAsFixture(d->as<admin::FrmCreateDep>()->form()->TxtTEL->text() != u"111"))
             return DeskPtr();
         return d;
     };
@@ -931,7 +955,8 @@ WindowRow feeTypes()
              QStringLiteral("B的费")};
     w.other = {QStringLiteral("英文名称"), cell("EName"), storedAt(at.arg(QStringLiteral("ename")), {}), QStringLiteral("FEE A"),
                QStringLiteral("FEE B")};
-    w.save = [](Desk &d) { d.as<fees::frmExpenseTypeNEW>()->Adodc1->writePending(); };
+    // 修改: the rows typed are written and the list read again.
+    w.save = [](Desk &d) { d.as<fees::frmExpenseTypeNEW>()->ButtonClick(QStringLiteral("tModify")); };
     w.remove = run({QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid = '97'")});
     w.rowCount = rowsWhere(QStringLiteral("info_expensetype"), QStringLiteral("expensetypeid = '97'"), {});
     w.versions = tableVersions(QStringLiteral("info_expensetype"), QStringLiteral("expensetypeid"));
@@ -960,6 +985,20 @@ WindowRow invoiceRegister()
         editor->ui()->txtLYMan->setText(QStringLiteral("原人"));
         editor->ui()->dtReceiveDate->setDate(QDate(2026, 12, 1));
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    // The register's boxes are what the clerk gives the picked invoices,
+    // not a stored row's: a new register on the same pick, with desk A's
+    // boxes, shows the picked invoices as stored.
+    w.reopen = [open = w.open](const Desk &a) {
+        DeskPtr d = open();
+        if (!d)
+            return d;
+        const auto *shown = a.as<invoices::frmInvoiceLy>()->ui();
+        auto *fresh = d->as<invoices::frmInvoiceLy>()->ui();
+        fresh->txtReciveCo->setText(shown->txtReciveCo->text());
+        fresh->txtLYMan->setText(shown->txtLYMan->text());
+        fresh->dtReceiveDate->setDate(shown->dtReceiveDate->date());
+        return d;
     };
     const QString at = QStringLiteral("SELECT %1 FROM bus_invoice WHERE invoiceid = 'INV-TWO'");
     w.one = {QStringLiteral("领用单位"),
@@ -990,7 +1029,7 @@ WindowRow receiptEditor()
     const auto aid = [] { return test::scalarText(QStringLiteral("SELECT aid FROM bus_income WHERE remark1 = 'TWODESK'")); };
     w.open = [aid] {
         auto editor = std::make_unique<settlement::frmExpenseAmortizeIncome>(settlement::frmExpenseAmortizeIncome::Editor);
-        if (!editor->load(aid()) || editor->txtVoucherNo->text() != u"V-0")
+        if (!editor->load(aid()) || notAsFixture(editor->txtVoucherNo->text() != u"V-0"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -1082,7 +1121,7 @@ WindowRow seaBillWindow()
         editor->JRLX = 1;
         editor->XJobCode = QStringLiteral("TWOJOB02");
         editor->start();
-        if (editor->numberText() != u"MB-TWO2")
+        if (notAsFixture(editor->numberText() != u"MB-TWO2"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -1124,7 +1163,7 @@ WindowRow airRateEntry()
         editor->mIsNew = false;
         editor->mBH = QStringLiteral("TWORATE");
         editor->Data_Load();
-        if (editor->form()->txtXYH->text() != u"XY-0")
+        if (notAsFixture(editor->form()->txtXYH->text() != u"XY-0"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -1156,7 +1195,7 @@ WindowRow seaRateEntry()
     w.open = [] {
         auto editor = std::make_unique<rates::frmseaYJSR>();
         editor->mIsNew = false;
-        if (!editor->ShowRate(QStringLiteral("TWOSR")) || editor->form()->txtXYH->text() != u"XY-0")
+        if (!editor->ShowRate(QStringLiteral("TWOSR")) || notAsFixture(editor->form()->txtXYH->text() != u"XY-0"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -1190,7 +1229,7 @@ WindowRow reportItems()
     };
     w.open = [] {
         auto editor = std::make_unique<ledger::FrmFZXMSZLB>();
-        if (editor->CboBBLX()->currentText() != u"TWOBB" || editor->Sp()->GetText(ledger::FrmFZXMSZLB::ColXMMC, 1) != u"CASH")
+        if (editor->CboBBLX()->currentText() != u"TWOBB" || notAsFixture(editor->Sp()->GetText(ledger::FrmFZXMSZLB::ColXMMC, 1) != u"CASH"))
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
@@ -1221,6 +1260,13 @@ WindowRow reportTemplatePath()
             return DeskPtr();
         std::unique_ptr<ledger::FrmZJYSZ> path = d->as<ledger::FrmFZXMSZLB>()->pathSettings();
         return dialogOver(std::move(d), std::move(path));
+    };
+    // The report types are the stored template's sheets: a path another
+    // desk stored names none, and the dialog opens all the same.
+    w.reopen = [](const Desk &) {
+        auto items = std::make_unique<ledger::FrmFZXMSZLB>();
+        std::unique_ptr<ledger::FrmZJYSZ> path = items->pathSettings();
+        return dialogOver(deskOf(std::unique_ptr<QWidget>(), std::move(items)), std::move(path));
     };
     w.one = {QStringLiteral("模板路径"), [](Desk &d, const QString &v) { d.as<ledger::FrmZJYSZ>()->TxtPath()->setText(v); },
              storedAt(QStringLiteral("SELECT coalesce(string_agg(path, ','), '') FROM f_bbpath"), {}),
@@ -1369,7 +1415,7 @@ DeskPtr airQuotationDeskOn(const QString &number)
 DeskPtr airQuotationDesk()
 {
     DeskPtr d = airQuotationDeskOn(QStringLiteral("TWOQ"));
-    if (d->as<rates::frmBJD>()->form()->TxtKSY->text() != u"原开始语" || d->as<rates::frmBJD>()->g2()->MaxRows() != 1)
+    if (notAsFixture(d->as<rates::frmBJD>()->form()->TxtKSY->text() != u"原开始语" || d->as<rates::frmBJD>()->g2()->MaxRows() != 1))
         return DeskPtr();
     return d;
 }
@@ -1445,7 +1491,7 @@ DeskPtr seaQuotationDeskOn(const QString &number)
 DeskPtr seaQuotationDesk()
 {
     DeskPtr d = seaQuotationDeskOn(test::scalarText(QStringLiteral("SELECT bjbh FROM seae_bjd WHERE khdm = 'TWOSK'")));
-    if (!d || d->as<rates::FrmBJDXS>()->form()->TxtKSY->text() != u"原开始语")
+    if (!d || notAsFixture(d->as<rates::FrmBJDXS>()->form()->TxtKSY->text() != u"原开始语"))
         return DeskPtr();
     return d;
 }
@@ -1698,8 +1744,8 @@ DeskPtr voucherDeskOn(const QString &number)
 DeskPtr voucherDesk()
 {
     DeskPtr d = voucherDeskOn(test::scalarText(QStringLiteral("SELECT pzbh FROM f_pz WHERE kjq = '203006'")));
-    if (!d || d->as<ledger::frmPZ>()->Sp()->MaxRows() != 2
-        || d->as<ledger::frmPZ>()->form()->TxtPZZY->toPlainText() != u"原摘要")
+    if (!d || notAsFixture(d->as<ledger::frmPZ>()->Sp()->MaxRows() != 2
+        || d->as<ledger::frmPZ>()->form()->TxtPZZY->toPlainText() != u"原摘要"))
         return DeskPtr();
     return d;
 }
@@ -1886,7 +1932,7 @@ DeskPtr billDesk(BillOpener opener)
         fees::editFeeAccount().context.ConsignCode = papers().p;
     auto editor = std::make_unique<settlement::frmAccount>();
     editor->cmnInitBasic();
-    if (editor->ui()->txtAccountID->text() != papers().number || editor->Grid1()->MaxRows() != 2)
+    if (editor->ui()->txtAccountID->text() != papers().number || notAsFixture(editor->Grid1()->MaxRows() != 2))
         return DeskPtr();
     return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
 }
@@ -1987,7 +2033,7 @@ DeskPtr statementDesk()
     editor->FeeAccountMode = 2;
     editor->STLAccountID = papers().number;
     editor->cmnInitBasic();
-    if (editor->ui()->txtAccountID->text() != papers().number || editor->Grid1()->MaxRows() != 2)
+    if (editor->ui()->txtAccountID->text() != papers().number || notAsFixture(editor->Grid1()->MaxRows() != 2))
         return DeskPtr();
     return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
 }
@@ -2057,7 +2103,7 @@ DeskPtr invoiceDesk()
     auto editor = std::make_unique<invoices::frmInvoice>();
     editor->objInvoice = header;
     editor->Load();
-    if (editor->rememberedAid() != papers().number || editor->ui()->grdExpense->MaxRows() != 2)
+    if (editor->rememberedAid() != papers().number || notAsFixture(editor->ui()->grdExpense->MaxRows() != 2))
         return DeskPtr();
     return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
 }
@@ -2185,7 +2231,7 @@ WindowRow customerWindow()
     w.open = [] {
         DeskPtr d = customerDesk(QStringLiteral("TWOKH"));
         auto *name = d->editor->findChild<QLineEdit *>(QStringLiteral("txtZWQC"));
-        if (!name || name->text() != u"两桌客户")
+        if (!name || notAsFixture(name->text() != u"两桌客户"))
             return DeskPtr();
         return d;
     };
@@ -2432,6 +2478,7 @@ WindowRow writeOffWorkbench()
     w.versions = versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB05'"),
                                 QStringLiteral("bus_apportion WHERE expenseid = 'TWOFEE5'"),
                                 QStringLiteral("bus_income WHERE balancecoid = 'TWOFK'")});
+    w.notReopened = QStringLiteral("a run empties the grid: the fees it wrote off leave the workbench");
     w.onceOnly = QStringLiteral("a run empties the grid, so a desk's next run starts from the fee picked again, read "
                                 "fresh; and the two desks' amounts share one balance, which cannot both take a "
                                 "second run and refuse the stale one");
@@ -3456,6 +3503,29 @@ bool secondSave(const WindowRow &w)
             return false;
     return true;
 }
+// What desk A's window shows and a window freshly opened on the stored row
+// does not, and the other way round: empty when A shows what is stored.
+QString unlikeFresh(const WindowRow &w, const Desk &a)
+{
+    if (!w.notReopened.isEmpty())
+        return {};
+    test::MessageRecorder quiet;
+    gReopening = true;
+    const DeskPtr fresh = w.reopen ? w.reopen(a) : w.open();
+    gReopening = false;
+    if (!fresh)
+        return QStringLiteral("no window opens on the stored row");
+    const QStringList mine = test::shownValues(*a.editor), stored = test::shownValues(*fresh->editor);
+    QStringList out;
+    for (const QString &v : mine)
+        if (!stored.contains(v))
+            out << QStringLiteral("shown ") + v;
+    for (const QString &v : stored)
+        if (!mine.contains(v))
+            out << QStringLiteral("stored ") + v;
+    return out.join(QStringLiteral("; "));
+}
+
 bool secondRound(const WindowRow &w)
 {
     return secondSave(w) && w.onceOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB;
@@ -4065,6 +4135,7 @@ private slots:
             QVERIFY2(!said().contains(QStringLiteral("失败")), qPrintable(said()));
             QCOMPARE(w.versions(), changed);
             QCOMPARE(w.one.stored(), w.one.byB);
+            QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
             return;
         }
         if (kind == u"deleted") {
@@ -4086,6 +4157,7 @@ private slots:
             QVERIFY2(!isRefusal(said()), qPrintable(said()));
             QCOMPARE(w.one.stored(), w.one.byB);
             QCOMPARE(w.other.stored(), w.other.byA);
+            QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
             if (!secondRound(w))
                 return;
             // Again after another desk's change: A's copy is the row as A
@@ -4097,6 +4169,7 @@ private slots:
             QVERIFY2(!isRefusal(said()), qPrintable(said()));
             QCOMPARE(w.one.stored(), w.one.byA);
             QCOMPARE(w.other.stored(), w.other.byB);
+            QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
             return;
         }
         const QString other = w.other.stored();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -29,7 +30,7 @@ inline QStringList gridColumn(spread::SpreadGrid *g, int col)
     return out;
 }
 
-// What a window shows, one "name=value" per named box and grid cell in a
+// What a window shows, one "name=value" per named box, label and grid cell in a
 // fixed order: two windows on one row compare box by box.
 inline QStringList shownValues(const QWidget &window)
 {
@@ -51,6 +52,8 @@ inline QStringList shownValues(const QWidget &window)
             value = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         else if (auto *d = qobject_cast<const QDateTimeEdit *>(w))
             value = d->dateTime().toString(Qt::ISODate);
+        else if (auto *label = qobject_cast<const QLabel *>(w))
+            value = label->text(); // totals and amounts in words
         else if (auto *g = qobject_cast<const spread::SpreadGrid *>(w)) {
             for (int r = 1; r <= g->MaxRows(); ++r)
                 for (int col = 1; col <= g->MaxCols(); ++col)
