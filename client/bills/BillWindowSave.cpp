@@ -499,7 +499,13 @@ void BillWindow::offerStoredMaster()
 
 QString BillWindow::rightsJob() const
 {
-    return isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed();
+    if (isManifest())
+        return defaultMemberJob().trimmed();
+    // The job of the bill the window loaded, as stored: the row the clerk
+    // saw, not what has been typed over its job box since.
+    if (!objTDFYXXOld.AID().trimmed().isEmpty() && !objTDFYXXOld.YWLSH().trimmed().isEmpty())
+        return objTDFYXXOld.YWLSH().trimmed();
+    return jobBoxText().trimmed();
 }
 
 QString BillWindow::billRightsModule(const QString &job) const
@@ -517,7 +523,13 @@ bool BillWindow::MayWriteBill()
     // The bill right of the job's business, for the bill's job: a finished,
     // cancelled or locked job keeps its bills as they are.
     const QString job = rightsJob();
-    return core::CheckCmdRight(billRightsModule(job), QStringLiteral("N"), job);
+    if (!core::CheckCmdRight(billRightsModule(job), QStringLiteral("N"), job))
+        return false;
+    // A bill saved under another job typed in the box is that job's too.
+    const QString typed = jobBoxText().trimmed();
+    if (isManifest() || typed.isEmpty() || core::SameKey(typed, job))
+        return true;
+    return core::CheckCmdRight(billRightsModule(typed), QStringLiteral("N"), typed);
 }
 
 bool BillWindow::ClearBill()

@@ -494,12 +494,43 @@ PressResult PressOnShownRow(const QString &command, const ShownRow &row, const P
 }
 
 std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
-                                          const std::function<PressWork(size_t)> &workOf)
+                                          const std::function<PressWork(size_t)> &workOf,
+                                          const std::function<bool()> &ask)
 {
-    std::vector<PressResult> results;
-    results.reserve(rows.size());
+    std::vector<PressResult> results(rows.size());
+    std::vector<bool> checked(rows.size(), true);
+    if (ask) {
+        // Every row checked before the question, each in a unit of its own
+        // let go before it is asked.
+        bool any = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!IsConnected()) {
+                results[i] = refused(PressResult::Refused, QStringLiteral("数据库连接未打开"));
+                checked[i] = false;
+                continue;
+            }
+            db::Transaction look(Db());
+            PressResult r = look.started() ? checkPress(command, rows[i], workOf(i))
+                                           : refused(PressResult::Refused, Db().lastError().message);
+            if (!r.done()) {
+                results[i] = r;
+                checked[i] = false;
+            } else {
+                any = true;
+            }
+        }
+        if (!any)
+            return results;
+        if (!ask()) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (checked[i])
+                    results[i].outcome = PressResult::Declined;
+            return results;
+        }
+    }
     for (size_t i = 0; i < rows.size(); ++i)
-        results.push_back(PressOnShownRow(command, rows[i], workOf(i)));
+        if (checked[i])
+            results[i] = PressOnShownRow(command, rows[i], workOf(i));
     return results;
 }
 

@@ -117,8 +117,13 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row);
 
 // The same over several rows, each in its own transaction: the rows done
 // stay done when a later one is refused. results: one per row, in order.
+// A command that asks first gives its question as ask: every row is checked
+// as shown before it is asked (as PressOnShownRow does), a row refused then
+// keeps its refusal, and with none left nothing is asked; a question
+// answered no leaves the others Declined.
 std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
-                                          const std::function<PressWork(size_t)> &workOf);
+                                          const std::function<PressWork(size_t)> &workOf,
+                                          const std::function<bool()> &ask = {});
 
 // What a command over several rows did to which: "<command>完成：A、B" and,
 // for each row not done, its name and why.

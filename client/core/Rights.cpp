@@ -33,8 +33,8 @@ bool g_readFailureShown = false;
 
 // Why the last check refused, for the refusal a window shows.
 struct LastRefusal {
-    enum Kind { None, NoRight, JobState, JobLocked, ReadFailed } kind = None;
-    QString job, state;
+    enum Kind { None, NoRight, JobState, JobLocked, JobBusiness, ReadFailed } kind = None;
+    QString job, state; // for JobBusiness, state holds the job's business type
 };
 LastRefusal g_lastRefusal;
 
@@ -140,17 +140,35 @@ bool allowedDespiteRule(const QString &jobNumber, bool lockedByRule)
     return false;
 }
 
-// A job may be worked on: open by its state and not locked by its
-// business's rule (unless the user may change locked jobs).
+// A job of a business whose module the user holds no right of is not the
+// user's to work on, whatever the command's own module: the fee, bill,
+// quotation or statement windows reach every business's jobs. A type that
+// names no business refuses too.
+bool allowedByBusiness(const QString &jobNumber, const QString &type)
+{
+    const QString module = BusinessModuleOfType(type);
+    if (!module.isEmpty() && HasModuleRight(module))
+        return true;
+    if (g_readFailureShown)
+        refusedFor(LastRefusal::ReadFailed);
+    else
+        refusedFor(LastRefusal::JobBusiness, jobNumber, type.trimmed());
+    return false;
+}
+
+// A job may be worked on: of a business the user works in, open by its
+// state and not locked by its business's rule (unless the user may change
+// locked jobs). A job not stored has none of these to ask.
 bool jobAllowsRights(const QString &jobNumber)
 {
-    // The job's state and its business's lock rule in one round trip.
+    // The job's business, state and lock rule in one round trip.
     if (!IsConnected()) {
         showRightsError(QStringLiteral("数据库未连接"), QString());
         refusedFor(LastRefusal::ReadFailed);
         return false;
     }
-    auto rs = Db().query(QStringLiteral("SELECT (SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?), b_joblocked(?)"),
+    auto rs = Db().query(QStringLiteral("SELECT g.gzhztmc, b_joblocked(?), g.ywlx, g.ywlsh IS NOT NULL"
+                                        " FROM (SELECT 1) one LEFT JOIN a_gzzb g ON g.ywlsh = ?"),
                          {jobNumber, jobNumber});
     if (!rs || rs->eof()) {
         showRightsError(Db().lastError().message, QString());
@@ -158,6 +176,8 @@ bool jobAllowsRights(const QString &jobNumber)
         return false;
     }
     rs->moveFirst();
+    if (rs->at(0, 3).toBool() && !allowedByBusiness(jobNumber, rs->at(0, 2).toString()))
+        return false;
     if (refusedByState(jobNumber, rs->at(0, 0).toString().trimmed()))
         return false;
     return allowedDespiteRule(jobNumber, rs->at(0, 1).toBool());
@@ -210,6 +230,11 @@ QString RefusalText()
         return QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(g_lastRefusal.job, g_lastRefusal.state);
     case LastRefusal::JobLocked:
         return QStringLiteral("工作号 %1 已被锁定，不能进行此操作！").arg(g_lastRefusal.job);
+    case LastRefusal::JobBusiness:
+        return g_lastRefusal.state.isEmpty()
+            ? QStringLiteral("工作号 %1 没有业务类型，不能进行此操作！").arg(g_lastRefusal.job)
+            : QStringLiteral("工作号 %1 属于“%2”业务，当前用户没有该业务的权限，不能进行此操作！")
+                  .arg(g_lastRefusal.job, g_lastRefusal.state);
     default:
         return kNoRightText;
     }
@@ -259,6 +284,16 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     return false;
 }
 
+bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs)
+{
+    if (!CheckCmdRight(moduleCode, letters))
+        return false;
+    for (const QString &job : jobs)
+        if (!job.trimmed().isEmpty() && !CheckCmdRight(moduleCode, letters, job.trimmed()))
+            return false;
+    return true;
+}
+
 bool JobAllowsCommands(const QString &jobNumber)
 {
     g_readFailureShown = false;
@@ -271,7 +306,8 @@ bool JobAllowsCommands(const QString &jobNumber)
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const LockedJobRow &job)
 {
     g_readFailureShown = false;
-    const bool jobAllows = !refusedByState(job.jobNumber, job.state.trimmed())
+    const bool jobAllows = allowedByBusiness(job.jobNumber, job.type)
+                        && !refusedByState(job.jobNumber, job.state.trimmed())
                         && allowedDespiteRule(job.jobNumber, job.lockedByRule);
     if (jobAllows && HasCmdRight(moduleCode, letters))
         return true;

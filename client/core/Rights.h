@@ -11,15 +11,18 @@ inline const QString kNoRightText = QStringLiteral("当前用户未设置操作�
 void ShowNoRight();
 
 // True when the current user may run the command: `letters` is a letter
-// alone (any scope) or a letter with its scope digit. Given a job number, a
-// finished or cancelled job refuses every right, and so does a job that its
+// alone (any scope) or a letter with its scope digit. Given a job number,
+// the job's business must be the user's too (a right of its business
+// module, BusinessModuleOfType, whatever the command's module), a finished
+// or cancelled job refuses every right, and so does a job that its
 // business's lock rule has locked, unless the user may change locked jobs
-// (JobLock.h).
+// (JobLock.h). A job number that names no stored job asks none of these.
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
 // Why the last HasCmdRight or CmdRightScope refused, as the window says it:
-// a job finished, cancelled ("工作号 X 的状态为“已结束”，不能进行此操作！")
-// or locked by its rule, else kNoRightText; empty when the refusal was a
+// a job of another business ("工作号 X 属于“海运进口”业务，…"), finished,
+// cancelled ("工作号 X 的状态为“已结束”，不能进行此操作！") or locked by its
+// rule, else kNoRightText; empty when the refusal was a
 // failed read, which has been said already.
 QString RefusalText();
 // Shows RefusalText() (warning icon, no title) unless it is empty.
@@ -30,9 +33,14 @@ void ShowRefusal();
 inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// The same over every job a command's rows belong to (the jobs of the fees
+// a statement takes on or gives up): the right once, then each job, the
+// first refusal shown. No job: the right alone.
+bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs);
+
 // The job half of HasCmdRight alone, for a command whose own right is asked
-// elsewhere or not at all: false when the job is finished, cancelled or
-// locked by its rule (unless the user may change locked jobs), and when its
+// elsewhere or not at all: false when the job's business is not the user's,
+// when the job is finished, cancelled or locked by its rule (unless the user may change locked jobs), and when its
 // state cannot be read; RefusalText() then says why.
 bool JobAllowsCommands(const QString &jobNumber);
 
@@ -42,6 +50,7 @@ bool JobAllowsCommands(const QString &jobNumber);
 struct LockedJobRow {
     QString jobNumber, state; // the state name (GZHZTMC)
     bool lockedByRule = false; // b_joblocked
+    QString type; // the business type (YWLX)
 };
 // CheckCmdRight for a job whose row the caller holds locked: the same rules
 // on the row's values as locked, read no second time.

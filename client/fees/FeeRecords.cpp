@@ -1394,6 +1394,25 @@ bool bus_expense::LockInOrder(const QStringList &feeNos, JobRows jobs, const QSt
     return true;
 }
 
+bool bus_expense::JobsOf(const QStringList &feeNos, QStringList &jobs)
+{
+    clearError();
+    jobs.clear();
+    if (feeNos.isEmpty())
+        return true;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const auto rs = Db().query(QStringLiteral("SELECT DISTINCT consigncode::text FROM bus_expense"
+                                              " WHERE expenseid = ANY (CAST(? AS citext[])) AND trim(consigncode) <> ''"
+                                              " ORDER BY 1"),
+                               {db::arrayValue(feeNos)});
+    if (!rs)
+        return failWithDbError();
+    for (int r = 0; r < rs->recordCount(); ++r)
+        jobs << rs->at(r, 0).toString().trimmed();
+    return true;
+}
+
 VT_REGISTER_RECORD_TABLE(bus_expense)
 VT_REGISTER_RECORD_TABLE(Info_ExpenseType)
 VT_REGISTER_RECORD_TABLE(Bus_ExpenseChgRate)

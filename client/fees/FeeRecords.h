@@ -268,6 +268,10 @@ public:
     enum class JobRows { Shared, Updated };
     bool LockInOrder(const QStringList &feeNos, JobRows jobs, const QString &accountId = {});
 
+    // The jobs of the fees, each once: what a command over the fees asks
+    // its rights with. False on a read error.
+    bool JobsOf(const QStringList &feeNos, QStringList &jobs);
+
     // A failed log or per-currency step of the last write: it does not undo
     // the write, and the window shows it.
     const QString &lastWarning() const { return m_warning; }

@@ -125,7 +125,8 @@ bool A_GZZB::LockJobForSave(const QString &jobNo, core::LockedJobRow *locked, QS
     rs->moveFirst();
     Db().noteRowLocked(core::RowLockKey(QStringLiteral("A_GZZB"), jobNo));
     if (locked)
-        *locked = {jobNo.trimmed(), rs->text(QStringLiteral("gzhztmc")), rs->value(2).toBool()};
+        *locked = {jobNo.trimmed(), rs->text(QStringLiteral("gzhztmc")), rs->value(2).toBool(),
+                   rs->text(QStringLiteral("ywlx"))};
     if (type)
         *type = rs->text(QStringLiteral("ywlx"));
     clearError();

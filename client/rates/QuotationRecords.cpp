@@ -4,6 +4,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/rates/QuotationWork.h"
 
 #include <QSet>
 
@@ -294,8 +295,9 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
         return out;
     }
     // The routine checks the right itself, not only the window that calls it.
-    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N"))) {
-        out.message = core::kNoRightText;
+    if (const WorkOutcome right = CheckQuotationRight(bjbh, QStringLiteral("N")); !right.ok) {
+        out.message = right.message;
+        out.error = right.error;
         return out;
     }
     db::Transaction tx(core::Db());

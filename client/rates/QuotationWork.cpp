@@ -122,8 +122,9 @@ std::optional<WorkOutcome> cannotWrite(const QString &bjbh, const QString &unsav
         return workRefused(unsavedText);
     if (!core::IsConnected())
         return workFailed(workNoConnection());
-    if (!right.isEmpty() && !core::HasCmdRight(kQuotationModule, right))
-        return workRefused(core::kNoRightText);
+    if (!right.isEmpty())
+        if (WorkOutcome o = CheckQuotationRight(bjbh, right); !o.ok)
+            return o;
     return std::nullopt;
 }
 
@@ -164,6 +165,24 @@ std::optional<Decimal> typedPrice(const QString &text)
 }
 
 } // namespace
+
+WorkOutcome CheckQuotationRight(const QString &bjbh, const QString &letter)
+{
+    if (!core::HasCmdRight(kQuotationModule, letter))
+        return workRefused(core::kNoRightText);
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return workDone();
+    const QVariant job = core::Db().scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = ?"), {n});
+    if (core::Db().lastError().isError())
+        return workFailed(core::Db().lastError());
+    const QString j = job.toString().trimmed();
+    if (!j.isEmpty() && !core::HasCmdRight(kQuotationModule, letter, j)) {
+        const QString why = core::RefusalText();
+        return why.isEmpty() ? workFailed(core::Db().lastError()) : workRefused(why);
+    }
+    return workDone();
+}
 
 // ---- records
 
@@ -633,12 +652,17 @@ WorkOutcome CheckQuotationAuditable(const QString &bjbh)
     return workDone();
 }
 
+QString QuotationFlagLetter(QuotationFlag flag)
+{
+    return flag == QuotationFlag::Void    ? QStringLiteral("N")
+           : flag == QuotationFlag::Audit ? QStringLiteral("I")
+                                          : QStringLiteral("K");
+}
+
 WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag)
 {
     const QString n = bjbh.trimmed();
-    const QString letter = flag == QuotationFlag::Void    ? QStringLiteral("N")
-                           : flag == QuotationFlag::Audit ? QStringLiteral("I")
-                                                          : QStringLiteral("K");
+    const QString letter = QuotationFlagLetter(flag);
     if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单！"), letter))
         return *refused;
     return onLiveHeader(
@@ -771,6 +795,11 @@ WorkOutcome LinkJobsToQuotation(const QString &bjbh, const std::vector<JobToLink
             const QString job = link.job.trimmed();
             if (job.isEmpty())
                 continue;
+            // The link writes the job: its business, state and lock decide.
+            if (!core::HasCmdRight(kQuotationModule, QStringLiteral("M"), job)) {
+                const QString why = core::RefusalText();
+                return why.isEmpty() ? workFailed(core::Db().lastError()) : workRefused(why);
+            }
             auto live = core::Db().query(
                 QStringLiteral("SELECT coalesce(w.wtdwdm, '') AS wtdwdm, coalesce(g.ywlx, '') AS ywlx, "
                                "coalesce(w.bjbh, '') AS bjbh "

@@ -151,10 +151,18 @@ enum class QuotationFlag { Void, Audit, Confirm };
 // already), customer confirmation (right K; only after the audit). A voided
 // quotation takes none of them.
 WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag);
+// The right a flag asks: N, I or K.
+QString QuotationFlagLetter(QuotationFlag flag);
 // What the audit would refuse on the quotation as stored now (void or gone,
 // audited already, no line): asked before the clerk is, the audit checks
 // again under its lock.
 WorkOutcome CheckQuotationAuditable(const QString &bjbh);
+
+// The quotation module's right `letter` over a stored quotation: a
+// quotation bound to a job (its ConsignCode) is that job's too, so the
+// right is asked with the job (its business, state and lock). Refused with
+// why; nothing shown.
+WorkOutcome CheckQuotationRight(const QString &bjbh, const QString &letter);
 
 // Refuses a quotation that is void (or gone): for the editor's save and
 // every change of items and lines. shownLive: the window showed it live, so

@@ -305,8 +305,9 @@ std::vector<TypedLine> frmBJD::typedLines() const
 
 bool frmBJD::SaveQuotation()
 {
-    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N"))) {
-        core::ShowNoRight();
+    // With the job the stored quotation is bound to.
+    if (const WorkOutcome right = CheckQuotationRight(IsNew ? QString() : number(), QStringLiteral("N")); !right.ok) {
+        editorOutcome(right);
         return false;
     }
     if (!IsNew && !m_stored.readyToWrite(ui::programTitle()))
@@ -506,7 +507,7 @@ bool frmBJD::Print()
         typed = typed || m_mapper.isDirty(box);
     if (typed
         && !core::AskSaveOnLeave(QStringLiteral("有部分数据修改后未保存，是否保存?"), [this] { return SaveQuotation(); },
-                                 core::HasCmdRight(kQuotationModule, QStringLiteral("N")), ui::programTitle(),
+                                 CheckQuotationRight(number(), QStringLiteral("N")).ok, ui::programTitle(),
                                  ui::Icon::Question, ui::Buttons::YesNo))
         return false;
     switch (grid::CheckStoredBeforePrint({QStringLiteral("报价单"), QStringLiteral("e_bjd"), QStringLiteral("bjbh"),
@@ -528,6 +529,11 @@ bool frmBJD::flagCommand(QuotationFlag flag)
     // Audit first, then the customer's confirmation.
     if (flag == QuotationFlag::Confirm && !ui->ChkSH->isChecked()) {
         editorWarn(QStringLiteral("报价单未经审核,不能确认"));
+        return false;
+    }
+    // The right first, with the quotation's job: no question before a refusal.
+    if (const WorkOutcome right = CheckQuotationRight(number(), QuotationFlagLetter(flag)); !right.ok) {
+        editorOutcome(right);
         return false;
     }
     // The quotation as the window shows it: its header and its prices.

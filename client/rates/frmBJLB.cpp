@@ -350,6 +350,14 @@ bool frmBJLB::pressOnRow(const QString &command, int row, const QString &number,
     return true;
 }
 
+bool frmBJLB::mayFlag(const QString &number, QuotationFlag flag)
+{
+    const WorkOutcome o = CheckQuotationRight(number, QuotationFlagLetter(flag));
+    if (!o.ok)
+        ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Warning, ui::kDefaultTitle);
+    return o.ok;
+}
+
 QString frmBJLB::activeNumber() const
 {
     const int row = ui->g1->ActiveRow();
@@ -386,7 +394,7 @@ bool frmBJLB::AuditRow()
         return false;
     }
     // The right and what the audit would refuse come before the question.
-    if (!core::CheckCmdRight(kQuotationModule, QStringLiteral("I")))
+    if (!mayFlag(n, QuotationFlag::Audit))
         return false;
     if (const WorkOutcome may = CheckQuotationAuditable(n); !may.ok) {
         ui::showMessage(may.message.isEmpty() ? may.error.message : may.message, ui::Icon::Critical, ui::kDefaultTitle);
@@ -414,6 +422,8 @@ bool frmBJLB::ConfirmRow()
         ui::showMessage(QStringLiteral("报价单未经审核,不能确认"), ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
+    if (!mayFlag(n, QuotationFlag::Confirm))
+        return false;
     if (!ui::askYesNo(QStringLiteral("报价单（") + n + QStringLiteral("）客户已确认？"), ui::kDefaultTitle))
         return false;
     if (!pressOnRow(QStringLiteral("确认"), row, n, QuotationFlag::Confirm))
@@ -427,13 +437,17 @@ bool frmBJLB::VoidRows()
     spread::SpreadGrid *g = ui->g1;
     if (g->MaxRows() < 1 || activeNumber().isEmpty())
         return false;
-    if (!ui::askYesNo(QStringLiteral("是否作废这些报价单？"), ui::kDefaultTitle))
-        return false;
     std::set<int> rows;
     for (const QModelIndex &i : g->selectionModel()->selectedRows())
         rows.insert(i.row() + 1);
     if (rows.size() <= 1)
         rows = {g->ActiveRow()};
+    // Every row's right before the question.
+    for (int r : rows)
+        if (!mayFlag(core::GetSpreadCellByField(g, r, QStringLiteral("报价编号")).trimmed(), QuotationFlag::Void))
+            return false;
+    if (!ui::askYesNo(QStringLiteral("是否作废这些报价单？"), ui::kDefaultTitle))
+        return false;
     // From the bottom up, so that the rows above keep their numbers.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const QString n = core::GetSpreadCellByField(g, *it, QStringLiteral("报价编号")).trimmed();

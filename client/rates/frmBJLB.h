@@ -76,6 +76,8 @@ public:
     QAction *button(const QString &key) const;
 
 private:
+    // The flag's right over the quotation (with its job); refused in words.
+    bool mayFlag(const QString &number, QuotationFlag flag);
     QString activeNumber() const;
     // A flag set on a listed quotation as the row shows it; false after saying why.
     bool pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag);

@@ -308,16 +308,17 @@ std::vector<int> frmPrice::chosenRows() const
 
 bool frmPrice::DeleteRates()
 {
-    if (!m_canWrite) {
-        core::ShowNoRight();
+    // The right as it stands at the press, before anything is asked.
+    if (!m_canWrite || !core::CheckCmdRight(kRateModule, QStringLiteral("N"))) {
+        if (!m_canWrite)
+            core::ShowNoRight();
         return false;
     }
     if (ui->g1->MaxRows() < 1 || ui->g1->ActiveRow() < 1)
         return false;
-    if (!ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question))
-        return false;
-    // Each rate as the list shows it: one another desk changed since is
-    // named and kept, one deleted since is said; the others go.
+    // Each rate as the list shows it, checked before the question: one
+    // another desk changed since is named and kept, one deleted since is
+    // said; the others go.
     std::vector<int> rows;
     std::vector<core::ShownRow> shown;
     for (int row : chosenRows()) {
@@ -338,7 +339,12 @@ bool frmPrice::DeleteRates()
                 rate.setValue(clsE_DJ::BHCol, bh);
                 return rate.SoftDelete(core::login().userName);
             });
-        });
+        }, [] { return ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question); });
+    // The question answered no: nothing was deleted.
+    if (shown.empty() || std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) {
+            return r.outcome == core::PressResult::Declined;
+        }))
+        return false;
     bool ok = true;
     // From the bottom up, so the rows above keep their numbers.
     for (size_t i = results.size(); i-- > 0;) {

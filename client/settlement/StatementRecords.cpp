@@ -110,6 +110,23 @@ bool bus_StatementAccount::DeleteByID(const QString &accountId)
     return true;
 }
 
+bool bus_StatementAccount::JobsOfLines(const QString &accountId, QStringList &jobs)
+{
+    clearError();
+    jobs.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const auto rs = Db().query(QStringLiteral("SELECT DISTINCT e.consigncode::text FROM bus_statementaccountdetail l"
+                                              " JOIN bus_expense e ON e.expenseid = l.expenseid"
+                                              " WHERE l.accountid = ? AND trim(e.consigncode) <> '' ORDER BY 1"),
+                               {accountId});
+    if (!rs)
+        return failWithDbError();
+    for (int r = 0; r < rs->recordCount(); ++r)
+        jobs << rs->at(r, 0).toString().trimmed();
+    return true;
+}
+
 bool bus_StatementAccount::ObjToDb(bus_StatementAccount &obj, const bus_StatementAccount *objOld)
 {
     clearError();

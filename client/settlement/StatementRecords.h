@@ -25,6 +25,9 @@ public:
     // Voids the statement and all its lines, together or not at all. False
     // for an empty number, nothing run.
     bool DeleteByID(const QString &accountId);
+    // The jobs of the fees of the statement's lines, each once: what its
+    // void asks its right with. False on a read error.
+    bool JobsOfLines(const QString &accountId, QStringList &jobs);
     // Insert (DelFlag as obj holds it) or update of the row keyed by this
     // object's AccountID with obj's values: the columns that differ from
     // objOld when given, else from obj as loaded or saved, else all.

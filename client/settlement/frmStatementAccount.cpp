@@ -84,7 +84,7 @@ spread::SpreadGrid *frmStatementAccount::Grid1() const { return m_ui->Grid1; }
 
 bool frmStatementAccount::askToSave()
 {
-    return offerToSave([this] { return Save(); }, core::HasCmdRight(kStatementModule, QStringLiteral("C")));
+    return offerToSave([this] { return Save(); }, maySaveShown());
 }
 
 void frmStatementAccount::closeEvent(QCloseEvent *event)
@@ -479,6 +479,41 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
     return true;
 }
 
+bool frmStatementAccount::mayMoveLines(const std::vector<bus_StatementAccountDetail> &added,
+                                       const std::vector<bus_StatementAccountDetail> &removed, bool say) const
+{
+    QStringList fees;
+    for (const auto *lines : {&added, &removed})
+        for (const bus_StatementAccountDetail &l : *lines)
+            fees << l.ExpenseID();
+    fees::bus_expense reader;
+    QStringList jobs;
+    if (!reader.JobsOf(fees, jobs)) {
+        if (say)
+            BillWarn(QStringLiteral("保存失败，请检查……\n") + reader.lastError().message);
+        return false;
+    }
+    if (say)
+        return core::CheckCmdRightForJobs(kStatementModule, QStringLiteral("C"), jobs);
+    if (!core::HasCmdRight(kStatementModule, QStringLiteral("C")))
+        return false;
+    for (const QString &job : jobs)
+        if (!core::HasCmdRight(kStatementModule, QStringLiteral("C"), job))
+            return false;
+    return true;
+}
+
+bool frmStatementAccount::maySaveShown() const
+{
+    const QString known = m_ui->txtAccountID->text().trimmed();
+    std::vector<bus_StatementAccountDetail> added, removed;
+    QString failure;
+    // A row the save would refuse for itself is the save's to say.
+    if (!gatherLines(known.isEmpty() ? QStringLiteral("?") : known, added, removed, failure))
+        return core::HasCmdRight(kStatementModule, QStringLiteral("C"));
+    return mayMoveLines(added, removed, false);
+}
+
 bool frmStatementAccount::lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const
 {
     // Jobs, then the fees of the lines that come or go by number, then the
@@ -630,6 +665,10 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
+    // The lines that come or go are their jobs' too: each job's business,
+    // state and lock decide, before a number is drawn.
+    if (!mayMoveLines(added, removedLines, true))
+        return false;
     if (refuseEmptyNew(QStringLiteral("对帐单")))
         return false;
     if (!ensureNumber(QStringLiteral("SAccount"), kind))
@@ -886,7 +925,15 @@ void frmStatementAccountSearch::Void()
     const QString number = ActiveNumber();
     if (number.isEmpty())
         return;
-    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+    // The void frees the lines of every job on the statement: each job's
+    // business, state and lock decide, before the question.
+    QStringList jobs;
+    bus_StatementAccount lines;
+    if (!lines.JobsOfLines(number, jobs)) {
+        BillWarn(lines.lastError().message);
+        return;
+    }
+    if (!core::CheckCmdRightForJobs(kStatementModule, QStringLiteral("C"), jobs))
         return;
     spread::SpreadGrid *list = m_ui->Grid1;
     if (core::GetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废")).trimmed() == u"1") {

@@ -98,6 +98,12 @@ private:
     // the line-save rule; the header with its figures from the stored lines.
     bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &added,
                      std::vector<bus_StatementAccountDetail> &removed, QString &failure) const;
+    // The statement's right over the jobs of the lines a save adds or
+    // takes off; say: refused in words.
+    bool mayMoveLines(const std::vector<bus_StatementAccountDetail> &added,
+                      const std::vector<bus_StatementAccountDetail> &removed, bool say) const;
+    // Whether a save of what the window shows would be let through, unsaid.
+    bool maySaveShown() const;
     bool lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const;
     // A save that writes nothing: the statement checked under its lock in
     // one round trip, and only what another desk changed read again.

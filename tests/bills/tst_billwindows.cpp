@@ -763,9 +763,12 @@ private slots:
             : test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HR1'"), {job}) == 0;
         QCOMPARE(done, allowed);
         // The one reason that holds: the job's state, else the right.
+        // A user of no business is refused for the job's business first.
         if (!allowed)
-            QCOMPARE(rec.texts().value(0), state == u"新建" ? core::kNoRightText
-                                                            : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, state));
+            QCOMPARE(rec.texts().value(0),
+                     user == u"BNOBODY" ? QStringLiteral("工作号 %1 属于“空运出口”业务，当前用户没有该业务的权限，不能进行此操作！").arg(job)
+                     : state == u"新建" ? core::kNoRightText
+                                        : QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(job, state));
     }
 
     // Each business's bills answer to that business's bill module: the right
@@ -794,8 +797,10 @@ private slots:
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity, issales) "
                                           "VALUES ('BONEBIZ', '一种业务', '31;', '01', 1, 0) ON CONFLICT DO NOTHING")));
         QVERIFY(test::exec(QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = 31")));
-        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (31, ?, ';N0', 1)"),
-                           {module}));
+        // The bill module's business is the user's one business.
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (31, ?, ';N0', 1),"
+                                          " (31, left(?, 4) || '0020', ';F1', 1)"),
+                           {module, module}));
         makeJob(job, business, QStringLiteral("MP1"), QStringLiteral("HP1"));
         makeBill(job, QStringLiteral("MP1"), 0);
         makeBill(job, QStringLiteral("HP1"), 1);
@@ -828,7 +833,30 @@ private slots:
             : w->numberText().isEmpty();
         QCOMPARE(done, allowed);
         if (!allowed)
-            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+            QCOMPARE(rec.texts(),
+                     QStringList{QStringLiteral("工作号 %1 属于“%2”业务，当前用户没有该业务的权限，不能进行此操作！").arg(job, business)});
+    }
+
+    // The right is asked with the job of the bill as loaded: a finished
+    // job's bill is not written by typing an open job over its job box.
+    void billRightFollowsTheLoadedBill()
+    {
+        const QString done = QStringLiteral("BLB-DONE"), open = QStringLiteral("BLB-OPEN");
+        makeJob(done, QStringLiteral("空运出口"), QStringLiteral("MB1"), QStringLiteral("HB1"));
+        makeBill(done, QStringLiteral("MB1"), 0);
+        makeBill(done, QStringLiteral("HB1"), 1);
+        makeJob(open, QStringLiteral("空运出口"), QStringLiteral("MB2"), QStringLiteral("HB2"));
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已结束' WHERE ywlsh = ?"), {done}));
+        auto w = openBills<FrmGuide>(done);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("HB1"));
+        w->ChooseNumber();
+        setText(*w, "txtYWLSH", open);
+        setText(*w, "txtTD_REMARK2", QStringLiteral("换号"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts().value(0), QStringLiteral("工作号 %1 的状态为“已结束”，不能进行此操作！").arg(done));
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE td_remark2 = '换号'")), 0);
     }
 
     void houseBillsKeepEachOther()

@@ -803,7 +803,9 @@ private slots:
             // row is there to type into and lose at 确定.
             rec.clear();
             s.AppendRow();
-            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+            // The job's business is asked first: a user of none is refused by it.
+            QCOMPARE(rec.texts(),
+                     QStringList{QStringLiteral("工作号 ME1 属于“海运出口”业务，当前用户没有该业务的权限，不能进行此操作！")});
             QTest::keyClick(s.grid, Qt::Key_Insert);
             QCOMPARE(rec.count(), 2);
             QCOMPARE(s.grid->MaxRows(), 0);
@@ -819,7 +821,8 @@ private slots:
         }
         core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
-        QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText));
+        QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText)
+                || rec.texts().contains(QStringLiteral("工作号 ME1 属于“海运出口”业务，当前用户没有该业务的权限，不能进行此操作！")));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("1"));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
     }

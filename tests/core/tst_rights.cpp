@@ -28,15 +28,19 @@ private slots:
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
             "(11, '99990001', ';D0;E0;F1;N1;F3', 1), (12, '99990001', ';K0', 1), (13, '99990001', ';X0', 0), "
-            "(14, '99990001', NULL, 1), (15, '99990001', ';F2', 1), (11, '99990002', ';A0', 1)")));
+            "(14, '99990001', NULL, 1), (15, '99990001', ';F2', 1), (11, '99990002', ';A0', 1), "
+            // The jobs' business: any right of its module makes it the user's.
+            "(11, '00210020', ';F1', 1), (15, '00210020', ';F1', 1)")));
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
             "('T_ONE', '一', '11;', '01', 1), ('T_TWO', '二', '14;13;12', '0101', 1), "
             "('T_DEAD', '三', '11;', '01', 0), ('T_NONE', '四', '', '0201', 1), ('T_DEP', '五', '15;', '', 1), "
             "('T_BAD', '六', 'x;;11', '02', 1)")));
         QVERIFY(exec(QStringLiteral(
-            "INSERT INTO a_gzzb (ywlsh, gzh, gzhztmc) VALUES ('J_OPEN', 'J_OPEN', '操作中'), "
-            "('J_DONE', 'J_DONE', '已结束'), ('J_CANC', 'J_CANC', '已取消'), ('J_NULL', 'J_NULL', NULL)")));
+            "INSERT INTO a_gzzb (ywlsh, gzh, gzhztmc, ywlx) VALUES ('J_OPEN', 'J_OPEN', '操作中', '海运出口'), "
+            "('J_DONE', 'J_DONE', '已结束', '海运出口'), ('J_CANC', 'J_CANC', '已取消', '海运出口'), "
+            "('J_NULL', 'J_NULL', NULL, '海运出口'), ('J_AIR', 'J_AIR', '操作中', '空运出口'), "
+            "('J_AIRDONE', 'J_AIRDONE', '已结束', '空运出口'), ('J_NOTYPE', 'J_NOTYPE', '操作中', '')")));
     }
 
     void hasCmdRight_data()
@@ -71,6 +75,10 @@ private slots:
         QTest::newRow("cancelled job") << "T_ONE" << m << "F3" << "J_CANC" << "" << false;
         QTest::newRow("job state any case") << "T_ONE" << m << "F" << "j_done" << "" << false;
         QTest::newRow("unknown job") << "T_ONE" << m << "F" << "J_NONE" << "" << true;
+        // The job's business must be the user's too, whatever the module.
+        QTest::newRow("job of another business") << "T_ONE" << m << "F" << "J_AIR" << "" << false;
+        QTest::newRow("job of no business") << "T_ONE" << m << "F" << "J_NOTYPE" << "" << false;
+        QTest::newRow("business right alone") << "T_TWO" << m << "K0" << "J_OPEN" << "" << false;
         QTest::newRow("rights unreadable") << "T_ONE" << m << "F" << "" << "inf_role_mode" << false;
         QTest::newRow("user unreadable") << "T_ONE" << m << "F" << "" << "inf_user" << false;
         QTest::newRow("job unreadable") << "T_ONE" << m << "F" << "J_OPEN" << "a_gzzb" << false;
@@ -111,6 +119,10 @@ private slots:
         QTest::newRow("finished job") << "J_DONE" << "" << "工作号 J_DONE 的状态为“已结束”，不能进行此操作！";
         QTest::newRow("cancelled job") << "J_CANC" << "" << "工作号 J_CANC 的状态为“已取消”，不能进行此操作！";
         QTest::newRow("no right, open job") << "J_OPEN" << "" << core::kNoRightText;
+        // Another business's job is refused for its business before its state.
+        QTest::newRow("job of another business") << "J_AIRDONE" << ""
+                                                 << "工作号 J_AIRDONE 属于“空运出口”业务，当前用户没有该业务的权限，不能进行此操作！";
+        QTest::newRow("job of no business") << "J_NOTYPE" << "" << "工作号 J_NOTYPE 没有业务类型，不能进行此操作！";
         QTest::newRow("no right") << "" << "" << core::kNoRightText;
     }
     void checkCmdRightSaysOneThing()
@@ -205,6 +217,7 @@ private slots:
         QTest::newRow("department") << "T_DEP" << "" << int(core::RightScope::Department);
         QTest::newRow("none") << "T_TWO" << "" << int(core::RightScope::None);
         QTest::newRow("finished job") << "T_ONE" << "J_DONE" << int(core::RightScope::None);
+        QTest::newRow("job of another business") << "T_ONE" << "J_AIR" << int(core::RightScope::None);
     }
     void scope()
     {

@@ -446,6 +446,10 @@ private slots:
     {
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
                                        "(61, '00070005', ';F1', 1) ON CONFLICT DO NOTHING")));
+        // Of every business: the refusal is the fee right's, not the job's.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) SELECT 61, m, ';F1', 1"
+                                       " FROM unnest(ARRAY['00010020', '00080005', '00210020', '00280005']) m"
+                                       " ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
                                        "('U_VIEW', '只看', '61;', '01', 1) ON CONFLICT DO NOTHING")));
         test::setUser(QStringLiteral("U_VIEW"));

@@ -633,6 +633,10 @@ private slots:
         const QString job = newJob(a, b);
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
                                        "(61, '00070005', ';F3;A3', 1) ON CONFLICT DO NOTHING")));
+        // Of every business: the refusal is the fee right's, not the job's.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) SELECT 61, m, ';F1', 1"
+                                       " FROM unnest(ARRAY['00010020', '00080005', '00210020', '00280005']) m"
+                                       " ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
                                        "('G_READ', '只看', '61;', '01', 1) ON CONFLICT DO NOTHING")));
         test::setUser(QStringLiteral("G_READ"));

@@ -93,6 +93,11 @@ private slots:
         QVERIFY(feeExec(QStringLiteral(
             "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
             "(31, '00070005', ';A1;B1', 1), (32, '00070005', ';A3;B3;I0', 1)")));
+        // Both work in every business: a fee command asks its job's business too.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx)"
+                                       " SELECT r, m, ';F1', 1 FROM unnest(ARRAY[31, 32]) r,"
+                                       " unnest(ARRAY['00010020', '00080005', '00210020', '00280005']) m"
+                                       " ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
                                        "('U_OWN', '本人', '31;', '01', 1), ('U_ALL', '全部', '32;', '02', 1)")));
     }
@@ -318,8 +323,9 @@ private slots:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const int role = 70 + int(qHash(tag) % 900);
         const QString user = QStringLiteral("U_CA%1").arg(role);
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (?, '00070005', ?, 1)"),
-                        {role, rights}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (?, '00070005', ?, 1),"
+                                       " (?, '00010020', ';F1', 1), (?, '00210020', ';F1', 1)"),
+                        {role, rights, role, role}));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES (?, 'CA', ?, '01', 1)"),
                         {user, QString::number(role) + u';'}));
         const QString id = QStringLiteral("CR-%1").arg(role);

@@ -124,6 +124,11 @@ private slots:
             "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
             "(21, '00070005', ';A3;C3;G3;E3', 1), (22, '00070005', ';A2;C2', 1), (23, '00070005', ';A1;C1', 1),"
             " (24, '00070005', ';N0', 1), (25, '00070005', ';A1;I0;J0', 1)")));
+        // Each works in every business: a fee command asks its job's business too.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx)"
+                                       " SELECT r, m, ';F1', 1 FROM unnest(ARRAY[21, 22, 23, 24, 25, 26]) r,"
+                                       " unnest(ARRAY['00010020', '00080005', '00210020', '00280005']) m"
+                                       " ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral(
             "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
             "('U_ALL', '全部', '21;', '02', 1), ('U_DEP', '部门', '22;', '01', 1), ('U_OWN', '本人', '23;', '01', 1),"
@@ -635,8 +640,8 @@ private slots:
         const int role = 60 + int(qHash(tag) % 1000);
         const QString user = QStringLiteral("U_Q%1").arg(role);
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES"
-                                       " (?, '00070005', ?, 1), (?, '00010020', ?, 1)"),
-                        {role, fees, role, job}));
+                                       " (?, '00070005', ?, 1), (?, '00010020', ?, 1), (?, '00210020', ';F1', 1)"),
+                        {role, fees, role, job, role}));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES (?, 'Q', ?, '01', 1)"),
                         {user, QString::number(role) + u';'}));
         const QString fee = QStringLiteral("QC%1").arg(role);

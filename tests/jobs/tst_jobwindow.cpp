@@ -2342,6 +2342,7 @@ private slots:
         if (!allowed) {
             // The one reason that holds: the right, the job's state.
             const QStringList refusals{core::kNoRightText,
+                                       QStringLiteral("工作号 %1 属于“海运出口”业务，当前用户没有该业务的权限，不能进行此操作！").arg(job),
                                        QStringLiteral("工作号 %1 的状态为“已结束”，不能进行此操作！").arg(job),
                                        QStringLiteral("工作号 %1 的状态为“已取消”，不能进行此操作！").arg(job),
                                        QStringLiteral("业务 %1 已结束或已取消，不能删除!").arg(job)};

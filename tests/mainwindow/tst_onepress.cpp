@@ -579,12 +579,13 @@ private slots:
         QCOMPARE(r.message.section(u'\n', 0, 0), said);
     }
 
-    // A command that asks before it acts on one row gives its question to
-    // the routine, which checks the row first: no function asks and then
-    // presses, so a row changed or gone is refused before any question.
+    // A command that asks before it acts on one row or several gives its
+    // question to the routine, which checks the rows first: no function asks
+    // and then presses, so a row changed or gone is refused before any
+    // question.
     void noQuestionBeforeTheRowCheck()
     {
-        static const QRegularExpression press(QStringLiteral("\\bPressOnShownRow\\("));
+        static const QRegularExpression press(QStringLiteral("\\bPressOnShownRows?\\("));
         QStringList asksFirst;
         int presses = 0;
         for (const SourceFile &file : clientSources()) {
@@ -1267,8 +1268,12 @@ private slots:
         QVERIFY2(all.contains(said), qPrintable(all));
         if (otherDesk.startsWith(u"UPDATE")) {
             QVERIFY2(!all.contains(QStringLiteral("成功")), qPrintable(all));
-            if (!several)
+            if (!several) {
                 QVERIFY2(!all.contains(QStringLiteral("完成")), qPrintable(all));
+                // A row refused is refused before anything is asked.
+                for (const ui::Message &m : said.isEmpty() ? QList<ui::Message>() : rec.messages())
+                    QVERIFY2(m.buttons == ui::Buttons::Ok, qPrintable(QStringLiteral("asked first: ") + all));
+            }
         }
         QCOMPARE(feeValue(state, {key}), stored);
         if (several) {

@@ -1286,11 +1286,6 @@ private slots:
         // offscreen platform's notices fill it) and on a failure's length.
         for (const QString &w : std::as_const(m_wrong))
             std::fprintf(stderr, "fault (%s): %s\n", qPrintable(user), qPrintable(w.left(400)));
-        // Known and open: a user without the business's rights still writes
-        // its jobs' fees (费用管理), quotations (报价单管理) and statement lines
-        // (对帐单输出), whose windows ask only their own modules' rights.
-        if (!m_business.isEmpty())
-            QEXPECT_FAIL("", "another business's fees, quotations and statements are written without its rights", Continue);
         QVERIFY2(m_wrong.isEmpty(), qPrintable(QStringLiteral("%1 faults, each on a line \"fault (%2): …\"; the first: %3")
                                                    .arg(m_wrong.size())
                                                    .arg(user, m_wrong.value(0).left(300))));

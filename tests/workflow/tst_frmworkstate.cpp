@@ -199,14 +199,14 @@ private slots:
                                            << "当前用户没有分配工作号已取消状态权限！";
         QTest::newRow("job state without Z0") << "ME001" << "工作号" << "已报关" << "00210020:;V0"
                                               << "当前用户没有分配工作号操作状态权限！";
-        QTest::newRow("fee done stored without Y") << "AE001" << "费用" << "未输入" << "00070005:;U0;R0"
+        QTest::newRow("fee done stored without Y") << "AE001" << "费用" << "未输入" << "00070005:;U0;R0,00010020:;F1"
                                                    << "当前用户没有分配费用取消操作状态权限！";
-        QTest::newRow("fee done without R") << "ME001" << "费用" << "费用完成" << "00070005:;U0;Y0"
+        QTest::newRow("fee done without R") << "ME001" << "费用" << "费用完成" << "00070005:;U0;Y0,00210020:;F1"
                                             << "当前用户没有分配费用操作状态权限！";
-        QTest::newRow("settlement without S") << "ME001" << "结算" << "发票已开" << "00070005:;U0;R0;Y0"
+        QTest::newRow("settlement without S") << "ME001" << "结算" << "发票已开" << "00070005:;U0;R0;Y0,00210020:;F1"
                                               << "当前用户没有分配结算操作状态权限！";
         QTest::newRow("cancel with V0") << "ME001" << "工作号" << "已取消" << "00210020:;V0" << "";
-        QTest::newRow("settlement with S") << "ME001" << "结算" << "发票已开" << "00070005:;S0" << "";
+        QTest::newRow("settlement with S") << "ME001" << "结算" << "发票已开" << "00070005:;S0,00210020:;F1" << "";
     }
 
     void rightsRefusals()
