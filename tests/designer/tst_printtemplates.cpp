@@ -470,6 +470,7 @@ private slots:
     void everyTemplatePrints_data();
     void everyTemplatePrints();
     void billsPrintWhatTheirWindowsHold();
+    void invoiceRemarkBesideItsFee();
     void everyLayoutAtLength_data();
     void everyLayoutAtLength();
     void voidableCategoriesOfferTheMark();
@@ -1313,6 +1314,48 @@ QMap<QString, QString> TestPrintTemplates::windowKeys()
 
 // Every shipped layout (a copy with the same content prints as its
 // original) at every length its document can have.
+// The invoice's remark box holds a line per fee: each line prints beside its
+// own fee in the remark column, not the whole remark down the first line's
+// narrow cell.
+void TestPrintTemplates::invoiceRemarkBesideItsFee()
+{
+    QStringList names, sums, remarks;
+    for (int i = 1; i <= 12; ++i) {
+        names << QStringLiteral("费用%1").arg(i);
+        sums << QStringLiteral("%1.00").arg(i * 10);
+        remarks << QStringLiteral("第%1笔备注，请按合同付款").arg(i);
+    }
+    const QString aid = QStringLiteral("29901");
+    QString why;
+    QVERIFY2(copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {9001},
+                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid}, {"bcancel", "0"}}}, &why),
+             qPrintable(why));
+    QVERIFY2(copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {9001},
+                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid},
+                                   {"expensetypename", blockText(names)}, {"expensesum", blockText(sums)},
+                                   {"printremark", blockText(remarks)}, {"delflag", 0}}},
+                      &why),
+             qPrintable(why));
+    const Printed p = printLayout(QStringLiteral("发票/发票.rpx"), aid, m_dir.filePath(QStringLiteral("remark.pdf")));
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    // Each printed record: its fee name and the remark's words on it.
+    QMap<quint32, QString> name, remark;
+    for (const report::Page &page : p.doc->pages)
+        for (const report::PageItem &it : page.items) {
+            if (it.kind != report::PageItem::Text || it.record == 0)
+                continue;
+            if (it.rect.left() >= 180)
+                remark[it.record] += p.doc->itemText(it).remove(u'\n');
+            else if (it.rect.left() >= 45 && it.rect.left() < 80)
+                name[it.record] += p.doc->itemText(it);
+        }
+    for (int i = 0; i < names.size(); ++i) {
+        const quint32 record = name.key(names[i]);
+        QVERIFY2(record > 0, qPrintable(names[i]));
+        QCOMPARE(remark.value(record), remarks[i]);
+    }
+}
+
 void TestPrintTemplates::everyLayoutAtLength_data()
 {
     QTest::addColumn<QString>("file");
