@@ -6,6 +6,7 @@
 #include "platform/report/ValueFormat.h"
 
 #include <cmath>
+#include <QFont>
 #include <QHash>
 #include <optional>
 
@@ -564,8 +565,21 @@ private:
                          font, width, wrap, int(align & Qt::AlignHorizontal_Mask)};
         auto &kept = m_set[key];
         if (!kept)
-            kept = std::make_shared<const SetText>(text, settingFont(cf, cf.size), width, wrap, align);
+            kept = std::make_shared<const SetText>(text, font < 0 ? settingFont(cf, cf.size) : documentFont(font), width, wrap, align);
         return kept;
+    }
+
+    // A document font as texts are set in it, made once a run.
+    const QFont &documentFont(int font)
+    {
+        if (size_t(font) >= m_fonts.size())
+            m_fonts.resize(size_t(font) + 1);
+        std::optional<QFont> &f = m_fonts[size_t(font)];
+        if (!f) {
+            const ControlFont &cf = m_doc->fonts[size_t(font)];
+            f = settingFont(cf, cf.size);
+        }
+        return *f;
     }
 
     // A group's heads go with the group's first line: heads that would
@@ -815,6 +829,7 @@ private:
         }
     };
     QHash<SetKey, std::shared_ptr<const SetText>> m_set;
+    std::vector<std::optional<QFont>> m_fonts;
     Page *m_page = nullptr;
     QHash<QString, int> m_fields;
     int m_fieldCount = 0;

@@ -1,6 +1,7 @@
 #include "platform/report/TextSetting.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cmath>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +23,19 @@ QPaintDevice *settingDevice()
         return d;
     }();
     return &device;
+}
+
+// The space between two lines of a font as set: read once a font, as a
+// run sets thousands of texts in a handful of fonts.
+double settingLeading(const QFont &font)
+{
+    thread_local QHash<QFont, double> known;
+    const auto it = known.constFind(font);
+    if (it != known.cend())
+        return *it;
+    const double leading = settingLeading(font);
+    known.insert(font, leading);
+    return leading;
 }
 
 QString shownText(QString text)
