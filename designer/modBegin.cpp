@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -495,7 +496,98 @@ bool ResolveTemplateRoot(QString *error)
     if (!grid::GetPrintFolder(error))
         return false;
     designer::editState().templateRoot = grid::printHandoff().templateRoot;
+    // Templates left where an older release kept them: a file that cannot
+    // move is said, and printing goes on with what is in place.
+    QString why;
+    if (!designer::state().templateRoot.isEmpty() && !MoveTemplatesToTheirCategories(designer::state().templateRoot, &why))
+        ui::showMessage(why, ui::Icon::Warning);
     return true;
+}
+
+const std::vector<TemplateMove> &TemplateMoves()
+{
+    // The load plan is a sea consolidation's: its category went from 空运 (1020) to 海运 (2020).
+    static const std::vector<TemplateMove> moves = {
+        {QStringLiteral("空运/集装箱装箱单"), QStringLiteral("海运/集装箱装箱单")},
+        {QStringLiteral("Templet/1020.rpx"), QStringLiteral("Templet/2020.rpx")},
+    };
+    return moves;
+}
+
+namespace {
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+// A name beside target that no file has: "name（旧）.rpx", "name（旧2）.rpx"...
+QString besideName(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString name = info.completeBaseName() + QStringLiteral("（旧%1）").arg(n == 1 ? QString() : QString::number(n)) + suffix;
+        const QString path = info.dir().filePath(name);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+// One file to its new place; false with why when it stays.
+bool moveTemplateFile(const QString &from, const QString &to, QString *why)
+{
+    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
+        *why = QStringLiteral("无法建立文件夹“%1”").arg(QDir::toNativeSeparators(QFileInfo(to).absolutePath()));
+        return false;
+    }
+    QString target = to;
+    if (QFileInfo::exists(to)) {
+        if (sameBytes(from, to)) {
+            if (QFile::remove(from) || !QFileInfo::exists(from))
+                return true;
+            *why = QStringLiteral("无法删除“%1”").arg(QDir::toNativeSeparators(from));
+            return false;
+        }
+        target = besideName(to);
+    }
+    // Another desk may have moved it meanwhile.
+    if (QFile::rename(from, target) || !QFileInfo::exists(from))
+        return true;
+    *why = QStringLiteral("无法把“%1”移到“%2”").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(target));
+    return false;
+}
+
+} // namespace
+
+bool MoveTemplatesToTheirCategories(const QString &root, QString *error)
+{
+    const QDir base(root);
+    QStringList failed;
+    for (const TemplateMove &m : TemplateMoves()) {
+        const QString from = base.filePath(m.from), to = base.filePath(m.to);
+        const QFileInfo info(from);
+        QString why;
+        if (info.isFile()) {
+            if (!moveTemplateFile(from, to, &why))
+                failed << why;
+        } else if (info.isDir()) {
+            const QDir folder(from);
+            for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+                if (!moveTemplateFile(folder.filePath(name), QDir(to).filePath(name), &why))
+                    failed << why;
+            // The emptied folder goes; one still holding something stays.
+            base.rmdir(m.from);
+        }
+    }
+    if (failed.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("打印模板已随其类别移到新的位置，以下文件未能移动：\n") + failed.join(u'\n');
+    return false;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // (six TAB-separated fields), the connection, the user check, the print
 // category and its parameters, and the end of the program.
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -50,6 +51,19 @@ bool CheckLogin();
 // Resolves TemplateRoot from the template-path file (and the shared folder
 // of the database).
 bool ResolveTemplateRoot(QString *error);
+
+// A print category whose templates moved to another place in a release:
+// its folder (or its starting layout) under the template root, then and now.
+struct TemplateMove {
+    QString from, to;
+};
+const std::vector<TemplateMove> &TemplateMoves();
+// Brings an office's template files to the places their categories have
+// now: a file the new place lacks moves there; one the new place holds with
+// the same bytes is dropped; one that differs (the office's own edit) goes
+// beside it as "name（旧）.rpx", so no edit is lost. Run again, it finds
+// nothing to do. False with the files it could not move.
+bool MoveTemplatesToTheirCategories(const QString &root, QString *error);
 void ExitApplication();
 
 bool LoadPrintCategory();

@@ -371,9 +371,9 @@ void FrmConTainerNEW::Print()
                                  ui::Icon::Warning, ui::Buttons::YesNo))
         return;
     if (cargoLinks().print)
-        cargoLinks().print(QStringLiteral("1020"), SCode);
+        cargoLinks().print(QStringLiteral("2020"), SCode);
     else
-        grid::RunPrintDesigner(QStringLiteral("1020"), SCode);
+        grid::RunPrintDesigner(QStringLiteral("2020"), SCode);
 }
 
 void FrmConTainerNEW::MoveNext()

@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QSet>
 #include <QTextOption>
+#include <QTransform>
 
 #include "platform/report/TextSetting.h"
 
@@ -35,7 +36,21 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
     const auto scaled = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
     QRgb currentPen = 0;
     bool penSet = false;
+    // Texts are drawn in the setting's pixels: the painter takes that scale
+    // once for a run of texts, not once a text, as a PDF writes out each
+    // change of transform.
+    const QTransform device = p.transform();
+    const QTransform setting = QTransform::fromScale(s / kSettingPxPerMm, s / kSettingPxPerMm) * device;
+    bool inSetting = false;
+    const auto toDevice = [&] {
+        if (inSetting) {
+            p.setTransform(device);
+            inSetting = false;
+        }
+    };
     for (const PageItem &it : doc.pages[size_t(page)].items) {
+        if (it.kind != PageItem::Text)
+            toDevice();
         switch (it.kind) {
         case PageItem::Fill:
             p.fillRect(scaled(it.rect), QColor::fromRgba(it.color));
@@ -75,8 +90,10 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
         case PageItem::Text: {
             const QString text = doc.itemText(it);
             const QRectF r = scaled(it.rect);
-            if (!highlight.isEmpty() && text.contains(highlight, Qt::CaseInsensitive))
+            if (!highlight.isEmpty() && text.contains(highlight, Qt::CaseInsensitive)) {
+                toDevice();
                 p.fillRect(r, QColor(255, 230, 0, 160));
+            }
             // Pen changes cost output in a PDF: only when the colour does.
             if (!penSet || currentPen != it.color) {
                 p.setPen(QColor::fromRgba(it.color));
@@ -95,11 +112,16 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
                 top = it.rect.bottom() - set.height();
             else if (it.align & Qt::AlignVCenter)
                 top += (it.rect.height() - set.height()) / 2;
-            set.draw(p, QPointF(it.rect.left(), top), s);
+            if (!inSetting) {
+                p.setTransform(setting);
+                inSetting = true;
+            }
+            set.drawSet(p, QPointF(it.rect.left(), top));
             break;
         }
         }
     }
+    toDevice();
 }
 
 // The font writer maps each glyph back to the lowest code the font shows

@@ -6,6 +6,7 @@
 #include "platform/report/ValueFormat.h"
 
 #include <cmath>
+#include <QFont>
 #include <QHash>
 #include <optional>
 
@@ -258,14 +259,25 @@ private:
         emitSection(m_l.pageHeader, row);
         m_inPageHeader = false;
         m_bodyEmpty = true;
-        // The heads of the groups still open, where they repeat on each page.
+        // The heads of the groups still open, where they repeat on each page;
+        // left off a page they would leave without room for a line (a page
+        // header grown with its row), or no page would ever hold one. A page
+        // with only its heads is still empty: turning it gains no room.
+        std::vector<Band> heads;
+        double headsHeight = 0;
         for (int g = 0; g < m_openGroups; ++g) {
             const Section &h = m_l.groups[size_t(g)].header;
             if (h.repeatOnPage && h.visible) {
-                emitSection(h, row);
-                m_bodyEmpty = false;
+                heads.push_back(layoutBand(h, row));
+                headsHeight += heads.back().height;
             }
         }
+        const double room = bodyBottom() - m_y;
+        if (room - headsHeight >= qMin(kSplitRoom, room / 2))
+            for (const Band &b : heads) {
+                emitBand(b);
+                m_y += b.height;
+            }
         m_bodyTop = m_y;
         m_inDetail = inDetail;
     }
@@ -553,8 +565,21 @@ private:
                          font, width, wrap, int(align & Qt::AlignHorizontal_Mask)};
         auto &kept = m_set[key];
         if (!kept)
-            kept = std::make_shared<const SetText>(text, settingFont(cf, cf.size), width, wrap, align);
+            kept = std::make_shared<const SetText>(text, font < 0 ? settingFont(cf, cf.size) : documentFont(font), width, wrap, align);
         return kept;
+    }
+
+    // A document font as texts are set in it, made once a run.
+    const QFont &documentFont(int font)
+    {
+        if (size_t(font) >= m_fonts.size())
+            m_fonts.resize(size_t(font) + 1);
+        std::optional<QFont> &f = m_fonts[size_t(font)];
+        if (!f) {
+            const ControlFont &cf = m_doc->fonts[size_t(font)];
+            f = settingFont(cf, cf.size);
+        }
+        return *f;
     }
 
     // A group's heads go with the group's first line: heads that would
@@ -595,10 +620,21 @@ private:
             // Page numbers and page sums change with the page.
             band = layoutBand(s, row);
         }
+        // Each turn puts at least the band's first text line on the page (over
+        // its foot when not even that fits an empty page), so the band always
+        // ends; a cut that took nothing leaves the rest on this page.
         while (m_y + band.height > bodyBottom() + 1e-9 && !m_cancelled) {
             // The page holds only its heads here: what fits goes on it.
+            const double before = band.height;
             Band rest = splitBand(band, bodyBottom() - m_y);
+            if (rest.items.empty())
+                break;
             emitBand(band);
+            if (rest.height >= before - 1e-9) {
+                m_y += band.height;
+                band = std::move(rest);
+                break;
+            }
             endPage();
             newPage(row);
             band = std::move(rest);
@@ -631,10 +667,10 @@ private:
                     break;
                 }
         }
-        // Not one text line fits the page's body: what starts on it prints
-        // there regardless, so every page takes some of the band.
+        // Not one text line fits the page's body: the first prints there
+        // regardless, so every page takes some of the band.
         if (next <= 1e-9)
-            next = qMax(cut, 1.0);
+            next = firstUnit(band);
         Band first, rest;
         first.height = qMin(next, band.height);
         rest.height = qMax(0.0, band.height - next);
@@ -664,7 +700,7 @@ private:
                     a.item.text = text.mid(0, lastA.start + lastA.length);
                     if (a.item.text.endsWith(QLatin1Char('\n')))
                         a.item.text.chop(1);
-                    a.item.rect.setHeight(qMin(lastA.bottom + kLineSlack, cut - r.top()));
+                    a.item.rect.setHeight(qMin(lastA.bottom + kLineSlack, next - r.top()));
                     a.lines.assign(l.lines.begin(), l.lines.begin() + qsizetype(k));
                     // Each part draws its own lines of the one setting.
                     const SetLines whole = l.item.lines;
@@ -710,13 +746,48 @@ private:
                 rest.items.push_back(std::move(p2));
             } else {
                 Laid p1 = l;
-                p1.item.rect = QRectF(r.left(), top, r.width(), qMin(bottom, cut) - top);
+                p1.item.rect = QRectF(r.left(), top, r.width(), qMin(bottom, qMax(cut, next)) - top);
                 first.items.push_back(std::move(p1));
                 rest.items.push_back(moved(l, next, bottom));
             }
         }
         band = std::move(first);
         return rest;
+    }
+
+    // The least height a band is cut at: below its first text line and any
+    // text line that height crosses; the whole band when it holds no text.
+    static double firstUnit(const Band &band)
+    {
+        double at = -1;
+        for (const Laid &l : band.items)
+            if (l.item.kind == PageItem::Text) {
+                const double bottom = l.item.rect.top() + (l.lines.empty() ? l.item.rect.height() : l.lines.front().bottom);
+                at = at < 0 ? bottom : qMin(at, bottom);
+            }
+        if (at <= 1e-9)
+            return qMax(band.height, 1e-3);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Laid &l : band.items) {
+                if (l.item.kind != PageItem::Text)
+                    continue;
+                const QRectF &r = l.item.rect;
+                if (l.lines.empty()) {
+                    if (r.top() < at - 1e-9 && r.bottom() > at + 1e-9) {
+                        at = r.bottom();
+                        moved = true;
+                    }
+                    continue;
+                }
+                for (const TextLine &t : l.lines)
+                    if (r.top() + t.top < at - 1e-9 && r.top() + t.bottom > at + 1e-9) {
+                        at = r.top() + t.bottom;
+                        moved = true;
+                    }
+            }
+        }
+        return at;
     }
 
     void emitSection(const Section &s, const QVariantList &row)
@@ -758,6 +829,7 @@ private:
         }
     };
     QHash<SetKey, std::shared_ptr<const SetText>> m_set;
+    std::vector<std::optional<QFont>> m_fonts;
     Page *m_page = nullptr;
     QHash<QString, int> m_fields;
     int m_fieldCount = 0;
@@ -773,6 +845,7 @@ private:
     bool m_inDetail = false;
     bool m_inPageHeader = false;
     bool m_inPageFooter = false;
+    // Nothing placed on the page yet but its header and repeated heads.
     bool m_bodyEmpty = true;
     bool m_cancelled = false;
     // Group levels whose header is placed and whose footer is not yet.

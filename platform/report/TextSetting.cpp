@@ -1,6 +1,8 @@
 #include "platform/report/TextSetting.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <cmath>
 #include <QImage>
 #include <QPainter>
 #include <QTextOption>
@@ -9,7 +11,7 @@ namespace vt::report {
 
 namespace {
 
-constexpr double kPxPerMm = kSettingDpi / 25.4;
+constexpr double kPxPerMm = kSettingPxPerMm;
 
 // The device texts are set on: a page of the setting resolution.
 QPaintDevice *settingDevice()
@@ -21,6 +23,19 @@ QPaintDevice *settingDevice()
         return d;
     }();
     return &device;
+}
+
+// The space between two lines of a font as set: read once a font, as a
+// run sets thousands of texts in a handful of fonts.
+double settingLeading(const QFont &font)
+{
+    thread_local QHash<QFont, double> known;
+    const auto it = known.constFind(font);
+    if (it != known.cend())
+        return *it;
+    const double leading = settingLeading(font);
+    known.insert(font, leading);
+    return leading;
 }
 
 QString shownText(QString text)
@@ -127,6 +142,21 @@ void SetText::draw(QPainter &painter, QPointF topLeft, double pxPerMm) const
     painter.scale(pxPerMm / kPxPerMm, pxPerMm / kPxPerMm);
     m_layout.draw(&painter, QPointF(0, 0));
     painter.restore();
+}
+
+void SetText::drawLinesSet(QPainter &painter, QPointF topLeft, int first, int count) const
+{
+    // On the layout's own grid (a 64th of a pixel, as its lines stand), so
+    // lines drawn from a later one land where a setting of those lines alone
+    // puts them, to the bit.
+    const QPointF at(std::round(topLeft.x() * kPxPerMm * 64) / 64, std::round(topLeft.y() * kPxPerMm * 64) / 64);
+    if (first == 0 && count == lineCount()) {
+        m_layout.draw(&painter, at);
+        return;
+    }
+    const double shift = first < lineCount() ? m_layout.lineAt(first).y() : 0;
+    for (int i = first; i < first + count && i < lineCount(); ++i)
+        m_layout.lineAt(i).draw(&painter, at - QPointF(0, shift));
 }
 
 void SetText::drawLines(QPainter &painter, QPointF topLeft, double pxPerMm, int first, int count) const

@@ -15,8 +15,9 @@ class QPainter;
 
 namespace vt::report {
 
-// The resolution texts are set at.
+// The resolution texts are set at, and its pixels in a millimetre.
 inline constexpr double kSettingDpi = 600;
+inline constexpr double kSettingPxPerMm = kSettingDpi / 25.4;
 
 // The font a control's text is set in, at a size in points.
 QFont settingFont(const ControlFont &cf, double size);
@@ -45,6 +46,10 @@ public:
     void draw(QPainter &painter, QPointF topLeft, double pxPerMm) const;
     // The same for count lines from line first on.
     void drawLines(QPainter &painter, QPointF topLeft, double pxPerMm, int first, int count) const;
+    // The same on a painter already scaled to the setting's pixels: many
+    // texts drawn under one transform, none changing it (a PDF writes out
+    // every change of transform).
+    void drawLinesSet(QPainter &painter, QPointF topLeft, int first, int count) const;
 
 private:
     QTextLayout m_layout;
@@ -70,6 +75,12 @@ struct SetLines {
     {
         if (set && count > 0)
             set->drawLines(painter, topLeft, pxPerMm, first, count);
+    }
+    // On a painter scaled to the setting's pixels (SetText::drawLinesSet).
+    void drawSet(QPainter &painter, QPointF topLeft) const
+    {
+        if (set && count > 0)
+            set->drawLinesSet(painter, topLeft, first, count);
     }
 };
 

@@ -586,7 +586,7 @@ private slots:
                                              "inf_role r WHERE m.modecode = '00070005' AND m.cmdkey IN ('Q', 'T', 'W') ON CONFLICT DO NOTHING")));
             QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM inf_qxtemp t JOIN inf_modecmd m ON m.codeid = t.cmdcodeid "
                                             "WHERE m.cmdkey IN ('Q', 'T', 'W')")).toInt() > 0);
-            QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM b_dyfl WHERE lxdm = '1020'")).toInt(), 1);
+            QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM b_dyfl WHERE lxdm = '2020'")).toInt(), 1);
         }
         useDatabase(source);
         test::MessageRecorder rec;
@@ -603,7 +603,7 @@ private slots:
             QVERIFY2(q.exec(QStringLiteral("DELETE FROM INF_MODECMD WHERE modecode = '00070005' AND cmdkey IN ('Q', 'T', 'W')")),
                      qPrintable(q.lastError().text()));
             QVERIFY(q.exec(QStringLiteral("UPDATE B_DYFL SET sqlyj = 'select * from e_bjd where bjdh = :CS_0' WHERE lxdm = '1003'")));
-            QVERIFY(q.exec(QStringLiteral("DELETE FROM B_DYFL WHERE lxdm = '1020'")));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM B_DYFL WHERE lxdm = '2020'")));
             QVERIFY2(q.exec(stamp), qPrintable(q.lastError().text()));
             q.finish();
             f.close();

@@ -942,7 +942,11 @@ private slots:
         rec.clear();
         w.Print();
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
-        QCOMPARE(printed, QStringList{QStringLiteral("1020 ") + key});
+        QCOMPARE(printed, QStringList{QStringLiteral("2020 ") + key});
+        // A consolidation's paper is chosen under 海运, not 空运.
+        QCOMPARE(scalar(QStringLiteral("SELECT p.lxmc FROM b_dyfl p JOIN b_dyfl c ON c.lxdm = '2020' AND c.sc = 0 "
+                                       "WHERE p.lxdm = left(c.lxdm, 2) AND p.sc = 0")),
+                 QStringLiteral("海运"));
         w.form()->TXTBZ->setText(QStringLiteral("打印前改的"));
         rec.queueAnswer(ui::Answer::Yes);
         w.Print();

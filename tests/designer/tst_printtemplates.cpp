@@ -244,8 +244,8 @@ const QMap<QString, Kind> &kindOfLayout()
         {QStringLiteral("Templet/1005.rpx"), Kind::AirQuote},
         {QStringLiteral("Templet/2040.rpx"), Kind::SeaQuote},
         {QStringLiteral("单证/业务文件清单/业务文件清单.rpx"), Kind::FileList},
-        {QStringLiteral("空运/集装箱装箱单/集装箱装箱单.rpx"), Kind::LoadPlan},
-        {QStringLiteral("Templet/1020.rpx"), Kind::LoadPlan},
+        {QStringLiteral("海运/集装箱装箱单/集装箱装箱单.rpx"), Kind::LoadPlan},
+        {QStringLiteral("Templet/2020.rpx"), Kind::LoadPlan},
     };
     return kinds;
 }
@@ -470,10 +470,12 @@ private slots:
     void everyTemplatePrints_data();
     void everyTemplatePrints();
     void billsPrintWhatTheirWindowsHold();
+    void invoiceRemarkBesideItsFee();
     void everyLayoutAtLength_data();
     void everyLayoutAtLength();
     void voidableCategoriesOfferTheMark();
     void everyOfferedCategoryHasALayout();
+    void templatesFollowTheirCategory();
 
 private:
     QMap<QString, Decimal> storedFees(const QString &key);
@@ -625,9 +627,9 @@ void TestPrintTemplates::everyTemplatePrints_data()
         {"settlement bill", "帐单/帐单.rpx", "ZD26120001,ME26110003", "", {"ZD26120001"}},
         {"statement", "对帐单/对帐单.rpx", "DZ26120001", "", {"DZ26120001"}},
         {"document list", "单证/业务文件清单/业务文件清单.rpx", "WJ26110001;WJ26110004", "", {"WJ26110001"}},
-        {"load plan", "空运/集装箱装箱单/集装箱装箱单.rpx", "CL26110001", "",
+        {"load plan", "海运/集装箱装箱单/集装箱装箱单.rpx", "CL26110001", "",
          {"CSQU3054383", "SL20001", "ME26110001", "ME26110002", "GARMENTS", "2,520.00", "张师傅"}},
-        {"starting load plan", "Templet/1020.rpx", "CL26110001", "", {"CSQU3054383"}},
+        {"starting load plan", "Templet/2020.rpx", "CL26110001", "", {"CSQU3054383"}},
     };
     QSet<QString> covered;
     for (const Row &r : rows) {
@@ -1313,6 +1315,48 @@ QMap<QString, QString> TestPrintTemplates::windowKeys()
 
 // Every shipped layout (a copy with the same content prints as its
 // original) at every length its document can have.
+// The invoice's remark box holds a line per fee: each line prints beside its
+// own fee in the remark column, not the whole remark down the first line's
+// narrow cell.
+void TestPrintTemplates::invoiceRemarkBesideItsFee()
+{
+    QStringList names, sums, remarks;
+    for (int i = 1; i <= 12; ++i) {
+        names << QStringLiteral("费用%1").arg(i);
+        sums << QStringLiteral("%1.00").arg(i * 10);
+        remarks << QStringLiteral("第%1笔备注，请按合同付款").arg(i);
+    }
+    const QString aid = QStringLiteral("29901");
+    QString why;
+    QVERIFY2(copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {9001},
+                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid}, {"bcancel", "0"}}}, &why),
+             qPrintable(why));
+    QVERIFY2(copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {9001},
+                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid},
+                                   {"expensetypename", blockText(names)}, {"expensesum", blockText(sums)},
+                                   {"printremark", blockText(remarks)}, {"delflag", 0}}},
+                      &why),
+             qPrintable(why));
+    const Printed p = printLayout(QStringLiteral("发票/发票.rpx"), aid, m_dir.filePath(QStringLiteral("remark.pdf")));
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    // Each printed record: its fee name and the remark's words on it.
+    QMap<quint32, QString> name, remark;
+    for (const report::Page &page : p.doc->pages)
+        for (const report::PageItem &it : page.items) {
+            if (it.kind != report::PageItem::Text || it.record == 0)
+                continue;
+            if (it.rect.left() >= 180)
+                remark[it.record] += p.doc->itemText(it).remove(u'\n');
+            else if (it.rect.left() >= 45 && it.rect.left() < 80)
+                name[it.record] += p.doc->itemText(it);
+        }
+    for (int i = 0; i < names.size(); ++i) {
+        const quint32 record = name.key(names[i]);
+        QVERIFY2(record > 0, qPrintable(names[i]));
+        QCOMPARE(remark.value(record), remarks[i]);
+    }
+}
+
 void TestPrintTemplates::everyLayoutAtLength_data()
 {
     QTest::addColumn<QString>("file");
@@ -1619,7 +1663,7 @@ void TestPrintTemplates::everyOfferedCategoryHasALayout()
                     offered.insert(m.next().captured(1), client.relativeFilePath(f.fileName()));
     }
     // The bills, documents, quotations, job sheets and the load plan at least.
-    for (const char *known : {"30", "35", "40", "1003", "1020", "1030", "1050", "2001", "2040", "6005"})
+    for (const char *known : {"30", "35", "40", "1003", "1030", "1050", "2001", "2020", "2040", "6005"})
         QVERIFY2(offered.contains(QString::fromLatin1(known)), known);
     QStringList wrong;
     for (auto c = offered.begin(); c != offered.end(); ++c) {
@@ -1638,6 +1682,62 @@ void TestPrintTemplates::everyOfferedCategoryHasALayout()
             wrong << QStringLiteral("%1 (offered in %2) has no shipped layout in %3").arg(c.key(), c.value(), folder);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+// A category moved to another folder takes an office's templates with it:
+// a file the new place lacks moves, one equal to the new place's is
+// dropped, an edited one is kept beside it; the old place goes, and a
+// second run changes nothing.
+void TestPrintTemplates::templatesFollowTheirCategory()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir base(root.path());
+    const auto write = [&](const QString &path, const QByteArray &bytes) {
+        QVERIFY(base.mkpath(QFileInfo(base.filePath(path)).path()));
+        QFile f(base.filePath(path));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto read = [&](const QString &path) {
+        QFile f(base.filePath(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    QVERIFY(!designer::TemplateMoves().empty());
+    QStringList expected;
+    for (const designer::TemplateMove &m : designer::TemplateMoves()) {
+        if (m.from.endsWith(QLatin1String(".rpx"))) {
+            // A starting layout as shipped, in both places.
+            write(m.from, "shipped " + m.to.toUtf8());
+            write(m.to, "shipped " + m.to.toUtf8());
+            expected << m.to + QStringLiteral("=shipped ") + m.to;
+            continue;
+        }
+        write(m.from + QStringLiteral("/本所装箱单.rpx"), "office's own");
+        write(m.from + QStringLiteral("/装箱单.rpx"), "edited by the office");
+        write(m.to + QStringLiteral("/装箱单.rpx"), "shipped");
+        expected << m.to + QStringLiteral("/本所装箱单.rpx=office's own") << m.to + QStringLiteral("/装箱单.rpx=shipped")
+                 << m.to + QStringLiteral("/装箱单（旧）.rpx=edited by the office");
+    }
+    for (int run = 1; run <= 2; ++run) {
+        QString why;
+        QVERIFY2(designer::MoveTemplatesToTheirCategories(root.path(), &why), qPrintable(why));
+        QStringList found;
+        QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString rel = base.relativeFilePath(it.next());
+            found << rel + u'=' + QString::fromUtf8(read(rel));
+        }
+        found.sort();
+        expected.sort();
+        QCOMPARE(found, expected);
+        for (const designer::TemplateMove &m : designer::TemplateMoves())
+            QVERIFY2(!QFileInfo::exists(base.filePath(m.from)), qPrintable(m.from));
+    }
+    // Each move leads to the folder of a category the set has, with a shipped layout there.
+    for (const designer::TemplateMove &m : designer::TemplateMoves())
+        QVERIFY2(QFileInfo::exists(QDir(printRoot()).filePath(m.to)) && shippedLayouts().filter(m.to).size() > 0,
+                 qPrintable(m.to));
 }
 
 VT_TEST_MAIN(TestPrintTemplates)

@@ -3693,7 +3693,7 @@ QString layoutKeys(const QString &file)
         {"海运/海运提单", QStringLiteral("HBME26110002,ME26110002")}, {"Templet/35", QStringLiteral("ZD26120001,ME26110003")},
         {"帐单/", QStringLiteral("ZD26120001,ME26110003")},       {"对帐单/", QStringLiteral("DZ26120001")},
         {"单证/", QStringLiteral("WJ26110001;WJ26110004")},        {"统计报表/", test::statisticsKeys()},
-        {"Templet/1020", QStringLiteral("CL26110001")},           {"空运/集装箱装箱单", QStringLiteral("CL26110001")}};
+        {"Templet/2020", QStringLiteral("CL26110001")},           {"海运/集装箱装箱单", QStringLiteral("CL26110001")}};
     for (const auto &[prefix, k] : keys)
         if (file.startsWith(QString::fromUtf8(prefix)))
             return k;

@@ -67,6 +67,8 @@ private slots:
     void groupHeadRepeatsOnEveryPage();
     void groupHeadsGoWithTheirFirstLine_data();
     void groupHeadsGoWithTheirFirstLine();
+    void pageWithoutRoomStillEnds_data();
+    void pageWithoutRoomStillEnds();
     void longWordsBreakAtSeparators_data();
     void longWordsBreakAtSeparators();
     void sameLinesAtEveryResolution_data();
@@ -594,6 +596,76 @@ void TestReportEngine::groupHeadsGoWithTheirFirstLine()
     }
     QVERIFY2(alone.isEmpty(), qPrintable(alone.join(u'\n')));
     QCOMPARE(countText(doc, QStringLiteral("明细 1.00")), int(data.size()));
+}
+
+// A page header that leaves the body little or no room (designed so, or a
+// long name grown in a narrow box), with a group head repeated on each
+// page: the run ends, every line printed once and in order, no page empty.
+void TestReportEngine::pageWithoutRoomStillEnds_data()
+{
+    QTest::addColumn<double>("headerHeight");
+    QTest::addColumn<int>("headChars");
+    QTest::addColumn<int>("lineChars");
+    QTest::newRow("less room than the heads") << 85.0 << 0 << 4;
+    QTest::newRow("a header as tall as the page") << 95.0 << 0 << 4;
+    QTest::newRow("a head grown over the page") << 10.0 << 160 << 4;
+    QTest::newRow("tall lines under a full header") << 85.0 << 0 << 60;
+}
+
+void TestReportEngine::pageWithoutRoomStillEnds()
+{
+    using report::ControlKind;
+    QFETCH(double, headerHeight);
+    QFETCH(int, headChars);
+    QFETCH(int, lineChars);
+    report::Layout l;
+    l.page.height = 100;
+    l.page.landscape = true;
+    l.page.top = l.page.bottom = 5;
+    l.pageHeader.height = headerHeight;
+    report::Control head = test::textControl(ControlKind::Field, QStringLiteral("PH"), 0, 0, 20, 6, QStringLiteral("h"));
+    head.wordWrap = head.canGrow = true;
+    l.pageHeader.controls.push_back(head);
+    report::Group g;
+    g.header = {report::SectionKind::GroupHeader, QStringLiteral("GH"), 8};
+    g.header.groupBy = QStringLiteral("g");
+    g.header.repeatOnPage = true;
+    g.header.controls.push_back(test::textControl(ControlKind::Field, QStringLiteral("G"), 0, 0, 60, 6, QStringLiteral("g")));
+    l.groups = {g};
+    l.detail.height = 8;
+    report::Control line = test::textControl(ControlKind::Field, QStringLiteral("T"), 0, 0, 30, 6, QStringLiteral("t"));
+    line.wordWrap = line.canGrow = true;
+    l.detail.controls.push_back(line);
+    std::vector<QVariantList> data;
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) {
+        lines << QStringLiteral("第%1行").arg(i, 2, 10, QLatin1Char('0')) + QStringLiteral("货").repeated(qMax(0, lineChars - 4));
+        data.push_back({QStringLiteral("名").repeated(headChars) + QString::number(i), QStringLiteral("INV%1").arg(i / 5), lines.back()});
+    }
+    report::MemoryRowSource rows({QStringLiteral("h"), QStringLiteral("g"), QStringLiteral("t")}, data);
+    // Stops a run that would not end, so the old fault fails instead of hanging.
+    report::RunOptions options;
+    options.pageDone = [](int pages) { return pages < 500; };
+    const report::RunResult r = report::runReport(l, rows, options);
+    QVERIFY2(!r.cancelled, "the run did not end");
+    QVERIFY(r.ok());
+    const report::Document &doc = *r.document;
+    QStringList printed;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QString onPage;
+        bool groupHead = false;
+        for (const auto &it : doc.pages[size_t(p)].items) {
+            if (it.kind != report::PageItem::Text)
+                continue;
+            if (it.record > 0)
+                onPage += doc.itemText(it);
+            else
+                groupHead = groupHead || it.text.startsWith(QLatin1String("INV"));
+        }
+        QVERIFY2(!onPage.isEmpty() || groupHead, qPrintable(QStringLiteral("page %1 of %2 is empty").arg(p + 1).arg(doc.pageCount())));
+        printed << onPage;
+    }
+    QCOMPARE(printed.join(QString()), lines.join(QString()));
 }
 
 // A word longer than its box (bills listed without blanks) breaks after a
