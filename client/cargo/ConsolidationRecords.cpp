@@ -1,5 +1,6 @@
 #include "client/cargo/ConsolidationRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
@@ -75,6 +76,9 @@ TB_Sea_ContainerUp_Header::TB_Sea_ContainerUp_Header() : Record(Table()) {}
 VT_REGISTER_RECORD_TABLE(Bus_PB)
 VT_REGISTER_RECORD_TABLE(C_HYCZXJZXMX)
 VT_REGISTER_RECORD_TABLE(C_HYCClpHWMX)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(ContainerPlanLines, &C_HYCZXJZXMX::Table, &C_HYCClpHWMX::Table, "jzxxh", "xh", "l.tdh", "装箱明细",
+                           "jzxxh")
 VT_REGISTER_RECORD_TABLE(TB_Sea_ZXCZ)
 VT_REGISTER_RECORD_TABLE(TB_Sea_ContainerUp_Header)
 
@@ -256,13 +260,6 @@ bool LoadJobDetails(const QString &job, JobDetails &d, QString *error)
     return true;
 }
 
-QString PlanLinesVersionSql(const QString &keyExpression)
-{
-    return QStringLiteral("(SELECT coalesce(string_agg(l.xmin::text, ',' ORDER BY l.xmin::text), '')"
-                          " FROM c_hycclphwmx l WHERE l.jzxxh = %1)")
-        .arg(keyExpression);
-}
-
 QString ContainersVersionSql(const QString &numberExpression)
 {
     return QStringLiteral("(SELECT coalesce(string_agg(v.x, ',' ORDER BY v.x), '') FROM"
@@ -277,7 +274,8 @@ std::optional<db::Recordset> LoadContainers(const QString &number, QString *erro
     auto &db = core::Db();
     auto rs = db.query(QStringLiteral("SELECT c.*, %1 AS plan_version, %2 AS set_version FROM c_hyczxjzxmx c"
                                       " WHERE c.jobcode = ? ORDER BY lower(c.jzxxh::text)")
-                           .arg(PlanLinesVersionSql(QStringLiteral("c.jzxxh")), ContainersVersionSql(QStringLiteral("c.jobcode"))),
+                           .arg(core::DocumentLinesSql(QStringLiteral("C_HYCZXJZXMX"), QStringLiteral("c")),
+                                ContainersVersionSql(QStringLiteral("c.jobcode"))),
                        {number.trimmed()});
     if (!rs && error)
         *error = db.lastError().message;

@@ -187,8 +187,6 @@ bool LoadJobDetails(const QString &job, JobDetails &d, QString *error);
 // set_version (the consolidation's containers and lines), as a delete
 // compares them.
 std::optional<db::Recordset> LoadContainers(const QString &number, QString *error);
-// The versions of a container's load-plan lines (key: an SQL expression).
-QString PlanLinesVersionSql(const QString &keyExpression);
 // The versions of a consolidation's containers and their load-plan lines.
 QString ContainersVersionSql(const QString &numberExpression);
 // The names of Inf_Container in code order; error set on a read failure.

@@ -815,7 +815,7 @@ void FrmPB::DeleteContainerRow()
     // added or changed since is named, and nothing deleted.
     core::ShownRow shown = core::ShownRecordRow(loaded, QStringLiteral("集装箱“%1”").arg(loaded.JZXH().trimmed()));
     if (const auto plan = m_planVersions.constFind(key.toCaseFolded()); plan != m_planVersions.cend())
-        shown.fields.push_back({QStringLiteral("装箱明细"), PlanLinesVersionSql(QStringLiteral("r.jzxxh")), *plan, true});
+        shown.fields.push_back(core::LinesField(shown.table, *plan));
     shown.goneText = QStringLiteral("集装箱“%1”已被其他用户删除。").arg(loaded.JZXH().trimmed());
     const core::PressResult done = key.isEmpty() ? core::PressResult{core::PressResult::Done}
                                                  : core::PressOnShownRow(QStringLiteral("删除"), shown, [&loaded](QString &why) {

@@ -83,6 +83,11 @@ struct ListDefinition {
     // filled, so that a reload neither shows them for a moment nor
     // measures them.
     QList<int> hiddenColumns;
+    // A list of documents with lines (a quotation, a voucher, a bill): the
+    // document's table, and its name in FROM (empty: the table's own). Each
+    // row reads its lines' version with it, kept in a hidden column, which
+    // the commands on the row compare (core::DocumentLinesSql).
+    QString linesOf, linesAlias;
     // Columns (by caption) whose texts follow a rule as their rows are read,
     // e.g. amounts in cents: one rule per column, not a pass over the cells.
     QHash<QString, spread::TextRule> textRules;
@@ -125,6 +130,7 @@ private:
     void fail(const QString &code, const QString &message);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
     bool colorsRows() const;
+    bool readsLines() const;
     // The text colour of grid's rows after firstRow, up to lastCol, from the
     // values in read's colorCol (read: the grid itself, or the rows appended).
     void colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,
