@@ -715,12 +715,6 @@ std::vector<ContainerRow> FrmPB::gridRows() const
 
 bool FrmPB::containerGridChanged() const
 {
-    const auto same = [](const QString &shown, const QString &loaded) {
-        const auto a = Decimal::parse(shown.trimmed()), b = Decimal::parse(loaded.trimmed());
-        if (a && b)
-            return *a == *b;
-        return core::SameKey(shown, loaded);
-    };
     for (const ContainerRow &r : gridRows()) {
         const QString cells[] = {r.number, r.seal, r.type, r.pieces, r.gross, r.net, r.volume};
         if (r.key.trimmed().isEmpty()) {
@@ -729,13 +723,8 @@ bool FrmPB::containerGridChanged() const
                     return true;
             continue;
         }
-        if (!r.loaded)
+        if (!ContainerRowUntouched(r))
             return true;
-        const QString loaded[] = {r.loaded->number, r.loaded->seal,  r.loaded->type,  r.loaded->pieces,
-                                  r.loaded->gross,  r.loaded->net,   r.loaded->volume};
-        for (size_t i = 0; i < std::size(cells); ++i)
-            if (!same(cells[i], loaded[i]))
-                return true;
     }
     return false;
 }
@@ -777,7 +766,10 @@ bool FrmPB::SaveContainerGrid(bool quiet)
         fpSpread2->SetText(ColType, i + 1, rows[size_t(i)].type);
     }
     if (!quiet)
-        ui::showMessage(QStringLiteral("保存成功"), ui::Icon::Information, kPbTitle);
+        ui::showMessage(r.note.isEmpty() ? QStringLiteral("保存成功") : QStringLiteral("保存成功\n") + r.note,
+                        ui::Icon::Information, kPbTitle);
+    else if (!r.note.isEmpty())
+        ui::showMessage(r.note, ui::Icon::Information, kPbTitle);
     LoadContainerGrid();
     return true;
 }
