@@ -1,9 +1,11 @@
 #include "client/cargo/ConsolidationRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobRecords.h"
 #include "platform/db/Connection.h"
@@ -75,6 +77,9 @@ TB_Sea_ContainerUp_Header::TB_Sea_ContainerUp_Header() : Record(Table()) {}
 VT_REGISTER_RECORD_TABLE(Bus_PB)
 VT_REGISTER_RECORD_TABLE(C_HYCZXJZXMX)
 VT_REGISTER_RECORD_TABLE(C_HYCClpHWMX)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(ContainerPlanLines, &C_HYCZXJZXMX::Table, &C_HYCClpHWMX::Table, "jzxxh", "xh", "l.tdh", "装箱明细",
+                           "jzxxh")
 VT_REGISTER_RECORD_TABLE(TB_Sea_ZXCZ)
 VT_REGISTER_RECORD_TABLE(TB_Sea_ContainerUp_Header)
 
@@ -256,13 +261,6 @@ bool LoadJobDetails(const QString &job, JobDetails &d, QString *error)
     return true;
 }
 
-QString PlanLinesVersionSql(const QString &keyExpression)
-{
-    return QStringLiteral("(SELECT coalesce(string_agg(l.xmin::text, ',' ORDER BY l.xmin::text), '')"
-                          " FROM c_hycclphwmx l WHERE l.jzxxh = %1)")
-        .arg(keyExpression);
-}
-
 QString ContainersVersionSql(const QString &numberExpression)
 {
     return QStringLiteral("(SELECT coalesce(string_agg(v.x, ',' ORDER BY v.x), '') FROM"
@@ -277,7 +275,8 @@ std::optional<db::Recordset> LoadContainers(const QString &number, QString *erro
     auto &db = core::Db();
     auto rs = db.query(QStringLiteral("SELECT c.*, %1 AS plan_version, %2 AS set_version FROM c_hyczxjzxmx c"
                                       " WHERE c.jobcode = ? ORDER BY lower(c.jzxxh::text)")
-                           .arg(PlanLinesVersionSql(QStringLiteral("c.jzxxh")), ContainersVersionSql(QStringLiteral("c.jobcode"))),
+                           .arg(core::DocumentLinesSql(QStringLiteral("C_HYCZXJZXMX"), QStringLiteral("c")),
+                                ContainersVersionSql(QStringLiteral("c.jobcode"))),
                        {number.trimmed()});
     if (!rs && error)
         *error = db.lastError().message;
@@ -580,6 +579,25 @@ QString ContainerSummary(const QString &number, QString *error)
     return parts.join(QStringLiteral("；")).trimmed();
 }
 
+bool ContainerRowUntouched(const ContainerRow &r)
+{
+    if (!r.loaded)
+        return false;
+    const auto same = [](const QString &shown, const QString &loaded) {
+        const auto a = Decimal::parse(shown.trimmed()), b = Decimal::parse(loaded.trimmed());
+        if (a && b)
+            return *a == *b;
+        return core::SameKey(shown, loaded);
+    };
+    const QString cells[] = {r.number, r.seal, r.type, r.pieces, r.gross, r.net, r.volume};
+    const QString loaded[] = {r.loaded->number, r.loaded->seal, r.loaded->type, r.loaded->pieces,
+                              r.loaded->gross,  r.loaded->net,  r.loaded->volume};
+    for (size_t i = 0; i < std::size(cells); ++i)
+        if (!same(cells[i], loaded[i]))
+            return false;
+    return true;
+}
+
 ConsolidationResult SaveContainerRows(const QString &number, std::vector<ContainerRow> &rows)
 {
     const QString n = number.trimmed();
@@ -616,6 +634,7 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
                                                                     : dbFailed(QStringLiteral("集装箱没有保存"));
     }
     std::vector<QString> newKeys(rows.size());
+    QStringList passedOver;
     for (size_t i = 0; i < rows.size(); ++i) {
         const ContainerRow &r = rows[i];
         if (r.number.trimmed().isEmpty())
@@ -629,7 +648,12 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
             return failed(QStringLiteral("第%1行的集装箱“%2”属于拼箱号“%3”，不能保存到拼箱号“%4”中。")
                               .arg(int(i) + 1)
                               .arg(trimmedUpper(r.number), stored.JobCode().trimmed(), n));
-        // A container deleted by another desk is not brought back under a new key.
+        // A container deleted by another desk is not brought back under a
+        // new key: passed over while untouched here, refused when changed.
+        if (!exists && !r.key.trimmed().isEmpty() && ContainerRowUntouched(r)) {
+            passedOver << QStringLiteral("第%1行的集装箱“%2”已被其他用户删除，该行未保存。").arg(int(i) + 1).arg(trimmedUpper(r.number));
+            continue;
+        }
         if (!exists && !r.key.trimmed().isEmpty())
             return failed(QStringLiteral("第%1行的集装箱“%2”已被其他用户删除，本次保存未写入，请重新载入后再修改。")
                               .arg(int(i) + 1)
@@ -682,7 +706,7 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
             rows[i].type = trimmedUpper(rows[i].type);
         }
     }
-    return {true, {}};
+    return {true, {}, passedOver.join(u'\n')};
 }
 
 ConsolidationResult DeleteContainer(const C_HYCZXJZXMX &loaded)

@@ -187,8 +187,6 @@ bool LoadJobDetails(const QString &job, JobDetails &d, QString *error);
 // set_version (the consolidation's containers and lines), as a delete
 // compares them.
 std::optional<db::Recordset> LoadContainers(const QString &number, QString *error);
-// The versions of a container's load-plan lines (key: an SQL expression).
-QString PlanLinesVersionSql(const QString &keyExpression);
 // The versions of a consolidation's containers and their load-plan lines.
 QString ContainersVersionSql(const QString &numberExpression);
 // The names of Inf_Container in code order; error set on a read failure.
@@ -206,6 +204,7 @@ struct ConsolidationNode {
 struct ConsolidationResult {
     bool ok = false;
     QString error;
+    QString note = {}; // done, and what was passed over ("…已被其他用户删除")
 };
 
 // The rights module of consolidations: every write routine below checks
@@ -243,10 +242,16 @@ struct ContainerRow {
     // The row as this desk loaded it (stored values); null for a new row.
     std::shared_ptr<const ContainerRow> loaded = {};
 };
+// Whether a stored row holds what it held as loaded: numbers by value,
+// texts as keys compare (case and trailing blanks aside). A row without
+// its loaded values is taken as touched.
+bool ContainerRowUntouched(const ContainerRow &row);
 // "2X20’GP；1X40’HQ": per type, in the order the server groups them.
 QString ContainerSummary(const QString &number, QString *error);
 // Saves the rows with a container number (upper-cased), drawing keys for new
-// ones (written back into rows); in one transaction. A row without a number
+// ones (written back into rows); in one transaction. A row another desk
+// deleted is passed over while untouched here (said in the note), refused
+// when changed. A row without a number
 // is skipped when it holds nothing else, else the save is refused naming it.
 ConsolidationResult SaveContainerRows(const QString &number, std::vector<ContainerRow> &rows);
 // A container and its load-plan lines, in one transaction, only while the

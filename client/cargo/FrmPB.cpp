@@ -715,12 +715,6 @@ std::vector<ContainerRow> FrmPB::gridRows() const
 
 bool FrmPB::containerGridChanged() const
 {
-    const auto same = [](const QString &shown, const QString &loaded) {
-        const auto a = Decimal::parse(shown.trimmed()), b = Decimal::parse(loaded.trimmed());
-        if (a && b)
-            return *a == *b;
-        return core::SameKey(shown, loaded);
-    };
     for (const ContainerRow &r : gridRows()) {
         const QString cells[] = {r.number, r.seal, r.type, r.pieces, r.gross, r.net, r.volume};
         if (r.key.trimmed().isEmpty()) {
@@ -729,13 +723,8 @@ bool FrmPB::containerGridChanged() const
                     return true;
             continue;
         }
-        if (!r.loaded)
+        if (!ContainerRowUntouched(r))
             return true;
-        const QString loaded[] = {r.loaded->number, r.loaded->seal,  r.loaded->type,  r.loaded->pieces,
-                                  r.loaded->gross,  r.loaded->net,   r.loaded->volume};
-        for (size_t i = 0; i < std::size(cells); ++i)
-            if (!same(cells[i], loaded[i]))
-                return true;
     }
     return false;
 }
@@ -777,7 +766,10 @@ bool FrmPB::SaveContainerGrid(bool quiet)
         fpSpread2->SetText(ColType, i + 1, rows[size_t(i)].type);
     }
     if (!quiet)
-        ui::showMessage(QStringLiteral("保存成功"), ui::Icon::Information, kPbTitle);
+        ui::showMessage(r.note.isEmpty() ? QStringLiteral("保存成功") : QStringLiteral("保存成功\n") + r.note,
+                        ui::Icon::Information, kPbTitle);
+    else if (!r.note.isEmpty())
+        ui::showMessage(r.note, ui::Icon::Information, kPbTitle);
     LoadContainerGrid();
     return true;
 }
@@ -815,7 +807,7 @@ void FrmPB::DeleteContainerRow()
     // added or changed since is named, and nothing deleted.
     core::ShownRow shown = core::ShownRecordRow(loaded, QStringLiteral("集装箱“%1”").arg(loaded.JZXH().trimmed()));
     if (const auto plan = m_planVersions.constFind(key.toCaseFolded()); plan != m_planVersions.cend())
-        shown.fields.push_back({QStringLiteral("装箱明细"), PlanLinesVersionSql(QStringLiteral("r.jzxxh")), *plan, true});
+        shown.fields.push_back(core::LinesField(shown.table, *plan));
     shown.goneText = QStringLiteral("集装箱“%1”已被其他用户删除。").arg(loaded.JZXH().trimmed());
     const core::PressResult done = key.isEmpty() ? core::PressResult{core::PressResult::Done}
                                                  : core::PressOnShownRow(QStringLiteral("删除"), shown, [&loaded](QString &why) {

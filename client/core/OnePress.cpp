@@ -1,5 +1,6 @@
 #include "client/core/OnePress.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "platform/decimal/Decimal.h"
@@ -284,6 +285,44 @@ bool SameStored(const QString &type, bool aNull, const QString &a, bool bNull, c
     return false;
 }
 
+void TakeListedLines(ShownRow &shown, spread::SpreadGrid *grid, int row)
+{
+    if (!HasDocumentLines(shown.table))
+        return;
+    const int col = grid->columnOfField(kLinesCaption);
+    if (col <= 0 || row < 1 || row > grid->MaxRows())
+        return;
+    const spread::SpreadGrid::StoredValue v = grid->storedValue(col, row);
+    const ShownField f = LinesField(shown.table, v.known ? v.text : grid->GetText(col, row), shown.alias);
+    for (ShownField &had : shown.fields)
+        if (had.caption == kLinesCaption) {
+            had = f;
+            return;
+        }
+    shown.fields.push_back(f);
+}
+
+QString LinesAfter(const ShownRow &shown, const PressResult &result, const QString &seen)
+{
+    for (int i = 0; i < int(shown.fields.size()) && i < result.now.size(); ++i)
+        if (shown.fields[size_t(i)].caption == kLinesCaption)
+            return result.now[i];
+    return seen;
+}
+
+ShownField LinesField(const QString &documentTable, const QString &seen, const QString &alias)
+{
+    ShownField f{kLinesCaption, DocumentLinesSql(documentTable, alias), seen};
+    f.namedOnly = true;
+    return f;
+}
+
+QString LinesColumnSelect(const QString &documentTable, const QString &alias)
+{
+    const QString sql = DocumentLinesSql(documentTable, alias);
+    return sql.isEmpty() ? QString() : QStringLiteral(", %1 AS %2").arg(sql, kLinesCaption);
+}
+
 void TakeStoredValues(ShownRow &shown, spread::SpreadGrid *grid, int row)
 {
     for (ShownField &f : shown.fields) {
@@ -300,6 +339,7 @@ void TakeStoredValues(ShownRow &shown, spread::SpreadGrid *grid, int row)
         f.seen = v.text;
     }
     TakeListedKeys(shown);
+    TakeListedLines(shown, grid, row);
 }
 
 QString ListedKey(spread::SpreadGrid *grid, int row, const QString &caption)
@@ -362,9 +402,28 @@ bool StillShows(const QString &shown, const QString &stored)
     return x2.isValid() && y2.isValid() && qAbs(x2.msecsTo(y2)) <= 1;
 }
 
+namespace {
+QSet<QString> &pressedWithoutLines()
+{
+    static QSet<QString> tables;
+    return tables;
+}
+} // namespace
+
+QStringList DocumentPressesWithoutLines()
+{
+    QStringList out(pressedWithoutLines().cbegin(), pressedWithoutLines().cend());
+    out.sort();
+    return out;
+}
+
 PressResult CheckShownRow(const QString &command, const ShownRow &row)
 {
-    (void)command;
+    // A document's lines are part of what its command acts on: a caller
+    // that did not read them is noted, for the checks that sweep every press.
+    if (HasDocumentLines(row.table)
+        && std::none_of(row.fields.cbegin(), row.fields.cend(), [](const ShownField &f) { return f.caption == kLinesCaption; }))
+        pressedWithoutLines().insert(row.table.toLower() + u'|' + command);
     // Lock: the row as stored now, held until the caller's commit.
     StoredRow stored;
     QString error;
@@ -398,6 +457,10 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
                 continue;
             }
             namedCaptions << f.caption;
+            if (f.caption == kLinesCaption) {
+                named << DocumentLinesChange(row.table, f.shown, now);
+                continue;
+            }
             named << (f.namedOnly ? f.caption
                                   : QStringLiteral("%1 %2 → %3").arg(f.caption, shownValue(f.shown), asShown(f.shown, now)));
         }
@@ -432,9 +495,13 @@ PressResult checkPress(const QString &command, const ShownRow &row, const PressW
     PressResult checked = CheckShownRow(command, row);
     if (checked.done())
         return checked;
+    // Lines a state change moved (a void takes its lines off) go with it.
     const bool stateOnly = checked.outcome == PressResult::Changed
-                           && std::all_of(checked.changed.cbegin(), checked.changed.cend(),
-                                          [&row](const QString &c) { return row.stateFields.contains(c); });
+                           && std::any_of(checked.changed.cbegin(), checked.changed.cend(),
+                                          [&row](const QString &c) { return row.stateFields.contains(c); })
+                           && std::all_of(checked.changed.cbegin(), checked.changed.cend(), [&row](const QString &c) {
+                                  return row.stateFields.contains(c) || c == kLinesCaption;
+                              });
     if (!stateOnly)
         return checked;
     // Only the state moved: the command's own refusal says it in its
@@ -562,7 +629,7 @@ void ShowPressedRow(spread::SpreadGrid *grid, int row, const ShownRow &shown, co
         if (!StillShows(cell, result.now[i]))
             SetSpreadCellByField(grid, row, f.caption, result.now[i]);
         // The next command compares what the command left.
-        if (const int col = grid->columnOfField(f.caption); col > 0 && !f.namedOnly)
+        if (const int col = grid->columnOfField(f.caption); col > 0 && (!f.namedOnly || f.caption == kLinesCaption))
             grid->setStoredValue(col, row, result.now[i], result.nowNull.value(i));
     }
 }

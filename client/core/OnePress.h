@@ -156,6 +156,22 @@ QString LinesVersion(const QString &table, const QString &ownerColumn, const QSt
 ShownField LinesVersionField(const QString &caption, const QString &table, const QString &ownerColumn,
                              const QString &rowKeyColumn, const QString &shownVersion, const QString &alias = QStringLiteral("r"));
 
+// The version of a document's lines as a field of its row: seen, as the
+// list or window read it with the lines it shows (DocumentLinesSql). A
+// command refuses when a line moved since, naming the lines.
+ShownField LinesField(const QString &documentTable, const QString &seen, const QString &alias = QStringLiteral("r"));
+// ", <the version of the lines> AS 明细版本": a list of documents reads it
+// with each row (the loader keeps the column hidden).
+QString LinesColumnSelect(const QString &documentTable, const QString &alias);
+// The lines' version a done command left (seen where the row has none):
+// the window's own command is not taken for another desk's next time.
+QString LinesAfter(const ShownRow &shown, const PressResult &result, const QString &seen);
+// A grid row's lines version, where its list read one, as the row's field.
+void TakeListedLines(ShownRow &shown, spread::SpreadGrid *grid, int row);
+// The document tables (and commands) pressed on without their lines'
+// version since the program started: each should be empty.
+QStringList DocumentPressesWithoutLines();
+
 // Each field of a grid row that the grid holds as stored (its list's query
 // read it) takes that value: compared as stored, not as its text.
 void TakeStoredValues(ShownRow &shown, spread::SpreadGrid *grid, int row);

@@ -237,6 +237,8 @@ void frmFeeYw::CmdS_Click()
     def.objectName = kAccountLayout;
     def.selectList = selectWithNeeded(m_ui->grdAccount, kAccountLayout, kAccountColumns, &added);
     def.from = QStringLiteral(" FROM vw_feeyw_account");
+    def.linesOf = QStringLiteral("bus_account");
+    def.linesAlias = QStringLiteral("vw_feeyw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_ui->txtConsignCode->text().trimmed()}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     loadList(m_ui->grdAccount, def, added);

@@ -15,6 +15,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeGridWindow.h"
+#include "client/core/MoneyGroups.h"
 #include "client/fees/FeeRates.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/ListLoader.h"
@@ -29,6 +30,7 @@
 #include <QCompleter>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSet>
 
 #include <algorithm>
 
@@ -761,6 +763,24 @@ void frmFeeYwDetail::showFee(bool withFlags)
     setSaveEnabled(editable);
     m_ui->txtCredit->clear();
     ApplyBalanceType();
+    if (EditStatus == 2)
+        showDayRateOfRatelessFee();
+}
+
+void frmFeeYwDetail::showDayRateOfRatelessFee()
+{
+    // A fee an older release stored without its rate (0) takes the rate of
+    // its day, as the upgrade gave such fees: shown in its box, stored by
+    // the next save. Without a rate that day the box keeps 0 and the save
+    // says so.
+    const auto stored = typedNumber(objExpense.Rate());
+    if (stored && !stored->isZero())
+        return;
+    const QDate day = QDate::fromString(objExpense.OccurDate().left(10), Qt::ISODate);
+    db::DbError error;
+    const auto rate = DayRateToCny(objExpense.ExpenseCurrID(), day.isValid() ? day : core::GetToday(), error);
+    if (rate)
+        m_ui->txtRate->setText(rate->normalized().toString());
 }
 
 void frmFeeYwDetail::showStatisticsFlags()
@@ -1146,6 +1166,10 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
         db::Transaction tx(core::Db());
         QString fenced;
         if (tx.started() && stored && !fenceShownFee(saved, fenced)) {
+            // Every edit stays in the boxes, the fee and its confirm box as
+            // they were before.
+            objExpense = m_beforeSave;
+            m_ui->chkValidateFlag->setChecked(m_beforeSave.ValidateFlag().trimmed() == QLatin1String("1"));
             warn(QStringLiteral("保存失败！\n") + fenced);
             return false;
         }
@@ -1227,11 +1251,22 @@ bool frmFeeYwDetail::fenceShownFee(const bus_expense &saved, QString &why)
     const bool confirming = saved.ValidateFlag().trimmed() == QLatin1String("1")
                             && m_old.ValidateFlag().trimmed() != QLatin1String("1");
     core::ShownRow row = shownFee();
-    if (!confirming) {
-        std::erase_if(row.fields, [](const core::ShownField &f) { return f.expression != QLatin1String("r.bAuditing"); });
-        if (row.fields.empty())
-            return true;
+    // What the confirm attests: the fee's money, its party, direction and
+    // type, and its state. Another desk's remark, invoice note or day beside
+    // it is no conflict; a column this save writes is checked by the save.
+    QSet<QString> attested{QStringLiteral("bauditing")};
+    if (confirming) {
+        const core::TableDef &def = bus_expense::Table();
+        for (const int c : core::MoneyGroupOf(def))
+            attested << def.columns[size_t(c)].name.toLower();
+        for (const char *c : {"validateflag", "balanceunitid", "binorout", "expensetypeid"})
+            attested << QString::fromLatin1(c);
     }
+    std::erase_if(row.fields, [&attested](const core::ShownField &f) {
+        return !attested.contains(f.expression.section(u'.', -1).trimmed().toLower());
+    });
+    if (row.fields.empty())
+        return true;
     const core::PressResult r = core::PressOnShownRow(confirming ? QStringLiteral("保存并业务确认") : QStringLiteral("保存"),
                                                       row, [](QString &) { return true; });
     why = r.message;

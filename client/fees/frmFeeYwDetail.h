@@ -76,6 +76,8 @@ public:
     // The rate of a currency to CNY today; 0 with the message when none.
     QString GetRateToBaseCurrency(const QString &currency, bool tell = true);
     void ApplyCurrency();
+    // A stored fee without its rate: its day's rate into the rate box.
+    void showDayRateOfRatelessFee();
     // The typed currency taken from the list (case aside); an unknown one is
     // refused with a message and the one before stays. False when refused.
     bool TakeTypedCurrency();

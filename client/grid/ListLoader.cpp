@@ -2,6 +2,8 @@
 #include "client/grid/ShownListRow.h"
 
 #include "client/core/BusyCursor.h"
+#include "client/core/DocumentLines.h"
+#include "client/core/OnePress.h"
 #include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
@@ -145,8 +147,7 @@ bool ListLoader::buildParts(const ListRequest &request, const QString &select, P
 bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
 {
     m_error = {};
-    const QString select = m_def.columns.empty() ? m_def.selectList
-                                                  : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns);
+    const QString select = listSelect();
     if (select.isEmpty()) {
         fail(QString(), QStringLiteral("请设置配置文件！"));
         return false;
@@ -308,6 +309,20 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             ui::showMessage(QStringLiteral("以下列的字段不是数据列，未显示：%1").arg(m_skipped.join(QStringLiteral("、"))),
                             ui::Icon::Warning, ui::programTitle());
     }
+    // Into the grid's own columns, the lines' version takes a hidden
+    // column of its own after them.
+    if (readsLines() && m_def.intoGridColumns) {
+        int c = grid->columnOfField(core::kLinesCaption);
+        if (c == 0) {
+            grid->setMaxCols(grid->MaxCols() + 1);
+            c = grid->MaxCols();
+            grid->SetText(c, 0, core::kLinesCaption);
+            grid->setDataField(c, core::kLinesCaption);
+            grid->setColHidden(c, true);
+        }
+        if (!m_def.fieldColumns.empty())
+            m_def.fieldColumns.push_back(c);
+    }
     QString sql;
     QVariantList values;
     if (!buildStatement(request, &sql, &values))
@@ -419,6 +434,9 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     for (const int c : m_def.hiddenColumns)
         if (c >= 1 && c <= grid->MaxCols())
             grid->setColHidden(c, true);
+    // The version of a document's lines is read with its row, never shown.
+    if (const int c = grid->columnOfField(core::kLinesCaption); c > 0)
+        grid->setColHidden(c, true);
     if (!ok) {
         if (!m_def.intoGridColumns)
             grid->syncColumnView();
@@ -435,11 +453,24 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     // A full first page: the rest comes as the clerk scrolls on.
     if (firstPage > 0 && !m_def.intoGridColumns && m_rows >= firstPage) {
         Parts parts;
-        buildParts(request, m_def.columns.empty() ? m_def.selectList : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns),
-                   &parts);
+        buildParts(request, listSelect(), &parts);
         startPaging(grid, parts, firstPage, textRules);
     }
     return true;
+}
+
+QString ListLoader::listSelect() const
+{
+    QString select = m_def.columns.empty() ? m_def.selectList : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns);
+    // A document's lines version rides with its row, on every page.
+    if (!select.isEmpty() && readsLines())
+        select += core::LinesColumnSelect(m_def.linesOf, m_def.linesAlias.isEmpty() ? m_def.linesOf : m_def.linesAlias);
+    return select;
+}
+
+bool ListLoader::readsLines() const
+{
+    return !m_def.linesOf.isEmpty() && !m_def.from.isEmpty();
 }
 
 bool ListLoader::colorsRows() const
@@ -666,6 +697,7 @@ core::ShownRow ShownListRow(spread::SpreadGrid *grid, int row, const ListDefinit
         shown.fields.push_back(f);
     }
     core::TakeListedKeys(shown);
+    core::TakeListedLines(shown, grid, row);
     return shown;
 }
 

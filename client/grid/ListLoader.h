@@ -96,6 +96,11 @@ struct ListDefinition {
     // filled, so that a reload neither shows them for a moment nor
     // measures them.
     QList<int> hiddenColumns;
+    // A list of documents with lines (a quotation, a voucher, a bill): the
+    // document's table, and its name in FROM (empty: the table's own). Each
+    // row reads its lines' version with it, kept in a hidden column, which
+    // the commands on the row compare (core::DocumentLinesSql).
+    QString linesOf, linesAlias;
     // Columns (by caption) whose texts follow a rule as their rows are read,
     // e.g. amounts in cents: one rule per column, not a pass over the cells.
     QHash<QString, spread::TextRule> textRules;
@@ -157,6 +162,8 @@ private:
                      const std::vector<spread::TextRule> *textRules);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
     bool colorsRows() const;
+    bool readsLines() const;
+    QString listSelect() const;
     // The text colour of grid's rows after firstRow, up to lastCol, from the
     // values in read's colorCol (read: the grid itself, or the rows appended).
     void colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,

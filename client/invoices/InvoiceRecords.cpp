@@ -1,5 +1,6 @@
 #include "client/invoices/InvoiceRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/MoneyGroups.h"
 #include "client/core/RecordLines.h"
@@ -16,6 +17,8 @@ using core::Db;
 
 VT_REGISTER_RECORD_TABLE(bus_Invoice)
 VT_REGISTER_RECORD_TABLE(bus_InvoiceExpense)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(InvoiceLines, &bus_Invoice::Table, &bus_InvoiceExpense::Table, "aid", "expenseid", nullptr, "发票明细")
 VT_REGISTER_RECORD_TABLE(bus_InvoiceExpesneCal)
 VT_REGISTER_RECORD_TABLE(bus_InvoiceExpensePrint)
 // The header's currency and amount; the amount block's figures, each box a

@@ -5,6 +5,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/basedata/TextEditors.h"
+#include "client/core/DocumentLines.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/OnePress.h"
 #include "client/core/ComboFillers.h"
@@ -610,6 +611,8 @@ void frmInvoice::showDocument()
     db::DbError linkError;
     if (!LoadDocumentLinks(m_aid, m_links, linkError))
         ui::showMessage(linkError.message, ui::Icon::None, QString());
+    // The lines' version before the lines the grid shows.
+    readLinesSeen();
     fillFeesOfAid(m_aid);
     m_shownFees = CleanFeeIds(feeIds());
     u->txtInvoiceID->setReadOnly(false);
@@ -897,6 +900,8 @@ bool frmInvoice::SaveInvoice()
     m_aid = r.aid;
     u->txtAID->setText(m_aid);
     m_headerCopy = m_header;
+    // The fees as saved are what the grid shows.
+    readLinesSeen();
     m_calCopy = m_cal;
     m_mode = 2;
     if (r.partial()) {
@@ -965,6 +970,7 @@ void frmInvoice::VoidInvoice()
         }
         core::ShownRow shown = core::ShownRecordRow(*m_headerCopy, documentWord() + u' ' + aid);
         m_mapper.nameShownFields(shown, &m_header);
+        shown.fields.push_back(core::LinesField(shown.table, m_linesSeen));
         // Voiding deletes the document: one gone was voided elsewhere.
         shown.goneText = QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(documentWord());
         const core::PressResult r = core::PressOnShownRow(QStringLiteral("作废"), shown, [&](QString &reason) {
@@ -1040,6 +1046,16 @@ void frmInvoice::CmdNew()
     // The fee grid stays: the new invoice's block is built from it.
     if (u->grdExpense->MaxRows() > 0)
         RefreshAmountBlock();
+}
+
+void frmInvoice::readLinesSeen()
+{
+    m_linesSeen.clear();
+    if (m_aid.trimmed().isEmpty())
+        return;
+    QString error;
+    if (!core::ReadDocumentLines(QStringLiteral("bus_invoice"), {m_aid}, m_linesSeen, &error))
+        warn(error);
 }
 
 void frmInvoice::readBackHeader()

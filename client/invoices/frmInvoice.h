@@ -127,6 +127,8 @@ private:
     void showDocument();
     // The header and block rows as stored become the records and their copies.
     void readBackHeader();
+    // The version of the invoice's lines, read with the fees the grid shows.
+    void readLinesSeen();
     void applyRights();
     void setCollectionLock();
     void setStepButtons();
@@ -142,6 +144,7 @@ private:
     bus_Invoice m_header;
     bus_InvoiceExpesneCal m_cal;
     std::optional<bus_Invoice> m_headerCopy;
+    QString m_linesSeen;
     std::optional<bus_InvoiceExpesneCal> m_calCopy;
     std::vector<FeeLine> m_lines; // the fee lines the conversion reads
     std::vector<bus_InvoiceExpense> m_links; // the live links as loaded or saved

@@ -1,5 +1,6 @@
 #include "client/ledger/LedgerRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLoad.h"
 #include "client/core/TextUtils.h"
@@ -11,6 +12,9 @@ VT_REGISTER_RECORD_TABLE(F_KJQ)
 VT_REGISTER_RECORD_TABLE(F_JZCZXX)
 VT_REGISTER_RECORD_TABLE(F_PZ)
 VT_REGISTER_RECORD_TABLE(F_PZMX)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(VoucherLines, &F_PZ::Table, &F_PZMX::Table, "pzbh", "bh",
+                           "coalesce(nullif(btrim(l.zy), ''), l.bh::text)", "凭证明细")
 VT_REGISTER_RECORD_TABLE(F_JZMX)
 
 // ---- F_KM

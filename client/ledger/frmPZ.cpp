@@ -1,5 +1,6 @@
 #include "client/ledger/frmPZ.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/OnePress.h"
 
 #include "client/core/AmountWords.h"
@@ -267,6 +268,7 @@ void frmPZ::NewVoucher()
     m_pz = F_PZ();
     m_pzLoaded = F_PZ();
     m_lines.clear();
+    m_linesSeen.clear();
     m_pz.dr = core::Record::ModeDefaults;
     m_pz.setCJSJ(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     m_pz.setCJR(core::login().userName);
@@ -283,6 +285,13 @@ void frmPZ::NewVoucher()
 bool frmPZ::LoadVoucher(const QString &number)
 {
     core::BusyCursor busy;
+    // The lines' version before the lines: a line saved meanwhile is taken
+    // for a change, never missed.
+    QString linesError;
+    if (!core::ReadDocumentLines(QStringLiteral("f_pz"), {number}, m_linesSeen, &linesError)) {
+        pzError(linesError);
+        return false;
+    }
     F_PZ pz;
     bool found = false;
     if (!pz.Load(number, found)) {
@@ -875,6 +884,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
         shown.stateFields << (c.caption.isEmpty() ? c.name : c.caption);
     }
     m_mapper.nameShownFields(shown, &m_pz);
+    shown.fields.push_back(core::LinesField(shown.table, m_linesSeen));
     const QString period = m_pzLoaded.KJQ().trimmed();
     shown.lockFirst = [period](QString &reason) {
         if (core::Db().query(QStringLiteral("SELECT 1 FROM f_kjq WHERE kjq = ? FOR SHARE"), {period}))
@@ -900,6 +910,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     const QStringList stateColumns{QStringLiteral("ZT"), QStringLiteral("ZFR"), QStringLiteral("ZFSJ"),
                                    QStringLiteral("SH"), QStringLiteral("SHR"), QStringLiteral("SHSJ")};
     m_pzLoaded = changed;
+    m_linesSeen = core::LinesAfter(shown, r, m_linesSeen);
     m_pz.dr = core::Record::ModeDefaults;
     for (const QString &c : stateColumns)
         m_pz.setValue(c, changed.value(c));

@@ -119,6 +119,8 @@ private:
     std::unique_ptr<Ui::frmPZ> ui;
     F_PZ m_pz;       // the header as the window edits it
     F_PZ m_pzLoaded; // the header as read
+    // The version of the lines the grid shows (core::DocumentLinesSql).
+    QString m_linesSeen;
     // The voucher as stored, read back after its save.
     core::SavedReadBack m_readBack{[this] { return Data_Load(); }};
     core::RecordCollection<F_PZMX> m_lines; // the lines as read

@@ -46,6 +46,7 @@ grid::ListDefinition pzlbHeaderList(const QString &select, const grid::ListFilte
     def.objectName = QStringLiteral("frmPZLB");
     def.selectList = select;
     def.from = QStringLiteral(" FROM f_pz WHERE 1 = 1");
+    def.linesOf = QStringLiteral("f_pz");
     def.fixed = condition;
     if (limit == 0)
         def.fixed.sql += QStringLiteral(" AND false");

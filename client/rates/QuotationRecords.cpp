@@ -1,5 +1,6 @@
 #include "client/rates/QuotationRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
@@ -14,6 +15,9 @@ VT_REGISTER_RECORD_TABLE(clsE_BJD)
 VT_REGISTER_RECORD_TABLE(E_BJMX)
 VT_REGISTER_RECORD_TABLE(E_QTFY)
 VT_REGISTER_RECORD_TABLE(E_QTFYBJ)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(QuotationPrices, &clsE_BJD::Table, &E_BJMX::Table, "bjbh", "bh", nullptr, "报价明细")
+VT_REGISTER_DOCUMENT_LINES(QuotationOtherFees, &clsE_BJD::Table, &E_QTFYBJ::Table, "bjbh", "id", "l.fydm", "其它费用")
 
 namespace {
 

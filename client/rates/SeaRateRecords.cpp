@@ -1,5 +1,6 @@
 #include "client/rates/SeaRateRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 
 namespace vt::rates {
@@ -7,6 +8,8 @@ namespace vt::rates {
 VT_REGISTER_RECORD_TABLE(seaclsE_DJ)
 VT_REGISTER_RECORD_TABLE(seaclsE_BJD)
 VT_REGISTER_RECORD_TABLE(seaclsE_BJMX)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(SeaQuotationPrices, &seaclsE_BJD::Table, &seaclsE_BJMX::Table, "bjbh", "bh", nullptr, "报价明细")
 VT_REGISTER_RECORD_TABLE(InfContainer)
 
 namespace {

@@ -637,6 +637,7 @@ grid::ListDefinition SeaQuoteListDefinition(int limit)
     def.objectName = QStringLiteral("frmseaBJLB");
     def.from = QStringLiteral(" FROM seae_bjd");
     def.fixed.sql = QStringLiteral(" WHERE sc = 0");
+    def.linesOf = QStringLiteral("seae_bjd");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("bjbh")});
     def.rowLimit = limit;
     return def;

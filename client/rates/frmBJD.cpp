@@ -1,5 +1,6 @@
 #include "client/rates/frmBJD.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/OnePress.h"
 
 #include "client/basedata/ActorBinders.h"
@@ -204,6 +205,13 @@ void frmBJD::FillsPREAD(const QString &number)
     // A quotation not yet saved has no prices.
     if (this->number().isEmpty())
         return;
+    // The lines' version first: a line another desk saves while the grid
+    // is read is then taken for a change, never missed.
+    QString linesError;
+    if (!core::ReadDocumentLines(QStringLiteral("e_bjd"), {number}, m_linesVersion, &linesError)) {
+        ui::showMessage(linesError, ui::Icon::Warning, ui::kDefaultTitle);
+        return;
+    }
     db::DbError error;
     if (!LoadQuotationItems(this->number(), true, true, m_items, error)) {
         ui::showMessage(error.message, ui::Icon::Warning, ui::kDefaultTitle);
@@ -218,7 +226,6 @@ void frmBJD::FillsPREAD(const QString &number)
         return;
     for (const TypedLine &line : typedLines())
         m_loadedLines.insert(line.bh, line.cells);
-    m_linesVersion = core::LinesVersion(QStringLiteral("e_bjmx"), QStringLiteral("bjbh"), number.trimmed());
     if (g->MaxCols() < 5)
         return;
     g->setColHidden(1, true);
@@ -539,8 +546,7 @@ bool frmBJD::flagCommand(QuotationFlag flag)
     // The quotation as the window shows it: its header and its prices.
     core::ShownRow shown = core::ShownRecordRow(m_record, QStringLiteral("报价单 %1").arg(number()));
     m_mapper.nameShownFields(shown, &m_record);
-    shown.fields.push_back(core::LinesVersionField(QStringLiteral("报价明细"), QStringLiteral("e_bjmx"), QStringLiteral("bjbh"),
-                                                   QStringLiteral("bjbh"), m_linesVersion));
+    shown.fields.push_back(core::LinesField(shown.table, m_linesVersion));
     static const QString commands[] = {QStringLiteral("作废"), QStringLiteral("审核"), QStringLiteral("确认")};
     WorkOutcome o;
     const core::PressResult done = core::PressOnShownRow(commands[int(flag)], shown, [&o, flag, this](QString &reason) {

@@ -45,7 +45,7 @@ const std::vector<std::pair<QString, QString>> &listFields()
     };
     return fields;
 }
-const QString kListSelect = core::ShownFieldsSelect(listFields()).replace(QStringLiteral("r."), QString());
+const QString kListSelect = core::ShownFieldsSelect(listFields());
 
 void fillStateCombo(QComboBox *c, const QString &done, const QString &notDone)
 {
@@ -295,7 +295,10 @@ bool frmBJLB::LoadQuotationList(const grid::ListFilter &condition)
     }
     grid::ListDefinition def;
     def.selectList = kListSelect;
-    def.from = QStringLiteral(" FROM e_bjd");
+    def.from = QStringLiteral(" FROM e_bjd r");
+    // With each quotation the version of its lines, which its commands compare.
+    def.linesOf = QStringLiteral("e_bjd");
+    def.linesAlias = QStringLiteral("r");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     if (limit == 0)
         def.fixed.sql += QStringLiteral(" AND false");

@@ -442,6 +442,8 @@ bool FrmAccountSearch::Search()
     def.objectName = kAccountListLayout;
     def.selectList = selectList();
     def.from = QStringLiteral(" FROM vw_account1");
+    def.linesOf = QStringLiteral("bus_account");
+    def.linesAlias = QStringLiteral("vw_account1");
     def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     grid::ListRequest request;
@@ -517,6 +519,8 @@ bool frmAccSelect::Search()
     def.objectName = kAccountListLayout;
     def.selectList = FrmAccountSearch::selectList();
     def.from = QStringLiteral(" FROM vw_account1");
+    def.linesOf = QStringLiteral("bus_account");
+    def.linesAlias = QStringLiteral("vw_account1");
     def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     grid::ListRequest request;
@@ -692,6 +696,8 @@ bool frmConsignAcc::Refresh()
     def.selectList = QStringLiteral("SELECT 有效标志, 确认标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, "
                                     "round(金额, 2) AS 金额, round(已销金额, 2) AS 已销金额, 核销");
     def.from = QStringLiteral(" FROM vw_account");
+    def.linesOf = QStringLiteral("bus_account");
+    def.linesAlias = QStringLiteral("vw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_job}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("帐单号")});
     return grid::ListLoader(def).load(Grid1, grid::ListRequest{});

@@ -1,5 +1,6 @@
 #include "client/settlement/BillRecords.h"
 
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 #include "client/core/RecordLines.h"
@@ -467,5 +468,7 @@ bool Bus_AccountDetail::GetBus_AccountDetail(Collection &coll, const QString &ac
 
 VT_REGISTER_RECORD_TABLE(Bus_Account)
 VT_REGISTER_RECORD_TABLE(Bus_AccountDetail)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(BillLines, &Bus_Account::Table, &Bus_AccountDetail::Table, "accountid", "expenseid", nullptr, "帐单明细")
 
 } // namespace vt::settlement

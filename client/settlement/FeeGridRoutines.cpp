@@ -313,6 +313,8 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
     for (int c = 1; c <= 10; ++c)
         def.columns.push_back({QString::fromUtf8(headings[c - 1]), QString::fromUtf8(headings[c - 1])});
     def.from = QStringLiteral(" FROM vw_account");
+    def.linesOf = QStringLiteral("bus_account");
+    def.linesAlias = QStringLiteral("vw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {jobNumber}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("帐单号")});
     def.intoGridColumns = true;

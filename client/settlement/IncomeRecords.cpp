@@ -1,4 +1,5 @@
 #include "client/settlement/IncomeRecords.h"
+#include "client/core/DocumentLines.h"
 #include "client/core/MoneyGroups.h"
 
 #include "client/core/LoginSession.h"
@@ -464,6 +465,8 @@ bool Bus_Apportion::cmnUpdateAmortize(const QString &aid, const QString &expense
 
 VT_REGISTER_RECORD_TABLE(Bus_Income)
 VT_REGISTER_RECORD_TABLE(Bus_Apportion)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(ReceiptLines, &Bus_Income::Table, &Bus_Apportion::Table, "bus_aid", "aid", "l.expenseid", "核销明细")
 // A receipt's currency and amount; a write-off line's two sides, their rate
 // and what the rate leaves over.
 VT_MONEY_GROUP(Bus_Income, "CurrID", "IncomeAmount")

@@ -1,4 +1,5 @@
 #include "client/settlement/StatementRecords.h"
+#include "client/core/DocumentLines.h"
 #include "client/core/MoneyGroups.h"
 
 #include "client/core/LoginSession.h"
@@ -398,6 +399,9 @@ bool Bus_StatementIncome::GetBus_StatementIncome(Collection &coll, const QString
 
 VT_REGISTER_RECORD_TABLE(bus_StatementAccount)
 VT_REGISTER_RECORD_TABLE(bus_StatementAccountDetail)
+// A line saved, added or removed moves its document's lines version.
+VT_REGISTER_DOCUMENT_LINES(StatementLines, &bus_StatementAccount::Table, &bus_StatementAccountDetail::Table, "accountid",
+                           "expenseid", nullptr, "对帐单明细")
 VT_REGISTER_RECORD_TABLE(Bus_StatementIncome)
 // A statement line's fee figures and their conversion; a statement
 // receipt's currency, amount and conversion.

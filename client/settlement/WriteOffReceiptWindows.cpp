@@ -440,6 +440,8 @@ bool frmIncome::Search()
     };
     def.from = QStringLiteral(" FROM bus_income a LEFT JOIN vw_actor1 b ON a.balancecoid = b.actorid"
                               " LEFT JOIN inf_standardcodedetail c ON a.balancemanner = c.codeid::text");
+    def.linesOf = QStringLiteral("bus_income");
+    def.linesAlias = QStringLiteral("a");
     def.fixed.sql = m_mode == Picker ? QStringLiteral(" WHERE a.incomeamount > a.apportionamount")
                                      : QStringLiteral(" WHERE 1 = 1");
     def.orderBy = QStringLiteral(" ORDER BY a.aid");

@@ -879,6 +879,8 @@ bool frmStatementAccountSearch::Search()
     def.objectName = kStatementSearchLayout;
     def.selectList = core::ShownFieldsSelect(statementListFields());
     def.from = QStringLiteral(" FROM bus_statementaccount a");
+    def.linesOf = QStringLiteral("bus_statementaccount");
+    def.linesAlias = QStringLiteral("a");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("a.accountid")});
     grid::ListRequest request;

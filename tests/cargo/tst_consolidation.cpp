@@ -362,6 +362,40 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("3"));
     }
 
+    // Another desk deleted a container while the grid showed it: a save of
+    // another container's seal passes over the gone one while it is
+    // untouched here, and says so; one changed here is refused, nothing written.
+    void goneContainerPassedOverWhenUntouched_data()
+    {
+        QTest::addColumn<bool>("goneTouched");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("changed here") << true;
+    }
+    void goneContainerPassedOverWhenUntouched()
+    {
+        QFETCH(bool, goneTouched);
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S1", "20’GP", "1", "1", "1", "1"},
+                                          {"", "MSKU1234565", "S2", "40’HQ", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        chooseConsolidation(w, QStringLiteral("PB1"));
+        QCOMPARE(w.fpSpread2->MaxRows(), 2);
+        QVERIFY(exec(QStringLiteral("DELETE FROM c_hyczxjzxmx WHERE jzxh = 'CSQU3054383'")));
+        const int gone = gridRowOf(w.fpSpread2, 2, QStringLiteral("CSQU3054383"));
+        const int kept = gridRowOf(w.fpSpread2, 2, QStringLiteral("MSKU1234565"));
+        QVERIFY(gone > 0 && kept > 0);
+        w.fpSpread2->SetText(4, kept, QStringLiteral("S3"));
+        if (goneTouched)
+            w.fpSpread2->SetText(4, gone, QStringLiteral("S9"));
+        rec.clear();
+        QCOMPARE(w.SaveContainerGrid(), !goneTouched);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("“CSQU3054383”已被其他用户删除")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(jzxh || ':' || fh, ',' ORDER BY jzxh) FROM c_hyczxjzxmx")),
+                 goneTouched ? QStringLiteral("MSKU1234565:S2") : QStringLiteral("MSKU1234565:S3"));
+    }
+
     // The grid shows the consolidation a job was just dragged onto, and a
     // container typed there is stored under that one; a container of one
     // consolidation is never saved under another.

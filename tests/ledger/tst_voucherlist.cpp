@@ -254,7 +254,13 @@ private slots:
         const QString tenfold = QStringLiteral(
             "WITH l AS (UPDATE f_pzmx SET jfje = jfje * 10, dfje = dfje * 10 WHERE pzbh = '%1' RETURNING 1)"
             " UPDATE f_pz SET jfhj = jfhj * 10, dfhj = dfhj * 10 WHERE pzbh = '%1'");
+        // The same totals, the accounts swapped: a withdrawal made a deposit.
+        const QString swapped = QStringLiteral(
+            "UPDATE f_pzmx SET jfkmdm = dfkmdm, jfkmmc = dfkmmc, jfje = dfje, dfkmdm = jfkmdm, dfkmmc = jfkmmc, dfje = jfje"
+            " WHERE pzbh = 'PZ01'");
         for (const char *window : {"list", "window"}) {
+            QTest::addRow("%s: 审核 after the lines swapped sides", window)
+                << window << "SH" << "PZ01" << swapped << "凭证明细";
             QTest::addRow("%s: 审核 after the lines went tenfold", window)
                 << window << "SH" << "PZ01" << tenfold.arg(QStringLiteral("PZ01")) << "借方合计";
             // Another desk took the audit back meanwhile: the voucher is not as shown.

@@ -10,6 +10,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
+#include "platform/decimal/Decimal.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/grid/JobProgress.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -966,6 +967,116 @@ private slots:
         QVERIFY2(rec.texts().join(u'\n').contains(said), qPrintable(rec.texts().join(u'\n')));
         QCOMPARE(feeValue(QStringLiteral("SELECT c.blrtj || '/' || c.bystj || '|' || coalesce(e.invoiceremark, '')"
                                          " FROM bus_expensectl c JOIN bus_expense e ON e.expenseid = c.expenseid WHERE c.expenseid = ?"),
+                          {fee}),
+                 stored);
+    }
+
+    // The fee dialog opened from the job's fee list on fee <job>-1; run is
+    // what the clerk does in it, desk B's statement runs first.
+    static QString inFeeDialog(const QString &job, const QString &otherDesk,
+                               const std::function<void(fees::frmFeeYwDetail &)> &run)
+    {
+        fees::editFeeAccount().context.ConsignCode = job;
+        fees::frmFeeYw yw;
+        yw.start();
+        listed(&yw);
+        const QString fee = job + QStringLiteral("-1");
+        const int row = test::rowOf(yw.ui()->Grid1, fee);
+        if (row <= 0)
+            return QStringLiteral("the fee is not listed");
+        yw.ui()->Grid1->setActiveCell(1, row);
+        yw.ui()->CmdEditI->setEnabled(true);
+        QString problem;
+        const ui::ModalHook hook = ui::setModalHook([&](QDialog &d) {
+            auto *dialog = qobject_cast<fees::frmFeeYwDetail *>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            d.show();
+            db::Connection other;
+            if (!otherDesk.isEmpty() && (!other.open(core::Db().params()) || !other.execute(otherDesk, {fee})))
+                problem = other.lastError().message;
+            run(*dialog);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(yw.ui()->CmdEditI, Qt::LeftButton);
+        ui::setModalHook(hook);
+        return problem;
+    }
+    static QString newJobFee(const QString &job)
+    {
+        if (!feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                     {job, job})
+            || !feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwdm, wtdwmc) VALUES (?, 'C001', '上海远航国际贸易有限公司')"),
+                        {job}))
+            return QStringLiteral("job not written");
+        fees::bus_expense f = test::newFee(job + QStringLiteral("-1"), job, QStringLiteral("USD"), QStringLiteral("100.00"));
+        return f.ObjToDb(f) ? QString() : f.lastError().message;
+    }
+
+    // A fee an older release stored without its rate (0) shows its day's
+    // rate and is saved untouched with it, where the day has a rate.
+    void ratelessFeeSavesWithItsDaysRate()
+    {
+        const QString job = QStringLiteral("JRZ1"), fee = job + QStringLiteral("-1");
+        const QString made = newJobFee(job);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 0 WHERE expenseid = ?"), {fee}));
+        // The one conversion on the fee's day, as the upgrade gives such fees.
+        const QString dayRate = feeValue(QStringLiteral("SELECT round(settle_conversion(expensecurrid, settle_base_currency(),"
+                                                        " occurdate::date), 8)::text FROM bus_expense WHERE expenseid = ?"),
+                                         {fee});
+        QVERIFY(Decimal::parse(dayRate).has_value() && !Decimal::parse(dayRate)->isZero());
+        test::MessageRecorder rec;
+        QString shown;
+        const QString problem = inFeeDialog(job, {}, [&shown](fees::frmFeeYwDetail &d) {
+            shown = d.ui()->txtRate->text();
+            d.SaveFee(false);
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(rec.texts().join(u'\n').contains(QStringLiteral("保存成功")), qPrintable(rec.texts().join(u'\n')));
+        QVERIFY2(!shown.isEmpty() && Decimal::parse(shown) == Decimal::parse(dayRate), qPrintable(shown + u'/' + dayRate));
+        QCOMPARE(feeValue(QStringLiteral("SELECT rate::text FROM bus_expense WHERE expenseid = ?"), {fee}), dayRate);
+    }
+
+    // 保存并业务确认 of a new price: another desk's 备注, 发票要求 or 发生时间
+    // beside it is no conflict (saved and confirmed, desk B's value kept);
+    // another desk's price is, refused naming it, the typed price left in
+    // its box and nothing written.
+    void saveAndConfirmBesideOtherDesk_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("stored"); // validateflag|unitprice|remark|invoice note
+        QTest::newRow("备注") << "UPDATE bus_expense SET expenseremark = '乙改' WHERE expenseid = ?" << "1|123|乙改|";
+        QTest::newRow("发票要求") << "UPDATE bus_expense SET invoiceremark = '乙改' WHERE expenseid = ?" << "1|123||乙改";
+        QTest::newRow("发生时间") << "UPDATE bus_expense SET occurdate = occurdate - interval '1 hour' WHERE expenseid = ?"
+                              << "1|123||";
+        QTest::newRow("单价") << "UPDATE bus_expense SET unitprice = 1000, expensesum = 1000 WHERE expenseid = ?"
+                            << "0|1000||";
+    }
+    void saveAndConfirmBesideOtherDesk()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString job = QStringLiteral("JSC%1").arg(++n), fee = job + QStringLiteral("-1");
+        const QString made = newJobFee(job);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        test::MessageRecorder rec;
+        QString kept;
+        const QString problem = inFeeDialog(job, otherDesk, [&](fees::frmFeeYwDetail &d) {
+            d.ui()->cboUnitPrice->setEditText(QStringLiteral("123"));
+            for (int i = 0; i < 3; ++i)
+                rec.queueAnswer(ui::Answer::Yes);
+            d.SaveFee(true);
+            kept = d.ui()->cboUnitPrice->currentText();
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString said = rec.texts().join(u'\n');
+        QVERIFY2(said.contains(stored.startsWith(u'1') ? QStringLiteral("保存成功") : QStringLiteral("已被其他用户修改")),
+                 qPrintable(said));
+        QCOMPARE(kept.trimmed(), QStringLiteral("123"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag || '|' || trim_scale(unitprice) || '|' || coalesce(expenseremark, '')"
+                                         " || '|' || coalesce(invoiceremark, '') FROM bus_expense WHERE expenseid = ?"),
                           {fee}),
                  stored);
     }

@@ -33,6 +33,7 @@
 //  - a modal window or menu ran outside the program's one routine.
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
@@ -1282,6 +1283,9 @@ private slots:
         }
         if (qEnvironmentVariableIsSet("VT_PRESS_LIST"))
             qInfo("%s", qPrintable(QStringList(m_visited.values()).join(u'\n')));
+        // A command on a document compares its lines as the window loaded them.
+        for (const QString &p : core::DocumentPressesWithoutLines())
+            m_wrong << QStringLiteral("a command on a document without its lines' version: ") + p;
         // Every fault on its line, past the test log's cap on messages (the
         // offscreen platform's notices fill it) and on a failure's length.
         for (const QString &w : std::as_const(m_wrong))

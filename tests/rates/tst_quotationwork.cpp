@@ -1066,6 +1066,9 @@ private slots:
         for (const char *command : {"审核", "确认", "作废"}) {
             QTest::addRow("list: %s after the customer was renamed", command)
                 << "list" << QString::fromUtf8(command) << "UPDATE e_bjd SET khmc = '客户乙' WHERE bjbh = 'Q1'" << "客户名称";
+            // A line's save moves no header column: the quotation's lines version does.
+            QTest::addRow("list: %s after a price changed", command)
+                << "list" << QString::fromUtf8(command) << "UPDATE e_bjmx SET c100 = 3.45 WHERE bjbh = 'Q1'" << "报价明细：R1 已修改";
             QTest::addRow("window: %s after a price changed", command)
                 << "window" << QString::fromUtf8(command) << "UPDATE e_bjmx SET c100 = 3.45 WHERE bjbh = 'Q1'" << "报价明细";
         }
