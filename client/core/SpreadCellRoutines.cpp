@@ -1,5 +1,7 @@
 #include "client/core/SpreadCellRoutines.h"
 
+#include <algorithm>
+
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "platform/db/Recordset.h"
@@ -89,6 +91,18 @@ void SetSpreadCellByField(SpreadGrid *grid, int row, const QString &field, const
     if (grid->cellType(col, row) == CellType::ComboBox)
         grid->setCellType(col, row, CellType::Edit);
     grid->SetText(col, row, text);
+}
+
+void ReloadKeepingActiveRow(SpreadGrid *grid, const QString &keyField, const std::function<void()> &reload)
+{
+    const int was = grid->ActiveRow();
+    const QString key = was > 0 && was <= grid->loadedRows() ? GetSpreadCellByField(grid, was, keyField) : QString();
+    reload();
+    if (key.isEmpty())
+        return;
+    const int now = FindSpreadRowByField(grid, keyField, key, was);
+    if (now > 0)
+        grid->setActiveCell(std::max(1, grid->ActiveCol()), now);
 }
 
 int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value, int hintRow)

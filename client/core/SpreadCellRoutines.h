@@ -2,11 +2,13 @@
 // Shared routines on the suite's grids: cells by position or by field,
 // colours, row deletes, fills from statements and recordsets, sorting by a
 // clicked column, highlights, searches, sums and group subtotals, drop-down
-// cells. None of them moves the grid's Row and Col.
+// cells. None of them moves the grid's Row and Col, but the reload that keeps
+// the clerk's row.
 #include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace vt::db {
@@ -42,6 +44,10 @@ void SetSpreadCellByField(SpreadGrid *grid, int row, const QString &field, const
 // still holds it, without reading the rest of the list.
 int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value, int hintRow = 0);
 void ClearSpreadCells(SpreadGrid *grid);
+// After a command on a listed row: the list read again from what is stored
+// (so the next command compares the row as it now is, its lines' version
+// included), the same row active again when it is still listed.
+void ReloadKeepingActiveRow(SpreadGrid *grid, const QString &keyField, const std::function<void()> &reload);
 // Whether the next sort by a clicked column is descending; shared by all grids.
 inline bool SortDescendingNext = false;
 void SortSpreadByColumn(SpreadGrid *grid, int col, int unused = 0);

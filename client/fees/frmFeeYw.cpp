@@ -511,10 +511,10 @@ void frmFeeYw::VoidBill()
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
-    if (feeWindowLinks().voidBill(ShownBillRow(g, row)))
-        core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
-    else
-        CmdS_Click(); // the bills as they are now: another desk may have voided or confirmed one
+    feeWindowLinks().voidBill(ShownBillRow(g, row));
+    // The bills as stored now, done or refused: the void took the bill's
+    // lines off, and another desk may have voided or confirmed one.
+    core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); });
 
 }
 
@@ -532,10 +532,8 @@ void frmFeeYw::ConfirmBill(bool on)
         return;
     if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (feeWindowLinks().confirmBill(ShownBillRow(g, row), on))
-        core::SetSpreadCellByField(g, row, QStringLiteral("确认标志"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    else
-        CmdS_Click(); // the bills as they are now
+    feeWindowLinks().confirmBill(ShownBillRow(g, row), on);
+    core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); }); // the bills as stored now
 }
 
 bool frmFeeYw::ImportQuotation()

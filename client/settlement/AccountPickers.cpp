@@ -748,12 +748,11 @@ bool frmConsignAcc::Void()
     if (ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()))) {
-        Refresh(); // the bills as they are now: the reason shown may come from another desk
-        return false;
-    }
-    core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("有效标志"), QStringLiteral("0"));
-    return true;
+    const bool done = VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()));
+    // The bills as stored now, done or refused: the void took the bill's
+    // lines off, and the reason shown may come from another desk.
+    core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); });
+    return done;
 }
 
 bool frmConsignAcc::Confirm(bool on)
@@ -767,13 +766,9 @@ bool frmConsignAcc::Confirm(bool on)
                         ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on)) {
-        Refresh(); // the bills as they are now
-        return false;
-    }
-    core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("确认标志"),
-                               on ? QStringLiteral("1") : QStringLiteral("0"));
-    return true;
+    const bool done = ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on);
+    core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); }); // the bills as stored now
+    return done;
 }
 
 void ShowAccountList(QWidget *parent)
