@@ -146,21 +146,25 @@ bool ListLoader::buildParts(const ListRequest &request, const QString &select, P
 
 bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
 {
+    Parts p;
+    return buildStatement(request, sql, values, &p);
+}
+
+bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values, Parts *parts)
+{
     m_error = {};
     const QString select = listSelect();
     if (select.isEmpty()) {
         fail(QString(), QStringLiteral("请设置配置文件！"));
         return false;
     }
-    Parts p;
-    buildParts(request, select, &p);
-    QString text = p.select + p.from + p.where + p.order;
+    buildParts(request, select, parts);
+    *sql = parts->select + parts->from + parts->where + parts->order;
+    *values = parts->values;
     if (m_def.rowLimit > 0) {
-        text += QStringLiteral(" LIMIT ?");
-        p.values << m_def.rowLimit;
+        *sql += QStringLiteral(" LIMIT ?");
+        *values << m_def.rowLimit;
     }
-    *sql = text;
-    *values = p.values;
     return true;
 }
 
@@ -325,7 +329,8 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     }
     QString sql;
     QVariantList values;
-    if (!buildStatement(request, &sql, &values))
+    Parts parts;
+    if (!buildStatement(request, &sql, &values, &parts))
         return failBeforeFill();
     // Two rows a page at least: a grid of one row takes a row's colour as
     // the whole grid's, which the rows read after it would inherit.
@@ -451,11 +456,8 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     if (m_def.activateFirstRow && grid->loadedRows() > 0)
         grid->setActiveCell(1, 1);
     // A full first page: the rest comes as the clerk scrolls on.
-    if (firstPage > 0 && !m_def.intoGridColumns && m_rows >= firstPage) {
-        Parts parts;
-        buildParts(request, listSelect(), &parts);
+    if (firstPage > 0 && m_rows >= firstPage)
         startPaging(grid, parts, firstPage, textRules);
-    }
     return true;
 }
 

@@ -157,6 +157,8 @@ private:
         QVariantList values;
     };
     bool buildParts(const ListRequest &request, const QString &select, Parts *parts);
+    // The statement and the parts it was made of (a paged list goes on from them).
+    bool buildStatement(const ListRequest &request, QString *sql, QVariantList *values, Parts *parts);
     bool paged() const;
     void startPaging(spread::SpreadGrid *grid, const Parts &parts, int firstPage,
                      const std::vector<spread::TextRule> *textRules);
