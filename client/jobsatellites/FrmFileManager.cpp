@@ -6,6 +6,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/CommandKeys.h"
+#include "client/core/DatePicker.h"
 #include "client/core/UnsavedWork.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
@@ -179,6 +180,7 @@ void FrmFileManager::wireStage(int i, const StageLayout &def)
     s.frame = findChild<QGroupBox *>(QLatin1String(def.frame));
     s.state = findChild<QComboBox *>(QLatin1String(def.state));
     s.date = findChild<QDateTimeEdit *>(QLatin1String(def.date));
+    core::ShowEmptyDateBlank(s.date);
     s.dateLabel = s.frame->findChild<QLabel *>(QStringLiteral("lbl%1Date").arg(def.cols[0]));
     s.handler = limited(findChild<QLineEdit *>(QLatin1String(def.handler)), 255);
     s.handlerLabel = s.frame->findChild<QLabel *>(QStringLiteral("lbl%1Handler").arg(def.cols[0]));
@@ -374,7 +376,8 @@ bool FrmFileManager::LoadDocumentRecord(const QString &code)
         s.state->setCurrentIndex(st.isEmpty() || st == s.state->itemText(0) ? 0 : 1);
         stateChosen(i, false);
         const QVariant d = rs->value(s.cols[2].toLower());
-        s.date->setDateTime(d.isNull() ? QDateTime::currentDateTime() : d.toDateTime());
+        // A stage without its date shows none: "now" would differ from desk to desk.
+        s.date->setDateTime(d.isNull() ? core::clsDTCtl::emptyMarker().startOfDay() : d.toDateTime());
         s.handler->setText(rs->text(s.cols[3].toLower()).trimmed());
         s.party->setText(rs->text(s.cols[4].toLower()).trimmed());
         if (s.reference)
@@ -401,7 +404,8 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
         const bool done = s.state->currentIndex() == 1;
         m_new.setValue(s.cols[0], on ? QStringLiteral("1") : QStringLiteral("0"));
         m_new.setValue(s.cols[1], on ? s.state->currentText() : QString());
-        m_new.setValue(s.cols[2], on && done ? s.date->dateTime().toString(kTimeFormat) : QString());
+        const bool dated = s.date->date() > core::clsDTCtl::emptyMarker();
+        m_new.setValue(s.cols[2], on && done && dated ? s.date->dateTime().toString(kTimeFormat) : QString());
         m_new.setValue(s.cols[3], on && done ? s.handler->text().trimmed() : QString());
         m_new.setValue(s.cols[4], on ? s.party->text().trimmed() : QString());
         if (s.reference)
