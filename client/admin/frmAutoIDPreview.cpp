@@ -72,17 +72,26 @@ void frmAutoIDPreview::showEvent(QShowEvent *event)
 bool frmAutoIDPreview::FormLoad()
 {
     core::BusyCursor busy;
-    if (core::IsConnected())
-        m_serverDate = core::Db().scalar(QStringLiteral("SELECT CAST(localtimestamp AS date)")).toDate();
-    m_loaded.reset();
-    const auto fail = [this](const QString &reason) {
+    if (!mIDID.trimmed().isEmpty() || !mIDType.trimmed().isEmpty()) {
+        const QString failed = readRule();
+        if (failed.isEmpty())
+            return true;
         ui->cmdOK->setEnabled(false);
-        ruleError(QStringLiteral("窗口初始化失败，请重新进入！\r") + reason);
+        ruleError(QStringLiteral("窗口初始化失败，请重新进入！\r") + failed);
         return false;
-    };
+    }
+    ui->cmdOK->setEnabled(false);
+    ruleError(QStringLiteral("参数传递错误，请退出此窗口！"));
+    return false;
+}
+
+QString frmAutoIDPreview::readRule()
+{
+    if (!core::IsConnected())
+        return QStringLiteral("数据库连接未打开");
+    m_serverDate = core::Db().scalar(QStringLiteral("SELECT CAST(localtimestamp AS date)")).toDate();
+    m_loaded.reset();
     if (!mIDID.trimmed().isEmpty()) {
-        if (!core::IsConnected())
-            return fail(QStringLiteral("数据库连接未打开"));
         bool isNumber = false;
         const int key = mIDID.trimmed().toInt(&isNumber);
         auto rs = core::Db().query(
@@ -92,7 +101,7 @@ bool frmAutoIDPreview::FormLoad()
                            "WHERE b.idid = ? AND a.sysflag = 0"),
             {isNumber ? key : -1});
         if (!rs)
-            return fail(core::Db().lastError().message);
+            return core::Db().lastError().message;
         if (!rs->eof()) {
             mIDType = rs->text(QStringLiteral("idtype")).trimmed();
             ui->txtIDDesc->setText(rs->text(QStringLiteral("iddesc")).trimmed());
@@ -109,27 +118,34 @@ bool frmAutoIDPreview::FormLoad()
         }
         RefreshPreview();
         m_shown = shownRule();
-        return true;
+        return {};
     }
-    if (!mIDType.trimmed().isEmpty()) {
-        if (!core::IsConnected())
-            return fail(QStringLiteral("数据库连接未打开"));
-        auto rs = core::Db().query(QStringLiteral("SELECT a.idtype, a.iddesc, a.maxnum, a.sysflag FROM inf_autoid a "
-                                                  "WHERE a.idtype = ? AND a.sysflag = 0"),
-                                   {mIDType.trimmed()});
-        if (!rs)
-            return fail(core::Db().lastError().message);
-        if (!rs->eof()) {
-            ui->txtIDDesc->setText(rs->text(QStringLiteral("iddesc")).trimmed());
-            ui->txtMaxNum->setText(rs->text(QStringLiteral("maxnum")).trimmed());
-        }
-        RefreshPreview();
-        m_shown = shownRule();
-        return true;
+    auto rs = core::Db().query(QStringLiteral("SELECT a.idtype, a.iddesc, a.maxnum, a.sysflag FROM inf_autoid a "
+                                              "WHERE a.idtype = ? AND a.sysflag = 0"),
+                               {mIDType.trimmed()});
+    if (!rs)
+        return core::Db().lastError().message;
+    if (!rs->eof()) {
+        ui->txtIDDesc->setText(rs->text(QStringLiteral("iddesc")).trimmed());
+        ui->txtMaxNum->setText(rs->text(QStringLiteral("maxnum")).trimmed());
     }
-    ui->cmdOK->setEnabled(false);
-    ruleError(QStringLiteral("参数传递错误，请退出此窗口！"));
-    return false;
+    RefreshPreview();
+    m_shown = shownRule();
+    return {};
+}
+
+bool frmAutoIDPreview::readStored()
+{
+    const QString failed = readRule();
+    if (!failed.isEmpty()) {
+        ruleError(failed);
+        return false;
+    }
+    if (!m_loaded) {
+        ruleError(QStringLiteral("此规则已不存在，可能已被删除。"));
+        return false;
+    }
+    return true;
 }
 
 void frmAutoIDPreview::RefreshPreview()
@@ -219,6 +235,8 @@ void frmAutoIDPreview::InsertReservedWord(const QString &key)
 bool frmAutoIDPreview::SaveRule()
 {
     core::BusyCursor busy;
+    if (!m_stored.readyToWrite())
+        return false;
     const int maxNum = ui->txtMaxNum->text().trimmed().toInt();
     if (core::TextByteLength(ui->txtIDPreview->text()) > maxNum) {
         ruleError(QStringLiteral("所定义的规则编码位数大于规则所允许的最大位数！"));
@@ -256,14 +274,22 @@ bool frmAutoIDPreview::SaveRule()
     };
     if (!gatherRule(rule) || !confirmCounterLowered(wouldSave))
         return false;
+    const QString saved = QStringLiteral("编码规则");
     if (!rule.SaveRule(m_loaded ? &*m_loaded : nullptr)) {
+        // Stored or not, the server cannot yet say: once it does, a stored
+        // new rule is the one the dialog edits.
+        const QString id = rule.IDID().trimmed();
+        if (m_stored.outcomeUnknown(saved, [this, id] { mIDID = id; }))
+            return false;
         // The rule keeps its old values; the window stays open to retry.
         core::ShowRecordError(rule, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    // A stored rule is read again and shown: a next save starts from it.
-    if (m_loaded)
-        FormLoad();
+    // A stored rule, new or not, is read again by its number and shown: a
+    // next save updates it, never adds it again.
+    mIDID = rule.IDID().trimmed();
+    if (!m_stored.afterWrite(saved))
+        return false;
     accept();
     return true;
 }

@@ -3,6 +3,7 @@
 // One numbering rule, new or existing, with the number it would give shown
 // while the user types.
 #include "client/core/NumberingRules.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDate>
 #include <QDialog>
@@ -58,11 +59,18 @@ private:
     // numbers that would be given again; false when the clerk says no.
     bool confirmCounterLowered(const std::function<bool()> &mayAsk) const;
 
+    // Reads the rule (mIDID) or the type (mIDType) into the boxes; the
+    // reason when the read failed.
+    QString readRule();
+    // The read-back after a save: the stored rule, shown.
+    bool readStored();
+
     std::unique_ptr<Ui::frmAutoIDPreview> ui;
     bool m_fixing = false;
     QDate m_serverDate; // read when the rule is loaded
     std::optional<core::Inf_AutoIDDetail> m_loaded; // the stored row as loaded
     ShownRule m_shown;
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::admin

@@ -82,6 +82,17 @@ bool Inf_AutoIDDetail::SaveRule(const Inf_AutoIDDetail *loaded)
             setError(kDeletedElsewhere, QStringLiteral("此规则已不存在，可能已被删除。\n本次保存未写入。"));
         return false; // rolled back on leaving
     }
+    if (!loaded) {
+        // The number this insert drew, known before the commit: a save whose
+        // commit answer is lost still names the rule it wrote.
+        const QVariant id = Db().scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence('inf_autoiddetail', 'idid'))"));
+        if (!id.isValid())
+            return failWithDbError();
+        const qint16 mode = dr;
+        dr = ModeDefaults;
+        setIDID(id.toString());
+        dr = mode;
+    }
     if (loaded && writes && !refreshPreview(day))
         return false;
     if (!tx.commit()) {

@@ -4,6 +4,9 @@
 // turn (every statement, a statement's first use, the commit). Each save is
 // stored once or not at all, and the clerk is told which in one box.
 #include "tests/support/TestMain.h"
+#include "client/admin/frmAutoIDPreview.h"
+#include "client/basedata/BaseDataFrame.h"
+#include "client/basedata/frmExchangeRate.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -17,6 +20,8 @@
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
+#include "client/workflow/FrmSetTask.h"
+#include "client/workflow/FrmTDTask.h"
 #include "client/invoices/frmInvoice.h"
 #include "ui_frmInvoice.h"
 #include "platform/spread/SpreadGrid.h"
@@ -26,12 +31,14 @@
 #include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmConsign.h"
+#include "ui_frmAutoIDPreview.h"
 #include "ui_frmAccount.h"
 #include "ui_frmStatementAccount.h"
 #include "ui_frmPZ.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -219,6 +226,22 @@ std::vector<Save> saves()
                  }});
     return s;
 }
+
+// A window that saves one row and keeps it: made afresh for each try,
+// pressed, changed once, and read for what it shows and what is stored.
+struct Keeper {
+    std::function<void()> press;
+    // One change in the window's boxes, by the try's number.
+    std::function<void(int)> change;
+    // "key:value of the changed box" of every row the try stored.
+    std::function<QStringList()> stored;
+    // The key the window shows.
+    std::function<QString()> shown;
+    // The changed box's value as stored after change(n).
+    std::function<QString(int)> changed;
+    // A delete instead: what is stored once it is done (no change made).
+    std::function<QStringList()> expected;
+};
 
 // What the clerk was told, questions left out.
 QStringList told(const test::MessageRecorder &rec)
@@ -624,6 +647,173 @@ private slots:
                 break;
             ++points;
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(points >= 2 && storedAtFirst >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAtFirst)));
+    }
+
+    // A window's save the server stored, whatever answer of it was lost
+    // and however long the server stays away: the window keeps it as stored
+    // (a press while it cannot know writes nothing, one box a press), and
+    // its next save with one change updates that row, never adds another.
+    void windowKeepsWhatItStored_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("numbering rule") << QStringLiteral("numbering rule");
+    }
+    void windowKeepsWhatItStored()
+    {
+        QFETCH(QString, window);
+        QStringList wrong;
+        int points = 0, storedAtFirst = 0;
+        for (int n = 1; n <= 60; ++n) {
+            lostreply::Keeper k;
+            std::unique_ptr<QObject> owner;
+            if (window == u"numbering rule") {
+                const QString type = QStringLiteral("LRT%1").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_autoid (idtype, iddesc, maxnum, sysflag) VALUES (?, ?, 30, 0)"),
+                                {type, QStringLiteral("规则") + type}));
+                auto *d = new admin::frmAutoIDPreview;
+                owner.reset(d);
+                d->mIDType = type;
+                QVERIFY(d->FormLoad());
+                d->form()->txtIDRule->setText(QStringLiteral("A<X>"));
+                k.press = [d] { d->SaveRule(); };
+                k.change = [d](int m) { d->form()->txtIDRule->setText(QStringLiteral("B%1<X>").arg(m)); };
+                k.changed = [](int m) { return QStringLiteral("B%1<X>").arg(m); };
+                k.shown = [d] { return d->form()->lblIDID->text().trimmed(); };
+                k.stored = [type] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT idid || ':' || idrule FROM inf_autoiddetail "
+                                                                "WHERE idtype = ? ORDER BY idid"),
+                                                 {type});
+                };
+            } else if (window == u"flow state") {
+                auto *w = new workflow::FrmSetTask;
+                owner.reset(w);
+                QTreeWidgetItem *flow = w->findNode(QStringLiteral("00010020FID"));
+                QVERIFY(flow);
+                w->NodeClick(flow);
+                w->NewStateItem();
+                const QString name = QStringLiteral("LRS%1").arg(n);
+                w->Text1->setText(name);
+                w->Text3->setText(QStringLiteral("原"));
+                k.press = [w] { w->SaveFlowState(); };
+                k.change = [w](int m) { w->Text3->setText(QStringLiteral("改%1").arg(m)); };
+                k.changed = [](int m) { return QStringLiteral("改%1").arg(m); };
+                k.shown = [w] {
+                    const QTreeWidgetItem *c = w->TVWDB->currentItem();
+                    return c ? c->data(0, Qt::UserRole).toString().remove(QStringLiteral("SID")) : QString();
+                };
+                k.stored = [name] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT bfsid || ':' || statedesc FROM inf_busiflowstate "
+                                                                "WHERE cname = ? AND nullity = 1 ORDER BY bfsid"),
+                                                 {name});
+                };
+            } else if (window == u"flow step") {
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_busid (code, cname, type, sorder, yx) SELECT '00010020', '空运出口', 0, 1, 1 "
+                                               "WHERE NOT EXISTS (SELECT 1 FROM inf_busid WHERE code = '00010020')")));
+                QVERIFY(feeExec(QStringLiteral("UPDATE inf_busid SET yx = 1, type = 0 WHERE code = '00010020'")));
+                auto *w = new workflow::FrmTDTask;
+                owner.reset(w);
+                QTreeWidgetItem *flow = w->findNode(QStringLiteral("00010020FID"));
+                QVERIFY(flow);
+                w->NodeClick(flow);
+                w->NewTaskItem();
+                const QString code = QStringLiteral("8%1").arg(n, 2, 10, QLatin1Char('0'));
+                w->TxtCode->setText(code);
+                w->TxtName->setText(QStringLiteral("LRT") + code);
+                w->TxtNote->setText(QStringLiteral("原"));
+                k.press = [w] { w->SaveOperation(); };
+                k.change = [w](int m) { w->TxtNote->setText(QStringLiteral("改%1").arg(m)); };
+                k.changed = [](int m) { return QStringLiteral("改%1").arg(m); };
+                k.shown = [w] { return w->TxtCode->text().trimmed(); };
+                k.stored = [code] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(code) || ':' || bz FROM inf_busmanager "
+                                                                "WHERE busid = '00010020' AND code = ? AND yx = 1"),
+                                                 {code});
+                };
+            } else {
+                // The currency chosen and the one listed after it.
+                const QString cur = QStringLiteral("LQ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename, standardcur) "
+                                               "VALUES (?, ?, ?, 0), (?, ?, ?, 0)"),
+                                {cur, QStringLiteral("删") + cur, cur, QStringLiteral("LQ%1B").arg(n), QStringLiteral("留"),
+                                 QStringLiteral("LQB")}));
+                auto *w = new basedata::frmExchangeRate;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc2->rowCount() && row == 0; ++r)
+                    if (w->Adodc2->record(r)->value(QStringLiteral("CurID")) == cur)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc2->setCurrentRow(row);
+                w->DataGrid2->setFocus();
+                k.press = [w] { w->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+                k.shown = [] { return QStringLiteral("-"); };
+                k.stored = [] { return lostreply::storedKeys(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid"), {}); };
+                QStringList left = k.stored();
+                left.removeAll(cur);
+                k.expected = [left] { return left; };
+            }
+            test::MessageRecorder rec;
+            QStringList said;
+            bool manyBoxes = false;
+            const auto press = [&] {
+                rec.clear();
+                ui::newPress();
+                k.press();
+                const QStringList boxes = lostreply::told(rec);
+                manyBoxes = manyBoxes || boxes.size() > 1;
+                said << boxes.join(u'+') << QStringLiteral("--");
+                return boxes;
+            };
+            m_cutter->cutAnswer(n, true);
+            press();
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            const QStringList first = k.stored();
+            press();
+            const QStringList whileAway = k.stored();
+            m_cutter->startServer();
+            press();
+            const QStringList afterBack = k.stored();
+            if (k.expected) {
+                // The row chosen is deleted once; no other row, however the
+                // window's list moved while the server was away.
+                if (manyBoxes || afterBack != k.expected())
+                    wrong << QStringLiteral("answer %1 cut: stored [%2] then [%3], told [%4]")
+                                 .arg(n)
+                                 .arg(whileAway.join(u','), afterBack.join(u','), said.join(u'|'));
+                if (!cut)
+                    break;
+                ++points;
+                ++storedAtFirst;
+                continue;
+            }
+            k.change(n);
+            const QStringList last = press();
+            const QStringList keys = k.stored();
+            const QString where = QStringLiteral("answer %1 cut: stored [%2] [%3] [%4] [%5], window shows %6, told [%7]")
+                                      .arg(n)
+                                      .arg(first.join(u','), whileAway.join(u','), afterBack.join(u','), keys.join(u','),
+                                           k.shown(), said.join(u'|'));
+            const QString lastSaid = last.join(u'|');
+            if (manyBoxes || whileAway != first || afterBack.size() > 1 || (!first.isEmpty() && afterBack != first))
+                wrong << where;
+            else if (keys.size() != 1 || keys.first().section(u':', 1) != k.changed(n)
+                     || keys.first().section(u':', 0, 0) != k.shown())
+                wrong << where;
+            else if (!first.isEmpty() && keys.first().section(u':', 0, 0) != first.first().section(u':', 0, 0))
+                wrong << where;
+            else if (lastSaid.contains(QStringLiteral("其他用户")) || lastSaid.contains(QStringLiteral("已存在"))
+                     || lastSaid.contains(QStringLiteral("失败")))
+                wrong << where;
+            storedAtFirst += first.size() == 1;
+            if (!cut)
+                break;
+            ++points;
+        }
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_currencykind WHERE curid LIKE 'LQ%'")));
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         QVERIFY2(points >= 2 && storedAtFirst >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAtFirst)));
     }
