@@ -246,7 +246,7 @@ void frmExchangeRate::setBaseCurrency()
         core::ShowNoRight();
         return;
     }
-    if (!Adodc2->writePending())
+    if (!m_stored.readyToWrite() || !Adodc2->writePending())
         return;
     SwitchBaseCurrency(codeOfItem(cboStandardCur->currentText()));
     if (!Adodc2->refresh())
@@ -267,6 +267,10 @@ void frmExchangeRate::XComplexDataConsumer_ButtonClick(const QString &key)
         core::ShowNoRight();
         return;
     }
+    // While a delete's outcome or its read-back is pending, a press first
+    // learns what is stored and writes nothing.
+    if (guarded && !m_stored.readyToWrite())
+        return;
     if (key == u"YNew")
         addRow();
     else if (key == u"tDrop")
@@ -312,9 +316,11 @@ void frmExchangeRate::dropRow()
             return;
         // Against the currency as listed: one another desk has just made the
         // base currency is refused, naming the flag.
-        const bool removed = Adodc2->deleteRow(row, [](core::Record &old) { return DeleteLoadedBaseDataRow(old); });
-        if (removed && !Adodc2->refresh())
-            ShowBaseDataError(Adodc2->lastError());
+        const QString saved = QStringLiteral("删除币种 %1 ").arg(c->value(Inf_CurrencyKind::CurIDCol).trimmed());
+        if (Adodc2->deleteRow(row, [](core::Record &old) { return DeleteLoadedBaseDataRow(old); }))
+            m_stored.afterWrite(saved);
+        else
+            m_stored.heldUnknown(saved);
         fillStandardCur();
         return;
     }
@@ -327,11 +333,24 @@ void frmExchangeRate::dropRow()
     if (!ui::askYesNo(QStringLiteral("删除汇率（源：") + r->value(Inf_ExchangeRate::YCurCol) + QStringLiteral("  宿：")
                       + r->value(Inf_ExchangeRate::SCurCol) + QStringLiteral("）？")))
         return;
-    const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        return DeleteLoadedBaseDataRow(old);
-    });
-    if (removed && !Adodc1->refresh())
-        ShowBaseDataError(Adodc1->lastError());
+    const QString saved = QStringLiteral("删除汇率 %1→%2 ").arg(r->value(Inf_ExchangeRate::YCurCol).trimmed(),
+                                                             r->value(Inf_ExchangeRate::SCurCol).trimmed());
+    if (Adodc1->deleteRow(row, [](core::Record &old) { return DeleteLoadedBaseDataRow(old); }))
+        m_stored.afterWrite(saved);
+    else
+        m_stored.heldUnknown(saved);
+}
+
+bool frmExchangeRate::readStored()
+{
+    for (BoundGrid *g : {Adodc2, Adodc1}) {
+        if (!g->refresh()) {
+            ShowBaseDataError(g->lastError());
+            return false;
+        }
+    }
+    fillStandardCur();
+    return true;
 }
 
 void frmExchangeRate::commit()

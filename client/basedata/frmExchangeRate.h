@@ -1,6 +1,8 @@
 #pragma once
 // The currency and exchange-rate editor: currencies and dated rates in two
 // grids edited in place, and the choice of the base currency.
+#include "client/core/SavedReadBack.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <functional>
@@ -70,6 +72,10 @@ private:
     void addRow();
     void dropRow();
     void commit();
+    // The read-back after a delete: both lists as stored.
+    bool readStored();
+
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::basedata

@@ -197,27 +197,35 @@ bool FrmSetTask::LoadStateTree()
     return true;
 }
 
-void FrmSetTask::NodeClick(QTreeWidgetItem *node)
+void FrmSetTask::NodeClick(QTreeWidgetItem *node) { showState(node); }
+
+bool FrmSetTask::showState(QTreeWidgetItem *node)
 {
     if (!node)
-        return;
+        return true;
     TVWDB->setCurrentItem(node);
     m_loaded.reset();
     if (nodeKind(node) != QStringLiteral("SID"))
-        return;
+        return true;
     auto rs = core::Db().query(QStringLiteral("SELECT * FROM inf_busiflowstate WHERE bfsid = ?"), {nodeId(node).toInt()});
     if (!rs) {
         setTaskWarn(core::Db().lastError().message);
-        return;
+        return false;
     }
     if (rs->eof())
-        return;
+        return true;
     Text1->setText(rs->text(QStringLiteral("cname")));
     Combo1->setCurrentIndex(qBound(0, rs->value(QStringLiteral("sorder")).toInt(), 100));
     Text3->setText(rs->text(QStringLiteral("statedesc")));
     Check1->setChecked(rs->value(QStringLiteral("isfirst")).toInt() != 0);
-    Text2->setText(core::LookupValue(QStringLiteral("Inf_BusinessFlow"), QStringLiteral("BusID"), QStringLiteral("cname"),
-                                     nodeId(node->parent())));
+    // The flow's name is what a save needs first: a failed read of it is said.
+    const std::optional<QString> flow = core::TryLookupValue(QStringLiteral("Inf_BusinessFlow"), QStringLiteral("BusID"),
+                                                             QStringLiteral("cname"), nodeId(node->parent()));
+    if (!flow) {
+        setTaskWarn(core::Db().lastError().message);
+        return false;
+    }
+    Text2->setText(*flow);
     setColorNumber(rs->isNull(QStringLiteral("scolor")) ? kSysWindowBackground
                                                          : rs->value(QStringLiteral("scolor")).toLongLong());
     const bool warn = rs->value(QStringLiteral("islast")).toInt() != 0;
@@ -230,6 +238,7 @@ void FrmSetTask::NodeClick(QTreeWidgetItem *node)
     m_loaded.emplace();
     m_loaded->Db2Obj(*rs);
     m_shown = typedValues(TxtTS->text().toInt());
+    return true;
 }
 
 core::Record::ColumnValues FrmSetTask::typedValues(int days) const
@@ -280,6 +289,8 @@ bool FrmSetTask::systemStateRefused(const QString &text)
 
 bool FrmSetTask::SaveFlowState()
 {
+    if (!m_stored.readyToWrite(kTitleColon))
+        return false;
     if (Text2->text().isEmpty())
         return false;
     if (Text1->text().trimmed().isEmpty()) {
@@ -308,12 +319,20 @@ bool FrmSetTask::SaveFlowState()
     // The node of the state saved, by its number: what the window shows
     // again once the tree is read anew.
     QString savedKey = node->data(0, kSetTaskKeyRole).toString();
+    const QString saved = QStringLiteral("状态【%1】").arg(name);
+    // Stored or not, the server cannot yet say: once it does, a stored
+    // state is the one the window shows and saves.
+    const auto unknown = [this, &saved](const QString &key) {
+        return m_stored.outcomeUnknown(
+            saved, [this, key] { m_savedKey = key; NewMode = false; }, kTitleColon);
+    };
     if (NewMode) {
         if (nodeKind(node) != QStringLiteral("FID"))
             return false;
         Inf_BusiFlowState state;
         if (!state.Add(nodeId(node), values)) {
-            setTaskWarn(state.lastError().message);
+            if (!unknown(state.value(Inf_BusiFlowState::BFSIDCol) + QStringLiteral("SID")))
+                setTaskWarn(state.lastError().message);
             return false;
         }
         savedKey = state.value(Inf_BusiFlowState::BFSIDCol) + QStringLiteral("SID");
@@ -327,24 +346,34 @@ bool FrmSetTask::SaveFlowState()
         const core::Record::ColumnValues changed = core::ChangedSinceShown(values, m_shown);
         db::DbError error;
         if (!core::SaveLoadedValues(*m_loaded, changed, error)) {
-            setTaskWarn(error.message);
+            if (!unknown(savedKey))
+                setTaskWarn(error.message);
             return false;
         }
     }
     NewMode = false;
-    ui::showMessage(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTitleColon);
     // The next save is checked against the stored state, read again by its
     // number and shown, whatever another desk wrote since.
-    LoadStateTree();
-    if (QTreeWidgetItem *saved = findNode(savedKey))
-        NodeClick(saved);
-    else
-        m_loaded.reset();
+    m_savedKey = savedKey;
+    m_stored.afterSave(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), saved, ui::Icon::Information,
+                       kTitleColon);
+    return true;
+}
+
+bool FrmSetTask::readStored()
+{
+    if (!LoadStateTree())
+        return false;
+    if (QTreeWidgetItem *node = findNode(m_savedKey))
+        return showState(node);
+    m_loaded.reset();
     return true;
 }
 
 bool FrmSetTask::DeleteFlowState()
 {
+    if (!m_stored.readyToWrite(kTitleColon))
+        return false;
     QTreeWidgetItem *node = TVWDB->currentItem();
     if (Text2->text().isEmpty() || Text1->text().isEmpty() || !node || nodeKind(node) != QStringLiteral("SID"))
         return false;

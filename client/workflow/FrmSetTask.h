@@ -1,6 +1,7 @@
 #pragma once
 // "操作状态设置": the states of every business flow, by business type, with
 // order, initial flag, description, colour and warning rule.
+#include "client/core/SavedReadBack.h"
 #include "client/workflow/WorkflowRecords.h"
 
 #include <QDialog>
@@ -63,12 +64,18 @@ private:
     bool systemStateRefused(const QString &text);
     QString nodeKind(const QTreeWidgetItem *node) const;
     QString nodeId(const QTreeWidgetItem *node) const;
+    // Shows the state of the node; false when it could not be read (said).
+    bool showState(QTreeWidgetItem *node);
+    // The read-back after a save: the tree and the state saved, shown.
+    bool readStored();
 
     qint64 m_color;
     std::optional<Inf_BusiFlowState> m_loaded; // the state the boxes show, as read
     core::Record::ColumnValues m_shown;        // what the boxes gave as it was shown
     // The columns a save writes, as the boxes give them now.
     core::Record::ColumnValues typedValues(int days) const;
+    QString m_savedKey; // the node of the state last saved
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::workflow

@@ -192,10 +192,12 @@ bool FrmTDTask::LoadOperationTree()
     return true;
 }
 
-void FrmTDTask::NodeClick(QTreeWidgetItem *node)
+void FrmTDTask::NodeClick(QTreeWidgetItem *node) { showStep(node); }
+
+bool FrmTDTask::showStep(QTreeWidgetItem *node)
 {
     if (!node)
-        return;
+        return true;
     TVWDB->setCurrentItem(node);
     // The fields now belong to the clicked node, so a pending add ends
     // rather than being saved under another node.
@@ -205,29 +207,35 @@ void FrmTDTask::NodeClick(QTreeWidgetItem *node)
     if (kind == QStringLiteral("FID")) {
         TxtBUSNAME->setText(
             core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("Cname"), tdTag(node)));
-        return;
+        return true;
     }
     if (kind != QStringLiteral("SID") && kind != QStringLiteral("TID"))
-        return;
+        return true;
     auto rs = core::Db().query(QStringLiteral("SELECT * FROM inf_busmanager WHERE code = ? AND busid = ?"),
                                {tdTag(node), businessOf(node)});
     if (!rs) {
         tdWarn(core::Db().lastError().message);
-        return;
+        return false;
     }
     if (rs->eof())
-        return;
+        return true;
     // The step as shown: what a save is checked against.
+    const std::optional<QString> business = core::TryLookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"),
+                                                                 QStringLiteral("Cname"), rs->text(QStringLiteral("busid")));
+    if (!business) {
+        tdWarn(core::Db().lastError().message);
+        return false;
+    }
     m_loaded.emplace();
     m_loaded->Db2Obj(*rs);
-    TxtBUSNAME->setText(core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("Cname"),
-                                          rs->text(QStringLiteral("busid"))));
+    TxtBUSNAME->setText(*business);
     TxtDate->setText(rs->text(QStringLiteral("mustdate")));
     TxtCode->setText(rs->text(QStringLiteral("code")).trimmed());
     TxtName->setText(rs->text(QStringLiteral("cname")));
     CboOrder->setCurrentIndex(rs->value(QStringLiteral("sorder")).toInt() - 1);
     TxtNote->setText(rs->text(QStringLiteral("bz")));
     m_shown = typedValues();
+    return true;
 }
 
 core::Record::ColumnValues FrmTDTask::typedValues() const
@@ -281,6 +289,8 @@ void FrmTDTask::NewTaskItem()
 
 bool FrmTDTask::SaveOperation()
 {
+    if (!m_stored.readyToWrite(kTdTitleColon))
+        return false;
     if (TxtCode->text().trimmed().isEmpty() || TxtName->text().trimmed().isEmpty())
         return false;
     QTreeWidgetItem *node = TVWDB->currentItem();
@@ -303,6 +313,13 @@ bool FrmTDTask::SaveOperation()
     }
     Inf_BusManager step;
     bool ok;
+    const QString saved = QStringLiteral("任务【%1】").arg(name);
+    // Stored or not, the server cannot yet say: once it does, a stored
+    // step is the one the window shows and saves.
+    const auto unknown = [this, &saved, &savedKey] {
+        return m_stored.outcomeUnknown(
+            saved, [this, key = savedKey] { m_savedKey = key; NewMode = false; }, kTdTitleColon);
+    };
     if (NewMode) {
         core::Record::ColumnValues all{{QStringLiteral("CODE"), TxtCode->text().trimmed()},
                                        {QStringLiteral("BUSID"), m_newBusiness}};
@@ -319,30 +336,42 @@ bool FrmTDTask::SaveOperation()
         db::DbError error;
         const core::Record::ColumnValues changed = core::ChangedSinceShown(values, m_shown);
         if (!core::SaveLoadedValues(*m_loaded, changed, error)) {
-            tdWarn(error.message, kTdTitleColon);
+            if (!unknown())
+                tdWarn(error.message, kTdTitleColon);
             return false;
         }
         ok = true;
     }
     if (!ok) {
+        if (unknown())
+            return false;
         const db::DbError &e = step.lastError();
         tdWarn(e.code == QLatin1String("23505") ? QStringLiteral("编码已存在，请重新新增！") : e.message, kTdTitleColon);
         return false;
     }
     NewMode = false;
-    ui::showMessage(QStringLiteral("任务名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTdTitleColon);
     // The next save is checked against the stored step, read again by its
     // key and shown, whatever another desk wrote since.
-    LoadOperationTree();
-    if (QTreeWidgetItem *saved = findNode(savedKey))
-        NodeClick(saved);
-    else
-        m_loaded.reset();
+    m_savedKey = savedKey;
+    m_stored.afterSave(QStringLiteral("任务名称：【") + name + QStringLiteral("】保存成功！"), saved, ui::Icon::Information,
+                       kTdTitleColon);
+    return true;
+}
+
+bool FrmTDTask::readStored()
+{
+    if (!LoadOperationTree())
+        return false;
+    if (QTreeWidgetItem *node = findNode(m_savedKey))
+        return showStep(node);
+    m_loaded.reset();
     return true;
 }
 
 bool FrmTDTask::DeleteTaskItem()
 {
+    if (!m_stored.readyToWrite(kTdTitleColon))
+        return false;
     QTreeWidgetItem *node = TVWDB->currentItem();
     const QString kind = tdKind(node);
     if (TxtCode->text().trimmed().isEmpty() || TxtName->text().trimmed().isEmpty() || !node

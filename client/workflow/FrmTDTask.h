@@ -1,6 +1,7 @@
 #pragma once
 // "操作管理": the steps of each business of the operation flow and the
 // possible results of each step.
+#include "client/core/SavedReadBack.h"
 #include "client/workflow/WorkflowRecords.h"
 
 #include <QDialog>
@@ -47,6 +48,12 @@ protected:
 
 private:
     QString businessOf(const QTreeWidgetItem *node) const;
+    // Shows the step of the node; false when it could not be read (said).
+    bool showStep(QTreeWidgetItem *node);
+    // The read-back after a save: the tree and the step saved, shown.
+    bool readStored();
+    QString m_savedKey; // the node of the step last saved
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 
     // Where the pending new row goes: the business of the node on which
     // "新增" was pressed, whatever node is selected at save time.

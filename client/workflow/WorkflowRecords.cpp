@@ -22,6 +22,11 @@ bool Inf_BusiFlowState::Add(const QString &busId, const ColumnValues &values)
     ColumnValues all{{QStringLiteral("BUSID"), busId}};
     all.insert(all.end(), values.begin(), values.end());
     all.push_back({QStringLiteral("NULLITY"), QStringLiteral("1")});
+    // The insert and the number it drew in one transaction: a save whose
+    // commit answer is lost still names the state it wrote.
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
     if (!setValues(all) || !Insert())
         return false;
     // The number this insert drew on this connection: the state's key.
@@ -31,6 +36,8 @@ bool Inf_BusiFlowState::Add(const QString &busId, const ColumnValues &values)
     dr = ModeDefaults;
     setValue(BFSIDCol, id.toString());
     dr = ModeNormal;
+    if (!tx.commit())
+        return failWithDbError();
     return true;
 }
 

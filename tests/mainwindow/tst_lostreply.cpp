@@ -659,6 +659,9 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::newRow("numbering rule") << QStringLiteral("numbering rule");
+        QTest::newRow("flow state") << QStringLiteral("flow state");
+        QTest::newRow("flow step") << QStringLiteral("flow step");
+        QTest::newRow("currency delete") << QStringLiteral("currency delete");
     }
     void windowKeepsWhatItStored()
     {
