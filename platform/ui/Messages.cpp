@@ -147,6 +147,24 @@ bool isServerAwayText(const QString &text)
     return text.contains(QStringLiteral("无法连接数据库服务器")) || text.contains(QStringLiteral("与数据库服务器的连接已中断"));
 }
 
+// A commit whose answer was lost with the server away: whether the save
+// stands is unknown, and the database layer's text says so and what to do.
+// A window that wraps it in its own failure words (保存失败, 未保存, an
+// error code) would tell a save that may be stored as failed and invite a
+// second one: the box says the database layer's words alone.
+QString commitUnknownAlone(const QString &text)
+{
+    static const QString head = QStringLiteral("与数据库服务器的连接在提交时中断，服务器无法告知");
+    static const QString tail = QStringLiteral("再决定是否重新操作。");
+    const qsizetype from = text.indexOf(head);
+    if (from < 0)
+        return {};
+    const qsizetype to = text.indexOf(tail, from);
+    if (to < 0)
+        return {};
+    return text.mid(from, to + tail.size() - from);
+}
+
 bool g_serverAwaySaid = false;
 int g_messagesUp = 0; // messages being shown (a box's own loop is no new press)
 
@@ -271,6 +289,14 @@ Answer showMessage(const Message &message)
         m.title = programTitle();
     if (m.icon == Icon::None)
         m.icon = m.buttons == Buttons::Ok ? Icon::Information : Icon::Question;
+    if (m.buttons == Buttons::Ok) {
+        if (const QString alone = commitUnknownAlone(m.text); !alone.isEmpty() && alone != m.text) {
+            m.text = alone;
+            m.icon = Icon::Warning;
+            if (m.title == QStringLiteral("程序错误"))
+                m.title = kDefaultTitle;
+        }
+    }
     watchPresses();
     if (m.buttons == Buttons::Ok && isServerAwayText(m.text)) {
         if (g_serverAwaySaid)

@@ -15,6 +15,7 @@
 #include "client/ledger/FrmKJQ.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/LedgerRecords.h"
+#include "client/ledger/frmKM.h"
 #include "client/ledger/frmPZ.h"
 #include "client/ledger/frmPZLB.h"
 #include "client/settlement/WriteOffWindows.h"
@@ -35,6 +36,7 @@
 #include "ui_frmAccount.h"
 #include "ui_frmStatementAccount.h"
 #include "ui_frmPZ.h"
+#include "ui_frmKM.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -819,6 +821,45 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_currencykind WHERE curid LIKE 'LQ%'")));
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         QVERIFY2(points >= 2 && storedAtFirst >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAtFirst)));
+    }
+
+    // The answer to a save's COMMIT is lost and the server stays away: the
+    // one box says the outcome is unknown in the shared words, never wrapped
+    // in the window's own "保存失败" or an error code.
+    void commitUnknownNeverSaidAsFailed()
+    {
+        QStringList wrong;
+        int unknowns = 0;
+        for (int n = 1; n <= 40; ++n) {
+            const QString code = QStringLiteral("5%1").arg(n, 2, 10, QLatin1Char('0'));
+            test::MessageRecorder rec;
+            ledger::frmKM d;
+            d.form()->txtKMDM->setText(code);
+            d.form()->txtKMMC->setText(QStringLiteral("新科目") + code);
+            d.form()->txtZJM->setText(QStringLiteral("ZJ"));
+            d.form()->TxtCSZ->setText(QStringLiteral("0"));
+            rec.clear();
+            ui::newPress();
+            m_cutter->cutAnswer(n, true);
+            d.Save();
+            const bool cut = m_cutter->cutDone();
+            m_cutter->cutAnswer(0);
+            m_cutter->startServer();
+            const QStringList said = lostreply::told(rec);
+            const QString all = said.join(u'|');
+            if (said.size() > 1)
+                wrong << QStringLiteral("answer %1 cut: told [%2]").arg(n).arg(all);
+            if (all.contains(QStringLiteral("无法告知"))) {
+                ++unknowns;
+                for (const char *word : {"保存失败", "未保存", "失败", "出错", "错误码"})
+                    if (all.contains(QString::fromUtf8(word)))
+                        wrong << QStringLiteral("answer %1 cut: told [%2]").arg(n).arg(all);
+            }
+            if (!cut)
+                break;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
+        QVERIFY2(unknowns >= 1, qPrintable(QString::number(unknowns)));
     }
 
     void storedOnceAndToldTrue_data()
