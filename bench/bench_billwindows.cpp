@@ -1,10 +1,11 @@
 // The bill windows over an office's volume: the bill search (every live
 // bill), a job's bills (工作号帐单, opened on job FB000001) and the bill fee
 // picker (every audited live fee), each window's statement against a plain
-// join and aggregate over the tables that returns the same rows (the
-// written-off amount of each bill converted once per currency pair and day),
-// and each window's first search against a plain Qt + libpq list window's
-// (bench/BenchListCase.h). Load the rows with bench/generate_office.sql.
+// join and aggregate over the tables that returns the same rows, and each
+// window's first search against a plain Qt + libpq list window's
+// (bench/BenchListCase.h). Load the rows with bench/generate_office.sql, or
+// for bills of several lines bench/generate_fees.sql and
+// bench/generate_office_bills.sql.
 //   bench_billwindows [search|jobbills|feepicker]
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
@@ -16,30 +17,17 @@ namespace {
 
 using vt::spread::SpreadGrid;
 
-// A bill's written-off amount and whether it is cleared, by the bill
-// search's rule: each line's written-off amount converted into the bill's
-// currency at the bill's day and rounded, signed by its direction; the
-// conversions here once per currency pair and day.
-const char *const kBillSums =
-    "WITH line AS ("
-    "  SELECT a.accountid, a.accountcurr::text AS accountcurr, a.operatordate::date AS day,"
-    "         e.expensecurrid::text AS expensecurrid, e.binorout,"
-    "         e.apportionamount, e.expensesum"
-    "    FROM bus_account a"
-    "    JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0"
-    "    JOIN bus_expense e ON e.expenseid = d.expenseid"
-    "   WHERE %1),"
-    " rate AS ("
-    "  SELECT p.expensecurrid, p.accountcurr, p.day,"
-    "         settle_conversion(p.expensecurrid::citext, p.accountcurr::citext, p.day) AS rate"
-    "    FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM line) p),"
-    " sums AS ("
-    "  SELECT l.accountid,"
-    "         abs(sum(CASE WHEN l.binorout = 0 THEN 1 ELSE -1 END * round(l.apportionamount * r.rate, 2))) AS writtenoff,"
-    "         CASE WHEN bool_and(abs(coalesce(l.expensesum, 0)) <= abs(l.apportionamount)) THEN 1 ELSE 0 END AS cleared"
-    "    FROM line l"
-    "    LEFT JOIN rate r ON r.expensecurrid = l.expensecurrid AND r.accountcurr = l.accountcurr AND r.day = l.day"
-    "   GROUP BY l.accountid) ";
+// A bill's written-off figure over its lines joined and grouped by the bill:
+// what each line settled less what it still owes, signed by its direction
+// and the bill's, each rounded once.
+const char *const kBillWrittenOff =
+    "(round(CASE WHEN a.accounttype = '我方应付' THEN -1 ELSE 1 END * coalesce(sum("
+    "     CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0), 2)"
+    " - round(CASE WHEN a.accounttype = '我方应付' THEN -1 ELSE 1 END * coalesce(sum("
+    "     CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END"
+    "     * CASE WHEN coalesce(e.expensesum, 0) = 0 THEN 0"
+    "            ELSE (e.expensesum - coalesce(e.apportionamount, 0)) * coalesce(d.settledamount, 0)"
+    "                 / e.expensesum END), 0), 2))";
 
 std::vector<vtbench::ListCase> cases()
 {
@@ -54,15 +42,21 @@ std::vector<vtbench::ListCase> cases()
              search = [w] { w->Search(); };
              return list;
          },
-         QString::fromUtf8(kBillSums).arg(QStringLiteral("a.delflag = 0"))
-             + QStringLiteral(
-                 "SELECT 1 AS 有效标志, a.qrbz AS 确认标志, a.accountid AS 帐单号, a.consigncode AS 工作号,"
-                 " a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头, a.accountcurr AS 币种,"
-                 " round(a.accountamount, 2) AS 金额, round(a.accountamount - round(coalesce(s.writtenoff, 0), 2), 2) AS 余额,"
-                 " coalesce(s.cleared, 0) AS 核销, round(coalesce(s.writtenoff, 0), 2) AS 核销金额, a.operatorid AS 制作人,"
-                 " a.operatordate AS 制作时间, a.ywboatline AS 船名航次, a.ywloadport AS 装运港, a.ywdistport AS 卸货港"
-                 " FROM bus_account a LEFT JOIN sums s ON s.accountid = a.accountid"
-                 " WHERE a.delflag = 0 ORDER BY lower(a.accountid::text)"),
+         // The bare statement: the bills joined to their lines and fees,
+         // grouped by the bill's key, the figures written out.
+         QStringLiteral(
+             "SELECT 1 AS 有效标志, a.qrbz AS 确认标志, a.accountid AS 帐单号, a.consigncode AS 工作号,"
+             " a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头, a.accountcurr AS 币种,"
+             " round(a.accountamount, 2) AS 金额, round(a.accountamount - %1, 2) AS 余额,"
+             " CASE WHEN count(e.expenseid) > 0 AND bool_and(abs(coalesce(e.expensesum, 0)) <= abs(e.apportionamount))"
+             "      THEN 1 ELSE 0 END AS 核销,"
+             " round(%1, 2) AS 核销金额, a.operatorid AS 制作人,"
+             " a.operatordate AS 制作时间, a.ywboatline AS 船名航次, a.ywloadport AS 装运港, a.ywdistport AS 卸货港"
+             " FROM bus_account a"
+             " LEFT JOIN (bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid)"
+             "        ON d.accountid = a.accountid AND d.bdelflag = 0"
+             " WHERE a.delflag = 0 GROUP BY a.accountid ORDER BY lower(a.accountid::text)")
+             .arg(QString::fromUtf8(kBillWrittenOff)),
          {}});
     out.push_back(
         {"jobbills", "a job's bills (FB000001)",

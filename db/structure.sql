@@ -2076,6 +2076,27 @@ CREATE FUNCTION public.settle_base_currency() RETURNS public.citext
 $$;
 
 --
+-- Name: settle_bill_cleared(bigint, boolean); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_bill_cleared(p_lines bigint, p_paid boolean) RETURNS integer
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$
+    SELECT CASE WHEN p_lines > 0 AND p_paid THEN 1 ELSE 0 END
+$$;
+
+--
+-- Name: settle_bill_written_off(public.citext, numeric, numeric); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_bill_written_off(p_type public.citext, p_settled numeric, p_owed numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    AS $$
+    SELECT round(CASE WHEN p_type = '我方应付' THEN -1 ELSE 1 END * coalesce(p_settled, 0), 2)
+         - round(CASE WHEN p_type = '我方应付' THEN -1 ELSE 1 END * coalesce(p_owed, 0), 2)
+$$;
+
+--
 -- Name: settle_cancel_lines(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -7539,32 +7560,35 @@ CREATE TABLE public.vt_schema_version (
 );
 
 --
+-- Name: vw_accountlines; Type: VIEW; Schema: public; Owner: -
+--
+
+CREATE VIEW public.vw_accountlines AS
+ SELECT d.accountid,
+    d.expenseid,
+    ((
+        CASE
+            WHEN (e.binorout = 0) THEN 1
+            ELSE '-1'::integer
+        END)::numeric * COALESCE(d.settledamount, (0)::numeric)) AS settled,
+    ((
+        CASE
+            WHEN (e.binorout = 0) THEN 1
+            ELSE '-1'::integer
+        END)::numeric * public.settle_line_open(e.expensesum, e.apportionamount, d.settledamount)) AS owed,
+    (abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)) AS paid
+   FROM (public.bus_accountdetail d
+     JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid)))
+  WHERE (d.bdelflag = 0);
+
+--
 -- Name: vw_accountsums; Type: VIEW; Schema: public; Owner: -
 --
 
 CREATE VIEW public.vw_accountsums AS
  SELECT a.accountid,
-    (round(((
-        CASE
-            WHEN (a.accounttype OPERATOR(public.=) '我方应付'::public.citext) THEN '-1'::integer
-            ELSE 1
-        END)::numeric * COALESCE(sum(((
-        CASE
-            WHEN (e.binorout = 0) THEN 1
-            ELSE '-1'::integer
-        END)::numeric * COALESCE(d.settledamount, (0)::numeric))), (0)::numeric)), 2) - round(((
-        CASE
-            WHEN (a.accounttype OPERATOR(public.=) '我方应付'::public.citext) THEN '-1'::integer
-            ELSE 1
-        END)::numeric * COALESCE(sum(((
-        CASE
-            WHEN (e.binorout = 0) THEN 1
-            ELSE '-1'::integer
-        END)::numeric * public.settle_line_open(e.expensesum, e.apportionamount, d.settledamount))), (0)::numeric)), 2)) AS writtenoff,
-        CASE
-            WHEN ((count(e.expenseid) > 0) AND bool_and((abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)))) THEN 1
-            ELSE 0
-        END AS cleared,
+    public.settle_bill_written_off(a.accounttype, sum(l.settled), sum(l.owed)) AS writtenoff,
+    public.settle_bill_cleared(count(l.expenseid), bool_and(l.paid)) AS cleared,
     a.consigncode,
     a.delflag,
     a.qrbz,
@@ -7580,8 +7604,7 @@ CREATE VIEW public.vw_accountsums AS
     a.ywloadport,
     a.ywdistport
    FROM (public.bus_account a
-     LEFT JOIN (public.bus_accountdetail d
-     JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid))) ON (((d.accountid OPERATOR(public.=) a.accountid) AND (d.bdelflag = 0))))
+     LEFT JOIN public.vw_accountlines l ON ((l.accountid OPERATOR(public.=) a.accountid)))
   GROUP BY a.accountid, a.consigncode, a.delflag, a.qrbz, a.accounttype, a.balanceco, a.balanceco1, a.balancecono, a.accountcurr, a.accountamount, a.operatorid, a.operatordate, a.ywboatline, a.ywloadport, a.ywdistport;
 
 --

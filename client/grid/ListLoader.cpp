@@ -135,6 +135,15 @@ bool ListLoader::buildParts(const ListRequest &request, const QString &select, P
     for (const ListJoin &j : m_def.joins)
         if (named.contains(j.table.toLower() + QLatin1Char('.')))
             from += j.clause;
+    // The list's own values are only the conditions', so they stay in order
+    // wherever the conditions stand, once for each place that names them.
+    if (const qsizetype places = from.count(kListConditions); places > 0) {
+        from.replace(kListConditions, where);
+        where.clear();
+        const QVariantList once = v;
+        for (qsizetype k = 1; k < places; ++k)
+            v += once;
+    }
     QString order = m_def.orderBy;
     // A page goes on where the last ended only in an order no two rows share.
     if (paged())

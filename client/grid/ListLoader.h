@@ -36,6 +36,14 @@ struct ListFilter {
 // for citext columns: a plain text column would lose its case order.
 QString OrderByCaseless(const QStringList &columns);
 
+// Marks where in a list's FROM its conditions go (fixed, state, search and
+// the window's, " WHERE ..." as they would follow FROM), each place named
+// getting them all with their values. A list whose rows are figures over
+// other rows (a bill and the sums of its lines) chooses its rows there, so
+// that only the chosen rows' figures are read; the conditions then name the
+// columns of that place. Without the mark they follow FROM.
+inline const QString kListConditions = QStringLiteral("{conditions}");
+
 struct ListJoin {
     QString table;  // joined only when the select list or a filter names "table."
     QString clause; // " LEFT JOIN ... ON ..."
@@ -46,7 +54,7 @@ struct ListDefinition {
     std::vector<ListColumn> columns; // the columns and their captions; empty = selectList or the layout
     QString selectList;            // "SELECT ..." given by the caller, headed by the server's names
                                    // (or the whole statement, its values the fixed ones)
-    QString from;                  // " FROM ... INNER JOIN ..."
+    QString from;                  // " FROM ... INNER JOIN ..."; may hold kListConditions
     std::vector<ListJoin> joins;   // optional joins
     ListFilter fixed;              // " WHERE ..." conditions that always hold
     QString stateColumn;           // column compared with the state filter's text

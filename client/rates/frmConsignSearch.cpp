@@ -157,6 +157,9 @@ bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
     def.fixed.values << QStringLiteral("空运出口");
     def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("A_GZZB.GZH")});
+    // A quarter of an office's jobs: read a page at a time through the job
+    // list's index in this order, the rest as the clerk scrolls.
+    def.rowKey = {QStringLiteral("A_GZZB.YWLSH")};
     grid::ListRequest request;
     if (!leaveOutState && ComboState->currentText() != kAllStates)
         request.state = ComboState->currentText().trimmed();
@@ -209,7 +212,7 @@ void frmConsignSearch::clearCurrent()
 {
     const int tick = Grid1->columnOfField(kTick);
     const int r = Grid1->ActiveRow();
-    if (tick > 0 && r >= 1 && r <= Grid1->MaxRows())
+    if (tick > 0 && r >= 1 && r <= Grid1->loadedRows())
         Grid1->SetText(tick, r, QStringLiteral("0"));
 }
 
@@ -227,7 +230,8 @@ std::vector<JobToLink> frmConsignSearch::tickedRows() const
     const int tick = Grid1->columnOfField(kTick);
     const int job = Grid1->columnOfField(QStringLiteral("工作号"));
     const int listed = Grid1->columnOfField(kListedQuotation);
-    for (int r = 1; tick > 0 && job > 0 && r <= Grid1->MaxRows(); ++r)
+    // Only rows read can be ticked (ticking all reads them all first).
+    for (int r = 1; tick > 0 && job > 0 && r <= Grid1->loadedRows(); ++r)
         if (Grid1->GetText(tick, r) == QLatin1String("1") && !Grid1->GetText(job, r).trimmed().isEmpty())
             rows.push_back({Grid1->GetText(job, r).trimmed(),
                             listed > 0 ? std::optional<QString>(Grid1->GetText(listed, r).trimmed()) : std::nullopt});
@@ -252,7 +256,7 @@ bool frmConsignSearch::cmdSave()
 
 QString frmConsignSearch::cellTip(int col, int row) const
 {
-    if (row < 1 || row > Grid1->MaxRows() || col < 1 || col > Grid1->MaxCols())
+    if (row < 1 || row > Grid1->loadedRows() || col < 1 || col > Grid1->MaxCols())
         return {};
     const QString usual = Grid1->GetText(col, row);
     const int jobCol = Grid1->columnOfField(QStringLiteral("工作号"));

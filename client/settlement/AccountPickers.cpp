@@ -397,6 +397,41 @@ QString FrmAccountSearch::selectList()
                           "round(核销金额, 2) AS 核销金额, 制作人, 制作时间, 船名航次, 装运港, 卸货港");
 }
 
+grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
+{
+    grid::ListDefinition def;
+    def.objectName = kAccountListLayout;
+    def.selectList = selectList();
+    // The bills the conditions choose, then only their lines, summed per bill
+    // before they meet the bills again: a few bills read a few lines through
+    // the bills' index, every bill reads the lines once, grouped by the
+    // bill's key alone. The lines' parts and the figures are those of the
+    // bill views (vw_accountsums).
+    const QString bills = QStringLiteral("(SELECT * FROM bus_account") + grid::kListConditions + QLatin1Char(')');
+    def.from = QStringLiteral(
+                   " FROM (SELECT b.accountid, b.delflag, b.qrbz AS 确认标志, b.accountid AS 帐单号,"
+                   " b.consigncode AS 工作号, b.accounttype AS 帐单类型, b.balanceco AS 结算单位, b.balanceco1 AS 抬头,"
+                   " b.accountcurr AS 币种, b.accountamount AS 金额, b.accountamount - w.writtenoff AS 余额,"
+                   " settle_bill_cleared(s.lines, s.paid) AS 核销, w.writtenoff AS 核销金额, b.operatorid AS 制作人,"
+                   " b.operatordate AS 制作时间, b.ywboatline AS 船名航次, b.ywloadport AS 装运港, b.ywdistport AS 卸货港"
+                   " FROM ")
+               + bills
+               + QStringLiteral(
+                   " b LEFT JOIN (SELECT l.accountid, sum(l.settled) AS settled, sum(l.owed) AS owed,"
+                   " count(l.expenseid) AS lines, bool_and(l.paid) AS paid FROM vw_accountlines l"
+                   " WHERE l.accountid IN (SELECT accountid FROM ")
+               + bills
+               + QStringLiteral(
+                   " c) GROUP BY l.accountid) s ON s.accountid = b.accountid"
+                   " CROSS JOIN LATERAL (SELECT settle_bill_written_off(b.accounttype, s.settled, s.owed) AS writtenoff) w"
+                   ") vw_account1");
+    def.linesOf = QStringLiteral("bus_account");
+    def.linesAlias = QStringLiteral("vw_account1");
+    def.fixed = {QStringLiteral(" WHERE delflag = ?"), {voided ? 1 : 0}};
+    def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
+    return def;
+}
+
 namespace {
 
 // The conditions of a bill-list form's boxes (the search and the bill list
@@ -438,17 +473,9 @@ bool FrmAccountSearch::Search()
 {
     if (!m_target)
         return false;
-    grid::ListDefinition def;
-    def.objectName = kAccountListLayout;
-    def.selectList = selectList();
-    def.from = QStringLiteral(" FROM vw_account1");
-    def.linesOf = QStringLiteral("bus_account");
-    def.linesAlias = QStringLiteral("vw_account1");
-    def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
-    def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     grid::ListRequest request;
     request.condition = searchCondition();
-    grid::ListLoader loader(def);
+    grid::ListLoader loader(billListDefinition(m_ui->Check1->isChecked()));
     if (!loader.load(m_target, request))
         return false;
     close();
@@ -515,17 +542,10 @@ bool frmAccSelect::Search()
 {
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("F")))
         return false;
-    grid::ListDefinition def;
-    def.objectName = kAccountListLayout;
-    def.selectList = FrmAccountSearch::selectList();
-    def.from = QStringLiteral(" FROM vw_account1");
-    def.linesOf = QStringLiteral("bus_account");
-    def.linesAlias = QStringLiteral("vw_account1");
-    def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
-    def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     grid::ListRequest request;
     request.condition = searchCondition();
-    const bool ok = grid::ListLoader(def).load(m_ui->Grid1, request);
+    const bool ok = grid::ListLoader(FrmAccountSearch::billListDefinition(m_ui->Check1->isChecked()))
+                        .load(m_ui->Grid1, request);
     computeTotals();
     return ok;
 }

@@ -23,6 +23,7 @@ class clsActorOperatorNew;
 }
 namespace vt::grid {
 struct ListFilter;
+struct ListDefinition;
 }
 namespace vt::spread {
 class SpreadGrid;
@@ -108,6 +109,9 @@ public:
     // The conditions the filled boxes give, bound.
     grid::ListFilter searchCondition() const;
     static QString selectList();
+    // The bill lists' definition (this search and the bill list window), the
+    // voided bills or the live ones.
+    static grid::ListDefinition billListDefinition(bool voided);
     // Fills the target and closes; false (window stays open) on failure.
     bool Search();
 

@@ -16,6 +16,7 @@
 #include "client/rates/SeaRateRecords.h"
 #include "client/rates/QuotationWork.h"
 #include "client/rates/frmBJD.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmConsignSearch.h"
@@ -911,6 +912,37 @@ private slots:
         QVERIFY(!rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1"), QStringLiteral("AE2")}).ok);
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bjbh FROM a_wtjh2 WHERE ywlsh = 'AE2'")), QStringLiteral("Q2"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+    }
+
+    // The picker reads a page of an office's air export jobs, not all of
+    // them: a job ticked on the first page is linked without the rest read,
+    // and ticking all reads the rest first.
+    void linkJobsFromTheFirstPage()
+    {
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        for (const char *job : {"AE1", "AE2", "AE3", "AE4"})
+            QVERIFY(addJob(QString::fromLatin1(job)));
+        struct PageRows {
+            int kept = grid::ListLoader::pageRows();
+            ~PageRows() { grid::ListLoader::setPageRows(kept); }
+        } restore;
+        grid::ListLoader::setPageRows(2);
+        test::MessageRecorder rec;
+        rates::frmConsignSearch w;
+        w.stlBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        QCOMPARE(w.Grid1->loadedRows(), 2);
+        QCOMPARE(w.Grid1->listRowCount(), 4);
+        const int tick = w.Grid1->columnOfField(QStringLiteral("选择"));
+        QVERIFY(tick > 0);
+        w.Grid1->SetText(tick, 1, QStringLiteral("1"));
+        QCOMPARE(w.tickedJobs(), QStringList{QStringLiteral("AE1")});
+        QCOMPARE(w.Grid1->loadedRows(), 2);
+        w.selectAll();
+        QCOMPARE(w.Grid1->loadedRows(), 4);
+        QCOMPARE(w.tickedJobs(), (QStringList{QStringLiteral("AE1"), QStringLiteral("AE2"), QStringLiteral("AE3"),
+                                             QStringLiteral("AE4")}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     // The picker's tip over a job number: one rule for the job and the

@@ -36,6 +36,7 @@
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "ui_FrmAccountSearch.h"
 #include "ui_frmAccSelect.h"
 #include "ui_frmAccount.h"
 #include "ui_frmStatementAccount.h"
@@ -578,6 +579,97 @@ private slots:
             QVERIFY(currencies.size() >= 3);
     }
 
+    // The bill search and the bill list choose their bills, then sum only
+    // those bills' lines per bill before they meet the bills again. Each
+    // bill they show has the figures of its lines joined to it and grouped
+    // by the bill, in the same order: live or voided bills, one job's (two
+    // bills of one job, a line moved between them), credits, part payments,
+    // several currencies.
+    void billListsSumLinesPerBill_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<QString>("job");
+        for (const QString &s : sets()) {
+            QTest::addRow("%s, live bills", qPrintable(s)) << s << false << QString();
+            QTest::addRow("%s, voided bills", qPrintable(s)) << s << true << QString();
+        }
+        QTest::newRow("shapes, one job's bills") << QStringLiteral("shapes") << false << QStringLiteral("SJ03");
+        QTest::newRow("shapes, another job's bills") << QStringLiteral("shapes") << false << QStringLiteral("SJ04");
+    }
+    void billListsSumLinesPerBill()
+    {
+        QFETCH(QString, set);
+        QFETCH(bool, voided);
+        QFETCH(QString, job);
+        QVERIFY(useSet(set));
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        // The bill with most lines voided, one of the others' lines with it.
+        QVERIFY(feeExec(QStringLiteral("SET LOCAL session_replication_role = replica")));
+        QVERIFY(feeExec(QStringLiteral(
+            "UPDATE bus_account SET delflag = 1 WHERE accountid = (SELECT a.accountid FROM bus_account a"
+            " WHERE a.delflag = 0 ORDER BY (SELECT count(*) FROM bus_accountdetail d WHERE d.accountid = a.accountid"
+            " AND d.bdelflag = 0) DESC, a.accountid LIMIT 1)")));
+        QVERIFY(feeExec(QStringLiteral("SET LOCAL session_replication_role = origin")));
+        // The figures of each bill's lines joined to it and grouped by the bill.
+        const QString written = QStringLiteral(
+            "(round(CASE WHEN a.accounttype = '我方应付' THEN -1 ELSE 1 END * coalesce(sum("
+            "   CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0), 2)"
+            " - round(CASE WHEN a.accounttype = '我方应付' THEN -1 ELSE 1 END * coalesce(sum("
+            "   CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * CASE WHEN coalesce(e.expensesum, 0) = 0 THEN 0"
+            "   ELSE (e.expensesum - coalesce(e.apportionamount, 0)) * coalesce(d.settledamount, 0) / e.expensesum END),"
+            "   0), 2))");
+        auto expected = rows(
+            QStringLiteral(
+                "SELECT a.accountid, round(a.accountamount, 2) AS amount, round(a.accountamount - %1, 2) AS owed,"
+                " CASE WHEN count(e.expenseid) > 0 AND bool_and(abs(coalesce(e.expensesum, 0)) <= abs(e.apportionamount))"
+                " THEN 1 ELSE 0 END AS cleared, round(%1, 2) AS writtenoff, count(e.expenseid) AS lines"
+                " FROM bus_account a"
+                " LEFT JOIN (bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid)"
+                " ON d.accountid = a.accountid AND d.bdelflag = 0"
+                " WHERE a.delflag = ? AND (? = '' OR a.consigncode = ?)"
+                " GROUP BY a.accountid ORDER BY lower(a.accountid::text)")
+                .arg(written),
+            {voided ? 1 : 0, job, job});
+        QVERIFY(expected);
+        QVERIFY(expected->recordCount() > 0);
+        int lines = 0, cleared = 0;
+        for (int r = 0; r < expected->recordCount(); ++r) {
+            lines += expected->at(r, QStringLiteral("lines")).toInt();
+            cleared += expected->at(r, QStringLiteral("cleared")).toInt();
+        }
+        QVERIFY(lines > 0);
+        if (set == QLatin1String("shapes") && !voided && job.isEmpty())
+            QVERIFY(cleared > 0 && cleared < expected->recordCount());
+
+        spread::SpreadGrid searched;
+        FrmAccountSearch search(&searched);
+        search.ui()->Check1->setChecked(voided);
+        search.ui()->txtConsignCode->setText(job);
+        frmAccSelect list;
+        list.ui()->Check1->setChecked(voided);
+        list.ui()->txtConsignCode->setText(job);
+        test::MessageRecorder rec;
+        QVERIFY(search.Search());
+        QVERIFY(list.Search());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        for (spread::SpreadGrid *g : {&searched, list.ui()->Grid1}) {
+            QCOMPARE(g->MaxRows(), expected->recordCount());
+            for (int r = 0; r < expected->recordCount(); ++r) {
+                const auto cell = [&](const char *field) {
+                    return core::GetSpreadCellByField(g, r + 1, QString::fromUtf8(field)).trimmed();
+                };
+                const QString bill = expected->at(r, QStringLiteral("accountid")).toString();
+                QCOMPARE(cell("帐单号"), bill);
+                QCOMPARE(dec(cell("金额")), dec(expected->at(r, QStringLiteral("amount"))));
+                QCOMPARE(dec(cell("余额")), dec(expected->at(r, QStringLiteral("owed"))));
+                QCOMPARE(dec(cell("核销金额")), dec(expected->at(r, QStringLiteral("writtenoff"))));
+                QCOMPARE(cell("核销").toInt(), expected->at(r, QStringLiteral("cleared")).toInt());
+            }
+        }
+    }
+
     // A job's receivables, payables and profit: each live fee in yuan at its
     // rate to the cent, then added.
     void jobProfitByHand_data() { setRows(); }
@@ -643,9 +735,9 @@ private slots:
     void everyMoneyViewIsChecked()
     {
         static const QSet<QString> checked = {
-            // bill lists (billListsByHand, rateEditsLeaveStoredBills)
+            // bill lists (billListsByHand, rateEditsLeaveStoredBills, billListsSumLinesPerBill)
             QStringLiteral("vw_accountsums"), QStringLiteral("vw_account"), QStringLiteral("vw_account1"),
-            QStringLiteral("vw_feeyw_account"),
+            QStringLiteral("vw_feeyw_account"), QStringLiteral("vw_accountlines"),
             // fee lists (feeFiguresByHand)
             QStringLiteral("vw_accountfee"), QStringLiteral("vw_statementfee"), QStringLiteral("vw_expensesearch"),
             // job profit (jobProfitByHand)
