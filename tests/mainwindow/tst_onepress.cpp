@@ -1039,6 +1039,39 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT rate::text FROM bus_expense WHERE expenseid = ?"), {fee}), dayRate);
     }
 
+    // 费用合并录入 with a fee an older release stored with rate 0: the grid
+    // shows the day's rate, and a save of a changed quantity stores both, with
+    // no warning of a missing conversion.
+    void ratelessFeeInTheCombinedGrid()
+    {
+        const QString job = QStringLiteral("JRZ2"), fee = job + QStringLiteral("-1");
+        const QString made = newJobFee(job);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 0 WHERE expenseid = ?"), {fee}));
+        const QString dayRate = feeValue(QStringLiteral("SELECT round(settle_conversion(expensecurrid, settle_base_currency(),"
+                                                        " occurdate::date), 8)::text FROM bus_expense WHERE expenseid = ?"),
+                                         {fee});
+        QVERIFY(Decimal::parse(dayRate).has_value() && !Decimal::parse(dayRate)->isZero());
+        const int side = feeValue(QStringLiteral("SELECT binorout::text FROM bus_expense WHERE expenseid = ?"), {fee}).toInt();
+        test::MessageRecorder rec;
+        fees::frmFeeEdit w;
+        w.strYWLSH = job;
+        w.startCombined();
+        spread::SpreadGrid *g = side == 0 ? w.Grid1() : w.Grid2();
+        int row = 0;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            if (core::GetSpreadCellByField(g, r, QStringLiteral("费用单号")).trimmed() == fee)
+                row = r;
+        QVERIFY(row > 0);
+        core::SetSpreadCellByField(g, row, QStringLiteral("数量"), QStringLiteral("2"));
+        w.RecalcRow(side, row);
+        QVERIFY2(w.SaveGrid(side), qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("汇率设置错误")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT trim_scale(amount)::text FROM bus_expense WHERE expenseid = ?"), {fee}),
+                 QStringLiteral("2"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT rate::text FROM bus_expense WHERE expenseid = ?"), {fee}), dayRate);
+    }
+
     // 保存并业务确认 of a new price: another desk's 备注, 发票要求 or 发生时间
     // beside it is no conflict (saved and confirmed, desk B's value kept);
     // another desk's price is, refused naming it, the typed price left in
