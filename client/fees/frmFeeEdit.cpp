@@ -14,6 +14,7 @@
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/frmSearchSmall.h"
+#include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -405,7 +406,28 @@ bool frmFeeEdit::loadFeeCopies(int direction)
     for (int i = 0; i < found.count(); ++i)
         if (shown.contains(found[i].ExpenseID().trimmed().toCaseFolded()))
             m_loadedFees[direction].push_back(found[i]);
+    showDayRatesOfRatelessFees(direction);
     return true;
+}
+
+void frmFeeEdit::showDayRatesOfRatelessFees(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const bus_expense *was = loadedFee(direction, editCell(g, r, "费用单号"));
+        if (!was)
+            continue;
+        const auto stored = Decimal::parse(was->Rate().trimmed());
+        if (stored && !stored->isZero())
+            continue;
+        const QDate day = QDate::fromString(was->OccurDate().left(10), Qt::ISODate);
+        db::DbError error;
+        const auto rate = DayRateToCny(was->ExpenseCurrID(), day.isValid() ? day : core::GetToday(), error);
+        if (!rate)
+            continue; // none that day: the save says so
+        core::SetSpreadCellByField(g, r, QStringLiteral("汇率"), rate->normalized().toString());
+        RecalcRow(direction, r);
+    }
 }
 
 const bus_expense *frmFeeEdit::loadedFee(int direction, const QString &feeNo) const

@@ -60,6 +60,9 @@ private:
 
     void readClient();
     void prepareGrid(int direction);
+    // A loaded fee an older release stored with rate 0 (or none) shows the
+    // rate of its day, as the fee dialog shows it: the next save stores it.
+    void showDayRatesOfRatelessFees(int direction);
     bool loadFeeCopies(int direction);
     const bus_expense *loadedFee(int direction, const QString &feeNo) const;
     // The steps of SaveGrid.
