@@ -190,11 +190,7 @@ bool BillWindowBase::loadFeeRows(const QString &from, const QString &orderBy, co
     def.intoGridColumns = append;
     def.appendRows = append;
     def.activateFirstRow = !append;
-    // The lines' figures, totals and saves read these whatever columns the
-    // user's layout shows.
-    def.neededCaptions = {QStringLiteral("费用号"),   QStringLiteral("收支"),     QStringLiteral("币种"),
-                          QStringLiteral("金额"),     QStringLiteral("结算币种"), QStringLiteral("结算汇率"),
-                          QStringLiteral("结算金额"), QStringLiteral("RMB")};
+    def.neededCaptions = m_neededFields;
     grid::ListRequest request;
     request.condition = {condition, values};
     if (!grid::ListLoader(def).load(m_bill.grid, request))
