@@ -3,7 +3,9 @@
 # bills' days keep) against the same UPDATE with the triggers off (its bare
 # update), each in a fresh session with the program's planner settings,
 # ours and the reference taking turns; timed on the server's clock from the
-# UPDATE through its COMMIT (the checks the commit runs included), each
+# UPDATE through its COMMIT (the checks the commit runs included; the
+# session's first statement, or after the rate window's period check that
+# precedes every save of an entry, run outside the clock on both sides), each
 # round on a fresh copy of the database made outside the clock (CREATE
 # DATABASE ... TEMPLATE) and dropped after; min and median of ROUNDS rounds,
 # the load average before and after. Then another desk's bill save (one
@@ -32,11 +34,12 @@ fi
 copy="${db}_rateedit"
 fresh() { createdb "${server[@]}" -T "$db" "$copy"; }
 gone() { dropdb "${server[@]}" "$copy"; }
-timed() { # $1: off|on (triggers), $2: the statement; on the copy, prints its ms through the COMMIT
+timed() { # $1: off|on (triggers), $2: the statement, $3: run first outside the clock; on the copy, prints its ms through the COMMIT
   local role=origin
   [ "$1" = off ] && role=replica
   psql -X -q -At -v ON_ERROR_STOP=1 "${server[@]}" -d "$copy" <<SQL
 SET session_replication_role = $role;
+${3:-}
 BEGIN;
 SELECT clock_timestamp() AS t0 \\gset
 $2;
@@ -47,11 +50,11 @@ SQL
 run() { fresh; timed "$@"; gone; }
 stats() { sort -n | awk '{a[NR]=$1} END {printf "%.2f/%.2f", a[1], (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 ratio() { awk -v o="$1" -v r="$2" 'BEGIN {split(o, a, "/"); split(r, b, "/"); printf "%.1f/%.1f", a[1]/b[1], a[2]/b[2]}'; }
-case_() { # $1: name, $2: the UPDATE
+case_() { # $1: name, $2: the UPDATE, $3: run first in the session, outside the clock
   local ours=() ref=()
   for ((i = 0; i < rounds; i++)); do
-    if ((i % 2 == 0)); then ours+=("$(run on "$2")"); ref+=("$(run off "$2")")
-    else ref+=("$(run off "$2")"); ours+=("$(run on "$2")"); fi
+    if ((i % 2 == 0)); then ours+=("$(run on "$2" "${3:-}")"); ref+=("$(run off "$2" "${3:-}")")
+    else ref+=("$(run off "$2" "${3:-}")"); ours+=("$(run on "$2" "${3:-}")"); fi
   done
   local o r
   o=$(printf '%s\n' "${ours[@]}" | stats); r=$(printf '%s\n' "${ref[@]}" | stats)
@@ -82,10 +85,16 @@ entry=$(psql_ -c "SELECT erid FROM inf_exchangerate WHERE ycur = 'USD' AND scur 
 echo "load before: $(cut -d' ' -f1 /proc/loadavg)"
 psql_ -c "SELECT count(*) || ' bills (' || min(operatordate)::date || ' to ' || max(operatordate)::date || '), '
                  || (SELECT count(*) FROM bus_accountdetail) || ' bill lines, '
-                 || (SELECT count(*) FROM settle_conversion_factor) || ' kept factors, '
                  || (SELECT count(*) FROM inf_exchangerate) || ' rate entries' FROM bus_account"
 printf 'work\tours ms min/median\tbare update\tratio\n'
 case_ "rate edit (the USD to CNY entry of $mid)" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE erid = $entry"
+# The rate window checks the entry's period against the pair's others before
+# it saves (frmExchangeRate), on the session that then writes.
+check="SELECT inuredate, lapsedate FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY' AND erid::text <> '$entry'
+         AND coalesce(inuredate, '-infinity'::date) <= coalesce(DATE '$mid', 'infinity'::date)
+         AND coalesce(lapsedate, 'infinity'::date) >= coalesce(DATE '$mid', '-infinity'::date)
+       ORDER BY inuredate NULLS FIRST LIMIT 1 \\g /dev/null"
+case_ "the same after the rate window's period check" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE erid = $entry" "$check"
 case_ "rate edit (every USD to CNY entry)" "UPDATE inf_exchangerate SET rateofexchange = rateofexchange + 1 WHERE ycur = 'USD' AND scur = 'CNY'"
 case_ "currency edit (USD's English name)" "UPDATE inf_currencykind SET ename = ename || '' WHERE curid = 'USD'"
 printf 'another desk saves bill %s\tms min/median\n' "$bill"

@@ -4,8 +4,7 @@
 -- one of the four currencies, every fee with its day's rate stored, one job a
 -- bill. Not part of the demo rows; replaces the rates of those three pairs.
 -- The rows go in with the triggers off (a superuser's session); the bills'
--- lines, totals and kept conversion factors are then written as the
--- triggers write them, set-based.
+-- lines and totals are then written as the triggers write them, set-based.
 --   psql -h <server> -d <database> -v bills=100000 -f bench/generate_rate_history.sql
 \if :{?bills}
 \else
@@ -60,7 +59,7 @@ SELECT e.accountid, e.expenseid, 0 FROM bus_expense e
  WHERE e.expenseid LIKE 'RHE%'
    AND NOT EXISTS (SELECT 1 FROM bus_accountdetail d WHERE d.accountid = e.accountid AND d.expenseid = e.expenseid);
 -- Each line converted at its bill's day, each bill's total and direction
--- from its lines, each pair and day of a bill kept: what the triggers write.
+-- from its lines: what the triggers write.
 UPDATE bus_accountdetail d SET settledamount = round(e.expensesum * c.factor, 2)
   FROM bus_account a, bus_expense e, LATERAL settle_conversions(e.expensecurrid, a.accountcurr, a.operatordate::date) c
  WHERE d.accountid LIKE 'RHB%' AND a.accountid = d.accountid AND e.expenseid = d.expenseid;
@@ -69,17 +68,9 @@ UPDATE bus_account a
        accounttype = CASE WHEN s.net < 0 THEN '我方应付' ELSE '我方应收' END
   FROM (SELECT accountid, bill_lines_net(accountid) AS net FROM bus_account WHERE accountid LIKE 'RHB%') s
  WHERE a.accountid = s.accountid;
-INSERT INTO settle_conversion_factor (fromcur, tocur, day, factor)
-SELECT k.curid, k.accountcurr, k.day, c.factor
-  FROM (SELECT DISTINCT c.curid, a.accountcurr, a.operatordate::date AS day
-          FROM bus_account a CROSS JOIN inf_currencykind c
-         WHERE a.accountcurr IS NOT NULL AND a.operatordate IS NOT NULL AND c.curid <> a.accountcurr) k
- CROSS JOIN LATERAL settle_conversions(k.curid, k.accountcurr, k.day) c
-ON CONFLICT (fromcur, tocur, day) DO UPDATE SET factor = excluded.factor;
 COMMIT;
 ANALYZE a_gzzb;
 ANALYZE bus_account;
 ANALYZE bus_accountdetail;
 ANALYZE bus_expense;
 ANALYZE inf_exchangerate;
-ANALYZE settle_conversion_factor;

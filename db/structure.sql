@@ -2312,166 +2312,6 @@ END
 $$;
 
 --
--- Name: settle_conversion_factors_add(public.citext[]); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.settle_conversion_factors_add(p_bills public.citext[]) RETURNS void
-    LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-BEGIN
-    IF current_setting('transaction_isolation') <> 'read committed' THEN
-        RETURN;
-    END IF;
-    INSERT INTO settle_conversion_factor (fromcur, tocur, day, factor)
-    SELECT k.curid, k.accountcurr, k.day, c.factor
-      FROM (SELECT DISTINCT c.curid, a.accountcurr, a.operatordate::date AS day
-              FROM bus_account a
-             CROSS JOIN inf_currencykind c
-             WHERE a.accountid = ANY (p_bills) AND a.accountcurr IS NOT NULL AND a.operatordate IS NOT NULL
-               AND c.curid <> a.accountcurr
-               AND NOT EXISTS (SELECT 1 FROM settle_conversion_factor f
-                                WHERE f.fromcur = c.curid AND f.tocur = a.accountcurr
-                                  AND f.day = a.operatordate::date)) k
-     CROSS JOIN LATERAL settle_conversions(k.curid, k.accountcurr, k.day) c
-    ON CONFLICT DO NOTHING;
-END
-$$;
-
---
--- Name: settle_conversion_factors_bills(); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.settle_conversion_factors_bills() RETURNS trigger
-    LANGUAGE plpgsql
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-BEGIN
-    PERFORM settle_conversion_factors_add(ARRAY(SELECT DISTINCT n.accountid FROM new_bills n));
-    RETURN NULL;
-END
-$$;
-
---
--- Name: settle_conversion_factors_currencies(); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.settle_conversion_factors_currencies() RETURNS trigger
-    LANGUAGE plpgsql
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-BEGIN
-    IF TG_OP = 'UPDATE' THEN
-        IF NOT EXISTS (SELECT curid, standardcur FROM old_currencies
-                       EXCEPT SELECT curid, standardcur FROM new_currencies)
-           AND NOT EXISTS (SELECT curid, standardcur FROM new_currencies
-                           EXCEPT SELECT curid, standardcur FROM old_currencies) THEN
-            RETURN NULL;
-        END IF;
-    ELSIF TG_OP = 'DELETE' THEN
-        IF NOT EXISTS (SELECT 1 FROM old_currencies WHERE standardcur = 1) THEN
-            RETURN NULL;
-        END IF;
-    ELSIF TG_OP = 'INSERT' THEN
-        IF NOT EXISTS (SELECT 1 FROM new_currencies WHERE standardcur = 1) THEN
-            PERFORM settle_conversion_factors_add(ARRAY(SELECT accountid FROM bus_account));
-            RETURN NULL;
-        END IF;
-    END IF;
-    PERFORM settle_conversion_factors_recompute(NULL, NULL, NULL);
-    PERFORM settle_conversion_factors_add(ARRAY(SELECT accountid FROM bus_account));
-    RETURN NULL;
-END
-$$;
-
---
--- Name: settle_conversion_factors_rates(); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.settle_conversion_factors_rates() RETURNS trigger
-    LANGUAGE plpgsql
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-DECLARE
-    v_base citext := settle_base_currency();
-    v_curs citext[];
-    v_from date[];
-    v_to date[];
-BEGIN
-    IF TG_OP = 'TRUNCATE' THEN
-        PERFORM settle_conversion_factors_recompute(NULL, NULL, NULL);
-        RETURN NULL;
-    END IF;
-    IF TG_OP = 'INSERT' THEN
-        SELECT array_agg(x.c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
-          FROM new_rates r CROSS JOIN LATERAL (VALUES (r.ycur, r.scur), (r.scur, r.ycur)) AS x (c, other)
-         WHERE x.c IS DISTINCT FROM v_base OR x.other = v_base;
-    ELSIF TG_OP = 'DELETE' THEN
-        SELECT array_agg(x.c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
-          FROM old_rates r CROSS JOIN LATERAL (VALUES (r.ycur, r.scur), (r.scur, r.ycur)) AS x (c, other)
-         WHERE x.c IS DISTINCT FROM v_base OR x.other = v_base;
-    ELSE
-        SELECT array_agg(x.c), array_agg(r.inuredate), array_agg(r.lapsedate) INTO v_curs, v_from, v_to
-          FROM (SELECT * FROM old_rates UNION ALL SELECT * FROM new_rates) r
-         CROSS JOIN LATERAL (VALUES (r.ycur, r.scur), (r.scur, r.ycur)) AS x (c, other)
-         WHERE x.c IS DISTINCT FROM v_base OR x.other = v_base;
-    END IF;
-    IF v_curs IS NOT NULL THEN
-        PERFORM settle_conversion_factors_recompute(v_curs, v_from, v_to);
-    END IF;
-    RETURN NULL;
-END
-$$;
-
---
--- Name: settle_conversion_factors_recompute(public.citext[], date[], date[]); Type: FUNCTION; Schema: public; Owner: -
---
-
-CREATE FUNCTION public.settle_conversion_factors_recompute(p_curs public.citext[], p_from date[], p_to date[]) RETURNS void
-    LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path TO 'public', 'pg_temp'
-    AS $$
-DECLARE
-    r record;
-BEGIN
-    -- An older snapshot would not see factors kept since it was taken.
-    IF current_setting('transaction_isolation') <> 'read committed' THEN
-        RAISE EXCEPTION '汇率与币种只能在读已提交（read committed）的事务中修改。' USING ERRCODE = 'P0001';
-    END IF;
-    LOCK TABLE settle_conversion_factor IN SHARE ROW EXCLUSIVE MODE;
-    IF p_curs IS NULL THEN
-        WITH c AS MATERIALIZED (
-            SELECT k.ctid AS row_at, k.factor AS kept, x.factor
-              FROM settle_conversion_factor k
-             CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) x
-        )
-        UPDATE settle_conversion_factor f SET factor = c.factor
-          FROM c
-         WHERE f.ctid = c.row_at AND c.kept IS DISTINCT FROM c.factor;
-        RETURN;
-    END IF;
-    -- One statement per currency over the hull of its periods, its factors
-    -- found through the two day indexes and written where they were read
-    -- (the table is held: no row moves meanwhile).
-    FOR r IN SELECT u.cur, min(coalesce(u.first, '-infinity'::date)) AS first,
-                    max(coalesce(u.last, 'infinity'::date)) AS last
-               FROM unnest(p_curs, p_from, p_to) AS u (cur, first, last)
-              WHERE u.cur IS NOT NULL
-              GROUP BY u.cur LOOP
-        WITH c AS MATERIALIZED (
-            SELECT k.ctid AS row_at, k.factor AS kept, x.factor
-              FROM settle_conversion_factor k
-             CROSS JOIN LATERAL settle_conversions(k.fromcur, k.tocur, k.day) x
-             WHERE (k.fromcur = r.cur OR k.tocur = r.cur) AND k.day BETWEEN r.first AND r.last
-        )
-        UPDATE settle_conversion_factor f SET factor = c.factor
-          FROM c
-         WHERE f.ctid = c.row_at AND c.kept IS DISTINCT FROM c.factor;
-    END LOOP;
-END
-$$;
-
---
 -- Name: settle_conversions(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -3583,7 +3423,6 @@ CREATE FUNCTION public.vt_limit_working_login_internal_unread(p_role text) RETUR
     AS $$
 BEGIN
     PERFORM vt_limit_working_login_session(p_role);
-    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON settle_conversion_factor FROM %I', p_role);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_session(text) FROM %I', p_role);
 END
 $$;
@@ -7166,17 +7005,6 @@ CREATE TABLE public.seae_dj (
 ALTER TABLE ONLY public.seae_dj ALTER COLUMN sc SET (n_distinct=2);
 
 --
--- Name: settle_conversion_factor; Type: TABLE; Schema: public; Owner: -
---
-
-CREATE TABLE public.settle_conversion_factor (
-    fromcur public.citext NOT NULL,
-    tocur public.citext NOT NULL,
-    day date NOT NULL,
-    factor numeric
-);
-
---
 -- Name: sys_account; Type: TABLE; Schema: public; Owner: -
 --
 
@@ -9221,13 +9049,6 @@ ALTER TABLE ONLY public.seae_dj
     ADD CONSTRAINT seae_dj_pkey PRIMARY KEY (bh);
 
 --
--- Name: settle_conversion_factor settle_conversion_factor_pkey; Type: CONSTRAINT; Schema: public; Owner: -
---
-
-ALTER TABLE ONLY public.settle_conversion_factor
-    ADD CONSTRAINT settle_conversion_factor_pkey PRIMARY KEY (fromcur, tocur, day);
-
---
 -- Name: sys_account sys_account_pkey; Type: CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -10173,18 +9994,6 @@ CREATE INDEX seae_dj_xhgdm ON public.seae_dj USING btree (xhgdm);
 CREATE INDEX seae_dj_xxmc ON public.seae_dj USING btree (xxmc);
 
 --
--- Name: settle_conversion_factor_from_day; Type: INDEX; Schema: public; Owner: -
---
-
-CREATE INDEX settle_conversion_factor_from_day ON public.settle_conversion_factor USING btree (fromcur, day);
-
---
--- Name: settle_conversion_factor_to_day; Type: INDEX; Schema: public; Owner: -
---
-
-CREATE INDEX settle_conversion_factor_to_day ON public.settle_conversion_factor USING btree (tocur, day);
-
---
 -- Name: sys_gridmode_owner; Type: INDEX; Schema: public; Owner: -
 --
 
@@ -10249,18 +10058,6 @@ CREATE STATISTICS public.bus_expense_invoice_blank ON COALESCE(invoicenumber, ''
 --
 
 CREATE TRIGGER a_gzhfj_number BEFORE INSERT ON public.a_gzhfj FOR EACH ROW EXECUTE FUNCTION public.a_gzhfj_number();
-
---
--- Name: bus_account bus_account_conversion_factors_ins; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER bus_account_conversion_factors_ins AFTER INSERT ON public.bus_account REFERENCING NEW TABLE AS new_bills FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_bills();
-
---
--- Name: bus_account bus_account_conversion_factors_upd; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER bus_account_conversion_factors_upd AFTER UPDATE ON public.bus_account REFERENCING NEW TABLE AS new_bills FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_bills();
 
 --
 -- Name: bus_account bus_account_convert_lines; Type: TRIGGER; Schema: public; Owner: -
@@ -10911,30 +10708,6 @@ CREATE TRIGGER f_pzmx_mark_balances_upd AFTER UPDATE ON public.f_pzmx REFERENCIN
 CREATE TRIGGER inf_baseinf_keep_ledger BEFORE INSERT OR DELETE OR UPDATE ON public.inf_baseinf FOR EACH ROW EXECUTE FUNCTION public.inf_baseinf_keep_ledger();
 
 --
--- Name: inf_currencykind inf_currencykind_conversion_factors_del; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_currencykind_conversion_factors_del AFTER DELETE ON public.inf_currencykind REFERENCING OLD TABLE AS old_currencies FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
-
---
--- Name: inf_currencykind inf_currencykind_conversion_factors_ins; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_currencykind_conversion_factors_ins AFTER INSERT ON public.inf_currencykind REFERENCING NEW TABLE AS new_currencies FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
-
---
--- Name: inf_currencykind inf_currencykind_conversion_factors_trunc; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_currencykind_conversion_factors_trunc AFTER TRUNCATE ON public.inf_currencykind FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
-
---
--- Name: inf_currencykind inf_currencykind_conversion_factors_upd; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_currencykind_conversion_factors_upd AFTER UPDATE ON public.inf_currencykind REFERENCING OLD TABLE AS old_currencies NEW TABLE AS new_currencies FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_currencies();
-
---
 -- Name: inf_currencykind inf_currencykind_one_base; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -10945,30 +10718,6 @@ CREATE CONSTRAINT TRIGGER inf_currencykind_one_base AFTER INSERT OR DELETE OR UP
 --
 
 CREATE TRIGGER inf_exchangerate_check_period BEFORE INSERT OR UPDATE OF ycur, scur, inuredate, lapsedate ON public.inf_exchangerate FOR EACH ROW EXECUTE FUNCTION public.inf_exchangerate_check_period();
-
---
--- Name: inf_exchangerate inf_exchangerate_conversion_factors_del; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_exchangerate_conversion_factors_del AFTER DELETE ON public.inf_exchangerate REFERENCING OLD TABLE AS old_rates FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
-
---
--- Name: inf_exchangerate inf_exchangerate_conversion_factors_ins; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_exchangerate_conversion_factors_ins AFTER INSERT ON public.inf_exchangerate REFERENCING NEW TABLE AS new_rates FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
-
---
--- Name: inf_exchangerate inf_exchangerate_conversion_factors_trunc; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_exchangerate_conversion_factors_trunc AFTER TRUNCATE ON public.inf_exchangerate FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
-
---
--- Name: inf_exchangerate inf_exchangerate_conversion_factors_upd; Type: TRIGGER; Schema: public; Owner: -
---
-
-CREATE TRIGGER inf_exchangerate_conversion_factors_upd AFTER UPDATE ON public.inf_exchangerate REFERENCING OLD TABLE AS old_rates NEW TABLE AS new_rates FOR EACH STATEMENT EXECUTE FUNCTION public.settle_conversion_factors_rates();
 
 --
 -- Name: info_expensetype info_expensetype_fill_keys; Type: TRIGGER; Schema: public; Owner: -

@@ -96,6 +96,31 @@ std::vector<ListColumn> BuildGridSelectColumns(spread::SpreadGrid *grid, const Q
     return selectColumnsBuild(grid, objectName, SelectListFallback::Factory, skipped);
 }
 
+std::vector<ListColumn> LayoutColumnsByCaption(const QString &objectName, const QStringList &captions)
+{
+    std::vector<ListColumn> out;
+    if (captions.isEmpty())
+        return out;
+    LocalGridLayout local(core::login().userId);
+    std::vector<GridModeRow> rows;
+    if (local.exists())
+        if (auto own = local.rows(objectName))
+            rows = std::move(*own);
+    if (auto factory = ServerGridRows(objectName, QStringLiteral("system")))
+        rows.insert(rows.end(), factory->begin(), factory->end());
+    for (const QString &caption : captions) {
+        for (const GridModeRow &r : rows) {
+            const QString field = r.fieldName.trimmed();
+            const QString named = r.cName.trimmed().isEmpty() ? field.section(QLatin1Char('.'), -1) : r.cName.trimmed();
+            if (named == caption && db::isPlainIdentifier(field)) {
+                out.push_back({field, named});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 QString GridSelectItem(const QString &fieldName, const QString &caption)
 {
     const QString field = fieldName.trimmed();

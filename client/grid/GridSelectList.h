@@ -39,6 +39,10 @@ QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName,
 // (its caption added to skipped); a missing caption is the field's name.
 std::vector<ListColumn> BuildGridSelectColumns(spread::SpreadGrid *grid, const QString &objectName,
                                                QStringList *skipped);
+// The columns of the named captions as the user's layout has them, shown or
+// not, else as the factory layout has them; a caption found in neither is
+// left out.
+std::vector<ListColumn> LayoutColumnsByCaption(const QString &objectName, const QStringList &captions);
 // The list alone (no "SELECT "); falls back to the visible default rows ('').
 QString BuildGridSelectListWithDefaults(spread::SpreadGrid *grid, const QString &objectName);
 // BuildGridSelectList without a grid.

@@ -318,6 +318,18 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         if (fromLayout)
             ApplySpreadTextTip(grid);
         m_def.columns = BuildGridSelectColumns(nullptr, m_def.objectName, &m_skipped);
+        // What the window reads stays in the grid whatever the user shows.
+        QStringList missing;
+        for (const QString &caption : std::as_const(m_def.neededCaptions))
+            if (std::none_of(m_def.columns.begin(), m_def.columns.end(),
+                             [&](const ListColumn &c) { return c.caption == caption; }))
+                missing << caption;
+        for (ListColumn &c : LayoutColumnsByCaption(m_def.objectName, missing)) {
+            m_def.columns.push_back(std::move(c));
+            // Into the grid's own columns the field takes its column there.
+            if (fromLayout)
+                m_def.hiddenColumns << int(m_def.columns.size());
+        }
         if (!m_skipped.isEmpty())
             ui::showMessage(QStringLiteral("以下列的字段不是数据列，未显示：%1").arg(m_skipped.join(QStringLiteral("、"))),
                             ui::Icon::Warning, ui::programTitle());

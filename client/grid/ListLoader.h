@@ -100,6 +100,10 @@ struct ListDefinition {
     // given to each row as it comes, a page's rows with their page; an
     // invalid colour leaves the row as it is.
     std::function<QColor(const spread::SpreadGrid *grid, int row)> rowColor;
+    // Captions of the layout that the window's own code reads (its totals,
+    // its saves): with the layout's columns, one the user's layout hides or
+    // leaves out is read all the same into a hidden column.
+    QStringList neededCaptions;
     // Grid columns (1..) the list keeps hidden: hidden as the rows are
     // filled, so that a reload neither shows them for a moment nor
     // measures them.

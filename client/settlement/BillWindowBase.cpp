@@ -190,6 +190,7 @@ bool BillWindowBase::loadFeeRows(const QString &from, const QString &orderBy, co
     def.intoGridColumns = append;
     def.appendRows = append;
     def.activateFirstRow = !append;
+    def.neededCaptions = m_neededFields;
     grid::ListRequest request;
     request.condition = {condition, values};
     if (!grid::ListLoader(def).load(m_bill.grid, request))

@@ -202,6 +202,11 @@ protected:
 
     BillControls m_bill;
     QString m_gridLayout;
+    // The lines' fields the window's figures, totals and saves read: the
+    // list reads them whatever columns the user's layout shows.
+    QStringList m_neededFields{QStringLiteral("费用号"),   QStringLiteral("收支"),     QStringLiteral("币种"),
+                               QStringLiteral("金额"),     QStringLiteral("结算币种"), QStringLiteral("结算汇率"),
+                               QStringLiteral("结算金额")};
     core::RecordMapper m_mapper;
     bool m_hasSaved = false;
     bool m_loading = false;

@@ -49,6 +49,8 @@ frmStatementAccount::frmStatementAccount(QWidget *parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmStatementAccount"));
     auto *u = m_ui.get();
+    // What is owed is added from the lines' yuan figures.
+    m_neededFields << QStringLiteral("RMB");
 
     m_unit = new basedata::clsActorOperatorNew(this);
     m_unit->strType = grid::frmSearchSmall::Customer;

@@ -255,11 +255,14 @@ QMap<QString, QString> tableColumns(db::Connection &c, bool keysOnly = false)
 
 // The tables the upgrade's own files update or delete from: there a row is
 // kept when its key is (the number of rows, for a table without one).
-QStringList tablesTheUpgradeChanges()
+// The tables whose rows the upgrade's files write (pattern: UPDATE or
+// DELETE FROM), or that they drop (DROP TABLE: rows the database derived and
+// no longer keeps).
+QStringList tablesTheUpgrade(const QString &pattern)
 {
     QStringList out;
     const QString folder = qEnvironmentVariable("VT_SOURCE_DIR") + QStringLiteral("/db/schema");
-    const QRegularExpression write(QStringLiteral("\\b(?:UPDATE|DELETE\\s+FROM)\\s+([a-z_][a-z0-9_.]*)"),
+    const QRegularExpression write(QStringLiteral("\\b(?:%1)\\s+([a-z_][a-z0-9_.]*)").arg(pattern),
                                    QRegularExpression::CaseInsensitiveOption);
     for (const QString &name : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files)) {
         if (name.section(QLatin1Char('_'), 0, 0).toInt() <= kPreviousRelease)
@@ -273,6 +276,8 @@ QStringList tablesTheUpgradeChanges()
     out.removeDuplicates();
     return out;
 }
+QStringList tablesTheUpgradeChanges() { return tablesTheUpgrade(QStringLiteral("UPDATE|DELETE\\s+FROM")); }
+QStringList tablesTheUpgradeDrops() { return tablesTheUpgrade(QStringLiteral("DROP\\s+TABLE")); }
 
 // The rows' hashes per table; a table or column gone is named in *missing.
 RowPrints rowPrints(db::Connection &c, const QMap<QString, QString> &columns, QStringList *missing)
@@ -544,6 +549,8 @@ private slots:
         // Rows whole; by their keys where the upgrade's files change them.
         previousColumns = tableColumns(c);
         QVERIFY(previousColumns.size() > 100);
+        for (const QString &table : tablesTheUpgradeDrops())
+            previousColumns.remove(table);
         const QMap<QString, QString> keys = tableColumns(c, true);
         const QStringList changed = tablesTheUpgradeChanges();
         QVERIFY2(changed.contains(QStringLiteral("inf_role_mode")), qPrintable(changed.join(u',')));

@@ -208,19 +208,8 @@ private slots:
                       QStringLiteral("f_jzmx_done"), {}};
         QTest::newRow("10 balances written by hand")
             << test::SqlAttack{{}, {QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202611'")}, QStringLiteral("f_jzmx"), {}};
-        // The kept conversion factors and the line fill's own mark are the
-        // database's: typed in, they would change every bill's figures.
-        QTest::newRow("conversion factor typed over")
-            << test::SqlAttack{{}, {QStringLiteral("UPDATE settle_conversion_factor SET factor = factor * 2")},
-                      QStringLiteral("settle_conversion_factor"), {}};
-        QTest::newRow("conversion factor seeded for a day to come")
-            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO settle_conversion_factor (fromcur, tocur, day, factor) "
-                                          "VALUES ('CNY', 'USD', current_date + 400, 1)")},
-                      QStringLiteral("settle_conversion_factor"), {}};
-        QTest::newRow("conversion factors deleted")
-            << test::SqlAttack{{}, {QStringLiteral("DELETE FROM settle_conversion_factor")}, QStringLiteral("settle_conversion_factor"), {}};
-        QTest::newRow("conversion factors emptied")
-            << test::SqlAttack{{}, {QStringLiteral("TRUNCATE settle_conversion_factor")}, QStringLiteral("settle_conversion_factor"), {}};
+        // The line fill's own mark counts only inside the fill: typed in by
+        // hand it does not keep a line off its conversion.
         QTest::newRow("bill line typed over under the line fill's mark")
             << test::SqlAttack{{}, {QStringLiteral("SET LOCAL vt.line_amounts_filling = 'on'"),
                            QStringLiteral("UPDATE bus_accountdetail SET settledamount = settledamount + 100 "

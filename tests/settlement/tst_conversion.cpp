@@ -55,7 +55,6 @@ const QStringList kAllowedObjects = {
     QStringLiteral("settle_rate_entries"),           // the routine's choice of the entry valid on a day
     QStringLiteral("autoexchgrate"),                 // a fee's kept copy of the entries chosen above
     QStringLiteral("inf_exchangerate_check_period"), // the table's own guard of its periods
-    QStringLiteral("settle_conversion_factors_rates"), // the days a changed entry touches
     QStringLiteral("vw_exchgrate"),                  // the table's face, for the editor's lists
     QStringLiteral("settle_hold_rates"),             // locks it, reads nothing: a save converts at one set of rates
 };

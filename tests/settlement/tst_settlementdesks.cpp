@@ -543,37 +543,34 @@ private slots:
             "FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0 "
             "JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ? GROUP BY a.accountid");
         const QString shown = QStringLiteral("SELECT round(核销金额, 2)::numeric(19,2)::text FROM vw_account1 WHERE 帐单号 = ?");
-        const QString stale = QStringLiteral("SELECT count(*) FROM settle_conversion_factor "
-                                             "WHERE factor IS DISTINCT FROM settle_conversion(fromcur, tocur, day)");
-        const QString kept = QStringLiteral("SELECT count(*) FROM settle_conversion_factor f JOIN bus_account a "
-                                            "ON f.tocur = a.accountcurr AND f.day = a.operatordate::date "
-                                            "WHERE a.accountid = ? AND f.fromcur IN ('CNY', 'USD')");
-        QCOMPARE(feeCount(stale), 0);
+        // Rows this session has written outside the rate and currency
+        // tables (counted until the statistics are sent, so compared before
+        // and after within one transaction).
+        const QString elsewhere = QStringLiteral(
+            "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0)::int FROM pg_stat_xact_user_tables "
+            "WHERE relname NOT IN ('inf_exchangerate', 'inf_currencykind')");
         QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
         const QString before = feeValue(shown, {bill});
         {
             db::Transaction tx(core::Db());
             QVERIFY(tx.started());
+            const int writtenBefore = feeCount(elsewhere);
             QVERIFY(feeExec(change));
             // A rate or currency edit leaves the stored bill's figure; a
             // bill moved converts its lines again.
-            if (!change.startsWith(QStringLiteral("UPDATE bus_account")))
+            // A rate or currency edit writes its own rows only: nothing
+            // derived from the rates is rewritten, so it costs what the
+            // bare statement costs.
+            if (!change.startsWith(QStringLiteral("UPDATE bus_account"))) {
                 QCOMPARE(feeValue(shown, {bill}), before);
-            QCOMPARE(feeCount(stale), 0);
-            // Every fee in another currency than the bill's is read through a kept factor.
-            QCOMPARE(feeCount(kept, {bill}),
-                     feeCount(QStringLiteral("SELECT count(*) FROM bus_accountdetail d JOIN bus_expense e "
-                                             "ON e.expenseid = d.expenseid JOIN bus_account a ON a.accountid = d.accountid "
-                                             "WHERE d.accountid = ? AND e.expensecurrid <> a.accountcurr"),
-                              {bill}));
+                QCOMPARE(feeCount(elsewhere) - writtenBefore, 0);
+            }
             QCOMPARE(feeValue(QStringLiteral("SELECT round(settle_conversion('USD', accountcurr, operatordate::date), 8)::text "
                                              "FROM bus_account WHERE accountid = ?"),
                               {bill}),
                      dollarFactor);
             QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
         }
-        // Rolled back: the factors are those of the rates as they were.
-        QCOMPARE(feeCount(stale), 0);
         QCOMPARE(feeValue(shown, {bill}), feeValue(converted, {bill}));
     }
 

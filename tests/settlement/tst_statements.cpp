@@ -7,6 +7,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFeeYw.h"
+#include "client/grid/GridLayout.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/settlement/StatementRecords.h"
 #include "client/settlement/StatementRoutines.h"
@@ -270,6 +271,57 @@ private slots:
     }
 
     // ------------------------------------------------------------ window
+
+    // A user's layout that hides or leaves out a column the window reads
+    // changes no figure: the grid holds it all the same, hidden.
+    void owedWhateverColumnsAreShown_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("leftOut");
+        for (const char *caption : {"RMB", "收支", "费用号"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 hidden").arg(QString::fromUtf8(caption))))
+                << QString::fromUtf8(caption) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 left out").arg(QString::fromUtf8(caption))))
+                << QString::fromUtf8(caption) << true;
+        }
+    }
+    void owedWhateverColumnsAreShown()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, leftOut);
+        QString error;
+        std::vector<grid::GridModeRow> all;
+        {
+            grid::LocalGridLayout local(core::login().userId);
+            QVERIFY(local.exists() || grid::CreateLocalGridFile(kStatementGridLayout));
+            const auto rows = local.rows(kStatementGridLayout, &error);
+            QVERIFY2(rows && !rows->empty(), qPrintable(error));
+            all = *rows;
+            std::vector<grid::GridModeRow> own;
+            for (grid::GridModeRow r : all) {
+                if (r.cName == caption && leftOut)
+                    continue;
+                if (r.cName == caption)
+                    r.visible = 0;
+                own.push_back(r);
+            }
+            QVERIFY(std::any_of(all.begin(), all.end(), [&](const grid::GridModeRow &r) { return r.cName == caption; }));
+            QVERIFY2(local.replaceRows(kStatementGridLayout, own, &error), qPrintable(error));
+        }
+        const auto restore = qScopeGuard([&] {
+            QString e;
+            QVERIFY2(grid::LocalGridLayout(core::login().userId).replaceRows(kStatementGridLayout, all, &e), qPrintable(e));
+        });
+        test::MessageRecorder rec;
+        auto w = newStatement(QStringLiteral("C001"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币,扣除已核销): 765.34"));
+        QCOMPARE(w->ui()->lblSum->text(), kOwedC001);
+        QCOMPARE(w->GridFees().join(u','), QStringLiteral("K1,K7,K2"));
+        const int col = w->Grid1()->columnOfField(caption);
+        QVERIFY(col > 0);
+        QVERIFY(w->Grid1()->ColHidden(col));
+    }
 
     // The unit's live receivables of any job that are not fully written
     // off; the total, its type and the amount owed in capitals.
