@@ -743,7 +743,8 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         s.Confirm();
-        QCOMPARE(rec.count(), 2);
+        // Refused before the question.
+        QCOMPARE(rec.count(), 1);
         QVERIFY(rec.lastText().contains(QStringLiteral("已作废")));
         QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("0"));
     }
