@@ -156,6 +156,24 @@ bool allowedByBusiness(const QString &jobNumber, const QString &type)
     return false;
 }
 
+// The business half of the job rule alone: a stored job of a business the
+// user works in; a job not stored has none to ask.
+bool jobBusinessAllows(const QString &jobNumber)
+{
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
+        refusedFor(LastRefusal::ReadFailed);
+        return false;
+    }
+    auto rs = Db().query(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {jobNumber});
+    if (!rs) {
+        showRightsError(Db().lastError().message, QString());
+        refusedFor(LastRefusal::ReadFailed);
+        return false;
+    }
+    return rs->eof() || allowedByBusiness(jobNumber, rs->text(QStringLiteral("ywlx")));
+}
+
 // A job may be worked on: of a business the user works in, open by its
 // state and not locked by its business's rule (unless the user may change
 // locked jobs). A job not stored has none of these to ask.
@@ -284,13 +302,25 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     return false;
 }
 
-bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs)
+bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs, JobRule rule)
 {
     if (!CheckCmdRight(moduleCode, letters))
         return false;
-    for (const QString &job : jobs)
-        if (!job.trimmed().isEmpty() && !CheckCmdRight(moduleCode, letters, job.trimmed()))
+    for (const QString &job : jobs) {
+        if (job.trimmed().isEmpty())
+            continue;
+        if (rule == JobRule::BusinessStateAndLock) {
+            if (!CheckCmdRight(moduleCode, letters, job.trimmed()))
+                return false;
+            continue;
+        }
+        g_readFailureShown = false;
+        if (!jobBusinessAllows(job.trimmed())) {
+            if (!g_readFailureShown)
+                ShowRefusal();
             return false;
+        }
+    }
     return true;
 }
 

@@ -35,8 +35,13 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
 
 // The same over every job a command's rows belong to (the jobs of the fees
 // a statement takes on or gives up): the right once, then each job, the
-// first refusal shown. No job: the right alone.
-bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs);
+// first refusal shown. No job: the right alone. A command that stays open
+// on closed and locked jobs (an invoice's void frees their fees) asks each
+// job's business alone.
+enum class JobRule { BusinessStateAndLock, BusinessOnly };
+bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs,
+                          JobRule rule = JobRule::BusinessStateAndLock);
+
 
 // The job half of HasCmdRight alone, for a command whose own right is asked
 // elsewhere or not at all: false when the job's business is not the user's,
