@@ -324,6 +324,29 @@ bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, con
     return true;
 }
 
+bool JobRuleCondition(const QString &jobExpression, QString &condition, QVariantList &params)
+{
+    g_readFailureShown = false;
+    if (!loadRights())
+        return false;
+    // The business types whose module the user holds a right of.
+    QStringList types;
+    for (const char *type : {"空运出口", "空运进口", "海运出口", "海运进口"})
+        if (HasModuleRight(BusinessModuleOfType(QString::fromUtf8(type))))
+            types << QString::fromUtf8(type);
+    const bool override = HasCmdRight(kJobLockModule, kJobLockOverride);
+    if (g_readFailureShown)
+        return false;
+    condition = QStringLiteral("(coalesce(trim(%1), '') = '' OR NOT EXISTS (SELECT 1 FROM a_gzzb jr WHERE jr.ywlsh = %1)"
+                               " OR EXISTS (SELECT 1 FROM a_gzzb jr WHERE jr.ywlsh = %1"
+                               " AND trim(coalesce(jr.ywlx, ''))::text = ANY (CAST(? AS text[]))"
+                               " AND coalesce(trim(jr.gzhztmc), '')::text NOT IN (?, ?)"
+                               " AND (? OR NOT b_joblocked(jr.ywlsh))))")
+                    .arg(jobExpression);
+    params << QLatin1Char('{') + types.join(QLatin1Char(',')) + QLatin1Char('}') << kFinished << kCancelled << override;
+    return true;
+}
+
 bool JobAllowsCommands(const QString &jobNumber)
 {
     g_readFailureShown = false;

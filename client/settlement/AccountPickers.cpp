@@ -162,6 +162,12 @@ bool frmAccSelect1::Cmd_S_Click()
     // Money in cents, as the fee lists show it.
     def.textRules = fees::feeTextRules();
     def.fixed.sql = fixedCondition();
+    // Only fees of jobs the user may work on, as the document's save asks
+    // them: none is listed that the save would refuse.
+    QString jobRule;
+    if (!core::JobRuleCondition(QStringLiteral("consigncode"), jobRule, def.fixed.values))
+        return false;
+    def.fixed.sql += QStringLiteral(" AND ") + jobRule;
     grid::ListRequest request;
     std::optional<grid::ListFilter> condition = searchCondition();
     if (!condition)
