@@ -254,11 +254,8 @@ void FrmYHJSLB::DeleteUser()
         return;
     if (!requireUsersRight(QStringLiteral("D")))
         return;
-    if (ui::showMessage(QStringLiteral("确实要删除该用户吗？"), ui::Icon::Warning, ui::kDefaultTitle,
-                        ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
     // The user as the list shows it: one another desk renamed or removed
-    // since is named, not deleted.
+    // since is named, not deleted, before the question.
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shownListRow(fpSpread1, row, QStringLiteral("用户“%1”").arg(id), QStringLiteral("inf_user"),
                                            QStringLiteral("userid"), id, {{2, QStringLiteral("用户全称"), QStringLiteral("r.cname")},
@@ -272,7 +269,13 @@ void FrmYHJSLB::DeleteUser()
             }
             why = lockOutText();
             return why.isEmpty();
+        },
+        [] {
+            return ui::showMessage(QStringLiteral("确实要删除该用户吗？"), ui::Icon::Warning, ui::kDefaultTitle, ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showDataError(done.message);
         return;
@@ -308,9 +311,6 @@ void FrmYHJSLB::DeleteRole()
     const QString name = activeCell(fpSpread2, 2);
     if (!requireUsersRight(QStringLiteral("D")))
         return;
-    if (ui::showMessage(QStringLiteral("确实要删除角色名称为：") + name + QStringLiteral("吗？"), ui::Icon::Warning,
-                        QStringLiteral("系统提示："), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
     // The role's grants go with it, so that neither its menus nor its
     // rights stay with the users who held it.
     const core::PressResult done = core::PressOnShownRow(
@@ -328,7 +328,14 @@ void FrmYHJSLB::DeleteRole()
             }
             why = lockOutText();
             return why.isEmpty();
+        },
+        [&name] {
+            return ui::showMessage(QStringLiteral("确实要删除角色名称为：") + name + QStringLiteral("吗？"), ui::Icon::Warning,
+                                   QStringLiteral("系统提示："), ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showDataError(done.message);
         return;

@@ -794,14 +794,15 @@ void FrmActor::VoidCustomer()
         showCustomerNote(QStringLiteral("客户编码不能为空！"));
         return;
     }
-    if (!askCustomer(QStringLiteral("确实要作废该客户资料吗？")))
-        return;
     // The customer as the window loaded it: one another desk changed since
-    // is named, not voided.
+    // is named, not voided, before the question.
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("作废"), shownCustomer(), core::RecordWork<CustomerState>([&code](CustomerState &state) {
             return state.SetVoided(code, true);
-        }));
+        }),
+        [] { return askCustomer(QStringLiteral("确实要作废该客户资料吗？")); });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showCustomerError(done.message);
         return;
@@ -836,15 +837,17 @@ void FrmActor::AuditCustomer()
         showCustomerNote(QStringLiteral("客户编码不能为空！"));
         return;
     }
-    if (!askCustomer(QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？")))
-        return;
     // Audited as the window shows it: a credit limit or any other field
-    // another desk changed since is named, and nothing audited.
+    // another desk changed since is named, and nothing audited, before the
+    // question.
     QString when;
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("审核"), shownCustomer(), core::RecordWork<CustomerState>([&code, &when](CustomerState &state) {
             return state.Audit(code, core::login().userName, when);
-        }));
+        }),
+        [] { return askCustomer(QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？")); });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showCustomerError(done.message);
         return;

@@ -317,10 +317,9 @@ void FrmKHLL::voidRow()
     const bool complaint = complaintMode();
     if (!core::CheckCmdRight(complaint ? kComplaintModule : kCustomerModule, QStringLiteral("D")))
         return;
-    if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
-        return;
     // The row as the list shows it: one another desk changed since is
-    // named and kept, one voided or removed since is no longer there.
+    // named and kept, one voided or removed since is no longer there; both
+    // before the question.
     core::ShownRow shown = shownRow(row);
     shown.goneColumn = QStringLiteral("sc");
     shown.goneValue = QStringLiteral("1");
@@ -332,7 +331,11 @@ void FrmKHLL::voidRow()
             return true;
         why = (complaint ? complaintRow.lastError() : customerRow.lastError()).message;
         return false;
+    }, [complaint] {
+        return askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？"));
     });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showCustomerError(done.message, QStringLiteral("系统提示："));
         return;
@@ -349,16 +352,17 @@ void FrmKHLL::reactivateRow()
         core::ShowNoRight();
         return;
     }
-    if (!askCustomer(QStringLiteral("确实要启用该客户资料吗？")))
-        return;
-    // The customer as the list shows it, as 作废 does.
+    // The customer as the list shows it, as 作废 does, before the question.
     const QString key = Grid1->GetText(1, row);
     core::ShownRow shown = shownRow(row);
     shown.goneText = QStringLiteral("该客户资料已不存在！");
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("启用"), shown, core::RecordWork<CustomerState>([&key](CustomerState &customerRow) {
             return customerRow.SetVoided(key, false);
-        }));
+        }),
+        [] { return askCustomer(QStringLiteral("确实要启用该客户资料吗？")); });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showCustomerError(done.message, QStringLiteral("系统提示："));
         return;

@@ -224,10 +224,8 @@ void FrmKHTSCL::DeleteComplaint()
         showCustomerError(QStringLiteral("该条客户投诉信息已不存在！"));
         return;
     }
-    if (!askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")))
-        return;
     // The complaint as loaded or last saved: one another desk changed or
-    // deleted since is named, not deleted.
+    // deleted since is named, not deleted, before the question.
     core::ShownRow shown = core::ShownRecordRow(m_complaint, QStringLiteral("客户投诉“%1”").arg(number.trimmed()));
     // Deleted elsewhere since: the delete's own check says so.
     shown.stateFields = {QStringLiteral("删除")};
@@ -236,7 +234,10 @@ void FrmKHTSCL::DeleteComplaint()
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<Complaint>([&number](Complaint &row) {
             return row.SetVoided(number);
-        }));
+        }),
+        [] { return askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")); });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         showCustomerError(done.message);
         return;

@@ -560,14 +560,14 @@ void FrmPB::DeleteConsolidation()
     }
     if (!writeAllowed(QStringLiteral("D")))
         return;
-    if (ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
-                        ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return;
     QStringList members;
     for (int i = 0; i < item->childCount(); ++i)
         members << item->child(i)->text(0);
-    if (!DelCon(item->text(0), members))
+    if (!DelCon(item->text(0), members, [] {
+            return ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
+                                   ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
+        }))
         return;
     delete item;
     fpSpread2->setMaxRows(0);
@@ -579,7 +579,7 @@ void FrmPB::DeleteConsolidation()
     ui::showMessage(QStringLiteral("删除成功"), ui::Icon::Information, kPbTitle);
 }
 
-bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers)
+bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const std::function<bool()> &ask)
 {
     // The consolidation as shown: its members (compared by the delete), and
     // where the grid shows its containers, those and their load-plan lines.
@@ -596,7 +596,9 @@ bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers)
         const ConsolidationResult r = cargo::DeleteConsolidation(number, shownMembers);
         why = r.error;
         return r.ok;
-    });
+    }, ask);
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         ui::showMessage(QStringLiteral("删除出错\n") + done.message, ui::Icon::Warning, kPbTitle);
         return false;

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,7 +85,9 @@ public:
     void NewConsolidation();
     void setDefaultMember();
     void DeleteConsolidation();
-    bool DelCon(const QString &number, const QStringList &shownMembers);
+    // The consolidation deleted as shown; a question (ask) is asked once it
+    // is checked, No giving false with nothing said.
+    bool DelCon(const QString &number, const QStringList &shownMembers, const std::function<bool()> &ask = {});
     void CreateMasterBill();
     void ShowFees();
     // True when the grid's rows were stored.

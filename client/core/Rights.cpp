@@ -156,6 +156,24 @@ bool allowedByBusiness(const QString &jobNumber, const QString &type)
     return false;
 }
 
+// The business half of the job rule alone: a stored job of a business the
+// user works in; a job not stored has none to ask.
+bool jobBusinessAllows(const QString &jobNumber)
+{
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
+        refusedFor(LastRefusal::ReadFailed);
+        return false;
+    }
+    auto rs = Db().query(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {jobNumber});
+    if (!rs) {
+        showRightsError(Db().lastError().message, QString());
+        refusedFor(LastRefusal::ReadFailed);
+        return false;
+    }
+    return rs->eof() || allowedByBusiness(jobNumber, rs->text(QStringLiteral("ywlx")));
+}
+
 // A job may be worked on: of a business the user works in, open by its
 // state and not locked by its business's rule (unless the user may change
 // locked jobs). A job not stored has none of these to ask.
@@ -284,13 +302,48 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     return false;
 }
 
-bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs)
+bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs, JobRule rule)
 {
     if (!CheckCmdRight(moduleCode, letters))
         return false;
-    for (const QString &job : jobs)
-        if (!job.trimmed().isEmpty() && !CheckCmdRight(moduleCode, letters, job.trimmed()))
+    for (const QString &job : jobs) {
+        if (job.trimmed().isEmpty())
+            continue;
+        if (rule == JobRule::BusinessStateAndLock) {
+            if (!CheckCmdRight(moduleCode, letters, job.trimmed()))
+                return false;
+            continue;
+        }
+        g_readFailureShown = false;
+        if (!jobBusinessAllows(job.trimmed())) {
+            if (!g_readFailureShown)
+                ShowRefusal();
             return false;
+        }
+    }
+    return true;
+}
+
+bool JobRuleCondition(const QString &jobExpression, QString &condition, QVariantList &params)
+{
+    g_readFailureShown = false;
+    if (!loadRights())
+        return false;
+    // The business types whose module the user holds a right of.
+    QStringList types;
+    for (const char *type : {"空运出口", "空运进口", "海运出口", "海运进口"})
+        if (HasModuleRight(BusinessModuleOfType(QString::fromUtf8(type))))
+            types << QString::fromUtf8(type);
+    const bool override = HasCmdRight(kJobLockModule, kJobLockOverride);
+    if (g_readFailureShown)
+        return false;
+    condition = QStringLiteral("(coalesce(trim(%1), '') = '' OR NOT EXISTS (SELECT 1 FROM a_gzzb jr WHERE jr.ywlsh = %1)"
+                               " OR EXISTS (SELECT 1 FROM a_gzzb jr WHERE jr.ywlsh = %1"
+                               " AND trim(coalesce(jr.ywlx, ''))::text = ANY (CAST(? AS text[]))"
+                               " AND coalesce(trim(jr.gzhztmc), '')::text NOT IN (?, ?)"
+                               " AND (? OR NOT b_joblocked(jr.ywlsh))))")
+                    .arg(jobExpression);
+    params << QLatin1Char('{') + types.join(QLatin1Char(',')) + QLatin1Char('}') << kFinished << kCancelled << override;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // guard. Every check refuses when it cannot read what it needs.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace vt::core {
 
@@ -35,8 +36,20 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
 
 // The same over every job a command's rows belong to (the jobs of the fees
 // a statement takes on or gives up): the right once, then each job, the
-// first refusal shown. No job: the right alone.
-bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs);
+// first refusal shown. No job: the right alone. A command that stays open
+// on closed and locked jobs (an invoice's void frees their fees) asks each
+// job's business alone.
+enum class JobRule { BusinessStateAndLock, BusinessOnly };
+bool CheckCmdRightForJobs(const QString &moduleCode, const QString &letters, const QStringList &jobs,
+                          JobRule rule = JobRule::BusinessStateAndLock);
+
+// The job rule of HasCmdRight as a condition on a job number column of a
+// list (jobExpression, the program's own text): true for rows of no job
+// or of a job not stored, else the job's business is the user's, it is
+// neither finished nor cancelled, and its rule has not locked it unless
+// the user may change locked jobs. Its values are appended to params.
+// False when the user's rights cannot be read (shown).
+bool JobRuleCondition(const QString &jobExpression, QString &condition, QVariantList &params);
 
 // The job half of HasCmdRight alone, for a command whose own right is asked
 // elsewhere or not at all: false when the job's business is not the user's,

@@ -298,10 +298,14 @@ bool frmFee::AuditFeeRow(int direction, int row)
         return false;
     if (!rowAllowed(direction, FinAudit, row))
         return false;
-    if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
-        return false;
+    // An unconfirmed fee's question comes once the fee as shown holds.
+    std::function<bool()> ask;
+    if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1"))
+        ask = [] { return core::ConfirmUnconfirmedFeeAudit(); };
     const core::ShownRow shown = shownFeeRow(g, row);
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1));
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1), ask);
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return false;
@@ -515,21 +519,25 @@ void frmFee::DeleteSelectedFee(int direction)
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFinTitle);
         return;
     }
-    if (ui::showMessage(QStringLiteral("您确定要删除当前") + typeName + QStringLiteral("费用吗?"), ui::Icon::Warning,
-                        kFinTitle, ui::Buttons::OkCancel)
-        != ui::Answer::Ok)
-        return;
-    // Checked again with the fee locked, against what the row shows; rate
-    // rows, fee and write-offs go together or not at all.
+    // Checked again with the fee locked, against what the row shows (before
+    // the question); rate rows, fee and write-offs go together or not at all.
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("删除"), shownFeeRow(g, row), [&stored, &feeNo](QString &reason) {
+        QStringLiteral("删除"), shownFeeRow(g, row),
+        [&stored, &feeNo](QString &reason) {
             if (stored.DeleteWithRatesAndWriteOffs(feeNo))
                 return true;
             reason = stored.lastError().message;
             if (reason.isEmpty())
                 reason = QStringLiteral("已经审核，不能删除");
             return false;
+        },
+        [&typeName] {
+            return ui::showMessage(QStringLiteral("您确定要删除当前") + typeName + QStringLiteral("费用吗?"), ui::Icon::Warning,
+                                   kFinTitle, ui::Buttons::OkCancel)
+                   == ui::Answer::Ok;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;

@@ -702,8 +702,12 @@ void frmFeeEdit::DeleteGridRow(int direction)
         core::ShowRefusal();
         return;
     }
-    if (ui::showMessage(QStringLiteral("是否删除费用！"), ui::Icon::Warning, QStringLiteral("提示"), ui::Buttons::OkCancel)
-        != ui::Answer::Ok)
+    const auto ask = [] {
+        return ui::showMessage(QStringLiteral("是否删除费用！"), ui::Icon::Warning, QStringLiteral("提示"), ui::Buttons::OkCancel)
+               == ui::Answer::Ok;
+    };
+    // A stored fee is asked about once it is checked as shown.
+    if (feeNo.isEmpty() && !ask())
         return;
     bus_expense::Collection found;
     bus_expense fee;
@@ -750,7 +754,9 @@ void frmFeeEdit::DeleteGridRow(int direction)
                 return true;
             reason = stored.lastError().message;
             return false;
-        });
+        }, ask);
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
         return;

@@ -22,6 +22,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
 #include <QTimer>
 
 #include <functional>
@@ -327,18 +328,22 @@ void frmFeeYw::DeleteFeeRow(int direction)
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFeeYwTitle);
         return;
     }
-    if (ui::showMessage(QStringLiteral("是否确认删除？"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
-        != ui::Answer::Ok)
-        return;
     // The fee as the row shows it, held while its write-offs are cancelled
-    // with it in one transaction.
+    // with it in one transaction; checked as shown before the question.
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("删除"), shownFeeRow(gridOf(direction), row), [&stored, &feeNo](QString &reason) {
+        QStringLiteral("删除"), shownFeeRow(gridOf(direction), row),
+        [&stored, &feeNo](QString &reason) {
             if (stored.DeleteWithWriteOffs(feeNo))
                 return true;
             reason = stored.lastError().message;
             return false;
+        },
+        [] {
+            return ui::showMessage(QStringLiteral("是否确认删除？"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
+                   == ui::Answer::Ok;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
         return;
@@ -459,11 +464,13 @@ void frmFeeYw::ConfirmAll(int direction)
                             ui::Icon::Information, kFeeYwTitle);
         return;
     }
-    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    // Each fee confirmed as shown, or named with why not.
+    // Each fee checked as shown before the question, then confirmed, or
+    // named with why not.
     const std::vector<core::PressResult> results = core::PressOnShownRows(
-        QStringLiteral("业务确认"), rows, [&](size_t i) { return confirmWork(feeNos[int(i)], 1); });
+        QStringLiteral("业务确认"), rows, [&](size_t i) { return confirmWork(feeNos[int(i)], 1); },
+        [&question] { return ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes; });
+    if (std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.outcome == core::PressResult::Declined; }))
+        return;
     bool all = true;
     for (size_t i = 0; i < results.size(); ++i) {
         if (results[i].done()) {
@@ -508,10 +515,9 @@ void frmFeeYw::VoidBill()
     }
     if (!core::CheckCmdRight(kBillModule, QStringLiteral("D"), m_job))
         return;
-    if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
-        != ui::Answer::Ok)
-        return;
-    feeWindowLinks().voidBill(ShownBillRow(g, row));
+    feeWindowLinks().voidBill(ShownBillRow(g, row), [] {
+        return ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel) == ui::Answer::Ok;
+    });
     // The bills as stored now, done or refused: the void took the bill's
     // lines off, and another desk may have voided or confirmed one.
     core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); });
@@ -530,9 +536,9 @@ void frmFeeYw::ConfirmBill(bool on)
         return;
     if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job))
         return;
-    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    feeWindowLinks().confirmBill(ShownBillRow(g, row), on);
+    feeWindowLinks().confirmBill(ShownBillRow(g, row), on, [&question] {
+        return ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
+    });
     core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); }); // the bills as stored now
 }
 

@@ -47,9 +47,10 @@ struct FeeWindowLinks {
     core::Opener<void(QWidget *parent, const QString &job)> newBill;
     core::Opener<void(QWidget *parent, const QString &job, const QString &accountId)> openBill;
     // The bill void (fees released, one transaction, its own messages) and
-    // the customer confirmation; true when done.
-    core::Opener<bool(const core::ShownRow &bill)> voidBill;
-    core::Opener<bool(const core::ShownRow &bill, bool confirmed)> confirmBill;
+    // the customer confirmation; true when done. The question is asked once
+    // the bill is checked as shown.
+    core::Opener<bool(const core::ShownRow &bill, const std::function<bool()> &ask)> voidBill;
+    core::Opener<bool(const core::ShownRow &bill, bool confirmed, const std::function<bool()> &ask)> confirmBill;
 };
 FeeWindowLinks &feeWindowLinks();
 

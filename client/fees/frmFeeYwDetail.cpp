@@ -1286,15 +1286,20 @@ void frmFeeYwDetail::AuditFee()
         warn(QStringLiteral("已经审核,不能再审核!"));
         return;
     }
-    if (!u->chkValidateFlag->isChecked() && !core::ConfirmUnconfirmedFeeAudit())
-        return;
     const QString feeNo = u->txtExpenseID->text().trimmed();
     const bool special = u->chkbSpecial->isChecked();
     if (!core::CheckCmdRight(kFeeModule,
                              special ? QStringLiteral("C0") : (bGetOrSet == 1 ? QStringLiteral("B0") : QStringLiteral("A0")),
                              strYWLSH))
         return;
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownFee(), auditWork(feeNo, 1));
+    // An unconfirmed fee's question comes once the right and the fee as
+    // shown hold.
+    std::function<bool()> ask;
+    if (!u->chkValidateFlag->isChecked())
+        ask = [] { return core::ConfirmUnconfirmedFeeAudit(); };
+    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownFee(), auditWork(feeNo, 1), ask);
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         warn(done.message);
         return;

@@ -508,6 +508,25 @@ QStringList JobsOfFees(const QStringList &feeIdsIn, db::DbError &error)
     return jobs;
 }
 
+QStringList JobsOfDocument(const QString &aid, db::DbError &error)
+{
+    QStringList jobs;
+    if (aid.trimmed().isEmpty())
+        return jobs;
+    auto rs = Db().query(QStringLiteral("SELECT DISTINCT trim(e.consigncode) AS job FROM bus_invoiceexpense l"
+                                        " JOIN bus_expense e ON e.expenseid = l.expenseid"
+                                        " WHERE l.aid = vt_key_number(?) ORDER BY 1"),
+                         {aid.trimmed()});
+    if (!rs) {
+        error = Db().lastError();
+        return jobs;
+    }
+    for (; !rs->eof(); rs->moveNext())
+        if (const QString j = rs->text(QStringLiteral("job")); !j.isEmpty())
+            jobs << j;
+    return jobs;
+}
+
 bool FindInvoiceByJob(const QString &job, QString &aid, db::DbError &error)
 {
     aid.clear();

@@ -177,6 +177,9 @@ bool IsNoteHeader(const bus_Invoice &header);
 
 // The jobs of the listed fees, each once, in fee order.
 QStringList JobsOfFees(const QStringList &feeIds, db::DbError &error);
+// The jobs of the fees a stored document holds (those its void frees),
+// each once.
+QStringList JobsOfDocument(const QString &aid, db::DbError &error);
 
 // The AID of a document that holds a fee of the job; "" when none.
 bool FindInvoiceByJob(const QString &job, QString &aid, db::DbError &error);

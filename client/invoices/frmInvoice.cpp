@@ -943,8 +943,18 @@ void frmInvoice::VoidInvoice()
         m_mode = 1;
         return;
     }
-    // The right first: a user who may not void is not asked to confirm.
-    if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("D"))) {
+    // The right first: a user who may not void is not asked to confirm. The
+    // void frees the fees of every job on the document: each job's business
+    // must be the user's (a finished or locked job's document may still be
+    // voided).
+    db::DbError jobsError;
+    const QStringList jobs = JobsOfDocument(u->txtAID->text(), jobsError);
+    if (jobsError.isError()) {
+        ui::showMessage(jobsError.message, ui::Icon::None, QString());
+        m_mode = 1;
+        return;
+    }
+    if (!core::CheckCmdRightForJobs(kInvoiceModule, QStringLiteral("D"), jobs, core::JobRule::BusinessOnly)) {
         m_mode = 1;
         return;
     }

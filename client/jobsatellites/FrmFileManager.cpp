@@ -572,23 +572,26 @@ bool FrmFileManager::SaveDocument()
 
 bool FrmFileManager::DeleteDocument()
 {
-    if (ui::showMessage(QStringLiteral("确实要删除该文件类型吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
     if (!m_doc) {
         ui::showMessage(QStringLiteral("该文件已被其他用户删除！"), ui::Icon::Warning, kDocTitle);
         FillsPREAD();
         return false;
     }
     // The document as the window shows it: one another desk changed or
-    // removed since is named, not deleted.
+    // removed since is named, not deleted, before the question.
     const QString code = SCode.trimmed();
     core::ShownRow shown = core::ShownRecordRow(*m_doc, QStringLiteral("文件“%1”").arg(TxtFileNo->text().trimmed()));
     shown.goneText = QStringLiteral("该文件已被其他用户删除！");
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<Bus_FileManager>([&code](Bus_FileManager &doc) {
             return doc.Remove(code);
-        }));
+        }),
+        [] {
+            return ui::showMessage(QStringLiteral("确实要删除该文件类型吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
+        });
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, kDocTitle);
         FillsPREAD();

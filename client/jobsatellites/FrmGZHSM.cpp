@@ -194,12 +194,15 @@ bool FrmGZHSM::VoidNote()
         ui::showMessage(QStringLiteral("当前工作号说明非用户自己录入！因此不能作废！"), ui::Icon::Warning, QString());
         return false;
     }
-    if (ui::showMessage(QStringLiteral("确实要作废该记录吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
+    const auto ask = [] {
+        return ui::showMessage(QStringLiteral("确实要作废该记录吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
+               == ui::Answer::Yes;
+    };
     // A note the list shows voided already has nothing to write; any other
     // acts as the list shows it: one another desk changed since is named
-    // and kept, one voided or removed since is said.
+    // and kept, one voided or removed since is said, before the question.
+    if (fpSpread1->GetText(6, row).trimmed() != u"1" && !ask())
+        return false;
     if (fpSpread1->GetText(6, row).trimmed() == u"1") {
         core::ShownRow shown = grid::ShownListRow(fpSpread1, row, noteList(SJobCode), QStringLiteral("工作号说明 %1").arg(code),
                                                   QStringLiteral("bus_gzhsm"), {QStringLiteral("code")}, {code});
@@ -209,7 +212,9 @@ bool FrmGZHSM::VoidNote()
         const core::PressResult done = core::PressOnShownRow(
             QStringLiteral("作废"), shown, core::RecordWork<jobs::Bus_GZHSM>([&code](jobs::Bus_GZHSM &note) {
                 return note.Void(code);
-            }));
+            }), ask);
+        if (done.outcome == core::PressResult::Declined)
+            return false;
         if (!done.done()) {
             ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("系统提示"));
             return false;

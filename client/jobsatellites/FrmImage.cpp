@@ -443,12 +443,17 @@ bool FrmImage::DeleteAttachment()
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
-    if (ui::showMessage(QStringLiteral("确实要删除该附件吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
+    // The attachment as shown, checked before the question.
     const core::PressResult done =
         core::PressOnShownRow(QStringLiteral("删除"), pressedRow(storedActiveRow()),
-                              core::RecordWork<A_GZHFJ>([&shown](A_GZHFJ &attachment) { return attachment.Remove(shown); }));
+                              core::RecordWork<A_GZHFJ>([&shown](A_GZHFJ &attachment) { return attachment.Remove(shown); }),
+                              [] {
+                                  return ui::showMessage(QStringLiteral("确实要删除该附件吗？"), ui::Icon::Warning, QString(),
+                                                         ui::Buttons::YesNo)
+                                         == ui::Answer::Yes;
+                              });
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;

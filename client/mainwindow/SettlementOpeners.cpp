@@ -85,9 +85,11 @@ void registerSettlementOpeners()
     fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
         settlement::ShowAccountOfJob(parent, job, bill);
     };
-    fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill) { return settlement::VoidAccount(bill); };
-    fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool confirmed) {
-        return settlement::ConfirmAccount(bill, confirmed);
+    fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill, const std::function<bool()> &ask) {
+        return settlement::VoidAccount(bill, ask);
+    };
+    fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool confirmed, const std::function<bool()> &ask) {
+        return settlement::ConfirmAccount(bill, confirmed, ask);
     };
 }
 

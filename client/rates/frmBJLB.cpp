@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QToolBar>
+#include <algorithm>
 #include <set>
 
 namespace vt::rates {
@@ -336,16 +337,31 @@ bool frmBJLB::CmdFind()
     return LoadQuotationList(m_last);
 }
 
-bool frmBJLB::pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag)
+namespace {
+core::PressWork flagWork(const QString &number, QuotationFlag flag)
+{
+    return [number, flag](QString &reason) {
+        const WorkOutcome o = SetQuotationFlag(number, flag);
+        reason = o.message.isEmpty() ? o.error.message : o.message;
+        return o.ok;
+    };
+}
+} // namespace
+
+core::ShownRow frmBJLB::shownQuotation(int row, const QString &number) const
 {
     core::ShownRow shown = core::ShownGridRow(ui->g1, row, QStringLiteral("报价单 %1").arg(number), QStringLiteral("e_bjd"),
                                               {QStringLiteral("bjbh")}, {number}, listFields());
     shown.stateFields = {QStringLiteral("审核"), QStringLiteral("客户确认"), QStringLiteral("作废")};
-    const core::PressResult done = core::PressOnShownRow(command, shown, [&number, flag](QString &reason) {
-        const WorkOutcome o = SetQuotationFlag(number, flag);
-        reason = o.message.isEmpty() ? o.error.message : o.message;
-        return o.ok;
-    });
+    return shown;
+}
+
+bool frmBJLB::pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag,
+                         const std::function<bool()> &ask)
+{
+    const core::PressResult done = core::PressOnShownRow(command, shownQuotation(row, number), flagWork(number, flag), ask);
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
@@ -403,9 +419,8 @@ bool frmBJLB::AuditRow()
         ui::showMessage(may.message.isEmpty() ? may.error.message : may.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    if (!ui::askYesNo(QStringLiteral("审核报价单（") + n + QStringLiteral("）？"), ui::kDefaultTitle))
-        return false;
-    if (!pressOnRow(QStringLiteral("审核"), row, n, QuotationFlag::Audit))
+    if (!pressOnRow(QStringLiteral("审核"), row, n, QuotationFlag::Audit,
+                    [&n] { return ui::askYesNo(QStringLiteral("审核报价单（") + n + QStringLiteral("）？"), ui::kDefaultTitle); }))
         return false;
     setCell(row, QStringLiteral("审核"), QStringLiteral("1"));
     const QVariant waiting = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjd WHERE khqr = 1 AND sh = 0"));
@@ -427,9 +442,8 @@ bool frmBJLB::ConfirmRow()
     }
     if (!mayFlag(n, QuotationFlag::Confirm))
         return false;
-    if (!ui::askYesNo(QStringLiteral("报价单（") + n + QStringLiteral("）客户已确认？"), ui::kDefaultTitle))
-        return false;
-    if (!pressOnRow(QStringLiteral("确认"), row, n, QuotationFlag::Confirm))
+    if (!pressOnRow(QStringLiteral("确认"), row, n, QuotationFlag::Confirm,
+                    [&n] { return ui::askYesNo(QStringLiteral("报价单（") + n + QStringLiteral("）客户已确认？"), ui::kDefaultTitle); }))
         return false;
     setCell(row, QStringLiteral("客户确认"), QStringLiteral("1"));
     return true;
@@ -449,19 +463,30 @@ bool frmBJLB::VoidRows()
     for (int r : rows)
         if (!mayFlag(core::GetSpreadCellByField(g, r, QStringLiteral("报价编号")).trimmed(), QuotationFlag::Void))
             return false;
-    if (!ui::askYesNo(QStringLiteral("是否作废这些报价单？"), ui::kDefaultTitle))
+    // Every row as shown, checked before the question; then each voided in
+    // its own transaction, a row refused named with why.
+    std::vector<core::ShownRow> shown;
+    QStringList numbers;
+    for (int r : rows) {
+        numbers << core::GetSpreadCellByField(g, r, QStringLiteral("报价编号")).trimmed();
+        shown.push_back(shownQuotation(r, numbers.back()));
+    }
+    const std::vector<core::PressResult> results = core::PressOnShownRows(
+        QStringLiteral("作废"), shown, [&numbers](size_t i) { return flagWork(numbers[qsizetype(i)], QuotationFlag::Void); },
+        [] { return ui::askYesNo(QStringLiteral("是否作废这些报价单？"), ui::kDefaultTitle); });
+    if (std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.outcome == core::PressResult::Declined; }))
         return false;
     // From the bottom up, so that the rows above keep their numbers.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const QString n = core::GetSpreadCellByField(g, *it, QStringLiteral("报价编号")).trimmed();
-        if (!pressOnRow(QStringLiteral("作废"), *it, n, QuotationFlag::Void)) {
-            ui->lblCount->setText(QString::number(g->MaxRows()));
-            return false;
-        }
-        g->deleteRows(*it);
-    }
+    const std::vector<int> listed(rows.cbegin(), rows.cend());
+    for (size_t i = listed.size(); i-- > 0;)
+        if (results[i].done())
+            g->deleteRows(listed[i]);
     ui->lblCount->setText(QString::number(g->MaxRows()));
-    return true;
+    const bool all = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
+    if (!all)
+        ui::showMessage(results.size() == 1 ? results.front().message : core::PressSummary(QStringLiteral("作废"), shown, results),
+                        ui::Icon::Critical, ui::kDefaultTitle);
+    return all;
 }
 
 bool frmBJLB::PrintRow()

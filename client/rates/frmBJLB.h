@@ -2,11 +2,13 @@
 // "报价管理": lists the air quotations with their flags, searches them, and
 // starts the work on them: the editor, audit (first), customer confirmation
 // (second), void, print, export, the list layout and the link to jobs.
+#include "client/core/OnePress.h"
 #include "client/grid/ListLoader.h"
 #include "client/rates/QuotationWork.h"
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -80,7 +82,11 @@ private:
     bool mayFlag(const QString &number, QuotationFlag flag);
     QString activeNumber() const;
     // A flag set on a listed quotation as the row shows it; false after saying why.
-    bool pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag);
+    // The flag set on the row as shown; a question (ask) is asked once the
+    // row is checked, No giving false with nothing said.
+    bool pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag,
+                    const std::function<bool()> &ask = {});
+    core::ShownRow shownQuotation(int row, const QString &number) const;
     void setCell(int row, const QString &caption, const QString &value);
 
     std::unique_ptr<Ui::frmBJLB> ui;

@@ -162,6 +162,12 @@ bool frmAccSelect1::Cmd_S_Click()
     // Money in cents, as the fee lists show it.
     def.textRules = fees::feeTextRules();
     def.fixed.sql = fixedCondition();
+    // Only fees of jobs the user may work on, as the document's save asks
+    // them: none is listed that the save would refuse.
+    QString jobRule;
+    if (!core::JobRuleCondition(QStringLiteral("consigncode"), jobRule, def.fixed.values))
+        return false;
+    def.fixed.sql += QStringLiteral(" AND ") + jobRule;
     grid::ListRequest request;
     std::optional<grid::ListFilter> condition = searchCondition();
     if (!condition)
@@ -603,9 +609,13 @@ bool frmAccSelect::Void()
     }
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D"), *job))
         return false;
-    if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok)
-        return false;
-    if (!VoidAccount(fees::ShownBillRow(m_ui->Grid1, m_ui->Grid1->ActiveRow()))) {
+    bool declined = false;
+    if (!VoidAccount(fees::ShownBillRow(m_ui->Grid1, m_ui->Grid1->ActiveRow()), [&declined] {
+            declined = ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok;
+            return !declined;
+        })) {
+        if (declined)
+            return false;
         Search(); // the list as it is now: the reason shown may come from another desk
         return false;
     }
@@ -765,10 +775,9 @@ bool frmConsignAcc::Void()
     }
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D"), m_job))
         return false;
-    if (ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
-    const bool done = VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()));
+    const bool done = VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), [] {
+        return ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo) == ui::Answer::Yes;
+    });
     // The bills as stored now, done or refused: the void took the bill's
     // lines off, and the reason shown may come from another desk.
     core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); });
@@ -782,11 +791,11 @@ bool frmConsignAcc::Confirm(bool on)
         return false;
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), m_job))
         return false;
-    if (ui::showMessage(on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？"),
-                        ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
-    const bool done = ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on);
+    const bool done = ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on, [on] {
+        return ui::showMessage(on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？"),
+                               ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)
+               == ui::Answer::Yes;
+    });
     core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); }); // the bills as stored now
     return done;
 }

@@ -389,7 +389,7 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, QS
     return true;
 }
 
-bool VoidAccount(const core::ShownRow &shown)
+bool VoidAccount(const core::ShownRow &shown, const std::function<bool()> &ask)
 {
     const QString accountId = shown.keyValues.value(0);
     if (accountId.isEmpty() || !IsConnected())
@@ -408,8 +408,10 @@ bool VoidAccount(const core::ShownRow &shown)
         }
         failed = !RemoveAccountExpense(accountId, {}, &reason);
         return !failed;
-    });
+    }, ask);
     // One message for the act.
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (done.done())
         ui::showMessage(QStringLiteral("成功作废!"), ui::Icon::Information, QStringLiteral("提示"));
     else if (failed && done.outcome == core::PressResult::Refused)
@@ -420,7 +422,7 @@ bool VoidAccount(const core::ShownRow &shown)
     return done.done();
 }
 
-bool ConfirmAccount(const core::ShownRow &shown, bool confirmed)
+bool ConfirmAccount(const core::ShownRow &shown, bool confirmed, const std::function<bool()> &ask)
 {
     const QString accountId = shown.keyValues.value(0);
     if (accountId.isEmpty() || !IsConnected())
@@ -434,8 +436,8 @@ bool ConfirmAccount(const core::ShownRow &shown, bool confirmed)
                 return true;
             reason = bill.lastError().message;
             return false;
-        });
-    if (!done.done())
+        }, ask);
+    if (!done.done() && done.outcome != core::PressResult::Declined)
         ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
     return done.done();
 }

@@ -82,11 +82,12 @@ bool DeleteAccount(const QString &accountId, QString *reason = nullptr);
 bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {}, QString *reason = nullptr);
 // Voids the bill and releases its fees in one transaction, after reading the
 // bill under its lock: "成功作废!" and true, or the reason (voided already,
-// confirmed by the customer, ...) and nothing changed.
-bool VoidAccount(const core::ShownRow &bill);
+// confirmed by the customer, ...) and nothing changed. A question (ask) is
+// asked once the bill is checked as shown; No gives false, nothing said.
+bool VoidAccount(const core::ShownRow &bill, const std::function<bool()> &ask = {});
 // The customer's confirmation of a live bill set (or taken back); a void or
 // missing bill and a failure are shown and give false.
-bool ConfirmAccount(const core::ShownRow &bill, bool confirmed);
+bool ConfirmAccount(const core::ShownRow &bill, bool confirmed, const std::function<bool()> &ask = {});
 
 // The fee of that number, deleted ones too; nullopt for an empty number,
 // none, or an error (shown).

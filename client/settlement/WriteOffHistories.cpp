@@ -130,6 +130,12 @@ core::ShownRow shownWriteOffLine(spread::SpreadGrid *grid, int row, const std::v
                                               QStringLiteral("bus_apportion"), {QStringLiteral("aid")}, {aid});
     shown.alias = QStringLiteral("a");
     shown.stateFields = {QStringLiteral("删除标志")};
+    // The histories list live lines only: a line cancelled since (by hand
+    // or with its receipt) is its cancel's own refusal, said before the
+    // question, whether or not the grid shows the flag.
+    if (std::none_of(shown.fields.cbegin(), shown.fields.cend(),
+                     [](const core::ShownField &f) { return f.caption == QStringLiteral("删除标志"); }))
+        shown.fields.push_back({QStringLiteral("删除标志"), QStringLiteral("a.delflag"), QStringLiteral("0")});
     shown.lockFirst = [aid](QString &reason) {
         if (core::Db().query(QStringLiteral("SELECT 1 FROM bus_income i WHERE i.aid = "
                                             "(SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint) FOR UPDATE"),
@@ -318,12 +324,12 @@ int frmAmortizeHistory1::CancelMarked()
     }
     if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
         return -1;
-    if (!woAskCancel(int(marked.size())))
-        return 0;
-    // Each in its own transaction: a line another desk changed or
-    // cancelled since is named and left, the others are cancelled.
-    const std::vector<core::PressResult> results =
-        core::PressOnShownRows(QStringLiteral("取消核销"), shown, [&marked](size_t i) -> core::PressWork {
+    // Each checked as shown before the question, then in its own
+    // transaction: a line another desk changed or cancelled since is named
+    // and left, the others are cancelled.
+    const std::vector<core::PressResult> results = core::PressOnShownRows(
+        QStringLiteral("取消核销"), shown,
+        [&marked](size_t i) -> core::PressWork {
             const auto [aid, fee] = marked[qsizetype(i)];
             return [aid, fee](QString &why) {
                 Bus_Apportion line;
@@ -332,7 +338,10 @@ int frmAmortizeHistory1::CancelMarked()
                 why = line.lastError().message;
                 return false;
             };
-        });
+        },
+        [&marked] { return woAskCancel(int(marked.size())); });
+    if (std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.outcome == core::PressResult::Declined; }))
+        return 0;
     const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
     if (!ok) {
         woWarn(results.size() == 1 ? results.front().message : core::PressSummary(QStringLiteral("取消核销"), shown, results),
@@ -404,17 +413,20 @@ bool frmAmortizeHistory2::CancelCurrent()
         return false;
     if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
         return false;
-    if (!woAskCancel(1))
-        return false;
-    // The line as the grid shows it, its receipt's amount among it.
+    // The line as the grid shows it, its receipt's amount among it, checked
+    // before the question.
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid), [&aid, &fee](QString &why) {
+        QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid),
+        [&aid, &fee](QString &why) {
             Bus_Apportion line;
             if (line.DeleteByID(aid, fee, QString()))
                 return true;
             why = line.lastError().message;
             return false;
-        });
+        },
+        [] { return woAskCancel(1); });
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         woWarn(done.message, ui::Icon::Critical);
         Load(); // the receipt's lines as they are now

@@ -507,11 +507,8 @@ bool frmIncome::VoidReceipt()
         return false;
     if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("D")))
         return false;
-    if (ui::showMessage(QStringLiteral("是否作废?该作废将导致以前的费用核销删除！"), ui::Icon::Warning, kWoTip,
-                        ui::Buttons::OkCancel)
-        != ui::Answer::Ok)
-        return false;
-    // The receipt as the row shows it; its write-offs go with it.
+    // The receipt as the row shows it, checked before the question; its
+    // write-offs go with it.
     static const std::vector<std::pair<QString, QString>> fields = {
         {QStringLiteral("是否废除"), QStringLiteral("r.delflag")},
         {QStringLiteral("凭证号"), QStringLiteral("r.voucherno")},
@@ -543,7 +540,13 @@ bool frmIncome::VoidReceipt()
             return true;
         reason = !income.lastError().message.isEmpty() ? income.lastError().message : lines.lastError().message;
         return false;
+    }, [] {
+        return ui::showMessage(QStringLiteral("是否作废?该作废将导致以前的费用核销删除！"), ui::Icon::Warning, kWoTip,
+                               ui::Buttons::OkCancel)
+               == ui::Answer::Ok;
     });
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         // One message: what this desk found (voided or changed on another
         // desk), or what failed.

@@ -924,37 +924,47 @@ void frmStatementAccountSearch::Create()
     openStatement(1, QString());
 }
 
+bool frmStatementAccountSearch::mayActOnJobsOf(const QString &number) const
+{
+    // A statement's commands act on the fees of every job on it: each job's
+    // business, state and lock decide, before any question.
+    QStringList jobs;
+    bus_StatementAccount lines;
+    if (!lines.JobsOfLines(number, jobs)) {
+        BillWarn(lines.lastError().message);
+        return false;
+    }
+    return core::CheckCmdRightForJobs(kStatementModule, QStringLiteral("C"), jobs);
+}
+
 void frmStatementAccountSearch::Void()
 {
     const QString number = ActiveNumber();
     if (number.isEmpty())
         return;
-    // The void frees the lines of every job on the statement: each job's
-    // business, state and lock decide, before the question.
-    QStringList jobs;
-    bus_StatementAccount lines;
-    if (!lines.JobsOfLines(number, jobs)) {
-        BillWarn(lines.lastError().message);
-        return;
-    }
-    if (!core::CheckCmdRightForJobs(kStatementModule, QStringLiteral("C"), jobs))
+    if (!mayActOnJobsOf(number))
         return;
     spread::SpreadGrid *list = m_ui->Grid1;
     if (core::GetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废")).trimmed() == u"1") {
         BillWarn(QStringLiteral("该对帐单已经作废，不能再作废！"));
         return;
     }
-    if (ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel)
-        != ui::Answer::Ok)
-        return;
+    // The statement as listed, checked before the question.
     bus_StatementAccount statement;
-    const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("作废对帐单"), shownStatement(), [&statement, &number](QString &reason) {
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("作废对帐单"), shownStatement(),
+        [&statement, &number](QString &reason) {
             if (statement.DeleteByID(number))
                 return true;
             reason = statement.lastError().message;
             return false;
+        },
+        [] {
+            return ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel)
+                   == ui::Answer::Ok;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         // Voided on another desk since the list was loaded: the row says so now.
         if (done.message.contains(QStringLiteral("已经作废")) || done.changed.contains(QStringLiteral("作废")))
@@ -971,20 +981,24 @@ void frmStatementAccountSearch::Confirm()
     const QString number = ActiveNumber();
     if (number.isEmpty())
         return;
-    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
-        return;
-    if (ui::showMessage(QStringLiteral("确信该对帐单客户已经确认吗？"), ui::Icon::Warning, ui::programTitle(),
-                        ui::Buttons::YesNo)
-        != ui::Answer::Yes)
+    if (!mayActOnJobsOf(number))
         return;
     bus_StatementAccount statement;
-    const core::PressResult done =
-        core::PressOnShownRow(QStringLiteral("客户确认"), shownStatement(), [&statement, &number](QString &reason) {
+    const core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("客户确认"), shownStatement(),
+        [&statement, &number](QString &reason) {
             if (statement.ConfirmByID(number))
                 return true;
             reason = statement.lastError().message;
             return false;
+        },
+        [] {
+            return ui::showMessage(QStringLiteral("确信该对帐单客户已经确认吗？"), ui::Icon::Warning, ui::programTitle(),
+                                   ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return;
     if (!done.done()) {
         ui::showMessage(done.message, ui::Icon::Warning, ui::programTitle());
         return;

@@ -153,6 +153,8 @@ protected:
 
 private:
     void openStatement(int mode, const QString &number);
+    // The statement's right on every job of its lines; the refusal shown.
+    bool mayActOnJobsOf(const QString &number) const;
 
     std::unique_ptr<Ui::frmStatementAccountSearch> m_ui;
     basedata::clsActorOperatorNew *m_unit = nullptr;

@@ -379,22 +379,26 @@ bool FrmSetTask::DeleteFlowState()
         return false;
     if (systemStateRefused(QStringLiteral("该状态是系统定义状态，不可以删除!")))
         return false;
-    if (ui::showMessage(QStringLiteral("系统将删除状态：【") + Text1->text().trimmed() + QStringLiteral("】"),
-                        ui::Icon::Warning, kTitleColon, ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
     // The state as the boxes show it, read when its node was clicked: one
-    // another desk changed or voided since is named, not voided.
+    // another desk changed or voided since is named, not voided, before the
+    // question.
     if (!m_loaded || m_loaded->value(Inf_BusiFlowState::BFSIDCol) != nodeId(node)) {
         setTaskWarn(QStringLiteral("请重新选择要删除的状态！"));
         return false;
     }
     const core::ShownRow shown = core::ShownRecordRow(*m_loaded, QStringLiteral("状态【%1】").arg(Text1->text().trimmed()));
     const int id = nodeId(node).toInt();
+    const QString name = Text1->text().trimmed();
     const core::PressResult done = core::PressOnShownRow(
-        QStringLiteral("删除"), shown, core::RecordWork<Inf_BusiFlowState>([id](Inf_BusiFlowState &state) {
-            return state.Void(id);
-        }));
+        QStringLiteral("删除"), shown,
+        core::RecordWork<Inf_BusiFlowState>([id](Inf_BusiFlowState &state) { return state.Void(id); }),
+        [&name] {
+            return ui::showMessage(QStringLiteral("系统将删除状态：【") + name + QStringLiteral("】"), ui::Icon::Warning,
+                                   kTitleColon, ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
+        });
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         setTaskWarn(done.message);
         return false;

@@ -282,17 +282,14 @@ bool FrmWorkState::Confirm()
     const QString state = Combo1->currentText();
     if (!checkStateRight(state))
         return false;
-    if (ui::showMessage(QStringLiteral("系统将保存该业务的状态设置，确信吗？"), ui::Icon::Information,
-                        QStringLiteral("系统提示："), ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return false;
     // An empty choice would blank the stored state.
     if (Combo1->currentIndex() < 0) {
         workStateInfo(QStringLiteral("状态更新失败！请选择状态。"), QStringLiteral("系统提示："));
         return false;
     }
     // The job as the dialog shows it: a state another desk set since is
-    // named and nothing written; a job deleted since is said.
+    // named and nothing written; a job deleted since is said; both before
+    // the question.
     core::ShownRow shown;
     shown.name = QStringLiteral("工作号 %1").arg(TaskID);
     shown.table = QStringLiteral("a_gzzb");
@@ -308,7 +305,14 @@ bool FrmWorkState::Confirm()
     const core::PressResult done =
         core::PressOnShownRow(QStringLiteral("确认"), shown, [this, &state, stateId](QString &why) {
             return SetJobFlowState(TaskID, BustID, state, stateId, why);
+        },
+        [] {
+            return ui::showMessage(QStringLiteral("系统将保存该业务的状态设置，确信吗？"), ui::Icon::Information,
+                                   QStringLiteral("系统提示："), ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
         });
+    if (done.outcome == core::PressResult::Declined)
+        return false;
     if (!done.done()) {
         workStateInfo(QStringLiteral("状态更新失败！") + done.message, QStringLiteral("系统提示："));
         return false;

@@ -606,7 +606,8 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_jsdwxx WHERE khbm = 'KVOID'")), 0);
         rec.clear();
         a->VoidCustomer();
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"), QStringLiteral("该客户资料已经作废！")}));
+        // Said before the question: never asked and then refused.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该客户资料已经作废！")});
         QCOMPARE(box(a.get(), "txtZWQC")->text(), QStringLiteral("改名"));
         QVERIFY(exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KVOID'")));
     }
@@ -1164,7 +1165,7 @@ private slots:
             QVERIFY(removeRows());
             rec.clear();
             w->VoidCustomer();
-            QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"), says}));
+            QCOMPARE(rec.texts(), QStringList{says});
             QCOMPARE(box(w.get(), "TxtKHBM")->text(), QStringLiteral("KGONE"));
             QCOMPARE(box(w.get(), "txtZWQC")->text(), QStringLiteral("已删客户"));
         } else if (command == u"complaint") {
@@ -1175,7 +1176,7 @@ private slots:
             QVERIFY(removeRows());
             rec.clear();
             w.DeleteComplaint();
-            QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该条客户投诉信息吗？"), says}));
+            QCOMPARE(rec.texts(), QStringList{says});
             QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("投诉"));
         } else {
             FrmKHLL list;
@@ -1197,9 +1198,7 @@ private slots:
                 list.reactivateRow();
             else
                 list.voidRow();
-            QCOMPARE(rec.texts(), (QStringList{voided ? QStringLiteral("确实要启用该客户资料吗？")
-                                                      : QStringLiteral("确实要作废该客户资料吗？"),
-                                               says}));
+            QCOMPARE(rec.texts(), QStringList{says});
             QCOMPARE(list.Grid1->GetText(1, row), QStringLiteral("KGONE"));
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE khbm = 'KGONE'")), 0);
@@ -1222,7 +1221,8 @@ private slots:
         const QString version = value(QStringLiteral("SELECT xmin::text FROM d_khtscl WHERE tscode = 'TSTWICE'"));
         rec.clear();
         a.DeleteComplaint();
-        QCOMPARE(rec.texts(), (QStringList{"确实要删除该条客户投诉信息吗？", "该条客户投诉信息已经删除！"}));
+        // Refused before the question.
+        QCOMPARE(rec.texts(), QStringList{"该条客户投诉信息已经删除！"});
         QCOMPARE(value(QStringLiteral("SELECT xmin::text FROM d_khtscl WHERE tscode = 'TSTWICE'")), version);
         QCOMPARE(value(QStringLiteral("SELECT sc::text FROM d_khtscl WHERE tscode = 'TSTWICE'")), QStringLiteral("1"));
         QCOMPARE(box(&a, "TxtTSNR")->text(), QStringLiteral("投诉"));

@@ -613,6 +613,17 @@ private slots:
             QCOMPARE(rec.texts(), QStringList{direction == 0 ? QStringLiteral("没有未业务确认的应收费用，没有确认任何费用。")
                                                              : QStringLiteral("没有未业务确认的应付费用，没有确认任何费用。")});
         }
+        // A fee another desk changed since the list was read: refused,
+        // named, before any question, and not confirmed.
+        save(QStringLiteral("K_2"), QStringLiteral("JP"), QStringLiteral("CNY"), QStringLiteral("72.00"), 0);
+        auto again = openWindow(QStringLiteral("JP"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET unitprice = 73, expensesum = 73 WHERE expenseid = 'K_2'")));
+        rec.clear();
+        again->ConfirmAll(0);
+        QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("K_2")) && rec.lastText().contains(QStringLiteral("已被其他用户修改")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = 'K_2'")), QStringLiteral("0"));
     }
 
     // Confirming a payable is its own right (Q, by scope), not the list's

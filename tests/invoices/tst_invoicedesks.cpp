@@ -3,6 +3,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
 #include "platform/db/Connection.h"
 #include "client/invoices/DebitNoteWindows.h"
 #include "client/invoices/frmInvoice.h"
@@ -90,6 +91,61 @@ private slots:
         QVERIFY(!rec.texts().contains(QStringLiteral("作废成功！")));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'VS-1'")), 1);
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D3'")), fee);
+    }
+
+    // 作废 frees the fees of every job on the invoice: a user without a
+    // job's business is refused, the job named, before the question, and
+    // nothing is freed; a finished job's invoice is still voided by a user
+    // of its business.
+    void voidAsksEachJobsBusiness_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("another business's job") << "J2" << "新建" << "工作号 J2 属于“空运进口”业务，当前用户没有该业务的权限，不能进行此操作！";
+        QTest::newRow("a finished job of the user's business") << "J1" << "已结束" << "作废成功！";
+    }
+    void voidAsksEachJobsBusiness()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, state);
+        QFETCH(QString, said);
+        static int n = 0;
+        const QString fee = QStringLiteral("VB%1").arg(++n), number = QStringLiteral("VB-%1").arg(n);
+        fees::bus_expense f = test::newFee(fee, job, QStringLiteral("USD"), QStringLiteral("100.00"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        test::MessageRecorder rec;
+        QCOMPARE(test::saveDocument(number, {fee}).outcome, InvoiceSaveResult::Saved);
+        const QString aid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = ?"), {number});
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = ?"), {state, job}));
+        // A clerk of sea export who may void invoices.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES"
+                                       " (931, '00070015', ';D0;F1;F2;F3;N0;P0', 1), (931, '00210020', ';F1', 1)"
+                                       " ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('VOIDSEA', '海运', '931;', 1)"
+                                       " ON CONFLICT DO NOTHING")));
+        const QString was = core::login().userId;
+        core::editLogin().userId = QStringLiteral("VOIDSEA");
+        core::ResetRightsCache();
+        const QString before = feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = ?"), {fee});
+        frmInvoice desk;
+        QVERIFY(desk.LoadInvoice(aid));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        desk.VoidInvoice();
+        core::editLogin().userId = was;
+        core::ResetRightsCache();
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '新建' WHERE ywlsh = ?"), {job}));
+        QCOMPARE(rec.lastText(), said);
+        const bool voided = said == QStringLiteral("作废成功！");
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {number}), voided ? 0 : 1);
+        if (!voided) {
+            QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
+            QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = ?"), {fee}),
+                     before);
+        } else {
+            QCOMPARE(feeValue(QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?"), {fee}), QStringLiteral("0"));
+        }
     }
 
     // A refusal names the fields as the window labels them, never by the

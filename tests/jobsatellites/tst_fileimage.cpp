@@ -385,7 +385,8 @@ private slots:
         a.txtPath->setText(four);
         QVERIFY(!a.SaveAttachment());
         const QString gone = QStringLiteral("该附件已被其他用户删除或替换。\n本次操作未执行，请重新打开附件窗口。");
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该附件吗？"), gone, gone}));
+        // The delete is refused before its question.
+        QCOMPARE(rec.texts(), (QStringList{gone, gone}));
         QCOMPARE(stored(), QStringLiteral("1:100:0;3:300:0"));
 
         // Both desks void number 1 as they see it live: it ends void, and

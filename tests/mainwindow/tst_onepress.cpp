@@ -244,6 +244,252 @@ QString firstArgument(const QString &text, qsizetype at)
     return {};
 }
 
+// The text with its comments, string and character literals blanked (the
+// same length, so positions hold): brackets and words in them are no code.
+QString codeOnly(const QString &text)
+{
+    QString out = text;
+    enum { Code, Line, Block, Str, Chr } state = Code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = text[i], next = i + 1 < text.size() ? text[i + 1] : QChar();
+        switch (state) {
+        case Code:
+            if (c == u'/' && next == u'/')
+                state = Line;
+            else if (c == u'/' && next == u'*')
+                state = Block;
+            else if (c == u'"')
+                state = Str;
+            else if (c == u'\'' && !(i > 0 && text[i - 1].isLetterOrNumber()))
+                state = Chr;
+            else
+                continue;
+            out[i] = u' ';
+            break;
+        case Line:
+            if (c == u'\n')
+                state = Code;
+            else
+                out[i] = u' ';
+            break;
+        case Block:
+            if (c == u'*' && next == u'/') {
+                out[i] = out[i + 1] = u' ';
+                ++i;
+                state = Code;
+            } else if (c != u'\n')
+                out[i] = u' ';
+            break;
+        case Str:
+        case Chr:
+            if (c == u'\\') {
+                out[i] = u' ';
+                if (i + 1 < out.size())
+                    out[++i] = u' ';
+                break;
+            }
+            if ((state == Str && c == u'"') || (state == Chr && c == u'\''))
+                state = Code;
+            if (c != u'\n')
+                out[i] = u' ';
+            break;
+        }
+    }
+    return out;
+}
+
+// The close of the bracket opened at text[open]; the end when unmatched.
+qsizetype closingOf(const QString &text, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'(' || c == u'[' || c == u'{')
+            ++depth;
+        else if ((c == u')' || c == u']' || c == u'}') && --depth == 0)
+            return i;
+    }
+    return text.size();
+}
+
+// A function of a source file, as its lines stand: from its head at the
+// line's start to its closing brace there (or to the next head), literals
+// and comments blanked.
+struct SourceFunction {
+    QString file, name, body;
+    bool member = false; // a class's: called unqualified within its own file
+    int line = 0;
+};
+
+std::vector<SourceFunction> functionsOf(const QString &file, const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("(::)?(~?\\w+)\\s*\\("));
+    const QStringList lines = codeOnly(text).split(u'\n');
+    const auto isHead = [](const QString &l) {
+        return !l.isEmpty() && !l[0].isSpace() && l[0] != u'{' && l[0] != u'}' && l[0] != u'#' && l.contains(u'(')
+               && !l.startsWith(QLatin1String("namespace")) && !l.trimmed().endsWith(u';');
+    };
+    std::vector<SourceFunction> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!isHead(lines[i]))
+            continue;
+        int end = i + 1;
+        while (end < lines.size() && !lines[end].startsWith(u'}') && !isHead(lines[end]))
+            ++end;
+        const auto m = name.match(lines[i]);
+        SourceFunction f;
+        f.file = file;
+        f.name = m.hasMatch() ? m.captured(2) : QString();
+        f.member = m.hasMatch() && !m.captured(1).isEmpty();
+        f.body = lines.mid(i, std::min(end, int(lines.size()) - 1) - i + 1).join(u'\n');
+        f.line = i + 1;
+        out.push_back(f);
+        if (end < lines.size() && lines[end].startsWith(u'}'))
+            i = end;
+        else
+            i = end - 1;
+    }
+    return out;
+}
+
+std::vector<SourceFunction> clientFunctions()
+{
+    std::vector<SourceFunction> out;
+    for (const SourceFile &file : clientSources()) {
+        if (file.name == QLatin1String("OnePress.cpp"))
+            continue;
+        for (SourceFunction &f : functionsOf(file.name, file.text))
+            out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// Every way the code asks a question: a message box given more than the
+// one answer (the answers as the message routine declares them), and the
+// routine's own question.
+QString questionForms()
+{
+    QFile header(sourceDir() + QStringLiteral("/platform/ui/Messages.h"));
+    QStringList forms{QStringLiteral("\\baskYesNo\\("), QStringLiteral("QMessageBox::question\\(")};
+    if (header.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression buttons(QStringLiteral("enum class Buttons\\s*\\{([^}]*)\\}"));
+        const auto m = buttons.match(QString::fromUtf8(header.readAll()));
+        for (const QString &b : m.captured(1).split(u',', Qt::SkipEmptyParts))
+            if (b.trimmed() != QLatin1String("Ok"))
+                forms << QStringLiteral("Buttons::%1\\b").arg(b.trimmed());
+    }
+    return forms.join(u'|');
+}
+
+// The calls in a function's body of the forms given and of the functions
+// named (a class's only from its own file, unqualified).
+struct Call {
+    qsizetype at, open, close;
+};
+std::vector<Call> callsIn(const SourceFunction &f, const QString &forms, const QMultiHash<QString, SourceFunction> &named)
+{
+    std::vector<Call> out;
+    const auto add = [&](qsizetype at, qsizetype end) {
+        const qsizetype open = end - 1;
+        out.push_back({at, open, end > 0 && f.body[end - 1] == u'(' ? closingOf(f.body, end - 1) : end});
+    };
+    QRegularExpressionMatchIterator it = QRegularExpression(forms).globalMatch(f.body);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        add(m.capturedStart(), m.capturedEnd());
+    }
+    static const QRegularExpression call(QStringLiteral("(\\.|->|::)?\\b(\\w+)\\s*\\("));
+    it = call.globalMatch(f.body);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!named.contains(m.captured(2)) || m.capturedStart(2) == f.body.indexOf(f.name))
+            continue;
+        const bool qualified = m.captured(1) == u"." || m.captured(1) == u"->";
+        // An opener (no file) is called on its links; a class's function
+        // unqualified in its file; a free function anywhere.
+        const auto callees = named.values(m.captured(2));
+        if (std::any_of(callees.cbegin(), callees.cend(), [&](const SourceFunction &callee) {
+                return callee.file.isEmpty() ? qualified : callee.member ? !qualified && callee.file == f.file : !qualified;
+            }))
+            add(m.capturedStart(), m.capturedEnd());
+    }
+    return out;
+}
+
+// The innermost braces around a position.
+std::pair<qsizetype, qsizetype> blockAround(const QString &text, qsizetype at)
+{
+    int depth = 0;
+    for (qsizetype i = at; i >= 0; --i) {
+        if (text[i] == u'}')
+            ++depth;
+        else if (text[i] == u'{' && depth-- == 0)
+            return {i, closingOf(text, i)};
+    }
+    return {0, text.size()};
+}
+
+// "file:line" of every question asked before a press in the same block (a
+// question given to the routine, in its arguments or as a lambda passed
+// in, is the routine's own).
+QStringList questionsBeforePresses(const std::vector<SourceFunction> &functions, const QString &questions)
+{
+    static const QString routine = QStringLiteral("\\bPressOnShownRows?\\(");
+    // The presses: the routine, every function that calls it, and the
+    // openers set to one.
+    QMultiHash<QString, SourceFunction> presses;
+    for (const SourceFunction &f : functions)
+        if (!f.name.isEmpty() && f.body.contains(QRegularExpression(routine)))
+            presses.insert(f.name, f);
+    static const QRegularExpression opener(QStringLiteral("\\.(\\w+)\\s*=\\s*\\["));
+    QStringList openers;
+    for (const SourceFunction &f : functions) {
+        QRegularExpressionMatchIterator it = opener.globalMatch(f.body);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            // The statement setting it, to its semicolon.
+            qsizetype end = m.capturedEnd() - 1;
+            while (end < f.body.size() && f.body[end] != u';')
+                end = f.body[end] == u'[' || f.body[end] == u'(' || f.body[end] == u'{' ? closingOf(f.body, end) + 1 : end + 1;
+            SourceFunction statement = f;
+            statement.body = f.body.mid(m.capturedEnd(), end - m.capturedEnd());
+            statement.name.clear();
+            if (!callsIn(statement, routine, presses).empty())
+                openers << m.captured(1);
+        }
+    }
+    for (const QString &name : openers)
+        presses.insert(name, SourceFunction{});
+    // The questions: the forms, and every function that asks outside a press.
+    QMultiHash<QString, SourceFunction> asks;
+    const auto asked = [&](const SourceFunction &f, const QMultiHash<QString, SourceFunction> &askers) {
+        const std::vector<Call> pressCalls = callsIn(f, routine, presses);
+        std::vector<qsizetype> out;
+        for (const Call &q : callsIn(f, questions, askers)) {
+            const bool inPress = std::any_of(pressCalls.cbegin(), pressCalls.cend(),
+                                             [&q](const Call &p) { return p.open <= q.at && q.at <= p.close; });
+            if (inPress)
+                continue;
+            const auto [open, close] = blockAround(f.body, q.at);
+            const bool pressAfter = std::any_of(pressCalls.cbegin(), pressCalls.cend(), [&](const Call &p) {
+                return p.at > q.at && p.at < close && p.at > open;
+            });
+            out.push_back(pressAfter ? q.at : -1 - q.at);
+        }
+        return out;
+    };
+    for (const SourceFunction &f : functions)
+        if (!f.name.isEmpty() && !presses.contains(f.name) && !asked(f, {}).empty())
+            asks.insert(f.name, f);
+    QStringList found;
+    for (const SourceFunction &f : functions)
+        for (qsizetype at : asked(f, asks))
+            if (at >= 0)
+                found << QStringLiteral("%1:%2").arg(f.file).arg(f.line + f.body.left(at).count(u'\n'));
+    found.removeDuplicates();
+    return found;
+}
+
 QStringList literalsIn(const QString &text)
 {
     static const QRegularExpression literal(QStringLiteral("QStringLiteral\\(\"([^\"]+)\"\\)"));
@@ -584,30 +830,51 @@ private slots:
     // A command that asks before it acts on one row or several gives its
     // question to the routine, which checks the rows first: no function asks
     // and then presses, so a row changed or gone is refused before any
-    // question.
+    // question. A question is any form the code asks in (a box with more
+    // than one answer, or a function of the client that asks one); a press
+    // is the routine or a function of the client that calls it.
     void noQuestionBeforeTheRowCheck()
     {
-        static const QRegularExpression press(QStringLiteral("\\bPressOnShownRows?\\("));
-        QStringList asksFirst;
+        const std::vector<SourceFunction> functions = clientFunctions();
+        const QStringList pressed = questionsBeforePresses(functions, questionForms());
         int presses = 0;
-        for (const SourceFile &file : clientSources()) {
-            if (file.name == QLatin1String("OnePress.cpp"))
-                continue;
-            const QStringList lines = file.text.split(u'\n');
-            for (int i = 0; i < lines.size(); ++i) {
-                if (!press.match(lines[i]).hasMatch() || !lines[i].startsWith(u' '))
-                    continue;
-                ++presses;
-                int head = i;
-                while (head > 0 && (lines[head].isEmpty() || lines[head][0].isSpace() || lines[head][0] == u'{'))
-                    --head;
-                const QString before = lines.mid(head, i - head).join(u'\n');
-                if (before.contains(QLatin1String("!ui::askYesNo(")))
-                    asksFirst << QStringLiteral("%1:%2").arg(file.name).arg(i + 1);
-            }
-        }
-        QVERIFY(presses >= 20);
-        QVERIFY2(asksFirst.isEmpty(), qPrintable(QStringLiteral("asked before the row is checked: ") + asksFirst.join(u' ')));
+        for (const SourceFunction &f : functions)
+            presses += int(f.body.count(QRegularExpression(QStringLiteral("\\bPressOnShownRows?\\("))));
+        QVERIFY(presses >= 40);
+        QVERIFY2(pressed.isEmpty(), qPrintable(QStringLiteral("asked before the row is checked: ") + pressed.join(u' ')));
+    }
+
+    // The reading above finds each form of question before a press, and
+    // none where the question is the routine's own or another command's.
+    void questionsBeforePressesFound_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("found");
+        QTest::newRow("askYesNo") << "void W::A()\n{\n    if (!ui::askYesNo(QStringLiteral(\"删除?\")))\n        return;\n"
+                                     "    core::PressOnShownRow(c, row, work);\n}\n" << 1;
+        QTest::newRow("box with answers") << "void W::A()\n{\n    if (ui::showMessage(t, i, x, ui::Buttons::OkCancel) != ui::Answer::Ok)\n"
+                                             "        return;\n    const auto r = core::PressOnShownRows(c, rows, work);\n}\n" << 1;
+        QTest::newRow("asking helper") << "bool askIt(int n)\n{\n    return ui::showMessage(t, i, x, ui::Buttons::YesNo) == ui::Answer::Yes;\n}\n"
+                                          "void W::A()\n{\n    if (!askIt(2))\n        return;\n    core::PressOnShownRow(c, row, work);\n}\n" << 1;
+        QTest::newRow("pressing helper") << "bool W::pressIt(int n)\n{\n    return core::PressOnShownRow(c, row, work).done();\n}\n"
+                                            "void W::A()\n{\n    if (!ui::askYesNo(t))\n        return;\n    pressIt(1);\n}\n" << 1;
+        QTest::newRow("opener") << "bool VoidIt(const core::ShownRow &r)\n{\n    return core::PressOnShownRow(c, r, work).done();\n}\n"
+                                   "void reg()\n{\n    links().voidIt = [](const core::ShownRow &b) { return VoidIt(b); };\n}\n"
+                                   "void W::A()\n{\n    if (!ui::askYesNo(t))\n        return;\n    links().voidIt(row);\n}\n" << 1;
+        QTest::newRow("question given to the routine") << "void W::A()\n{\n    const auto ask = [] { return ui::askYesNo(t); };\n"
+                                                           "    core::PressOnShownRow(c, row, work, ask);\n"
+                                                           "    core::PressOnShownRows(c, rows, work, [] { return ui::askYesNo(t); });\n}\n" << 0;
+        QTest::newRow("another command's question") << "W::W()\n{\n    connect(a, b, this, [this] { if (ui::askYesNo(t)) x(); });\n"
+                                                        "    connect(a, b, this, [this] { core::PressOnShownRow(c, row, work); });\n}\n" << 0;
+        QTest::newRow("question after the press") << "void W::A()\n{\n    core::PressOnShownRow(c, row, work);\n"
+                                                     "    ui::askYesNo(QStringLiteral(\"PressOnShownRow(\"));\n}\n" << 0;
+    }
+    void questionsBeforePressesFound()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, found);
+        const QStringList pressed = questionsBeforePresses(functionsOf(QStringLiteral("W.cpp"), source), questionForms());
+        QVERIFY2(pressed.size() == found, qPrintable(pressed.join(u' ')));
     }
 
     // The fee lists' commands: desk B changes what the row shows, desk A

@@ -19,13 +19,15 @@
 // window's save or 确定, a row a row menu added is named in its cell; a
 // dialog met again (a lookup from another box) answers with its first row.
 // The demo's operator also presses everything where every job is finished
-// or cancelled, and for each business a user holding every right but those
-// of the other businesses presses everything.
+// or cancelled, and where every air job is locked by its business's rule,
+// and for each business a user holding every right but those of the other
+// businesses presses everything.
 //
 // What fails, named by window and command:
 //  - the look-only user changed a table;
 //  - where every job is finished or cancelled, a job's rows changed, or a
 //    button or action was offered there and refused only when pressed;
+//  - where every air job is locked by its rule, a locked job's rows changed;
 //  - a user with one business's rights changed a job of another business;
 //  - any user was refused after the press had changed a table;
 //  - a question came before the refusal;
@@ -34,6 +36,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
+#include "client/core/JobLock.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
@@ -210,7 +213,9 @@ class TstPressAll : public QObject {
     // One role's run.
     QString m_user;
     bool m_lookOnly = false;
-    // Every job finished or cancelled: nothing of a job may change.
+    // Every job finished or cancelled ("closed"), or every air job locked by
+    // its business's rule ("locked"): nothing of such a job may change.
+    QString m_jobShape;
     bool m_closedJobs = false;
     QStringList m_jobTables; // tables whose rows belong to a job
     // The business whose rights alone the user holds: the jobs of every
@@ -218,7 +223,9 @@ class TstPressAll : public QObject {
     QString m_business;
     QString m_foreignSql;
     QHash<QString, QString> m_foreign;
-    // The finished and cancelled jobs' rows, likewise.
+    // The finished and cancelled (or locked) jobs' rows, likewise: their
+    // statement, by the condition on a_gzzb it is given.
+    QString m_jobRowsSql;
     QString m_closedSql;
     QHash<QString, QString> m_closed;
     // The press is of a command that can be greyed (a button, an action).
@@ -254,10 +261,26 @@ class TstPressAll : public QObject {
             db::Connection copy;
             db::ConnectionParams p = m_base;
             p.database = name;
-            if (!copy.open(p)
-                || !copy.execute(QStringLiteral("UPDATE a_gzzb SET gzhztmc = CASE WHEN right(ywlsh, 1) IN ('1', '3', '5', '7', '9')"
+            if (!copy.open(p))
+                return false;
+            if (m_jobShape == u"closed"
+                && !copy.execute(QStringLiteral("UPDATE a_gzzb SET gzhztmc = CASE WHEN right(ywlsh, 1) IN ('1', '3', '5', '7', '9')"
                                                 " THEN '已结束' ELSE '已取消' END")))
                 return false;
+            // Each air business locks its jobs an hour after entry; every
+            // air job was entered a day ago.
+            if (m_jobShape == u"locked"
+                && (!copy.execute(QStringLiteral("UPDATE inf_role_mode SET cmdcode = replace(cmdcode, ';U0', '')"
+                                                 " WHERE modecode = ?"), {core::kJobLockModule})
+                    || !copy.execute(QStringLiteral("DELETE FROM inf_modifyset WHERE busid IN (0, 1)"))
+                    || !copy.execute(QStringLiteral("INSERT INTO inf_modifyset (busid, stype, skey, bz) VALUES (0, 1, 1, ''), (1, 1, 1, '')"))
+                    || !copy.execute(QStringLiteral("UPDATE a_gzzb SET lrsj = localtimestamp - interval '1 day'"
+                                                    " WHERE ywlx IN ('空运出口', '空运进口')"))
+                    || copy.scalar(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE b_joblocked(ywlsh)")).toInt() == 0))
+                return false;
+            m_closedSql = QString(m_jobRowsSql).replace(QStringLiteral("%COND%"), m_jobShape == u"closed"
+                                                                                      ? QStringLiteral("gzhztmc IN ('已结束', '已取消')")
+                                                                                      : QStringLiteral("b_joblocked(ywlsh)"));
         }
         m_copy = m_base;
         m_copy.database = name;
@@ -379,7 +402,9 @@ class TstPressAll : public QObject {
         else if (m_closedJobs) {
             const QStringList ofJobs = changedJobRows(changed, m_closedSql, m_closed);
             if (!ofJobs.isEmpty())
-                m_wrong << QStringLiteral("%1: wrote a finished or cancelled job [%2]").arg(where, ofJobs.join(u','));
+                m_wrong << QStringLiteral("%1: wrote a %2 job [%3]")
+                               .arg(where, m_jobShape == u"closed" ? QStringLiteral("finished or cancelled") : QStringLiteral("rule-locked"),
+                                    ofJobs.join(u','));
         }
         if (!m_business.isEmpty()) {
             const QStringList ofOthers = changedJobRows(changed, m_foreignSql, m_foreign);
@@ -388,7 +413,7 @@ class TstPressAll : public QObject {
         }
         // A finished or cancelled job's command is greyed, not offered and
         // refused only when pressed.
-        if (m_closedJobs && m_greyable && refused) {
+        if (m_jobShape == u"closed" && m_greyable && refused) {
             for (const ui::Message &m : std::as_const(said))
                 if (m.text.contains(QStringLiteral("的状态为")) || m.text == core::kJobClosedOrNoRightText) {
                     m_wrong << QStringLiteral("%1: offered on a closed job, refused at the press [%2]").arg(where, m.text);
@@ -1135,8 +1160,7 @@ private slots:
             QVERIFY(!m_foreignSql.isEmpty());
             // The same of the finished and cancelled jobs: a new job (a copy
             // of a finished one) is no change of a closed job.
-            m_closedSql = QString(m_foreignSql).replace(QStringLiteral("%COND%"),
-                                                        QStringLiteral("gzhztmc IN ('已结束', '已取消')"));
+            m_jobRowsSql = m_foreignSql;
             m_foreignSql.replace(QStringLiteral("%COND%"),
                                  QStringLiteral("ywlx::text IS DISTINCT FROM current_setting('vt.press_business')"));
             // For each business, a user with every right of the administrator
@@ -1213,9 +1237,9 @@ private slots:
     void everyPressWithinTheRights_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::addColumn<bool>("closedJobs");
+        QTest::addColumn<QString>("jobs");
         QTest::addColumn<QString>("business");
-        QTest::newRow("look-only role") << kLookOnly << false << QString();
+        QTest::newRow("look-only role") << kLookOnly << QString() << QString();
         // The demo's users, as the demo made them.
         db::Connection c;
         QVERIFY(c.open(m_base));
@@ -1225,27 +1249,34 @@ private slots:
         QVERIFY(rs.has_value());
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             QTest::newRow(qPrintable(QStringLiteral("demo user ") + rs->text(QStringLiteral("userid"))))
-                << rs->text(QStringLiteral("userid")) << false << QString();
+                << rs->text(QStringLiteral("userid")) << QString() << QString();
         // The demo's operator, who holds every right of a job, where every
         // job is finished or cancelled: a finished job refuses every right.
-        QTest::newRow("demo user CAOZUO, every job finished or cancelled") << QStringLiteral("CAOZUO") << true << QString();
+        QTest::newRow("demo user CAOZUO, every job finished or cancelled") << QStringLiteral("CAOZUO") << QStringLiteral("closed")
+                                                                           << QString();
+        // Every air job locked by its business's rule, pressed by a user of
+        // air export who holds every right but the other businesses' and the
+        // one to change locked jobs.
+        QTest::newRow("air export rights, every air job locked by its rule") << QStringLiteral("ONLY0001") << QStringLiteral("locked")
+                                                                             << QString();
         // One business's rights only: no job of another business changes.
         // One business stands for all (a run costs over a minute); sea
         // import, whose user reaches the other businesses' jobs through the
         // fee, quotation and statement windows.
         for (const auto &[prefix, name] : {kBusinesses[3]})
             QTest::newRow(qPrintable(QStringLiteral("rights of %1 only").arg(QString::fromUtf8(name))))
-                << QStringLiteral("ONLY") + QLatin1String(prefix) << false << QString::fromUtf8(name);
+                << QStringLiteral("ONLY") + QLatin1String(prefix) << QString() << QString::fromUtf8(name);
     }
     void everyPressWithinTheRights()
     {
         QFETCH(QString, user);
-        QFETCH(bool, closedJobs);
+        QFETCH(QString, jobs);
         QFETCH(QString, business);
         m_user = user;
         m_business = business;
         m_lookOnly = user == kLookOnly;
-        m_closedJobs = closedJobs;
+        m_jobShape = jobs;
+        m_closedJobs = !jobs.isEmpty();
         m_visited.clear();
         m_wrong.clear();
         m_deepest = 0;

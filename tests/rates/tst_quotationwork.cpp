@@ -1088,7 +1088,7 @@ private slots:
     // window, act on the quotation as shown: desk B (a committed second
     // connection) renames its customer (the list shows it) or changes a
     // price (the window shows its lines); desk A presses and is refused
-    // naming it, the quotation's flags as they were.
+    // naming it, without a question first, the quotation's flags as they were.
     void quotationCommandsActOnWhatIsShown_data()
     {
         QTest::addColumn<QString>("window");
@@ -1145,6 +1145,8 @@ private slots:
         QVERIFY(!done);
         QVERIFY2(rec.lastText().contains(named) && rec.lastText().contains(QStringLiteral("已被其他用户修改")),
                  qPrintable(rec.texts().join(u'|')));
+        // Refused before any question: the clerk is never asked and then refused.
+        QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh || '|' || khqr || '|' || sc FROM e_bjd WHERE bjbh = 'Q1'")), flags);
     }
 

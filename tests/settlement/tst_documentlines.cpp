@@ -793,6 +793,8 @@ private slots:
         else
             search.Void();
         QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户修改")), qPrintable(rec.texts().join(u'|')));
+        // Refused before the question: never asked and then refused.
+        QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag || '|' || qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}),
                  before);
     }
@@ -822,6 +824,7 @@ private slots:
         rec.queueAnswer(ui::Answer::Ok);
         search.Void();
         QVERIFY2(rec.lastText() == QStringLiteral("该对帐单已经作废，不能再作废！"), qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
         QVERIFY(!rec.texts().contains(QStringLiteral("该对帐单作废完成！")));
         rec.clear();
         search.Void();

@@ -119,8 +119,12 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
                                        " VALUES ('USD', 'CNY', 100, 710, current_date - 30, current_date + 30),"
                                        " ('EUR', 'CNY', 100, 780, current_date - 30, current_date + 30)")));
-        fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill) { return VoidAccount(bill); };
-        fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool on) { return ConfirmAccount(bill, on); };
+        fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill, const std::function<bool()> &ask) {
+            return VoidAccount(bill, ask);
+        };
+        fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool on, const std::function<bool()> &ask) {
+            return ConfirmAccount(bill, on, ask);
+        };
     }
 
     // A bill voided or confirmed on desk 1 after desk 2 loaded its list:
@@ -192,8 +196,9 @@ private slots:
             QVERIFY(!jobBills->Void());
         else
             QTest::mouseClick(feeWindow->ui()->CmdDel, Qt::LeftButton);
-        // The question, then one answer: what this desk found.
-        QCOMPARE(rec.count(), 2);
+        // One answer, before any question: what this desk found.
+        QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
+        QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.lastText().contains(message), qPrintable(rec.lastText()));
         QVERIFY(!rec.texts().contains(QStringLiteral("成功作废!")));
         // The list shows the bill as it is now.
@@ -851,7 +856,9 @@ private slots:
             QVERIFY(!list->VoidReceipt());
         QVERIFY2(rec.lastText().contains(message), qPrintable(rec.texts().join(u'|')));
         QVERIFY(!rec.texts().contains(QStringLiteral("取消核销完成！")) && !rec.texts().contains(QStringLiteral("作废完成!")));
-        QCOMPARE(rec.count(), 2); // the question, then what was found
+        // What was found, before any question: never asked and then refused.
+        QVERIFY2(rec.questions().isEmpty(), qPrintable(rec.questions().join(u'|')));
+        QCOMPARE(rec.count(), 1);
         // The window shows what is left now.
         const int left = message.contains(QStringLiteral("修改")) ? 1 : 0;
         if (receiptHistory)

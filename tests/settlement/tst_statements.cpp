@@ -10,6 +10,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/settlement/StatementRecords.h"
+#include "client/settlement/AccountPickers.h"
 #include "client/settlement/StatementRoutines.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmAccount.h"
@@ -21,6 +22,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
+#include "ui_frmAccSelect1.h"
 #include "ui_frmAccount.h"
 #include "ui_frmStatementAccount.h"
 #include "ui_frmStatementAccountSearch.h"
@@ -795,9 +797,61 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         s.Confirm();
-        QCOMPARE(rec.count(), 2);
+        // Refused before the question.
+        QCOMPARE(rec.count(), 1);
         QVERIFY(rec.lastText().contains(QStringLiteral("已作废")));
         QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("0"));
+    }
+
+    // 加入费用 offers only fees the save would take: of jobs of the user's
+    // business, neither finished nor locked, by the rule the save asks
+    // (another business's job, and a finished job of the user's own, are
+    // not listed).
+    void feePickerOffersWhatTheSaveTakes_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("anyListed");
+        QTest::newRow("open job") << "新建" << true;
+        QTest::newRow("finished job") << "已结束" << false;
+    }
+    void feePickerOffersWhatTheSaveTakes()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, anyListed);
+        const auto pick = [] {
+            frmAccSelect1 picker;
+            picker.setParty(QStringLiteral("C001"), QStringLiteral("单位C001"));
+            picker.ui()->TxtConsignCode->clear();
+            if (!picker.Cmd_S_Click())
+                return QStringList{QStringLiteral("<not listed>")};
+            QStringList fees = column(picker.ui()->Grid1, QStringLiteral("费用号"));
+            fees.sort();
+            return fees;
+        };
+        const QStringList all = pick();
+        QVERIFY(all.contains(QStringLiteral("K2"))); // of J2, air import
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES"
+                                       " (42, '00070035', ';C0;F1', 1), (42, '00210020', ';F1', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES ('U_SEA', '海运', '42;', '01', 1) "
+                                       "ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = 'J1'"), {state}));
+        core::editLogin().userId = QStringLiteral("U_SEA");
+        core::ResetRightsCache();
+        auto restore = qScopeGuard([] {
+            feeExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '新建' WHERE ywlsh = 'J1'"));
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::ResetRightsCache();
+        });
+        const QStringList offered = pick();
+        // The fees whose job the save's own check takes.
+        QStringList taken;
+        for (const QString &fee : all)
+            if (core::HasCmdRight(kStatementModule, QStringLiteral("C"),
+                                  feeValue(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {fee})))
+                taken << fee;
+        QCOMPARE(offered, taken);
+        QVERIFY(!offered.contains(QStringLiteral("K2")));
+        QCOMPARE(!offered.isEmpty(), anyListed);
     }
 
     // Without C of the statement module a user may search and look, but

@@ -30,6 +30,15 @@ public:
     const ui::Message &last() const { return m_messages.last(); }
     QString lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
     QStringList texts() const;
+    // The questions shown (a box with more than the one answer).
+    QStringList questions() const
+    {
+        QStringList out;
+        for (const ui::Message &m : m_messages)
+            if (m.buttons != ui::Buttons::Ok)
+                out << m.text;
+        return out;
+    }
     void clear()
     {
         m_messages.clear();

@@ -180,8 +180,8 @@ private slots:
         QVERIFY(test::wfExec(removal));
         rec.clear();
         QVERIFY(!w.Confirm());
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将保存该业务的状态设置，确信吗？"),
-                                           QStringLiteral("状态更新失败！该业务（MEGONE）已被其他用户删除，未作任何修改。")}));
+        // Said before the question: never asked and then refused.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("状态更新失败！该业务（MEGONE）已被其他用户删除，未作任何修改。")});
         QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kygzhztgxjl WHERE gzh = 'MEGONE'")).toInt(), 0);
         QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'MEGONE' AND gzhztmc <> '已订舱'")).toInt(),
                  0);
