@@ -1096,9 +1096,9 @@ void SpreadGrid::appendRecordset(const db::Recordset &rs, const std::vector<int>
 void SpreadGrid::fillFromQuery(QSqlQuery &query, bool headersFromFields) { m_model->fillFromQuery(query, headersFromFields); }
 
 bool SpreadGrid::fillFromReader(db::RowReader &reader, bool headersFromFields, const std::vector<int> *columnOfField,
-                                const std::vector<TextRule> *textRules)
+                                const std::vector<TextRule> *textRules, TrailingFields *trailing)
 {
-    return m_model->fillFromReader(reader, headersFromFields, columnOfField, textRules);
+    return m_model->fillFromReader(reader, headersFromFields, columnOfField, textRules, trailing);
 }
 
 QByteArrayView SpreadGrid::cellUtf8(int col, int row) const { return m_model->cellUtf8(col, row); }

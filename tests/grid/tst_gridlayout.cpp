@@ -1059,6 +1059,51 @@ private slots:
             QCOMPARE(g.cellForeColor(2, r) == QColor(Qt::red), g.GetText(1, r).toInt() > 20);
     }
 
+    // A page goes on after the last row read in any order the list has:
+    // either direction, NULLs first or last, terms that disagree. Read a
+    // page at a time, the list is the list read whole.
+    void pagesGoOnInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("neverNull");
+        QTest::newRow("ascending, NULLs last") << " ORDER BY v.grp" << false;
+        QTest::newRow("descending, NULLs first") << " ORDER BY v.grp DESC" << false;
+        QTest::newRow("ascending, NULLs first") << " ORDER BY v.grp NULLS FIRST" << false;
+        QTest::newRow("descending, NULLs last") << " ORDER BY v.grp DESC NULLS LAST" << false;
+        QTest::newRow("two terms, two directions") << " ORDER BY v.grp DESC, lower(v.name) ASC" << false;
+        QTest::newRow("never NULL: one comparison") << " ORDER BY coalesce(v.grp, -1), lower(v.name)" << true;
+    }
+    void pagesGoOnInAnyOrder()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, neverNull);
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.id"), QStringLiteral("编号")}};
+        // Groups with NULLs among them, names that repeat within a group.
+        def.from = QStringLiteral(" FROM (SELECT i AS id, CASE WHEN i % 4 = 0 THEN NULL ELSE i % 3 END AS grp,"
+                                  " CASE WHEN i % 2 = 0 THEN 'B' ELSE 'a' END AS name"
+                                  " FROM generate_series(1, 17) AS i) AS v");
+        def.orderBy = order;
+        def.rowKey = {QStringLiteral("v.id")};
+        def.orderNeverNull = neverNull;
+        const auto ids = [&def](int page) {
+            grid::ListDefinition d = def;
+            d.pageRows = page;
+            SpreadGrid g;
+            grid::ListLoader loader(d);
+            QStringList out;
+            if (!loader.load(&g, {}))
+                return out;
+            for (int r = 1; r <= g.MaxRows(); ++r)
+                out << g.GetText(1, r);
+            return out;
+        };
+        const QStringList whole = ids(100);
+        QCOMPARE(whole.size(), 17);
+        QCOMPARE(ids(2), whole);
+        QCOMPARE(ids(3), whole);
+    }
+
     // A list within one page is read whole, as every list was.
     void shortListReadWhole()
     {
