@@ -99,6 +99,13 @@ public:
     bool hasPendingRows() const { return m_feed != nullptr; }
     // Reads up to wanted more rows (all when wanted < 0).
     void fetchPendingRows(int wanted = -1);
+    // Reads every row still to come, a page at a time under a progress
+    // dialog the clerk may cancel (shown once the reading lasts). False
+    // when cancelled: the rows read stay, the rest is still to come.
+    bool readRestOfList();
+    // Select-all selects every row of the list: the rows still to come are
+    // read first; cancelled, the selection stays as it was.
+    void selectAll() override;
     // Rows held that the program deleted from the database and the grid.
     void listRowsGone(int rows);
     int MaxCols() const;

@@ -5,6 +5,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -15,6 +16,8 @@
 #include <QSet>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -959,6 +962,10 @@ private slots:
         // A row held deleted by the program: the next page starts a row
         // earlier, so that none is skipped.
         QTest::newRow("a row deleted here") << QStringLiteral("deleted");
+        // Select-all selects every row of the list, not the rows held; the
+        // clerk may cancel the reading, and then nothing more is selected.
+        QTest::newRow("all selected") << QStringLiteral("select all");
+        QTest::newRow("select-all cancelled") << QStringLiteral("select all cancelled");
     }
     void longListReadAPageAtATime()
     {
@@ -1034,6 +1041,27 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), kRows + 1);
+        } else if (use.startsWith(u"select all")) {
+            const bool cancel = use.endsWith(u"cancelled");
+            int shown = 0;
+            const auto previous = ui::setWorkingHook([&](QDialog &d) {
+                ++shown;
+                if (cancel)
+                    static_cast<QProgressDialog &>(d).cancel();
+            });
+            const auto restore = qScopeGuard([&] { ui::setWorkingHook(previous); });
+            g.setFocus();
+            QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+            const int selected = int(g.selectionModel()->selectedRows().size());
+            if (cancel) {
+                QCOMPARE(selected, 0);
+                QVERIFY(g.hasPendingRows());
+                QCOMPARE(shown, 1);
+                return;
+            }
+            QCOMPARE(selected, kRows);
+            QCOMPARE(shown, 1);
+            QCOMPARE(ids(), expected);
         } else if (use == u"deleted") {
             const QString gone = g.GetText(1, 2);
             QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM paged_rows WHERE id = %1").arg(gone.toInt())));
