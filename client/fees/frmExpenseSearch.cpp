@@ -122,6 +122,9 @@ bool frmExpenseSearch::cmd_s_Click()
     def.orderBy = grid::OrderByCaseless({QStringLiteral("consigncode"), QStringLiteral("expenseid")});
     // All of an office's fees may match: read a page at a time.
     def.rowKey = {QStringLiteral("expenseid")};
+    // Job and fee numbers are never NULL: a page goes on by one comparison
+    // the list's index serves.
+    def.orderNeverNull = true;
     def.errorOperation = QString();
     if (u->chkColor->isChecked() && !overdueRule(&def.rowColor))
         return false;

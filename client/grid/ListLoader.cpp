@@ -112,6 +112,111 @@ int gPageRows = 300;
 int ListLoader::pageRows() { return gPageRows; }
 void ListLoader::setPageRows(int rows) { gPageRows = rows; }
 
+std::vector<OrderTerm> OrderTermsOf(const QString &orderBy)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*ORDER\\s+BY\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tail(
+        QStringLiteral("^(.*?)(?:\\s+(ASC|DESC))?(?:\\s+NULLS\\s+(FIRST|LAST))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString text = orderBy;
+    text.remove(head);
+    std::vector<OrderTerm> out;
+    const auto take = [&out](const QString &term) {
+        const QRegularExpressionMatch m = tail.match(term.trimmed());
+        if (!m.hasMatch() || m.captured(1).trimmed().isEmpty())
+            return;
+        OrderTerm t;
+        t.expression = m.captured(1).trimmed();
+        t.descending = m.captured(2).compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0;
+        t.nullsFirst = m.captured(3).isEmpty() ? t.descending
+                                                : m.captured(3).compare(QStringLiteral("FIRST"), Qt::CaseInsensitive) == 0;
+        out.push_back(t);
+    };
+    int depth = 0, start = 0;
+    QChar quote;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            take(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    take(text.mid(start));
+    return out;
+}
+
+ListFilter RowsAfter(const std::vector<OrderTerm> &terms, const std::vector<std::optional<QByteArray>> &last,
+                     bool neverNull)
+{
+    ListFilter f;
+    if (terms.empty() || last.size() != terms.size()) {
+        f.sql = QStringLiteral(" AND FALSE");
+        return f;
+    }
+    const auto value = [](const QByteArray &v) { return QVariant(QString::fromUtf8(v)); };
+    bool oneDirection = true, anyNull = false;
+    for (size_t i = 0; i < terms.size(); ++i) {
+        oneDirection = oneDirection && terms[i].descending == terms[0].descending;
+        anyNull = anyNull || !last[i];
+    }
+    if (neverNull && oneDirection && !anyNull) {
+        QStringList columns, marks;
+        for (size_t i = 0; i < terms.size(); ++i) {
+            columns << terms[i].expression;
+            marks << QStringLiteral("?");
+            f.values << value(*last[i]);
+        }
+        f.sql = QStringLiteral(" AND ((%1) %2 (%3))")
+                    .arg(columns.join(QStringLiteral(", ")), terms[0].descending ? QStringLiteral("<") : QStringLiteral(">"),
+                         marks.join(QStringLiteral(", ")));
+        return f;
+    }
+    // Term by term: equal on the terms before, after on this one, NULLs
+    // where the order puts them.
+    QStringList alternatives;
+    QString equalBefore;
+    QVariantList equalValues;
+    for (size_t i = 0; i < terms.size(); ++i) {
+        const OrderTerm &t = terms[i];
+        const QString e = QStringLiteral("(%1)").arg(t.expression);
+        QString after;
+        QVariantList afterValues;
+        if (!last[i]) {
+            if (t.nullsFirst)
+                after = e + QStringLiteral(" IS NOT NULL");
+        } else {
+            after = e + (t.descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            afterValues << value(*last[i]);
+            if (!t.nullsFirst)
+                after = QStringLiteral("(%1 OR %2 IS NULL)").arg(after, e);
+        }
+        if (!after.isEmpty()) {
+            alternatives << QStringLiteral("(") + equalBefore + after + QStringLiteral(")");
+            f.values += equalValues;
+            f.values += afterValues;
+        }
+        if (last[i]) {
+            equalBefore += e + QStringLiteral(" = ? AND ");
+            equalValues << value(*last[i]);
+        } else {
+            equalBefore += e + QStringLiteral(" IS NULL AND ");
+        }
+    }
+    f.sql = alternatives.isEmpty() ? QStringLiteral(" AND FALSE")
+                                   : QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + u')';
+    return f;
+}
+
 bool ListLoader::paged() const { return !m_def.rowKey.isEmpty() && m_def.rowLimit <= 0 && !m_def.intoGridColumns; }
 
 bool ListLoader::buildParts(const ListRequest &request, const QString &select, Parts *parts)
@@ -151,6 +256,15 @@ bool ListLoader::buildParts(const ListRequest &request, const QString &select, P
               + m_def.rowKey.join(QStringLiteral(", "));
     *parts = {select, from, where, order, v};
     return true;
+}
+
+QString ListLoader::trailingSelect(const QString &order)
+{
+    QString out;
+    const std::vector<OrderTerm> terms = OrderTermsOf(order);
+    for (size_t i = 0; i < terms.size(); ++i)
+        out += QStringLiteral(", %1 AS vt_after_%2").arg(terms[i].expression).arg(i + 1);
+    return out;
 }
 
 bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
@@ -194,31 +308,33 @@ bool ListLoader::readFigures(const ListRequest &request, const QString &selectLi
 
 namespace {
 
-// The rest of a list read a page at a time. Each page is the list's
-// statement from the rows read so far on (the grid may have lost or gained
-// rows since by the window's hand); pages double, so that reading on to
-// the end costs about what one read of the list costs.
+// The rest of a list read a page at a time. Each page goes on after the
+// last row read, by that row's values of the order's terms (selected after
+// the shown fields): rows other desks add or delete meanwhile neither
+// repeat nor hide a row, as a position in the list would. Pages double,
+// so that reading on to the end costs about what one read of the list costs.
 struct ListPager {
-    QString sql;
+    QString select, from, where, order;
     QString countSql;
     QVariantList values;
+    std::vector<OrderTerm> terms;
+    bool neverNull = false;
+    spread::TrailingFields last;
     std::vector<spread::TextRule> rules;
     bool anyRule = false;
-    int read = 0;
     int count = -1;
     ListDefinition def; // the colours and how a failure is shown
     std::function<void(spread::SpreadGrid *, int firstRow)> colorPage;
 
     bool more(spread::SpreadGrid *grid, int wanted)
     {
-        QString text = sql;
-        QVariantList v = values;
+        const ListFilter after = RowsAfter(terms, last.lastRow, neverNull);
+        QString text = select + from + (where.trimmed().isEmpty() ? QStringLiteral(" WHERE TRUE") : where) + after.sql
+                     + order;
+        QVariantList v = values + after.values;
         if (wanted >= 0) {
-            text += QStringLiteral(" LIMIT ? OFFSET ?");
-            v << wanted << read;
-        } else {
-            text += QStringLiteral(" OFFSET ?");
-            v << read;
+            text += QStringLiteral(" LIMIT ?");
+            v << wanted;
         }
         core::BusyCursor busy;
         db::RowReader reader(core::Db());
@@ -226,17 +342,19 @@ struct ListPager {
             ReportListError(def.errorOperation, reader.error(), def.errorTitle);
             return false;
         }
-        std::vector<int> columnOfField(size_t(reader.fieldCount()));
+        std::vector<int> columnOfField(size_t(std::max(reader.fieldCount() - last.count, 0)));
         for (size_t f = 0; f < columnOfField.size(); ++f)
             columnOfField[f] = int(f) + 1;
         const int before = grid->loadedRows();
-        const bool ok = grid->fillFromReader(reader, false, &columnOfField, anyRule ? &rules : nullptr);
+        spread::TrailingFields read{last.count, {}};
+        const bool ok = grid->fillFromReader(reader, false, &columnOfField, anyRule ? &rules : nullptr, &read);
         if (!ok) {
             ReportListError(def.errorOperation, reader.error(), def.errorTitle);
             return false;
         }
         const int added = grid->loadedRows() - before;
-        read += added;
+        if (added > 0)
+            last.lastRow = std::move(read.lastRow);
         colorPage(grid, before);
         return wanted >= 0 && added == wanted;
     }
@@ -257,18 +375,23 @@ struct ListPager {
 } // namespace
 
 void ListLoader::startPaging(spread::SpreadGrid *grid, const Parts &parts, int firstPage,
-                             const std::vector<spread::TextRule> *textRules)
+                             const std::vector<spread::TextRule> *textRules, const spread::TrailingFields &last)
 {
     auto pager = std::make_shared<ListPager>();
-    pager->sql = parts.select + parts.from + parts.where + parts.order;
+    pager->select = parts.select + trailingSelect(parts.order);
+    pager->from = parts.from;
+    pager->where = parts.where;
+    pager->order = parts.order;
     pager->countSql = QStringLiteral("SELECT count(*) FROM (") + parts.select + parts.from + parts.where
                     + QStringLiteral(") AS list");
     pager->values = parts.values;
+    pager->terms = OrderTermsOf(parts.order);
+    pager->neverNull = m_def.orderNeverNull;
+    pager->last = last;
     if (textRules) {
         pager->rules = *textRules;
         pager->anyRule = true;
     }
-    pager->read = firstPage;
     pager->def = m_def;
     const ListLoader self(m_def);
     pager->colorPage = [self](spread::SpreadGrid *g, int firstRow) {
@@ -287,8 +410,9 @@ void ListLoader::startPaging(spread::SpreadGrid *grid, const Parts &parts, int f
         return more;
     };
     feed->count = [pager] { return pager->rowCount(); };
+    // The next page goes on after the last row read whatever the grid
+    // lost; only the count knows of the rows deleted here.
     feed->gone = [pager](int rows) {
-        pager->read = std::max(pager->read - rows, 0);
         if (pager->count >= 0)
             pager->count = std::max(pager->count - rows, 0);
     };
@@ -356,8 +480,13 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     // Two rows a page at least: a grid of one row takes a row's colour as
     // the whole grid's, which the rows read after it would inherit.
     const int firstPage = paged() ? std::max(m_def.pageRows > 0 ? m_def.pageRows : pageRows(), 2) : 0;
+    // A paged list reads its order's terms after its fields: the next page
+    // goes on after the last row's.
+    spread::TrailingFields trailing;
     if (firstPage > 0) {
-        sql += QStringLiteral(" LIMIT ?");
+        trailing.count = int(OrderTermsOf(parts.order).size());
+        sql = parts.select + trailingSelect(parts.order) + parts.from + parts.where + parts.order
+            + QStringLiteral(" LIMIT ?");
         values << firstPage;
     }
     if (!core::IsConnected()) {
@@ -430,14 +559,14 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         // The same number of columns again: the rows go, the columns are
         // renewed in place and the header's sections follow at the end,
         // only where a width or a hidden column changed.
-        if (grid->MaxCols() > 0 && grid->MaxCols() == reader.fieldCount()) {
+        if (grid->MaxCols() > 0 && grid->MaxCols() == reader.fieldCount() - trailing.count) {
             grid->setMaxRows(0);
             grid->renewColumns();
             // As with new columns, the list starts at its left edge.
             grid->horizontalScrollBar()->setValue(0);
         } else
             grid->setMaxCols(0);
-        ok = grid->fillFromReader(reader, true, nullptr, textRules);
+        ok = grid->fillFromReader(reader, true, nullptr, textRules, firstPage > 0 ? &trailing : nullptr);
         for (int c = 1; c <= grid->MaxCols(); ++c) {
             if (declared && size_t(c) <= m_def.columns.size() && grid->GetText(c, 0) != m_def.columns[size_t(c - 1)].caption)
                 grid->SetText(c, 0, m_def.columns[size_t(c - 1)].caption);
@@ -478,7 +607,7 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         grid->setActiveCell(1, 1);
     // A full first page: the rest comes as the clerk scrolls on.
     if (firstPage > 0 && m_rows >= firstPage)
-        startPaging(grid, parts, firstPage, textRules);
+        startPaging(grid, parts, firstPage, textRules, trailing);
     return true;
 }
 

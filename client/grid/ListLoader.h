@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vt::spread {
@@ -28,6 +29,21 @@ struct ListFilter {
     QVariantList values;
     bool isEmpty() const { return sql.isEmpty(); }
 };
+
+// A term of an order: its expression, direction and where NULLs go.
+struct OrderTerm {
+    QString expression;
+    bool descending = false;
+    bool nullsFirst = false; // as the server does by default: NULLs first only when descending
+};
+// The terms of " ORDER BY a, lower(b) DESC NULLS LAST" (split at the commas
+// outside brackets and quotes).
+std::vector<OrderTerm> OrderTermsOf(const QString &orderBy);
+// " AND (...)": the rows after one whose terms hold last (nullopt = NULL),
+// in the terms' order, its values bound. neverNull: no term is ever NULL,
+// and one row-value comparison says it.
+ListFilter RowsAfter(const std::vector<OrderTerm> &terms, const std::vector<std::optional<QByteArray>> &last,
+                     bool neverNull);
 
 // " ORDER BY" over caseless text columns (citext), each by its lowered
 // text: the same order, since citext compares the lowered texts under the
@@ -63,11 +79,16 @@ struct ListDefinition {
     int rowLimit = 0;              // 0 = every row
     // The row's key (columns unique over the list's rows, joins made): a
     // list that names it is read a page at a time, ordered by orderBy and
-    // then the key, so that the next page goes on
-    // where the last ended. The first page is read with the list, the
+    // then the key; the next page goes on after the last row read, by its
+    // values of those terms (not by its position, which other desks'
+    // inserts and deletes shift). The first page is read with the list, the
     // rest as the clerk scrolls to the end or the program asks for every
     // row (SpreadGrid::MaxRows). Empty, or with a rowLimit: read whole.
     QStringList rowKey;
+    // Every term of orderBy and the key is never NULL: the next page is
+    // one row-value comparison, which an index in the list's order serves.
+    // Otherwise each term's NULLs are compared where the order puts them.
+    bool orderNeverNull = false;
     int pageRows = 0;              // rows of a page; 0 = ListLoader::pageRows()
     QString errorOperation;        // set: failures as program errors under this heading
     QString errorTitle;            // else as a warning under this title; empty = the program's
@@ -169,11 +190,14 @@ private:
         QVariantList values;
     };
     bool buildParts(const ListRequest &request, const QString &select, Parts *parts);
+    // The order's terms (the key last) selected after the list's fields
+    // when paged: ", t1 AS ..., t2 AS ...".
+    static QString trailingSelect(const QString &order);
     // The statement and the parts it was made of (a paged list goes on from them).
     bool buildStatement(const ListRequest &request, QString *sql, QVariantList *values, Parts *parts);
     bool paged() const;
     void startPaging(spread::SpreadGrid *grid, const Parts &parts, int firstPage,
-                     const std::vector<spread::TextRule> *textRules);
+                     const std::vector<spread::TextRule> *textRules, const spread::TrailingFields &last);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
     bool colorsRows() const;
     bool readsLines() const;

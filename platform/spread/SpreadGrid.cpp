@@ -5,6 +5,8 @@
 
 #include "platform/db/RowReader.h"
 #include "platform/decimal/Decimal.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QStyleOptionHeader>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -684,6 +687,38 @@ void SpreadGrid::fetchPendingRows(int wanted)
     if ((!more || wanted < 0) && m_feed == feed)
         m_feed.reset();
 }
+bool SpreadGrid::readRestOfList()
+{
+    if (!m_feed)
+        return true;
+    const int total = listRowCount();
+    QProgressDialog progress(QStringLiteral("正在读取列表的其余行……"), QStringLiteral("取消"), 0,
+                             std::max(total, loadedRows()), this);
+    progress.setWindowTitle(ui::kDefaultTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(500);
+    progress.setValue(loadedRows());
+    ui::showWhileWorking(progress);
+    // Pages of their own size (they double), so that the dialog moves and
+    // hears the clerk between them.
+    constexpr int kLargestStep = 50000;
+    while (m_feed && !progress.wasCanceled()) {
+        fetchPendingRows(std::clamp(m_feed->pageRows, 1, kLargestStep));
+        progress.setValue(std::min(loadedRows(), progress.maximum()));
+        QCoreApplication::processEvents();
+    }
+    return !m_feed;
+}
+
+void SpreadGrid::selectAll()
+{
+    if (m_feed && selectionMode() != SingleSelection && selectionMode() != NoSelection && !readRestOfList())
+        return;
+    QTableView::selectAll();
+}
+
 int SpreadGrid::MaxCols() const { return m_model->sheet().maxCols; }
 
 void SpreadGrid::setMaxCols(int cols)
@@ -1096,9 +1131,9 @@ void SpreadGrid::appendRecordset(const db::Recordset &rs, const std::vector<int>
 void SpreadGrid::fillFromQuery(QSqlQuery &query, bool headersFromFields) { m_model->fillFromQuery(query, headersFromFields); }
 
 bool SpreadGrid::fillFromReader(db::RowReader &reader, bool headersFromFields, const std::vector<int> *columnOfField,
-                                const std::vector<TextRule> *textRules)
+                                const std::vector<TextRule> *textRules, TrailingFields *trailing)
 {
-    return m_model->fillFromReader(reader, headersFromFields, columnOfField, textRules);
+    return m_model->fillFromReader(reader, headersFromFields, columnOfField, textRules, trailing);
 }
 
 QByteArrayView SpreadGrid::cellUtf8(int col, int row) const { return m_model->cellUtf8(col, row); }

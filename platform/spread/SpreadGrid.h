@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -51,6 +52,14 @@ enum class HAlign : int { Default = -1, Left = 0, Right = 1, Center = 2 };
 
 class SpreadModel;
 
+// Fields a reader gives after the shown ones that fill no column: the
+// values of the last row read are kept (a list read a page at a time goes
+// on after that row).
+struct TrailingFields {
+    int count = 0;
+    std::vector<std::optional<QByteArray>> lastRow; // empty: no row read; nullopt = NULL
+};
+
 // A colour kept as a number with red in the low byte (255 is red).
 QColor colorFromNumber(qint64 value);
 
@@ -82,7 +91,7 @@ public:
         std::function<bool(SpreadGrid *grid, int wanted)> more;
         std::function<int()> count;
         // Rows read earlier that left the list's statement (deleted here):
-        // the next page starts that many rows earlier.
+        // the list's count is that many rows less.
         std::function<void(int rows)> gone;
         int pageRows = 200; // rows asked for when the clerk scrolls on
     };
@@ -90,6 +99,13 @@ public:
     bool hasPendingRows() const { return m_feed != nullptr; }
     // Reads up to wanted more rows (all when wanted < 0).
     void fetchPendingRows(int wanted = -1);
+    // Reads every row still to come, a page at a time under a progress
+    // dialog the clerk may cancel (shown once the reading lasts). False
+    // when cancelled: the rows read stay, the rest is still to come.
+    bool readRestOfList();
+    // Select-all selects every row of the list: the rows still to come are
+    // read first; cancelled, the selection stays as it was.
+    void selectAll() override;
     // Rows held that the program deleted from the database and the grid.
     void listRowsGone(int rows);
     int MaxCols() const;
@@ -232,7 +248,7 @@ public:
     // textRules: a rule per field (nullptr = the text as read).
     bool fillFromReader(db::RowReader &reader, bool headersFromFields = true,
                         const std::vector<int> *columnOfField = nullptr,
-                        const std::vector<TextRule> *textRules = nullptr);
+                        const std::vector<TextRule> *textRules = nullptr, TrailingFields *trailing = nullptr);
     // A cell's text as UTF-8, valid until the grid changes; for exports.
     QByteArrayView cellUtf8(int col, int row) const;
     // Text for a cell from a database value: NULL as "", booleans "1"/"0",

@@ -806,10 +806,13 @@ qint64 SpreadModel::heldBytes() const
 }
 
 bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map,
-                                 const std::vector<TextRule> *rules)
+                                 const std::vector<TextRule> *rules, TrailingFields *trailing)
 {
     Sheet &s = sheet();
-    const int nf = reader.fieldCount();
+    const int allFields = reader.fieldCount();
+    const int nf = trailing ? std::max(allFields - trailing->count, 0) : allFields;
+    if (trailing)
+        trailing->lastRow.clear();
     // An empty sheet that keeps its columns only gains rows: a reset would
     // have the header build all its sections again and measure them, the
     // larger part of a short list's reload.
@@ -860,14 +863,33 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
                 stored[size_t(c - 1)] = t;
             }
         }
+        if (trailing) {
+            trailing->lastRow.resize(size_t(allFields - nf));
+            for (int f = nf; f < allFields; ++f) {
+                const QByteArrayView v = reader.value(f);
+                auto &last = trailing->lastRow[size_t(f - nf)];
+                if (v.data() == nullptr) {
+                    last.reset();
+                    continue;
+                }
+                // Copied over the last row's text, in its room: no allocation a row.
+                if (!last)
+                    last.emplace();
+                last->resize(v.size());
+                std::memcpy(last->data(), v.data(), size_t(v.size()));
+            }
+        }
         RowData &r = s.rows.emplace_back();
         r.image = db::RowImage::build(s.pool, width, b.cells.data());
         r.stored = storedBlock(s, width, stored);
     }
     // A reading that failed part way shows none of its rows: a part is
     // never taken for the whole list.
-    if (reader.error().isError())
+    if (reader.error().isError()) {
         s.rows.resize(kept);
+        if (trailing)
+            trailing->lastRow.clear();
+    }
     if (rowsOnly || below) {
         // The rows are in place before the views hear of them.
         const int first = rowsOnly ? 0 : firstBelow;

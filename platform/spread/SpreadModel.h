@@ -159,7 +159,7 @@ public:
     // Streams the reader's rows into the sheet; false on a read failure
     // (the rows read so far stay).
     bool fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map,
-                        const std::vector<TextRule> *rules = nullptr);
+                        const std::vector<TextRule> *rules = nullptr, TrailingFields *trailing = nullptr);
     // Bytes the sheets keep for their rows: the row table, the pools
     // (borrowed ones too) and the cells' attributes.
     qint64 heldBytes() const;

@@ -5,6 +5,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -15,6 +16,8 @@
 #include <QSet>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -959,6 +962,10 @@ private slots:
         // A row held deleted by the program: the next page starts a row
         // earlier, so that none is skipped.
         QTest::newRow("a row deleted here") << QStringLiteral("deleted");
+        // Select-all selects every row of the list, not the rows held; the
+        // clerk may cancel the reading, and then nothing more is selected.
+        QTest::newRow("all selected") << QStringLiteral("select all");
+        QTest::newRow("select-all cancelled") << QStringLiteral("select all cancelled");
     }
     void longListReadAPageAtATime()
     {
@@ -1034,6 +1041,27 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), kRows + 1);
+        } else if (use.startsWith(u"select all")) {
+            const bool cancel = use.endsWith(u"cancelled");
+            int shown = 0;
+            const auto previous = ui::setWorkingHook([&](QDialog &d) {
+                ++shown;
+                if (cancel)
+                    static_cast<QProgressDialog &>(d).cancel();
+            });
+            const auto restore = qScopeGuard([&] { ui::setWorkingHook(previous); });
+            g.setFocus();
+            QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+            const int selected = int(g.selectionModel()->selectedRows().size());
+            if (cancel) {
+                QCOMPARE(selected, 0);
+                QVERIFY(g.hasPendingRows());
+                QCOMPARE(shown, 1);
+                return;
+            }
+            QCOMPARE(selected, kRows);
+            QCOMPARE(shown, 1);
+            QCOMPARE(ids(), expected);
         } else if (use == u"deleted") {
             const QString gone = g.GetText(1, 2);
             QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM paged_rows WHERE id = %1").arg(gone.toInt())));
@@ -1057,6 +1085,51 @@ private slots:
         QCOMPARE(g.listRowCount(), kRows);
         for (int r = 1; use != u"sort" && r <= g.loadedRows(); ++r)
             QCOMPARE(g.cellForeColor(2, r) == QColor(Qt::red), g.GetText(1, r).toInt() > 20);
+    }
+
+    // A page goes on after the last row read in any order the list has:
+    // either direction, NULLs first or last, terms that disagree. Read a
+    // page at a time, the list is the list read whole.
+    void pagesGoOnInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("neverNull");
+        QTest::newRow("ascending, NULLs last") << " ORDER BY v.grp" << false;
+        QTest::newRow("descending, NULLs first") << " ORDER BY v.grp DESC" << false;
+        QTest::newRow("ascending, NULLs first") << " ORDER BY v.grp NULLS FIRST" << false;
+        QTest::newRow("descending, NULLs last") << " ORDER BY v.grp DESC NULLS LAST" << false;
+        QTest::newRow("two terms, two directions") << " ORDER BY v.grp DESC, lower(v.name) ASC" << false;
+        QTest::newRow("never NULL: one comparison") << " ORDER BY coalesce(v.grp, -1), lower(v.name)" << true;
+    }
+    void pagesGoOnInAnyOrder()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, neverNull);
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.id"), QStringLiteral("编号")}};
+        // Groups with NULLs among them, names that repeat within a group.
+        def.from = QStringLiteral(" FROM (SELECT i AS id, CASE WHEN i % 4 = 0 THEN NULL ELSE i % 3 END AS grp,"
+                                  " CASE WHEN i % 2 = 0 THEN 'B' ELSE 'a' END AS name"
+                                  " FROM generate_series(1, 17) AS i) AS v");
+        def.orderBy = order;
+        def.rowKey = {QStringLiteral("v.id")};
+        def.orderNeverNull = neverNull;
+        const auto ids = [&def](int page) {
+            grid::ListDefinition d = def;
+            d.pageRows = page;
+            SpreadGrid g;
+            grid::ListLoader loader(d);
+            QStringList out;
+            if (!loader.load(&g, {}))
+                return out;
+            for (int r = 1; r <= g.MaxRows(); ++r)
+                out << g.GetText(1, r);
+            return out;
+        };
+        const QStringList whole = ids(100);
+        QCOMPARE(whole.size(), 17);
+        QCOMPARE(ids(2), whole);
+        QCOMPARE(ids(3), whole);
     }
 
     // A list within one page is read whole, as every list was.

@@ -4,6 +4,7 @@
 #include "client/core/FormLook.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/WebLinks.h"
+#include "client/fees/frmExpenseSearch.h"
 #include "client/grid/GridExport.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -20,6 +21,7 @@
 #include "client/settlement/AccountPickers.h"
 #include "client/settlement/BillRecords.h"
 #include "ui_FrmAccountSearch.h"
+#include "ui_frmExpenseSearch.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -34,6 +36,8 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QCalendarWidget>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -88,6 +92,8 @@ void login(const QString &user, const QString &name)
 class TstMainWindow : public QObject {
     Q_OBJECT
 
+    db::ConnectionParams m_params;
+
     std::unique_ptr<MDIFrmMain> open()
     {
         auto w = std::make_unique<MDIFrmMain>();
@@ -100,6 +106,7 @@ private slots:
     {
         const auto p = test::freshDatabase();
         QVERIFY(!p.server.isEmpty());
+        m_params = p;
         core::editLogin().connection = std::make_unique<db::Connection>();
         QVERIFY(core::Db().open(p));
         core::editLogin().accountSetName = QStringLiteral("测试帐套");
@@ -570,6 +577,137 @@ private slots:
         QCOMPARE(opened, QStringLiteral("frmSearchSet"));
         QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
         QCOMPARE(w->ComboState()->itemText(1), QStringLiteral("新建"));
+    }
+
+    // Every list read a page at a time, paged while another desk adds a row
+    // before the rows read or takes one of them out of the list: each row
+    // the list had is read once, in its order. The cases cover every list
+    // the code pages (pagedListsAllCovered reads them from the sources).
+    void pagedListsReadEachRowOnce_data()
+    {
+        QTest::addColumn<QString>("list");   // "fees" or the tree node of a main-window list
+        QTest::addColumn<QString>("change"); // what the other desk does between two pages
+        const QStringList lists{QStringLiteral("fees"), QStringLiteral("C1101"), QStringLiteral("C1102"),
+                                QStringLiteral("C0102")};
+        const QStringList names{QStringLiteral("fee search"), QStringLiteral("sea export jobs"),
+                                QStringLiteral("sea export bills"), QStringLiteral("air export bills")};
+        for (int i = 0; i < lists.size(); ++i)
+            for (const QString &change : {QStringLiteral("insert"), QStringLiteral("delete")})
+                QTest::newRow(qPrintable(names.at(i) + u' ' + change)) << lists.at(i) << change;
+    }
+    void pagedListsReadEachRowOnce()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, change);
+        test::MessageRecorder rec;
+        struct PageRows {
+            int kept = grid::ListLoader::pageRows();
+            ~PageRows() { grid::ListLoader::setPageRows(kept); }
+        } restore;
+        const bool fees = list == u"fees";
+        const QString type = list == u"C0102" ? QStringLiteral("空运出口") : QStringLiteral("海运出口");
+        QString first; // the row taken out of the list, put back after
+        const auto cleanup = qScopeGuard([&first] {
+            exec(QStringLiteral("UPDATE a_gzzb SET sc = 0 WHERE gzh = ? AND ywlsh NOT LIKE 'PG%'"), {first});
+            exec(QStringLiteral("UPDATE bus_expense SET bdelflag = 0 WHERE expenseid = ? AND expenseid NOT LIKE 'PG%'"),
+                 {first});
+            exec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid LIKE 'PG%'"));
+            for (const char *table : {"a_qtxx", "a_fwxx", "a_wtjh2", "a_gzzb"})
+                exec(QStringLiteral("DELETE FROM %1 WHERE ywlsh LIKE 'PG%'").arg(QLatin1String(table)));
+        });
+        // The fees' job, of a type no list here shows.
+        if (fees)
+            addJob(QStringLiteral("PGJOB"), QStringLiteral("海运进口"), QStringLiteral("新建"), QStringLiteral("分页公司"));
+        for (int i = 1; i <= 6; ++i) {
+            const QString no = QStringLiteral("PG%1").arg(i, 2, 10, QLatin1Char('0'));
+            if (fees)
+                QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES (?, ?, 0)"),
+                             {no, QStringLiteral("PGJOB")}));
+            else
+                addJob(no, type, QStringLiteral("新建"), QStringLiteral("分页公司"));
+        }
+        db::Connection other;
+        QVERIFY(other.open(m_params));
+        std::unique_ptr<fees::frmExpenseSearch> search;
+        std::unique_ptr<MDIFrmMain> main;
+        spread::SpreadGrid *g = nullptr;
+        QString caption;
+        const auto load = [&] {
+            if (fees) {
+                search = std::make_unique<fees::frmExpenseSearch>();
+                search->show();
+                QVERIFY(search->cmd_s_Click());
+                g = search->ui()->Grid1;
+                caption = QStringLiteral("费用单号");
+            } else {
+                main = open();
+                QVERIFY(main->selectTreeNode(list));
+                g = main->Grid();
+                caption = QStringLiteral("工作号");
+            }
+        };
+        // The whole list as it stands, read in one piece.
+        load();
+        const QStringList whole = column(g, caption);
+        QVERIFY2(whole.size() >= 6, qPrintable(whole.join(u',')));
+        grid::ListLoader::setPageRows(2);
+        load();
+        QVERIFY(g->hasPendingRows());
+        QCOMPARE(g->loadedRows(), 2);
+        if (change == u"insert") {
+            // A row that sorts before the rows held (their job's first fee).
+            if (fees)
+                QVERIFY(other.execute(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag)"
+                                                     " VALUES ('PG00', 'PGJOB', 0)")));
+            else
+                QVERIFY(other.executeScript(
+                    QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('PG00', '0PG00', '%1', '新建', 0);"
+                                   "INSERT INTO a_wtjh2 (ywlsh, wtdwmc, mawb) VALUES ('PG00', '分页公司', 'MBPG00');"
+                                   "INSERT INTO a_fwxx (ywlsh) VALUES ('PG00');"
+                                   "INSERT INTO a_qtxx (ywlsh) VALUES ('PG00')")
+                        .arg(type)));
+        } else {
+            // A row held leaves the list (one of this test's own where one is held).
+            first = g->GetText(g->columnOfField(caption), 1);
+            for (int r = 1; r <= g->loadedRows(); ++r)
+                if (g->GetText(g->columnOfField(caption), r).startsWith(QStringLiteral("PG"))) {
+                    first = g->GetText(g->columnOfField(caption), r);
+                    break;
+                }
+            if (fees)
+                QVERIFY2(other.execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {first}),
+                         qPrintable(other.lastError().message));
+            else
+                QVERIFY(other.execute(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE gzh = ? AND ywlx = ?"), {first, type}));
+        }
+        // The next page as the clerk scrolls, then the rest.
+        g->fetchPendingRows(2);
+        QCOMPARE(g->loadedRows(), 4);
+        QCOMPARE(column(g, caption), whole);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // Each place in the sources that reads a list a page at a time is one
+    // of the lists above: a list paged later needs its case there.
+    void pagedListsAllCovered()
+    {
+        const QHash<QString, int> covered{{QStringLiteral("client/fees/frmExpenseSearch.cpp"), 1},
+                                          {QStringLiteral("client/mainwindow/MDIFrmMainLists.cpp"), 2}};
+        QHash<QString, int> found;
+        const QString root = qEnvironmentVariable("VT_SOURCE_DIR");
+        QVERIFY(!root.isEmpty());
+        static const QRegularExpression place(QStringLiteral("\\browKey\\s*=\\s*\\{"));
+        QDirIterator it(root + QStringLiteral("/client"), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const int n = int(QString::fromUtf8(f.readAll()).count(place));
+            if (n > 0)
+                found.insert(QDir(root).relativeFilePath(path), n);
+        }
+        QCOMPARE(found, covered);
     }
 
     // A search text holding a control character (a NUL pasted in): the
