@@ -4361,13 +4361,13 @@ private slots:
     void nextRecord_data()
     {
         QTest::addColumn<QString>("cls");
-        if (officeScale() > 0)
-            return;
         for (const NextRecord &n : nextRecords())
             QTest::newRow(n.cls) << QString::fromLatin1(n.cls);
     }
     void nextRecord()
     {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
         QFETCH(QString, cls);
         NextRecord n;
         for (const NextRecord &c : nextRecords())
