@@ -7,6 +7,7 @@
 #include "client/core/Opener.h"
 #include "client/core/RecordMapper.h"
 #include "client/core/RecordState.h"
+#include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobNumbers.h"
@@ -262,6 +263,10 @@ private:
     // The bill shown and what is kept of it beside the boxes, cleared by
     // 增加 and by a number picked that has no bill yet.
     core::RecordState m_state;
+    // The bill the last save wrote, read back by its AID (the master bill
+    // by its consolidation) and shown with the job's numbers.
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 // FrmPB's create-master-bill command: the default member job of the

@@ -420,7 +420,7 @@ void BillWindow::SaveCommand()
             return;
         }
     }
-    if (!MayWriteBill())
+    if (!MayWriteBill() || !m_stored.readyToWrite(QStringLiteral("提示信息")))
         return;
     // The bill and what it copies into its job are saved whole or not at
     // all; the window's saved copies change only after the commit, so a
@@ -448,26 +448,53 @@ void BillWindow::SaveCommand()
         return;
     }
     m_newMaster = false;
-    // The window goes on with the stored row, shown in its boxes. Taken
-    // whole, as read: read after this save, it is the next save's copy, not
-    // the values this save wrote from the boxes.
-    if (m_nextTDFYXXOld)
-        objTDFYXXOld = *m_nextTDFYXXOld;
-    if (m_nextTDMBLFYXXOld)
-        objTDMBLFYXXOld = *m_nextTDMBLFYXXOld;
+    // The window goes on with the stored row, read back after the commit
+    // and shown in its boxes: the next save's copy, another desk's values
+    // beside this save included, not the values this save wrote.
+    m_stored.afterSave(QStringLiteral("保存成功!"), QStringLiteral("提单 %1").arg(numberText()), ui::Icon::Information,
+                       QStringLiteral("提示信息"));
+}
+
+bool BillWindow::readStored()
+{
     if (isManifest()) {
-        if (m_nextTDMBLFYXXOld)
-            ObjToForm(objTDMBLFYXXOld);
-    } else {
-        if (m_nextTDFYXXOld)
-            ObjToForm(objTDFYXXOld);
-        m_loadedNumber = objTDFYXXOld.AWBNO();
-        noteJobNumbers();
-        LoadBillNumbers();
-        ui->cboHAWB->setEditText(objTDFYXXOld.AWBNO().trimmed());
+        if (!CmdLoad_A_TDMBLFYXX(XJobCode.trimmed()))
+            return false;
+        setControlText(ui->txtYWLSH, XJobCode);
+        takeSnapshot();
+        return true;
     }
+    // By the AID the save read (no rename changes it), else by the number
+    // shown in the job shown.
+    const QString aid = m_nextTDFYXXOld ? m_nextTDFYXXOld->AID() : objTDFYXXOld.AID();
+    jobs::A_TDFYXX reader, stored;
+    bool found = false;
+    if (jobs::BillRecord::IsStoredAID(aid)) {
+        if (!reader.ReadByAID(aid, stored, found)) {
+            core::ShowRecordError(reader, ui::Icon::None, QString());
+            return false;
+        }
+    } else {
+        jobs::A_TDFYXX::Collection coll;
+        if (!reader.GetA_TDFYXX1(coll, numberText(), jobBoxText())) {
+            core::ShowRecordError(reader, ui::Icon::None, QString());
+            return false;
+        }
+        found = !coll.isEmpty();
+        if (found)
+            stored = coll[0];
+    }
+    if (!found)
+        return false;
+    ObjToForm(stored);
+    objTDFYXXOld = stored;
+    m_nextTDFYXXOld.reset();
+    m_loadedNumber = stored.AWBNO();
+    noteJobNumbers();
+    LoadBillNumbers();
+    ui->cboHAWB->setEditText(stored.AWBNO().trimmed());
     takeSnapshot();
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    return true;
 }
 
 void BillWindow::offerStoredMaster()

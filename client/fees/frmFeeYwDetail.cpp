@@ -1031,6 +1031,8 @@ bool frmFeeYwDetail::stampConfirmation()
 
 bool frmFeeYwDetail::SaveFee(bool confirm)
 {
+    if (!m_stored.readyToWrite(kDetailTitle))
+        return false;
     ShownMoney shown = shownMoney();
     const QString typeBefore = m_ui->txtExpenseTypeKey->text().trimmed();
     if (!ValidateFeeInput())
@@ -1226,19 +1228,34 @@ void frmFeeYwDetail::tellFeeSaved(const bus_expense &saved, const SaveWarnings &
         ui::showMessage(warnings.flags, ui::Icon::Critical, kDetailTitle);
     // The fee as stored, read back by its number (another desk's columns
     // in it included), is what the dialog shows and its next save stands
-    // on; the flags too, unless their write failed: then the boxes keep
-    // what the clerk set.
+    // on.
     objExpense = saved;
-    bus_expense::Collection found;
-    FeeFilter filter;
-    filter.feeNumber = saved.ExpenseID().trimmed();
-    if (bus_expense().Getbus_expense(found, filter) && found.count() == 1)
-        objExpense = found[0];
     EditStatus = 2;
-    showFee(warnings.flags.isEmpty());
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, kDetailTitle);
+    m_savedFee = saved.ExpenseID().trimmed();
+    m_savedFlags = warnings.flags.isEmpty();
+    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("费用 %1").arg(m_savedFee), ui::Icon::Information,
+                       kDetailTitle);
     if (FeeListHost *h = host())
         h->cmnInitExpense();
+}
+
+bool frmFeeYwDetail::readStored()
+{
+    bus_expense reader;
+    bus_expense::Collection found;
+    FeeFilter filter;
+    filter.feeNumber = m_savedFee;
+    if (m_savedFee.isEmpty() || !reader.Getbus_expense(found, filter)) {
+        if (reader.lastError().isError())
+            warn(reader.lastError().message);
+        return false;
+    }
+    if (found.count() != 1)
+        return false;
+    objExpense = found[0];
+    EditStatus = 2;
+    showFee(m_savedFlags);
+    return true;
 }
 
 // ---------------------------------------------------------------- audit

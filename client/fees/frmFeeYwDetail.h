@@ -4,6 +4,7 @@
 // amount follows quantity and price, the commission follows the amount.
 #include "client/core/RecordMapper.h"
 #include "client/core/RecordState.h"
+#include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/fees/FeeListHost.h"
 #include "client/fees/FeeRecords.h"
@@ -163,6 +164,12 @@ private:
     bus_expense m_beforeSave; // the fee before a save filled it
     // The fee and what is kept of it beside the boxes, cleared by 新增.
     core::RecordState m_state;
+    // The fee the last save wrote, read back by its number with its flags
+    // (unless their write failed: the boxes then keep what the clerk set).
+    QString m_savedFee;
+    bool m_savedFlags = true;
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
     QString m_salesNo;
     QString m_currency; // the currency last taken, whose rate txtRate shows
     basedata::clsActorOperatorNew *objOperator1 = nullptr;

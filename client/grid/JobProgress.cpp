@@ -18,13 +18,13 @@ namespace {
 ListDefinition jobProgressList(const QString &jobNumber)
 {
     // The step and result names come from the same statement; a code
-    // without a live name leaves its cell empty. A step without a time
-    // shows the moment it was listed.
+    // without a live name leaves its cell empty, a step without a time its
+    // time cell (never the clock's, which no two lists would show alike).
     ListDefinition def;
     def.columns = {{QStringLiteral("l.code"), QStringLiteral("code")},
                    {QStringLiteral("b.cname"), QStringLiteral("flow")},
                    {QStringLiteral("s.cname"), QStringLiteral("step")},
-                   {QStringLiteral("to_char(coalesce(l.czrq, localtimestamp), 'YYYY-MM-DD HH24:MI:SS')"),
+                   {QStringLiteral("to_char(l.czrq, 'YYYY-MM-DD HH24:MI:SS')"),
                     QStringLiteral("czrq")},
                    {QStringLiteral("l.czry"), QStringLiteral("czry")},
                    {QStringLiteral("r.cname"), QStringLiteral("result")},
@@ -81,8 +81,7 @@ bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &job
     core::ShownRow shown = ShownListRow(grid, row, def, QStringLiteral("操作记录“%1”").arg(grid->GetText(3, row).trimmed()),
                                         QStringLiteral("a_kyywczlc"), {QStringLiteral("code")}, {code});
     shown.alias = QStringLiteral("l");
-    // Named by the grid's heads; a time the list made up for a step without
-    // one is no stored value.
+    // Named by the grid's heads.
     std::vector<core::ShownField> fields;
     size_t next = 0;
     for (size_t i = 0; i < def.columns.size() && next < shown.fields.size(); ++i) {
@@ -92,8 +91,7 @@ bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &job
         core::ShownField f = shown.fields[next++];
         if (const QString head = grid->GetText(col, 0).trimmed(); !head.isEmpty())
             f.caption = head;
-        if (!f.expression.contains(QLatin1String("localtimestamp")))
-            fields.push_back(f);
+        fields.push_back(f);
     }
     shown.fields = fields;
     shown.goneColumn = QStringLiteral("yx");

@@ -269,6 +269,8 @@ FrmConsign::FrmConsign(JobFlavour flavour, QWidget *parent)
     : QDialog(parent), ui(new Ui::FrmConsign), m_flavour(flavour)
 {
     ui->setupUi(this);
+    m_state.hold(objGZZB, objWTJH2, objFWXX, objQTXX, objFYXX2, m_changeBill, m_changeBillLoaded, m_billBase,
+                 m_loadedBills, m_loadedNumbers, m_loadedInvoiceLinks, m_readFailed);
     const QList<QWidget *> built = findChildren<QWidget *>();
     m_named.reserve(built.size());
     for (QWidget *w : built)
@@ -859,13 +861,8 @@ void FrmConsign::ResetForNewJob()
     ClearJobControls();
     ui->txtZLDW->setText(QStringLiteral("KGS"));
     ui->txtTJDW->setText(QStringLiteral("CBM"));
-    resetJobRecords();
     // A new job has no bills; its first save copies every value it has.
-    m_billBase = {};
-    m_loadedBills.clear();
-    m_loadedNumbers = {};
-    m_loadedInvoiceLinks = {};
-    m_readFailed = false;
+    resetJobRecords();
     // Typing after 新增 goes into the job's first field, not to the button.
     ui->txtYWLSH->setFocus(Qt::OtherFocusReason);
 }
@@ -873,13 +870,7 @@ void FrmConsign::ResetForNewJob()
 // The job's records as a new job starts them, nothing loaded.
 void FrmConsign::resetJobRecords()
 {
-    objGZZB = A_GZZB();
-    objWTJH2 = A_WTJH2();
-    objFWXX = A_FWXX();
-    objQTXX = A_QTXX();
-    objFYXX2 = A_FYXX2();
-    m_changeBill = A_WTJH2ChangeBill();
-    m_changeBillLoaded.reset();
+    m_state.startNew();
     setMasked(false);
 }
 

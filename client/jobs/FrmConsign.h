@@ -7,6 +7,8 @@
 // copy into the bills), not a second code path.
 #include "client/core/Opener.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/RecordState.h"
+#include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobNumbers.h"
@@ -341,6 +343,18 @@ private:
     InvoiceLinks m_loadedInvoiceLinks;     // as loaded or last saved
     InvoiceLinks m_pendingInvoiceLinks;    // what the running save makes them
     A_TDFYXX m_billConflict;               // the bill a save found changed elsewhere
+    // The job's records and every copy of them the window loaded: another
+    // job shown, or a new one, starts from none of the job before.
+    core::RecordState m_state;
+    // The job the last save wrote, read back whole after it.
+    QString m_savedJob;
+    core::SavedReadBack m_stored{[this] {
+        LoadJob(m_savedJob);
+        if (m_readFailed || !LoadChangeBillInfo())
+            return false;
+        m_mapper.markClean();
+        return true;
+    }};
 };
 
 } // namespace vt::jobs

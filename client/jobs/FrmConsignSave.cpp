@@ -209,6 +209,8 @@ bool FrmConsign::saveStep(const QString &name, const std::function<bool()> &step
 
 bool FrmConsign::SaveJob()
 {
+    if (!m_stored.readyToWrite(QStringLiteral("提示信息")))
+        return false;
     if (ui->CboYWLX->currentText().isEmpty()) {
         ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
         return false;
@@ -360,11 +362,9 @@ bool FrmConsign::SaveJob()
     // Saved whole, the window shows the job as stored, read back: another
     // desk's values that stood beside this save and the stamps included.
     // A part left unsaved keeps the clerk's edits in the window instead.
-    if (m_unsaved.isEmpty()) {
-        LoadJob(job);
-        LoadChangeBillInfo();
-        m_mapper.markClean();
-    }
+    m_savedJob = job;
+    const bool shown = !m_unsaved.isEmpty() || m_stored.afterWrite(QStringLiteral("工作号 %1").arg(job),
+                                                                   QStringLiteral("提示信息"));
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();
@@ -388,7 +388,8 @@ bool FrmConsign::SaveJob()
         ui::showMessage(text, ui::Icon::Warning, QStringLiteral("提示信息"));
         return false;
     }
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    if (shown)
+        ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
     return true;
 }
 

@@ -44,6 +44,7 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmPZ"));
+    m_state.hold(m_pz, m_pzLoaded, m_lines, m_linesSeen, m_removedStored);
     core::BusyCursor busy;
     fillPeriods();
 
@@ -265,10 +266,7 @@ bool frmPZ::Data_Load()
 void frmPZ::NewVoucher()
 {
     const QString period = ui->CboNY->currentData().toString();
-    m_pz = F_PZ();
-    m_pzLoaded = F_PZ();
-    m_lines.clear();
-    m_linesSeen.clear();
+    m_state.startNew();
     m_pz.dr = core::Record::ModeDefaults;
     m_pz.setCJSJ(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     m_pz.setCJR(core::login().userName);

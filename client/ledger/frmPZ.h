@@ -4,6 +4,7 @@
 // the lines it changed against those it loaded, in one transaction, and
 // only a balanced voucher of an open period.
 #include "client/core/RecordMapper.h"
+#include "client/core/RecordState.h"
 #include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/ledger/LedgerRecords.h"
@@ -136,6 +137,9 @@ private:
     bool m_enterInLastCell = false;
     bool m_removedStored = false; // a stored line was removed from the grid
     bool m_closing = false;
+    // The voucher shown and what is kept of it beside the boxes: a new
+    // voucher starts from none of it.
+    core::RecordState m_state;
 };
 
 } // namespace vt::ledger

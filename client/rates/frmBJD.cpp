@@ -7,6 +7,7 @@
 #include "client/basedata/FrmBZ.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/CommandKeys.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
@@ -278,9 +279,15 @@ bool frmBJD::OpenOtherCharges()
     if (!w)
         return false;
     ui::runModal(*w);
-    // The summary as stored now: not an edit of this window's.
-    if (w->summarySaved() || !core::picked().text.isEmpty())
-        m_mapper.showValues(&m_record, {{QStringLiteral("QTFY"), core::picked().text}}, true);
+    // The text as stored now, read from the quotation (the dialog's summary
+    // stands only where its save wrote it): not an edit of this window's.
+    if (w->summarySaved() || !core::picked().text.isEmpty()) {
+        clsE_BJD stored;
+        if (stored.FindRecord(number()))
+            m_mapper.showValues(&m_record, {{QStringLiteral("QTFY"), stored.QTFY()}}, true);
+        else if (stored.lastError().isError())
+            core::ShowRecordError(stored, ui::Icon::Warning, ui::programTitle());
+    }
     core::editPicked().text.clear();
     return true;
 }

@@ -61,6 +61,10 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmYJSR"));
+    // 新增 keeps the boxes shown as the new entry's values; the rate they
+    // came from, its removals and what its save wrote go.
+    m_state.hold(mBH, m_loadedRate, m_removed, m_savedNumber, m_savedRows);
+    m_state.holdWith([this] { mIsNew = true; });
     m_filling = true;
 
     const auto bindLookup = [this](int kind, QLineEdit *code, QLineEdit *name, QAbstractButton *browse) {
@@ -431,9 +435,7 @@ void frmYJSR::setDestinations(const std::vector<RateDestination> &rows)
 void frmYJSR::NewEntry()
 {
     m_filling = true;
-    mIsNew = true;
-    mBH.clear();
-    m_removed.clear();
+    m_state.startNew();
     setWindowTitle(QStringLiteral("运价输入"));
     applyDefaults();
     setDestinations({});
@@ -660,7 +662,7 @@ void frmYJSR::keepUntouchedBreaks(clsE_DJ &rec) const
 
 bool frmYJSR::Save()
 {
-    if (!core::CheckCmdRight(kRateModule, kRateWriteRight))
+    if (!core::CheckCmdRight(kRateModule, kRateWriteRight) || !m_stored.readyToWrite())
         return false;
     clsE_DJ common;
     std::vector<RateDestination> rows;
@@ -690,24 +692,23 @@ bool frmYJSR::Save()
     // The window shows the rows as stored, read back by their numbers
     // (every destination holds the header as written), another desk's
     // values in them included: the next save stands on what it shows.
-    clsE_DJ stored;
-    if (!shown.isEmpty() && stored.FindRecord(shown)) {
-        showStored(stored, storedDestinations(rows));
-    } else {
-        m_filling = true;
-        setDestinations(rows);
-        m_removed.clear();
-        mBH = shown;
-        m_rate = common;
-        m_loadedRate = m_rate;
-        mIsNew = false;
-        ui->txtMLXZZ->setReadOnly(true);
-        m_filling = false;
-        markClean();
-    }
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    m_savedNumber = shown;
+    m_savedRows = rows;
+    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("运价 %1").arg(shown));
     if (afterChange)
         afterChange();
+    return true;
+}
+
+bool frmYJSR::readStored()
+{
+    clsE_DJ stored;
+    if (m_savedNumber.isEmpty() || !stored.FindRecord(m_savedNumber)) {
+        if (stored.lastError().isError())
+            core::ShowRecordError(stored, ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    showStored(stored, storedDestinations(m_savedRows));
     return true;
 }
 

@@ -5,6 +5,8 @@
 // ticked row, and deletes the destinations the user removed, in one
 // transaction.
 #include "client/core/RecordMapper.h"
+#include "client/core/RecordState.h"
+#include "client/core/SavedReadBack.h"
 #include "client/rates/AirRateRecords.h"
 #include "client/rates/AirRateStore.h"
 #include "client/rates/SaveOnCloseDialog.h"
@@ -96,6 +98,8 @@ private:
     // The destination rows as stored, each read back by its number (a row
     // not saved stays as shown).
     std::vector<RateDestination> storedDestinations(std::vector<RateDestination> rows) const;
+    // The rows the last save wrote, read back by their numbers and shown.
+    bool readStored();
     std::vector<RateDestination> destinations() const;
     void setDestinations(const std::vector<RateDestination> &rows);
     void setCell(spread::SpreadGrid *g, int col, int row, const QString &text);
@@ -114,6 +118,12 @@ private:
     QStringList m_removed;
     bool m_gridDirty = false;
     bool m_filling = false;
+    // What the last save wrote: the rate shown and the destination rows.
+    QString m_savedNumber;
+    std::vector<RateDestination> m_savedRows;
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
+    // The rate before 新增: nothing of it is written with the new entry.
+    core::RecordState m_state;
 };
 
 } // namespace vt::rates

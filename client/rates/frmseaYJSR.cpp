@@ -55,6 +55,8 @@ frmseaYJSR::frmseaYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::mak
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmseaYJSR"));
+    m_state.hold(mBH);
+    m_state.holdWith([this] { mIsNew = true; });
     m_filling = true;
 
     const auto bindLookup = [this](int kind, QLineEdit *code, QLineEdit *name, QAbstractButton *browse) {
@@ -320,8 +322,7 @@ void frmseaYJSR::Data_Load()
 void frmseaYJSR::NewEntry()
 {
     m_filling = true;
-    mBH.clear();
-    mIsNew = true;
+    m_state.startNew();
     setWindowTitle(QStringLiteral("运价输入"));
     ui->Sp1->setMaxRows(0);
     applyDefaultLoading();

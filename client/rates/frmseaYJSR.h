@@ -4,6 +4,7 @@
 // shown and changed one at a time, and the list's rates can be stepped
 // through.
 #include "client/core/RecordMapper.h"
+#include "client/core/RecordState.h"
 #include "client/rates/SaveOnCloseDialog.h"
 #include "client/rates/SeaRateStore.h"
 
@@ -109,6 +110,8 @@ private:
     QString m_defaultLoadingCode, m_defaultLoadingName;
     bool m_gridDirty = false;
     bool m_filling = false;
+    // The rate before 新增: the new entry keeps its boxes, not its number.
+    core::RecordState m_state;
 };
 
 } // namespace vt::rates

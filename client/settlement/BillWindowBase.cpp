@@ -95,8 +95,8 @@ bool BillWindowBase::linesStillShown(HeaderKind kind, const QString &number, boo
 }
 
 QString BillWindowBase::checkUnchangedSave(HeaderKind kind, const QString &number,
-                                           const std::function<void()> &reloadHeader,
-                                           const std::function<void()> &reloadLines)
+                                           const std::function<void()> &headerMoved,
+                                           const std::function<void()> &linesMoved)
 {
     db::DbError error;
     HeaderCheck check;
@@ -107,9 +107,9 @@ QString BillWindowBase::checkUnchangedSave(HeaderKind kind, const QString &numbe
     // A header read again shows its stored figures; lines read again show
     // theirs.
     if (check.version != m_headerVersion)
-        reloadHeader();
+        headerMoved();
     if (!m_stamps.hold(check.lines, check.stamp))
-        reloadLines();
+        linesMoved();
     return {};
 }
 

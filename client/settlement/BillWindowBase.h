@@ -135,8 +135,8 @@ protected:
     // stamps, read on the locked row, say what must be read again (the
     // header when its version moved, the lines when their stamps did). The
     // refusal's text; empty when the save stands.
-    QString checkUnchangedSave(HeaderKind kind, const QString &number, const std::function<void()> &reloadHeader,
-                               const std::function<void()> &reloadLines);
+    QString checkUnchangedSave(HeaderKind kind, const QString &number, const std::function<void()> &headerMoved,
+                               const std::function<void()> &linesMoved);
     // Inside a writing save's transaction, after its writes: whether the
     // grid already shows the stored lines (none added, the removed ones
     // gone, none other written since the load), so that they need not be

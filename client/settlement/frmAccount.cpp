@@ -531,15 +531,22 @@ bool frmAccount::lockForSave(const QString &bill, const QStringList &movedFees, 
 
 AccountSaveResult frmAccount::saveUnchanged(const QString &bill)
 {
+    // What moved elsewhere since the load is read back as every save's is.
+    bool header = false, lines = false;
     if (const QString failure = checkUnchangedSave(
-            HeaderKind::Bill, bill, [&] { CmdLoad_Bus_Account(bill); }, [&] { CmdLoad_Bus_AccountDetail(bill); });
+            HeaderKind::Bill, bill, [&] { header = true; }, [&] { lines = true; });
         !failure.isEmpty()) {
         BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
     m_bill.state->setText(QStringLiteral("正常"));
+    const QString done = QStringLiteral("帐单信息保存成功,请继续...");
+    if (header || lines) {
+        showStored(bill, lines, done, QStringLiteral("帐单 %1").arg(bill));
+        return AccountSaveResult::Saved;
+    }
     recordUnchangedState();
-    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
+    ui::showMessage(done, ui::Icon::Information, kBillTip);
     return AccountSaveResult::Saved;
 }
 

@@ -539,12 +539,17 @@ bool frmStatementAccount::lockForSave(const QString &number, const QStringList &
 
 bool frmStatementAccount::saveUnchanged(const QString &number)
 {
+    // What moved elsewhere since the load is read back as every save's is.
+    bool header = false, lines = false;
     if (const QString failure = checkUnchangedSave(
-            HeaderKind::Statement, number, [&] { CmdLoad_bus_StatementAccount(number); },
-            [&] { CmdLoad_bus_StatementAccountDetail(number); });
+            HeaderKind::Statement, number, [&] { header = true; }, [&] { lines = true; });
         !failure.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
+    }
+    if (header || lines) {
+        showStored(number, lines, kStatementSavedText, QStringLiteral("对帐单 %1").arg(number));
+        return true;
     }
     recordUnchangedState();
     ui::showMessage(kStatementSavedText, ui::Icon::Information, kBillTip);

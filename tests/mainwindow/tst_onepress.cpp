@@ -1844,6 +1844,8 @@ private slots:
         QTest::addColumn<QString>("stored"); // the step's yx
         QTest::newRow("删除 / shown field") << "UPDATE a_kyywczlc SET qksm = '改了' WHERE code = ?" << "原说明 → 改了" << "1";
         QTest::newRow("删除 / operator") << "UPDATE a_kyywczlc SET czry = '乙' WHERE code = ?" << "甲 → 乙" << "1";
+        QTest::newRow("删除 / time") << "UPDATE a_kyywczlc SET czrq = '2026-12-02 09:00' WHERE code = ?"
+                                  << "2026-12-01 10:00:00 → 2026-12-02 09:00:00" << "1";
         QTest::newRow("删除 / voided") << "UPDATE a_kyywczlc SET yx = 0 WHERE code = ?" << "已被其他用户删除" << "0";
         QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "" << "0";
     }

@@ -117,6 +117,7 @@
 #include "ui_frmStatementAccount.h"
 #include "ui_frmInvoice.h"
 #include "ui_frmKM.h"
+#include "ui_frmFeeYwDetail.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -136,6 +137,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace vt;
@@ -2903,12 +2905,12 @@ const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> kMapped
     {"consolidation container", [] { return std::unique_ptr<QWidget>(new cargo::FrmConTainerNEW()); }},
 };
 
-// The classes of client/ that hold a mapper of their boxes (a member
-// core::RecordMapper), read from their headers.
-QStringList mappedWindowClasses()
+// The classes of client/ that hold a member of the core type `type`,
+// read from their headers.
+QStringList classesHolding(const QString &type)
 {
     QStringList out;
-    const QRegularExpression member(QStringLiteral("core::RecordMapper\\s+m_\\w+\\s*;"));
+    const QRegularExpression member(QStringLiteral("core::%1\\s+m_\\w+\\s*;").arg(type));
     const QRegularExpression cls(QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:[^;{]*\\{"));
     QDirIterator it(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")), {QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -2931,6 +2933,8 @@ QStringList mappedWindowClasses()
     }
     return out;
 }
+// The classes that hold a mapper of their boxes.
+QStringList mappedWindowClasses() { return classesHolding(QStringLiteral("RecordMapper")); }
 
 const WindowRow *windowRow(const QString &name)
 {
@@ -2938,6 +2942,148 @@ const WindowRow *windowRow(const QString &name)
         if (w.name == name)
             return &w;
     return nullptr;
+}
+
+// ---- the next record made in the same window
+
+// A window that starts a new record (新增, 增加) after saving one: its row
+// of the two-desk table (fixture, opening, save, the first record's field),
+// how it starts the next record and fills its required boxes and one box
+// of each satellite, and where the records are stored.
+struct NextRecord {
+    const char *cls;  // the class holding the record's state
+    const char *row;  // its row of the two-desk table
+    std::function<bool()> prepare; // the next record's rows gone
+    std::function<void(Desk &)> startNew, fill;
+    std::function<QString()> first;   // versions of the first record's rows
+    std::function<int()> newStored;   // 1: the next record stored whole
+    std::function<QString()> newRows; // versions of the next record's rows
+};
+
+std::vector<NextRecord> nextRecords()
+{
+    std::vector<NextRecord> out;
+    out.push_back({"FrmConsign", "job window",
+                   run({QStringLiteral("DELETE FROM a_fwxx WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_qtxx WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_fyxx2 WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'TWONEXT1'")}),
+                   [](Desk &d) { d.as<jobs::FrmConsign>()->runToolCommand(QStringLiteral("CmdNew")); },
+                   [](Desk &d) {
+                       auto *w = d.as<jobs::FrmConsign>();
+                       w->form()->CboYWLX->setCurrentIndex(w->form()->CboYWLX->findText(QStringLiteral("海运出口")));
+                       jobs::FrmConsign::setControlText(w->form()->txtYWLSH, QStringLiteral("TWONEXT1"));
+                       w->form()->TxtWTDWDM->setText(QStringLiteral("TWOK1"));
+                       w->form()->txtMAWB->setText(QStringLiteral("MB-NEXT"));
+                       w->form()->txtWTBH->setText(QStringLiteral("WT-N"));
+                       w->form()->txtBGBM->setText(QStringLiteral("BG-N"));
+                   },
+                   versionsWhere({QStringLiteral("a_gzzb WHERE ywlsh = 'TWOJOB01'"), QStringLiteral("a_wtjh2 WHERE ywlsh = 'TWOJOB01'"),
+                                  QStringLiteral("a_fwxx WHERE ywlsh = 'TWOJOB01'"), QStringLiteral("a_qtxx WHERE ywlsh = 'TWOJOB01'"),
+                                  QStringLiteral("a_fyxx2 WHERE ywlsh = 'TWOJOB01'")}),
+                   [] {
+                       return test::count(QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 h ON h.ywlsh = g.ywlsh "
+                                                         "JOIN a_fwxx f ON f.ywlsh = g.ywlsh WHERE g.ywlsh = 'TWONEXT1' "
+                                                         "AND h.wtbh = 'WT-N' AND f.bgbm = 'BG-N'"));
+                   },
+                   versionsWhere({QStringLiteral("a_gzzb WHERE ywlsh = 'TWONEXT1'"), QStringLiteral("a_wtjh2 WHERE ywlsh = 'TWONEXT1'"),
+                                  QStringLiteral("a_fwxx WHERE ywlsh = 'TWONEXT1'"), QStringLiteral("a_qtxx WHERE ywlsh = 'TWONEXT1'"),
+                                  QStringLiteral("a_fyxx2 WHERE ywlsh = 'TWONEXT1'")})});
+    out.push_back({"BillWindow", "sea bill window", [] { return true; },
+                   [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CMDNEW")); },
+                   [](Desk &d) {
+                       auto *w = d.as<bills::BillWindow>();
+                       auto *type = qobject_cast<QComboBox *>(w->control(QStringLiteral("cboType")));
+                       type->setCurrentIndex(type->findData(QStringLiteral("1")));
+                       qobject_cast<QComboBox *>(w->control(QStringLiteral("cboHAWB")))->setEditText(QStringLiteral("HB-NEXT"));
+                       bills::BillWindow::setControlText(w->control(QStringLiteral("txtTD_TDHWMS")), QStringLiteral("N GOODS"));
+                   },
+                   versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'MB-TWO2'")}),
+                   rowsWhere(QStringLiteral("a_tdfyxx"),
+                             QStringLiteral("ywlsh = 'TWOJOB02' AND awbno = 'HB-NEXT' AND type1 = 1 AND delflag = 0 "
+                                            "AND td_tdhwms = 'N GOODS'"),
+                             {}),
+                   versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'HB-NEXT'")})});
+    out.push_back({"frmYJSR", "air rate entry", run({QStringLiteral("DELETE FROM e_dj WHERE xhgdm = 'TWONEXT'")}),
+                   [](Desk &d) { d.as<rates::frmYJSR>()->NewEntry(); },
+                   [](Desk &d) {
+                       auto *w = d.as<rates::frmYJSR>();
+                       w->AddDestination(QStringLiteral("TWONEXT"), QStringLiteral("下一港"));
+                       w->sp1()->SetText(rates::frmYJSR::DestRemark, 1, QStringLiteral("下一备注"));
+                       w->sp2()->SetText(rates::frmYJSR::BreakRate, 1, QStringLiteral("30"));
+                       w->leaveRateCell(1);
+                   },
+                   versionsWhere({QStringLiteral("e_dj WHERE bh = 'TWORATE'")}),
+                   rowsWhere(QStringLiteral("e_dj"), QStringLiteral("xhgdm = 'TWONEXT' AND bzh = '下一备注' AND yx = 1"), {}),
+                   versionsWhere({QStringLiteral("e_dj WHERE xhgdm = 'TWONEXT'")})});
+    out.push_back({"frmseaYJSR", "sea rate entry", run({QStringLiteral("DELETE FROM seae_dj WHERE xhgdm = 'TWONEXT'")}),
+                   [](Desk &d) { d.as<rates::frmseaYJSR>()->NewEntry(); },
+                   [](Desk &d) {
+                       auto *w = d.as<rates::frmseaYJSR>();
+                       w->form()->TXTZYG->setText(QStringLiteral("上海"));
+                       w->form()->txtZYGDM->setText(QStringLiteral("CNSHA"));
+                       w->AddPort(QStringLiteral("TWONEXT"), QStringLiteral("下一港"));
+                       w->form()->txtXYH->setText(QStringLiteral("XY-N"));
+                       w->sp2()->SetText(rates::frmseaYJSR::TypeRate, 1, QStringLiteral("100"));
+                       w->typeCellChanged(rates::frmseaYJSR::TypeRate, 1);
+                   },
+                   versionsWhere({QStringLiteral("seae_dj WHERE bh = 'TWOSR'")}),
+                   rowsWhere(QStringLiteral("seae_dj"), QStringLiteral("xhgdm = 'TWONEXT' AND xyh = 'XY-N' AND sc = 0"), {}),
+                   versionsWhere({QStringLiteral("seae_dj WHERE xhgdm = 'TWONEXT'")})});
+    out.push_back({"frmPZ", "voucher", [] { return true; },
+                   [](Desk &d) { d.as<ledger::frmPZ>()->form()->cmdXZ->click(); },
+                   [](Desk &d) {
+                       auto *w = d.as<ledger::frmPZ>();
+                       QComboBox *box = w->form()->CboNY;
+                       box->setCurrentIndex(box->findData(QStringLiteral("203006")));
+                       w->form()->TxtPZZY->setPlainText(QStringLiteral("下一凭证"));
+                       w->Sp()->setMaxRows(0);
+                       for (const auto &[account, debit, credit] :
+                            {std::tuple{"101", "50", ""}, std::tuple{"600", "", "50"}}) {
+                           w->AddLine();
+                           const int r = w->Sp()->MaxRows();
+                           w->editCell(ledger::frmPZ::ColZY, r, QStringLiteral("下一行"));
+                           w->editCell(ledger::frmPZ::ColKMDM, r, QLatin1String(account));
+                           w->leaveCell(ledger::frmPZ::ColKMDM, r);
+                           w->editCell(ledger::frmPZ::ColJFJE, r, QLatin1String(debit));
+                           w->leaveCell(ledger::frmPZ::ColJFJE, r);
+                           w->editCell(ledger::frmPZ::ColDFJE, r, QLatin1String(credit));
+                           w->leaveCell(ledger::frmPZ::ColDFJE, r);
+                       }
+                   },
+                   versionsWhere({QStringLiteral("f_pz WHERE pzzy = '原摘要'"),
+                                  QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE pzzy = '原摘要')")}),
+                   [] {
+                       return test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE pzzy = '下一凭证' AND kjq = '203006' "
+                                                         "AND (SELECT count(*) FROM f_pzmx l WHERE l.pzbh = f_pz.pzbh "
+                                                         "AND l.zy = '下一行') = 2"));
+                   },
+                   versionsWhere({QStringLiteral("f_pz WHERE pzzy = '下一凭证'"),
+                                  QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE pzzy = '下一凭证')")})});
+    out.push_back({"frmFeeYwDetail", "finance fee window", [] { return true; },
+                   [](Desk &d) { d.as<fees::frmFeeYwDetail>()->NewFee(); },
+                   [](Desk &d) {
+                       auto *u = d.as<fees::frmFeeYwDetail>()->ui();
+                       u->cboUnitPrice->setEditText(QStringLiteral("50"));
+                       u->txtExpenseTypeID->setFocus();
+                       QTest::keyClicks(u->txtExpenseTypeID, QStringLiteral("96"));
+                       QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Tab);
+                       u->txtInvoiceRemark->setText(QStringLiteral("下一要求"));
+                       // Its statistics-flags row: one box unticked.
+                       u->chkBLRTJ->setChecked(false);
+                   },
+                   versionsWhere({QStringLiteral("bus_expense WHERE expenseid = 'TWOFEE4'"),
+                                  QStringLiteral("bus_expensectl WHERE expenseid = 'TWOFEE4'")}),
+                   [] {
+                       return test::count(QStringLiteral("SELECT count(*) FROM bus_expense e JOIN bus_expensectl c ON "
+                                                         "c.expenseid = e.expenseid WHERE e.consigncode = 'TWOJOB04' "
+                                                         "AND e.invoiceremark = '下一要求' AND e.bdelflag = 0 AND c.blrtj = 0"));
+                   },
+                   versionsWhere({QStringLiteral("bus_expense WHERE consigncode = 'TWOJOB04' AND expenseid <> 'TWOFEE4'"),
+                                  QStringLiteral("bus_expensectl WHERE expenseid IN (SELECT expenseid FROM bus_expense "
+                                                 "WHERE consigncode = 'TWOJOB04' AND expenseid <> 'TWOFEE4')")})});
+    return out;
 }
 
 // ---- deletes made against the loaded copy
@@ -4277,6 +4423,68 @@ private slots:
         QVERIFY2(!isRefusal(said()), qPrintable(said()));
         QCOMPARE(w.one.stored(), w.one.byB);
         QCOMPARE(w.other.stored(), other);
+    }
+
+    // Every window that starts a new record after saving one, read from
+    // the code (each class holding a core::RecordState): the next record
+    // starts clean. Saved, it is stored whole with its satellites, the
+    // record before stays as its own save left it, the clerk is told once
+    // and truly; saved again untouched, nothing is written.
+    void nextRecordListed()
+    {
+        const QStringList holders = classesHolding(QStringLiteral("RecordState"));
+        QStringList listed, missing;
+        for (const NextRecord &n : nextRecords())
+            listed << QString::fromLatin1(n.cls);
+        for (const QString &cls : holders)
+            if (!listed.contains(cls))
+                missing << cls;
+        QVERIFY2(holders.size() >= 5, qPrintable(holders.join(u' ')));
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no next-record case: ") + missing.join(u' ')));
+    }
+    void nextRecord_data()
+    {
+        QTest::addColumn<QString>("cls");
+        for (const NextRecord &n : nextRecords())
+            QTest::newRow(n.cls) << QString::fromLatin1(n.cls);
+    }
+    void nextRecord()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        QFETCH(QString, cls);
+        NextRecord n;
+        for (const NextRecord &c : nextRecords())
+            if (QString::fromLatin1(c.cls) == cls)
+                n = c;
+        const WindowRow &w = *windowRow(QString::fromUtf8(n.row));
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture() && n.prepare());
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        w.other.type(*a, w.other.byA);
+        w.save(*a);
+        QCOMPARE(w.other.stored(), w.other.byA);
+        const QString first = n.first();
+        rec.clear();
+        n.startNew(*a);
+        n.fill(*a);
+        w.save(*a);
+        const auto wrong = [](const QString &t) {
+            return t.contains(QStringLiteral("失败")) || isRefusal(t) || t.contains(QStringLiteral("未写入"));
+        };
+        QVERIFY2(told(rec).size() == 1 && told(rec).first().contains(QStringLiteral("成功")) && !wrong(told(rec).first()),
+                 qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(n.newStored() == 1, qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(n.first(), first);
+        const QString stored = n.newRows();
+        rec.clear();
+        w.save(*a);
+        QVERIFY2(!wrong(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(n.newRows(), stored);
+        QCOMPARE(n.first(), first);
     }
 
     // The demo account set's stored documents, each opened as its list

@@ -599,6 +599,35 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'Q1'")), summary);
     }
 
+    // After 其它费用设置 the box shows the quotation's stored text, also
+    // when it is not the list's summary (typed at another desk) and the
+    // dialog's save rebuilt nothing.
+    void otherChargesBoxShowsStoredText()
+    {
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        const rates::ChargesSaveOutcome first = rates::SaveOtherCharges(
+            QStringLiteral("Q1"), {{QString(), QStringLiteral("文件费"), QStringLiteral("50"), QStringLiteral("CNY"), QString()}},
+            {});
+        QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET qtfy = '另议' WHERE bjbh = 'Q1'")));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        w.IsNew = false;
+        w.MBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        QCOMPARE(w.form()->TxtQTFY->text(), QStringLiteral("另议"));
+        const auto previous = ui::setModalHook([](QDialog &d) {
+            auto *charges = qobject_cast<rates::FrmQTFYSZ *>(&d);
+            if (!charges)
+                return int(QDialog::Accepted);
+            return charges->Save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        auto restore = qScopeGuard([&previous] { ui::setModalHook(previous); });
+        QVERIFY(w.OpenOtherCharges());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("另议"));
+        QCOMPARE(w.form()->TxtQTFY->text(), QStringLiteral("另议"));
+    }
+
     // A quotation without a price line is not audited, by any road: the
     // editor, the list, the air routine and the sea quotation's flag.
     void emptyQuotationNotAudited_data()

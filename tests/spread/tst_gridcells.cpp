@@ -763,7 +763,7 @@ private slots:
         QCOMPARE(grid->GetText(2, 1), QStringLiteral("空运提单"));
         QCOMPARE(grid->GetText(3, 1), QStringLiteral("签单"));
         QCOMPARE(grid->GetText(6, 1), QString()); // no such result
-        QCOMPARE(QDateTime::fromString(grid->GetText(4, 1), QStringLiteral("yyyy-MM-dd hh:mm:ss")).date(), QDate::currentDate());
+        QCOMPARE(grid->GetText(4, 1), QString()); // stored without a time
         QCOMPARE(grid->GetText(2, 2), QStringLiteral("空运出口"));
         QCOMPARE(grid->GetText(3, 2), QStringLiteral("订舱"));
         QCOMPARE(grid->GetText(4, 2), QStringLiteral("2025-01-02 03:04:05"));
