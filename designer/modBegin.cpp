@@ -610,6 +610,11 @@ void showOnScreen(QWidget *w)
                 room.top() + std::max(0, (room.height() - whole.height()) / 2));
     }
     w->show();
+    // A request reaches a program already open, whose other windows (a
+    // layout in the designer) may stand in front: the chooser asked for
+    // comes to the front and takes the keyboard.
+    w->raise();
+    w->activateWindow();
 }
 } // namespace
 

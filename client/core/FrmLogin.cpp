@@ -216,7 +216,9 @@ void FrmLogin::CmdOK_Click()
     session.accountSetPassword = set->password;
     session.accountSetName = set->name;
 
-    if (!ConnectDatabase(&why)) {
+    // What an upgrade on the way said is shown once the user is in.
+    QString upgradeSaid;
+    if (!ConnectDatabase(&why, &upgradeSaid)) {
         ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
         return;
     }
@@ -257,6 +259,8 @@ void FrmLogin::CmdOK_Click()
     if (loginMainWindowReady())
         loginMainWindowReady()(main);
     main->show();
+    if (!upgradeSaid.isEmpty())
+        ui::showMessage(upgradeSaid, ui::Icon::Information);
     emit loggedIn(main);
     close();
 }

@@ -47,9 +47,19 @@ QString desksStillSignedIn(db::Connection &c, const schema::VersionCheck &v)
     return lines.join(QLatin1Char('\n'));
 }
 
+// What the upgrade's files said (documents to check, rows kept), for the
+// administrator, under the versions it went between.
+QString upgradeNoticesText(const schema::UpdateResult &r)
+{
+    if (r.notices.isEmpty())
+        return {};
+    return QStringLiteral("数据库结构已从 %1 升级到 %2，升级时说明如下，请管理员核对：\n").arg(r.fromVersion).arg(r.toVersion)
+        + r.notices.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
-bool ConnectDatabase(QString *errorText)
+bool ConnectDatabase(QString *errorText, QString *upgradeSaid)
 {
     // Every attempt builds a new connection; the previous one is closed first.
     LoginSession &session = editLogin();
@@ -82,6 +92,8 @@ bool ConnectDatabase(QString *errorText)
             return fail(schema::needsAdministratorText(v.database, v.program));
         if (!r.ok)
             return fail(QStringLiteral("数据库结构升级失败：") + r.error);
+        if (upgradeSaid)
+            *upgradeSaid = upgradeNoticesText(r);
         break;
     }
     case schema::VersionState::Current:

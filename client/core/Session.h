@@ -8,8 +8,9 @@ namespace vt::core {
 
 // Opens the session's connection from its four account-set values and fixes the finance
 // parameters. False when the connection could not be opened; errorText then
-// holds the reason.
-bool ConnectDatabase(QString *errorText = nullptr);
+// holds the reason. upgradeSaid gets what an upgrade made on the way said
+// for the administrator (empty when none ran or its files said nothing).
+bool ConnectDatabase(QString *errorText = nullptr, QString *upgradeSaid = nullptr);
 
 // True when the session's userId names a live user whose password matches
 // its password; sets its userName. errorText gets the text of an error

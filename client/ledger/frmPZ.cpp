@@ -149,7 +149,13 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
     NewVoucher();
 }
 
-frmPZ::~frmPZ() = default;
+// A window going away while a cell is being typed into: the editor hands
+// its text to the grid as the window hides, and no handler of this window,
+// whose parts are gone by then, may take it.
+frmPZ::~frmPZ()
+{
+    disconnect(ui->Sp, nullptr, this, nullptr);
+}
 
 spread::SpreadGrid *frmPZ::Sp() const { return ui->Sp; }
 

@@ -509,6 +509,35 @@ void SpreadGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint
     }
 }
 
+// Tab and Shift+Tab go to the next cell one can type into: a locked cell
+// between two entry cells (a name filled from the code before it) is passed
+// over, so what is typed after the Tab lands in the cell that takes it. A
+// row with no such cell near (a read-only list) moves as before.
+QModelIndex SpreadGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex first = QTableView::moveCursor(action, modifiers);
+    if ((action != MoveNext && action != MovePrevious) || !first.isValid())
+        return first;
+    const int step = action == MoveNext ? 1 : -1;
+    const int cols = m_model->columnCount(), rows = m_model->rowCount();
+    const QHeaderView *across = horizontalHeader();
+    int row = first.row(), at = across->visualIndex(first.column());
+    for (int left = 2 * cols; left > 0; --left) {
+        const QModelIndex i = m_model->index(row, across->logicalIndex(at));
+        if (!isRowHidden(row) && !isColumnHidden(i.column())
+            && (i.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            return i;
+        at += step;
+        if (at < 0 || at >= cols) {
+            at = at < 0 ? cols - 1 : 0;
+            row += step;
+            if (row < 0 || row >= rows)
+                break;
+        }
+    }
+    return first;
+}
+
 void SpreadGrid::setTipAppearance(const QFont &font, const QColor &text, const QColor &back)
 {
     m_tipFont = font;

@@ -197,6 +197,46 @@ private slots:
         QCOMPARE(schema::currentVersion(admin, schema::Stream::Schema), before);
     }
 
+    // The owner's login upgrades a database no other desk is signed in to,
+    // and what the upgrade's files said for the administrator is shown once
+    // he is in (here a notice raised as the version is recorded).
+    void upgradeAtLoginSaysItsNotices()
+    {
+        const int latest = schema::latestVersion(schema::Stream::Schema);
+        const QString file = admin.scalar(QStringLiteral("SELECT file FROM vt_schema_version WHERE stream = 'schema' AND version = ?"),
+                                          {latest}).toString();
+        QVERIFY(!file.isEmpty());
+        QVERIFY(admin.execute(QStringLiteral(
+            "CREATE FUNCTION t_say_version() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE NOTICE '发票 FP-OLD（付款单位 甲）由旧版本保存，没有币种'; RETURN NEW; END $$")));
+        QVERIFY(admin.execute(QStringLiteral("CREATE TRIGGER t_say_version AFTER INSERT ON vt_schema_version "
+                                             "FOR EACH ROW EXECUTE FUNCTION t_say_version()")));
+        QVERIFY(admin.execute(QStringLiteral("DELETE FROM vt_schema_version WHERE stream = 'schema' AND version = ?"), {latest}));
+        const int before = schema::currentVersion(admin, schema::Stream::Schema);
+        const auto undo = qScopeGuard([&] {
+            if (!admin.isOpen())
+                admin.open(owner);
+            admin.execute(QStringLiteral("DROP TRIGGER IF EXISTS t_say_version ON vt_schema_version"));
+            admin.execute(QStringLiteral("DROP FUNCTION IF EXISTS t_say_version()"));
+            admin.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES ('schema', ?, ?) "
+                                         "ON CONFLICT DO NOTHING"),
+                          {latest, file});
+        });
+        // No other desk: this test's own connection signs out too.
+        admin.close();
+        writeAccountSets({owner});
+        test::MessageRecorder rec;
+        QWidget *main = signIn(QStringLiteral("wang"), QStringLiteral("Secret1"));
+        QVERIFY2(main, qPrintable(rec.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.lastText(), QStringLiteral("数据库结构已从 %1 升级到 %2，升级时说明如下，请管理员核对：\n"
+                                                "发票 FP-OLD（付款单位 甲）由旧版本保存，没有币种")
+                                     .arg(before)
+                                     .arg(latest));
+        QVERIFY(admin.open(owner));
+        QCOMPARE(schema::currentVersion(admin, schema::Stream::Schema), latest);
+    }
+
     void listReloadAfterServerEndedSession()
     {
         writeAccountSets({working});

@@ -471,6 +471,7 @@ private slots:
     void everyTemplatePrints();
     void billsPrintWhatTheirWindowsHold();
     void invoiceRemarkBesideItsFee();
+    void longRemarkLineAcrossTheRow();
     void everyLayoutAtLength_data();
     void everyLayoutAtLength();
     void voidableCategoriesOfferTheMark();
@@ -1355,6 +1356,45 @@ void TestPrintTemplates::invoiceRemarkBesideItsFee()
         QVERIFY2(record > 0, qPrintable(names[i]));
         QCOMPARE(remark.value(record), remarks[i]);
     }
+}
+
+// A remark of one long line prints across the row's width under its fee,
+// not down the narrow remark column over page after page; a short one
+// stays in the column.
+void TestPrintTemplates::longRemarkLineAcrossTheRow()
+{
+    QString longRemark;
+    for (int i = 1; i <= 40; ++i)
+        longRemark += QStringLiteral("第%1条：按合同约定付款，").arg(i);
+    const QStringList names{QStringLiteral("海运费"), QStringLiteral("文件费")};
+    const QStringList remarks{longRemark, QStringLiteral("月结")};
+    const QString aid = QStringLiteral("29902");
+    QString why;
+    QVERIFY2(copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {9001},
+                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid}, {"bcancel", "0"}}}, &why),
+             qPrintable(why));
+    QVERIFY2(copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {9001},
+                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid},
+                                   {"expensetypename", blockText(names)}, {"expensesum", blockText({"10.00", "20.00"})},
+                                   {"printremark", blockText(remarks)}, {"delflag", 0}}},
+                      &why),
+             qPrintable(why));
+    const Printed p = printLayout(QStringLiteral("发票/发票.rpx"), aid, m_dir.filePath(QStringLiteral("longremark.pdf")));
+    QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+    // Its lines and the footer; in the column it ran over six pages.
+    QVERIFY2(p.doc->pages.size() <= 2, qPrintable(QString::number(p.doc->pages.size())));
+    QString across, column;
+    for (const report::Page &page : p.doc->pages)
+        for (const report::PageItem &it : page.items) {
+            if (it.kind != report::PageItem::Text || it.record == 0)
+                continue;
+            if (it.rect.left() >= 170)
+                column += p.doc->itemText(it).remove(u'\n');
+            else if (it.rect.width() > 100)
+                across += p.doc->itemText(it).remove(u'\n');
+        }
+    QCOMPARE(across, longRemark);
+    QCOMPARE(column, QStringLiteral("月结"));
 }
 
 void TestPrintTemplates::everyLayoutAtLength_data()

@@ -215,6 +215,7 @@ private slots:
     void templateListChoosesTheCategorysOwn_data();
     void templateListChoosesTheCategorysOwn();
     void templateChooser();
+    void chooserComesToTheFront();
     void pdfTextEveryCharacter();
     void jobSheetTotalsPerCurrency_data();
     void jobSheetTotalsPerCurrency();
@@ -1280,6 +1281,47 @@ designer::arPreview *TestStampel::previewRequest(const QString &code, const QStr
             return list->lastPreview();
         }
     return nullptr;
+}
+
+// A request that finds the program open with another window in front (a
+// layout in the designer) brings its chooser to the front, active.
+void TestStampel::chooserComesToTheFront()
+{
+    QTemporaryDir root;
+    QVERIFY(designer::OpenServerConnection());
+    designer::editState().templateRoot = root.path();
+    designer::editState().requestAccountSet.clear();
+    QWidget designing;
+    designing.setWindowTitle(QStringLiteral("设计"));
+    designing.show();
+    designing.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&designing));
+    // The window system stacks windows; what the program asks of it is seen
+    // as the chooser's raise after it showed.
+    struct Raised : QObject {
+        bool shown = false, raisedAfter = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (qobject_cast<designer::frmDYMBXZ *>(o)) {
+                if (e->type() == QEvent::Show)
+                    shown = true;
+                else if (e->type() == QEvent::ZOrderChange && shown)
+                    raisedAfter = true;
+            }
+            return false;
+        }
+    } raised;
+    qApp->installEventFilter(&raised);
+    designer::ShowTemplateChooser();
+    qApp->removeEventFilter(&raised);
+    QVERIFY(raised.raisedAfter);
+    QWidget *chooser = designer::FirstWindow;
+    QVERIFY(qobject_cast<designer::frmDYMBXZ *>(chooser));
+    const auto close = qScopeGuard([chooser] { delete chooser; });
+    QVERIFY(chooser->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), chooser);
+    QVERIFY(chooser->isActiveWindow());
+    QVERIFY(!designing.isActiveWindow());
 }
 
 void TestStampel::pdfTextEveryCharacter()

@@ -12,6 +12,7 @@
 #include "ui_frmPZ.h"
 #include "ui_frmPZLB.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -553,6 +554,60 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(w.Sp()->MaxRows(), 1);
         }
+    }
+
+    // At the keyboard, as a bookkeeper enters a line: the account typed and
+    // taken from the look-up with Enter, or typed whole and left with Tab;
+    // the amount typed then lands in the debit, and Tab goes on to the
+    // credit, past the account's name, which takes no typing.
+    void keyboardEntersALine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leaveKey");
+        QTest::newRow("look-up and Enter") << "glf" << int(Qt::Key_Return);
+        QTest::newRow("code and Tab") << "660" << int(Qt::Key_Tab);
+    }
+    void keyboardEntersALine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, leaveKey);
+        test::MessageRecorder rec;
+        // Closed with the credit cell's editor still open, as a window may be.
+        frmPZ w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        spread::SpreadGrid *sp = w.Sp();
+        sp->setFocus();
+        sp->setActiveCell(frmPZ::ColKMDM, 1);
+        const auto type = [](const QString &keys) {
+            for (const QChar ch : keys)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        };
+        const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+        type(typed);
+        QTRY_VERIFY(w.form()->fraGZJS->isVisible());
+        press(leaveKey);
+        QTRY_COMPARE(sp->GetText(frmPZ::ColKMMC, 1), QStringLiteral("管理费用"));
+        QCOMPARE(sp->GetText(frmPZ::ColKMDM, 1), QStringLiteral("660"));
+        QVERIFY(!w.form()->fraGZJS->isVisible());
+        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColJFJE));
+        type(QStringLiteral("100"));
+        press(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(sp->GetText(frmPZ::ColJFJE, 1), QStringLiteral("100.00"));
+        QCOMPARE(sp->GetText(frmPZ::ColDFJE, 1), QString());
+        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColDFJE));
+        QCOMPARE(w.form()->txtJFHJ->text(), QStringLiteral("100.00"));
+        // Shift+Tab goes back past the name too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColJFJE));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColKMDM));
+        press(Qt::Key_Tab);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
     }
 
     // The change, void and audit times show their seconds whole.
