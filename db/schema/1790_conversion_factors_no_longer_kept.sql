@@ -5,21 +5,21 @@
 -- indexes and a first plan of the whole conversion: three times the edit
 -- itself). A rate edit now writes its entry only; the documents convert
 -- under the rates' lock as before.
-DROP TRIGGER bus_account_conversion_factors_ins ON bus_account;
-DROP TRIGGER bus_account_conversion_factors_upd ON bus_account;
-DROP TRIGGER inf_currencykind_conversion_factors_del ON inf_currencykind;
-DROP TRIGGER inf_currencykind_conversion_factors_ins ON inf_currencykind;
-DROP TRIGGER inf_currencykind_conversion_factors_trunc ON inf_currencykind;
-DROP TRIGGER inf_currencykind_conversion_factors_upd ON inf_currencykind;
-DROP TRIGGER inf_exchangerate_conversion_factors_del ON inf_exchangerate;
-DROP TRIGGER inf_exchangerate_conversion_factors_ins ON inf_exchangerate;
-DROP TRIGGER inf_exchangerate_conversion_factors_trunc ON inf_exchangerate;
-DROP TRIGGER inf_exchangerate_conversion_factors_upd ON inf_exchangerate;
-DROP FUNCTION settle_conversion_factors_bills();
-DROP FUNCTION settle_conversion_factors_currencies();
-DROP FUNCTION settle_conversion_factors_rates();
-DROP FUNCTION settle_conversion_factors_add(citext[]);
-DROP FUNCTION settle_conversion_factors_recompute(citext[], date[], date[]);
+DROP TRIGGER IF EXISTS bus_account_conversion_factors_ins ON bus_account;
+DROP TRIGGER IF EXISTS bus_account_conversion_factors_upd ON bus_account;
+DROP TRIGGER IF EXISTS inf_currencykind_conversion_factors_del ON inf_currencykind;
+DROP TRIGGER IF EXISTS inf_currencykind_conversion_factors_ins ON inf_currencykind;
+DROP TRIGGER IF EXISTS inf_currencykind_conversion_factors_trunc ON inf_currencykind;
+DROP TRIGGER IF EXISTS inf_currencykind_conversion_factors_upd ON inf_currencykind;
+DROP TRIGGER IF EXISTS inf_exchangerate_conversion_factors_del ON inf_exchangerate;
+DROP TRIGGER IF EXISTS inf_exchangerate_conversion_factors_ins ON inf_exchangerate;
+DROP TRIGGER IF EXISTS inf_exchangerate_conversion_factors_trunc ON inf_exchangerate;
+DROP TRIGGER IF EXISTS inf_exchangerate_conversion_factors_upd ON inf_exchangerate;
+DROP FUNCTION IF EXISTS settle_conversion_factors_bills();
+DROP FUNCTION IF EXISTS settle_conversion_factors_currencies();
+DROP FUNCTION IF EXISTS settle_conversion_factors_rates();
+DROP FUNCTION IF EXISTS settle_conversion_factors_add(citext[]);
+DROP FUNCTION IF EXISTS settle_conversion_factors_recompute(citext[], date[], date[]);
 
 CREATE OR REPLACE FUNCTION vt_limit_working_login_internal_unread(p_role text) RETURNS void
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
@@ -29,4 +29,4 @@ BEGIN
 END
 $$;
 
-DROP TABLE settle_conversion_factor;
+DROP TABLE IF EXISTS settle_conversion_factor;

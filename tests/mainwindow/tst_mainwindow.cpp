@@ -17,6 +17,7 @@
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/rates/frmConsignSearch.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/settlement/AccountPickers.h"
 #include "client/settlement/BillRecords.h"
@@ -588,9 +589,10 @@ private slots:
         QTest::addColumn<QString>("list");   // "fees" or the tree node of a main-window list
         QTest::addColumn<QString>("change"); // what the other desk does between two pages
         const QStringList lists{QStringLiteral("fees"), QStringLiteral("C1101"), QStringLiteral("C1102"),
-                                QStringLiteral("C0102")};
+                                QStringLiteral("C0102"), QStringLiteral("picker")};
         const QStringList names{QStringLiteral("fee search"), QStringLiteral("sea export jobs"),
-                                QStringLiteral("sea export bills"), QStringLiteral("air export bills")};
+                                QStringLiteral("sea export bills"), QStringLiteral("air export bills"),
+                                QStringLiteral("air export job picker")};
         for (int i = 0; i < lists.size(); ++i)
             for (const QString &change : {QStringLiteral("insert"), QStringLiteral("delete")})
                 QTest::newRow(qPrintable(names.at(i) + u' ' + change)) << lists.at(i) << change;
@@ -605,7 +607,8 @@ private slots:
             ~PageRows() { grid::ListLoader::setPageRows(kept); }
         } restore;
         const bool fees = list == u"fees";
-        const QString type = list == u"C0102" ? QStringLiteral("空运出口") : QStringLiteral("海运出口");
+        const bool picker = list == u"picker";
+        const QString type = list == u"C0102" || picker ? QStringLiteral("空运出口") : QStringLiteral("海运出口");
         QString first; // the row taken out of the list, put back after
         const auto cleanup = qScopeGuard([&first] {
             exec(QStringLiteral("UPDATE a_gzzb SET sc = 0 WHERE gzh = ? AND ywlsh NOT LIKE 'PG%'"), {first});
@@ -630,6 +633,7 @@ private slots:
         QVERIFY(other.open(m_params));
         std::unique_ptr<fees::frmExpenseSearch> search;
         std::unique_ptr<MDIFrmMain> main;
+        std::unique_ptr<rates::frmConsignSearch> jobs;
         spread::SpreadGrid *g = nullptr;
         QString caption;
         const auto load = [&] {
@@ -639,6 +643,11 @@ private slots:
                 QVERIFY(search->cmd_s_Click());
                 g = search->ui()->Grid1;
                 caption = QStringLiteral("费用单号");
+            } else if (picker) {
+                jobs = std::make_unique<rates::frmConsignSearch>();
+                QVERIFY(jobs->ListAirExportJobs(true));
+                g = jobs->Grid1;
+                caption = QStringLiteral("工作号");
             } else {
                 main = open();
                 QVERIFY(main->selectTreeNode(list));
@@ -692,7 +701,8 @@ private slots:
     void pagedListsAllCovered()
     {
         const QHash<QString, int> covered{{QStringLiteral("client/fees/frmExpenseSearch.cpp"), 1},
-                                          {QStringLiteral("client/mainwindow/MDIFrmMainLists.cpp"), 2}};
+                                          {QStringLiteral("client/mainwindow/MDIFrmMainLists.cpp"), 2},
+                                          {QStringLiteral("client/rates/frmConsignSearch.cpp"), 1}};
         QHash<QString, int> found;
         const QString root = qEnvironmentVariable("VT_SOURCE_DIR");
         QVERIFY(!root.isEmpty());
