@@ -3,8 +3,6 @@
 #include "client/core/CheckData.h"
 #include "client/core/DataErrorView.h"
 #include "client/core/DatePicker.h"
-#include "client/core/DeskWrites.h"
-#include "client/core/LoginSession.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/Numbers.h"
 #include "client/core/OnePress.h"
@@ -12,7 +10,6 @@
 #include "platform/decimal/Decimal.h"
 
 #include <QAbstractButton>
-#include <algorithm>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -111,62 +108,9 @@ QList<const RecordMapper *> &liveMappers()
 
 } // namespace
 
-RecordMapper::RecordMapper(QObject *parent) : QObject(parent), m_clerk(login().userId)
-{
-    liveMappers().append(this);
-    m_deskListener = ListenToDeskWrites(
-        [this](const QString &clerk, const std::vector<db::WrittenRow> &rows) { takeOwnWrites(clerk, rows); });
-}
+RecordMapper::RecordMapper(QObject *parent) : QObject(parent) { liveMappers().append(this); }
 
-RecordMapper::~RecordMapper()
-{
-    StopListeningToDeskWrites(m_deskListener);
-    liveMappers().removeOne(this);
-}
-
-void RecordMapper::takeOwnWrites(const QString &clerk, const std::vector<db::WrittenRow> &rows)
-{
-    if (clerk != m_clerk)
-        return;
-    std::vector<Record *> held;
-    for (const Mapping &m : m_maps) {
-        Record *r = m.record;
-        if (!r || std::find(held.begin(), held.end(), r) != held.end() || !r->isLoadedRow())
-            continue;
-        const QStringList key = r->keyValues();
-        for (const db::WrittenRow &w : rows)
-            if (w.writer != r && WrittenRowNames(w, r->table().name, key)) {
-                held.push_back(r);
-                break;
-            }
-    }
-    for (Record *r : held) {
-        Record stored(*r);
-        if (!stored.ReadStored())
-            continue; // gone: the window's next save says so
-        // Values the window set in the record and has not saved stay.
-        std::vector<std::pair<int, QString>> unsaved;
-        for (int c = 0; c < int(r->table().columns.size()); ++c)
-            if (r->isChanged(c))
-                unsaved.emplace_back(c, r->value(c));
-        static_cast<Record &>(*r) = stored;
-        for (const auto &[c, v] : unsaved)
-            r->setValue(c, v);
-        std::vector<const Mapping *> typed;
-        for (const Mapping &m : m_maps)
-            if (m.record == r && controlValue(m.control, m.kind, m.decimals) != m.clean)
-                typed.push_back(&m);
-        fillWhere([r, &typed](const Mapping &m) {
-            if (m.record != r)
-                return false;
-            // A box showing several columns counts as typed in each.
-            for (const Mapping *t : typed)
-                if (t->control == m.control)
-                    return false;
-            return true;
-        });
-    }
-}
+RecordMapper::~RecordMapper() { liveMappers().removeOne(this); }
 
 std::vector<MappedField> RecordMapper::fieldsInside(const QWidget *window)
 {

@@ -4,8 +4,6 @@
 // mapper fills the controls from the records, writes edited values back
 // through the records' column writes, knows which controls the user changed
 // and names the control of a refused value.
-#include "platform/db/Connection.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -168,14 +166,6 @@ private:
     bool writeMappings(const Record *record, WriteScope scope, Refusals refusals);
     std::vector<Mapping> m_maps;
     QWidget *m_errorControl = nullptr;
-    // The clerk's own commits elsewhere on his desk (another window, a
-    // list's command): a record bound here that holds a row they wrote
-    // takes the stored row as its loaded copy, and the boxes the clerk has
-    // not changed show it, so his next save here is not taken for another
-    // desk's. Boxes he changed keep his typing.
-    void takeOwnWrites(const QString &clerk, const std::vector<db::WrittenRow> &rows);
-    QString m_clerk;
-    int m_deskListener = 0;
 };
 
 // True for a line edit or multi-line box that is empty and has nothing to

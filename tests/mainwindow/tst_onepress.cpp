@@ -28,7 +28,6 @@
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "client/rates/frmYJSR.h"
-#include "client/rates/AirRateRecords.h"
 #include "client/core/DatePicker.h"
 #include "client/rates/RateSearchFrame.h"
 #include "client/rates/frmPrice.h"
@@ -1590,9 +1589,6 @@ private slots:
         QTest::newRow("空运运价 删除 / deleted") << "frmPrice" << "cmdDelete" << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << false
                                            << "已被其他用户删除" << "0";
         QTest::newRow("空运运价 删除 / unchanged") << "frmPrice" << "cmdDelete" << none << false << "" << "0";
-        // The clerk's own save of the rate since it was listed is his, not
-        // another desk's change.
-        QTest::newRow("空运运价 删除 / own save") << "frmPrice" << "cmdDelete" << "OWN" << false << "" << "0";
         QTest::newRow("空运运价 删除 / several, one changed") << "frmPrice" << "cmdDelete" << airPrice << true
                                                       << "删除完成：运价 %1B" << "1";
     }
@@ -1671,15 +1667,6 @@ private slots:
         auto *press = w->findChild<QPushButton *>(button);
         QVERIFY(press && press->isEnabled());
 
-        if (otherDesk == u"OWN") {
-            // This desk's clerk, through the rate's record class as his
-            // rate window saves it.
-            rates::clsE_DJ own;
-            QVERIFY(own.FindRecord(key));
-            QVERIFY(own.setValue(QStringLiteral("C100"), QStringLiteral("25")));
-            QVERIFY2(own.ObjToDb(), qPrintable(own.lastError().message));
-            otherDesk = QStringLiteral("SELECT ?::text");
-        }
         // Desk B, committed.
         db::Connection other;
         QVERIFY(other.open(core::Db().params()));
@@ -1954,31 +1941,17 @@ private slots:
     // 客户投诉处理's 删除 acts on the complaint as the window loaded it.
     void complaintWindowDelete_data()
     {
-        QTest::addColumn<QString>("shape"); // the row as imports leave it, before the window loads it
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // the complaint's sc
-        const QString none = QStringLiteral("SELECT ?::text");
-        QTest::newRow("删除 / shown field") << none << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?"
-                                        << "投诉内容 货物破损 → 改了" << "0";
-        QTest::newRow("删除 / voided") << none << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
-        QTest::newRow("删除 / removed") << none << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
-        QTest::newRow("删除 / unchanged") << none << none << "删除成功" << "1";
-        // Compared as stored, by each column's own equality: a time to its
-        // microsecond, NULL apart from '', trailing blanks kept.
-        const QString imported = QStringLiteral("UPDATE d_khtscl SET tssj = '2026-12-17 16:29:24.752959', tslxrxx = NULL, "
-                                                "khmc = '甲贸易  ' WHERE tscode = ?");
-        QTest::newRow("删除 / imported, unchanged") << imported << none << "删除成功" << "1";
-        QTest::newRow("删除 / imported, time within a millisecond")
-            << imported << "UPDATE d_khtscl SET tssj = '2026-12-17 16:29:24.753300' WHERE tscode = ?" << "投诉时间" << "0";
-        QTest::newRow("删除 / imported, NULL made empty")
-            << imported << "UPDATE d_khtscl SET tslxrxx = '' WHERE tscode = ?" << "投诉联系人" << "0";
-        QTest::newRow("删除 / imported, blanks dropped")
-            << imported << "UPDATE d_khtscl SET khmc = '甲贸易' WHERE tscode = ?" << "客户" << "0";
+        QTest::newRow("删除 / shown field") << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?" << "投诉内容 货物破损 → 改了"
+                                        << "0";
+        QTest::newRow("删除 / voided") << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
+        QTest::newRow("删除 / removed") << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "1";
     }
     void complaintWindowDelete()
     {
-        QFETCH(QString, shape);
         QFETCH(QString, otherDesk);
         QFETCH(QString, said);
         QFETCH(QString, stored);
@@ -1989,7 +1962,6 @@ private slots:
                         {code}));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
                         {complaint, code}));
-        QVERIFY(feeExec(shape, {complaint}));
         basedata::FrmKHTSCL w;
         w.SCode = complaint;
         w.IsNew = false;

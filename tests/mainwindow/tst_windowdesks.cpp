@@ -3638,51 +3638,6 @@ const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"
 // copy after its own save is not the stored row in these windows yet.
 // None now; a row put here says why.
 const std::vector<std::pair<const char *, const char *>> kSecondRoundOpen = {};
-// Windows whose second window on a row does not yet take the clerk's own
-// save in the first, and why.
-const std::vector<std::pair<const char *, const char *>> kTwoWindowsOpen = {
-    {"port editor", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"country editor", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"price ratios", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"container corrections", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"flow steps", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"flow states", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"job-lock rule", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"B/L address picker", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"numbering rule dialog", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"company information", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"sea bill window", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"document manager", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"user editor", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"role editor", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"departments", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"fee types", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"invoice register", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"ledger report items", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"consolidation", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"sea quotation", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"report template path", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"voucher", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"bill window", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"bill window from the job's bills", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"statement window", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"invoice window", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"finance fee window", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"write-off workbench", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"job voyage legs", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"load plan", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"job flow step", "keeps the copy its save compares with apart from the record its boxes are bound to: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"consolidation containers", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"air quotation lines", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"air quotation other charges", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"default other charges", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"voucher lines", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"combined fee grid", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"job dimensions", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"job container counts", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"job stuffing", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-    {"load plan lines", "saves grid lines from copies of its own, not records bound to boxes: it takes the clerk's own commit only once its read-back follows the desk's notice"},
-};
 
 // Whether a row saves a second time after another desk's change: every
 // untouched and deleted case does, the cases that type do when each desk
@@ -4384,45 +4339,6 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byB);
         else
             QCOMPARE(w.one.stored(), w.one.byA);
-    }
-
-    // One clerk, two windows on one row: his save in one is his own work
-    // to the other, which shows the stored row and saves his next change
-    // of the same field over it; another desk's is refused (twoDesks).
-    void oneClerkTwoWindows_data()
-    {
-        QTest::addColumn<QString>("window");
-        for (const WindowRow &w : windowRows()) {
-            if (!w.addsOnly.isEmpty() || w.one.byA == w.one.byB
-                || !caseLeftOut(w.name, QStringLiteral("same field")).isEmpty()
-                || std::any_of(kTwoWindowsOpen.begin(), kTwoWindowsOpen.end(),
-                               [&w](const auto &open) { return w.name == QString::fromUtf8(open.first); }))
-                continue;
-            QTest::newRow(qPrintable(w.name)) << w.name;
-        }
-    }
-    void oneClerkTwoWindows()
-    {
-        QFETCH(QString, window);
-        const WindowRow &w = *windowRow(window);
-        signInAs(kLastSaver);
-        QVERIFY(w.fixture());
-        signInAs(kDeskA);
-        test::MessageRecorder rec;
-        const auto said = [&] { return rec.texts().join(u'|'); };
-        DeskPtr first = w.open(), second = w.open();
-        QVERIFY2(first && second, "two windows open on the row");
-        w.one.type(*first, w.one.byA);
-        w.save(*first);
-        QVERIFY2(!isRefusal(said()), qPrintable(said()));
-        QCOMPARE(w.one.stored(), w.one.byA);
-        const QString other = w.other.stored();
-        rec.clear();
-        w.one.type(*second, w.one.byB);
-        w.save(*second);
-        QVERIFY2(!isRefusal(said()), qPrintable(said()));
-        QCOMPARE(w.one.stored(), w.one.byB);
-        QCOMPARE(w.other.stored(), other);
     }
 
     // Every window that starts a new record after saving one, read from
