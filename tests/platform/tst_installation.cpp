@@ -277,7 +277,7 @@ QStringList tablesTheUpgrade(const QString &pattern)
     return out;
 }
 QStringList tablesTheUpgradeChanges() { return tablesTheUpgrade(QStringLiteral("UPDATE|DELETE\\s+FROM")); }
-QStringList tablesTheUpgradeDrops() { return tablesTheUpgrade(QStringLiteral("DROP\\s+TABLE")); }
+QStringList tablesTheUpgradeDrops() { return tablesTheUpgrade(QStringLiteral("DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?")); }
 
 // The rows' hashes per table; a table or column gone is named in *missing.
 RowPrints rowPrints(db::Connection &c, const QMap<QString, QString> &columns, QStringList *missing)
