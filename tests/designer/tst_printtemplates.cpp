@@ -1395,6 +1395,20 @@ void TestPrintTemplates::longRemarkLineAcrossTheRow()
         }
     QCOMPARE(across, longRemark);
     QCOMPARE(column, QStringLiteral("月结"));
+    // The paper as read back from the PDF: the whole remark, the short one
+    // and each fee's figure as stored (pdftotext spaces CJK text as it
+    // likes: compared without blanks).
+    QString paper = p.text;
+    paper.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(paper.contains(longRemark), qPrintable(p.text));
+    QVERIFY2(paper.contains(QStringLiteral("月结")), qPrintable(p.text));
+    const QStringList stored =
+        m_db.scalar(QStringLiteral("SELECT expensesum FROM bus_invoiceexpesnecal WHERE aid = ?"), {aid.toLongLong()})
+            .toString()
+            .split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")), Qt::SkipEmptyParts);
+    QCOMPARE(stored, QStringList({QStringLiteral("10.00"), QStringLiteral("20.00")}));
+    for (const QString &figure : stored)
+        QVERIFY2(paper.contains(figure), qPrintable(figure + u'\n' + p.text));
 }
 
 void TestPrintTemplates::everyLayoutAtLength_data()
