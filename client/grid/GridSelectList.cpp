@@ -12,6 +12,13 @@ namespace {
 
 enum class SelectListFallback { Factory, Defaults };
 
+// A layout row's caption: its own, else the field's column name.
+QString captionOf(const QString &field, const QString &cName)
+{
+    const QString caption = cName.trimmed();
+    return caption.isEmpty() ? field.section(QLatin1Char('.'), -1) : caption;
+}
+
 std::vector<GridModeRow> selectListVisibleRows(bool useLocal, const QString &objectName)
 {
     std::optional<std::vector<GridModeRow>> rows;
@@ -56,10 +63,7 @@ std::vector<ListColumn> selectColumnsBuild(spread::SpreadGrid *grid, const QStri
     for (const GridModeRow &r : rows) {
         const QString field = r.fieldName.trimmed();
         if (db::isPlainIdentifier(field)) {
-            QString caption = r.cName.trimmed();
-            if (caption.isEmpty())
-                caption = field.section(QLatin1Char('.'), -1);
-            columns.push_back({field, caption});
+            columns.push_back({field, captionOf(field, r.cName)});
         } else if (skipped) {
             skipped->append(r.cName.trimmed().isEmpty() ? field : r.cName.trimmed());
         }
@@ -111,7 +115,7 @@ std::vector<ListColumn> LayoutColumnsByCaption(const QString &objectName, const 
     for (const QString &caption : captions) {
         for (const GridModeRow &r : rows) {
             const QString field = r.fieldName.trimmed();
-            const QString named = r.cName.trimmed().isEmpty() ? field.section(QLatin1Char('.'), -1) : r.cName.trimmed();
+            const QString named = captionOf(field, r.cName);
             if (named == caption && db::isPlainIdentifier(field)) {
                 out.push_back({field, named});
                 break;
@@ -126,9 +130,7 @@ QString GridSelectItem(const QString &fieldName, const QString &caption)
     const QString field = fieldName.trimmed();
     if (!db::isPlainIdentifier(field))
         return {};
-    QString alias = caption.trimmed();
-    if (alias.isEmpty())
-        alias = field.section(QLatin1Char('.'), -1);
+    QString alias = captionOf(field, caption);
     alias.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return field + QStringLiteral(" AS \"") + alias + QLatin1Char('"');
 }
