@@ -38,7 +38,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -156,35 +155,22 @@ class TstOneBox : public QObject {
     int m_windows = 0, m_presses = 0;
     QStringList m_wrong;
 
-    // The copy the next window works on, made while this one is pressed: the
-    // server copies the account set while the client presses, instead of the
-    // client waiting for each copy in turn.
-    std::future<bool> m_nextCopy;
-    QString m_nextName;
-    void prepareCopy(const QString &name)
-    {
-        const QString base = m_base.database;
-        m_nextName = name;
-        m_nextCopy = std::async(std::launch::async, [name, base] {
-            db::Connection admin;
-            return admin.open(test::serverParams()) && test::copyDatabase(admin, name, base);
-        });
-    }
-    bool copyReady() { return m_nextCopy.valid() && m_nextCopy.get(); }
-
-    // The copy made ahead for one window, as the login's connection; the
-    // rights read again.
-    bool useCopy()
+    // A copy of the demo account set for one window, as the login's
+    // connection; the rights read again.
+    bool useCopy(const QString &name)
     {
         // The login keeps its connection object (the main window's readers
         // hold it); it is opened again on the new copy.
         if (!core::login().connection)
             core::editLogin().connection = std::make_unique<db::Connection>();
         core::login().connection->close();
-        if (!copyReady())
+        db::Connection admin;
+        if (!admin.open(test::serverParams()))
+            return false;
+        if (!test::copyDatabase(admin, name, m_base.database))
             return false;
         m_copy = m_base;
-        m_copy.database = m_nextName;
+        m_copy.database = name;
         core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
         return core::login().connection->open(m_copy);
@@ -314,12 +300,8 @@ private slots:
         m_kind = Refusal(refusal);
         m_windows = m_presses = 0;
         m_wrong.clear();
-        // Two copies in turn: one the window works on, the other made ahead.
-        const QString copies[2] = {m_base.database + QStringLiteral("_w"), m_base.database + QStringLiteral("_v")};
-        int at = 0;
-        prepareCopy(copies[at]);
-        QVERIFY(useCopy());
-        prepareCopy(copies[1 - at]);
+        const QString copy = m_base.database + QStringLiteral("_w");
+        QVERIFY(useCopy(copy));
         auto main = std::make_unique<MDIFrmMain>();
         m_main = main.get();
         main->show();
@@ -343,11 +325,7 @@ private slots:
             // did does not change what the next one finds.
             if (i > 0) {
                 test::MessageRecorder quiet;
-                const bool ready = useCopy();
-                // The copy just left is made again, for the window after.
-                at = 1 - at;
-                prepareCopy(copies[1 - at]);
-                if (!ready) {
+                if (!useCopy(copy)) {
                     m_wrong << m_command + QStringLiteral(": no copy of the account set");
                     continue;
                 }
@@ -388,9 +366,7 @@ private slots:
             m_main = nullptr;
             core::login().connection->close();
             core::editLogin().userId = QStringLiteral("ADMIN");
-            copyReady();
-            for (const QString &copy : copies)
-                dropCopy(copy);
+            dropCopy(copy);
         }
         test::endStartedProcesses();
         QVERIFY2(m_windows * 2 >= menu.actions.size(), qPrintable(QStringLiteral("%1 of %2").arg(m_windows).arg(menu.actions.size())));
