@@ -435,10 +435,14 @@ void frmFee::AuditAll(int direction)
             ApplyRowRights(direction, g->ActiveRow());
         return;
     }
+    // One box for the press: the fees passed over, then what was audited.
+    if (cancelled)
+        warning += (warning.isEmpty() ? QString() : QStringLiteral("\n"))
+                   + QStringLiteral("审核已取消，已审核 %1 笔费用").arg(done);
+    else if (!warning.isEmpty() && done > 0)
+        warning += QStringLiteral("\n已审核 %1 笔费用").arg(done);
     if (!warning.isEmpty())
         ui::showMessage(warning, ui::Icon::Warning, kFinTitle);
-    if (cancelled)
-        ui::showMessage(QStringLiteral("审核已取消，已审核 %1 笔费用").arg(done), ui::Icon::Warning, kFinTitle);
     else
         ui::showMessage(QStringLiteral("审核完成，共审核 %1 笔费用").arg(done), ui::Icon::Information, kFinTitle);
     if (g->ActiveRow() > 0)

@@ -109,7 +109,10 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
 
     spread::SpreadGrid *sp = ui->Sp;
     connect(sp, &spread::SpreadGrid::Change, this, &frmPZ::onCellChanged);
-    connect(sp, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) { leaveCell(col, row); });
+    connect(sp, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) {
+        m_pickedToDebit = 0;
+        leaveCell(col, row);
+    });
     connect(sp, &spread::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
         if (mode == 0) {
             // Enter in the last line's amount does what 增加 does, once the
@@ -489,6 +492,7 @@ void frmPZ::pickLookup()
     }
     ui->Sp->setFocus();
     ui->Sp->setActiveCell(ColJFJE, m_lookupRow);
+    m_pickedToDebit = m_lookupRow;
 }
 
 void frmPZ::setAmountCell(int col, int row)
@@ -585,6 +589,10 @@ bool frmPZ::eventFilter(QObject *watched, QEvent *event)
         spread::SpreadGrid *sp = ui->Sp;
         if (watched == sp) {
             const int col = sp->ActiveCol();
+            const int picked = std::exchange(m_pickedToDebit, 0);
+            if (key == Qt::Key_Tab && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier
+                && picked == sp->ActiveRow() && col == ColJFJE && !openCellEditor())
+                return true;
             if (key == Qt::Key_Down && ui->fraGZJS->isVisible() && ui->dgGZJS->MaxRows() > 0
                 && (col == ColKMDM || col == ColKHDM)) {
                 ui->dgGZJS->setFocus();

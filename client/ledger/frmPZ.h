@@ -135,6 +135,10 @@ private:
     QLineEdit *openCellEditor() const;
     bool opensNextLine(int col, int row) const;
     bool m_enterInLastCell = false;
+    // The line whose debit cell a pick from the look-up moved the cursor to,
+    // until the next key or move: a Tab then is the clerk's own move to the
+    // amount, which the pick already made.
+    int m_pickedToDebit = 0;
     bool m_removedStored = false; // a stored line was removed from the grid
     bool m_closing = false;
     // The voucher shown and what is kept of it beside the boxes: a new

@@ -307,7 +307,8 @@ private slots:
         test::MessageRecorder rec;
         w.AuditAll(0);
         QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("AA-2（金额 100.00 → 150.00）")), qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 1 笔费用"));
+        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question
+        QVERIFY(rec.lastText().endsWith(QStringLiteral("\n已审核 1 笔费用")));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"
                                          " FROM bus_expense WHERE consigncode = 'JAA'")),
                  QStringLiteral("AA-1:1,AA-2:0"));
@@ -337,11 +338,19 @@ private slots:
                " WHERE expenseid = ?"
             << "数量";
         QTest::newRow("unchanged") << "SELECT ?::text" << "";
+        QTest::newRow("every fee's amount")
+            << "UPDATE bus_expense SET expensesum = 999 WHERE consigncode = (SELECT consigncode FROM bus_expense"
+               " WHERE expenseid = ?)"
+            << "金额 100.00 → 999.00";
     }
+    // One press, one box: the fees passed over and the count of those
+    // audited are said together, and with none audited no completion box
+    // follows the refusal.
     void auditAllComparesWhatIsShown()
     {
         QFETCH(QString, otherDesk);
         QFETCH(QString, named);
+        const bool everyFee = otherDesk.contains(QStringLiteral("consigncode"));
         static int n = 0;
         const QString job = QStringLiteral("JAC%1").arg(++n);
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
@@ -375,8 +384,15 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("%1（%2").arg(fees[1], named))
                      || (shown.contains(fees[1] + QStringLiteral("（")) && shown.contains(named)),
                  qPrintable(shown));
+        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question
+        if (everyFee) {
+            QVERIFY2(shown.contains(fees[0]) && shown.contains(fees[2]), qPrintable(shown));
+            QVERIFY2(!shown.contains(QStringLiteral("审核完成")) && !shown.contains(QStringLiteral("已审核")), qPrintable(shown));
+            QCOMPARE(audited, QStringLiteral("%1:0,%2:0,%3:0").arg(fees[0], fees[1], fees[2]));
+            return;
+        }
         QVERIFY2(!shown.contains(fees[0]) && !shown.contains(fees[2]), qPrintable(shown));
-        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 2 笔费用"));
+        QVERIFY2(rec.lastText().endsWith(QStringLiteral("\n已审核 2 笔费用")), qPrintable(shown));
         QCOMPARE(audited, QStringLiteral("%1:1,%2:%4,%3:1")
                               .arg(fees[0], fees[1], fees[2], named.startsWith(QStringLiteral("财务审核")) ? QStringLiteral("1")
                                                                                                       : QStringLiteral("0")));
@@ -418,7 +434,11 @@ private slots:
         w.AuditAll(0);
         const QString shown = rec.texts().join(u'|');
         QCOMPARE(shown.contains(QStringLiteral("%1（金额 100.00 → 999.00）").arg(fees[1])), amountToo);
-        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 %1 笔费用").arg(amountToo ? 1 : 2));
+        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question
+        if (amountToo)
+            QVERIFY2(rec.lastText().endsWith(QStringLiteral("\n已审核 1 笔费用")), qPrintable(shown));
+        else
+            QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 2 笔费用"));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"
                                          " FROM bus_expense WHERE consigncode = ?"),
                           {job}),

@@ -559,18 +559,27 @@ private slots:
     // At the keyboard, as a bookkeeper enters a line: the account typed and
     // taken from the look-up with Enter, or typed whole and left with Tab;
     // the amount typed then lands in the debit, and Tab goes on to the
-    // credit, past the account's name, which takes no typing.
+    // credit, past the account's name, which takes no typing. A Tab pressed
+    // after the look-up's Enter is the move to the amount the Enter already
+    // made: the amount still lands in the debit, and a second Tab goes on to
+    // the credit.
     void keyboardEntersALine_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("leaveKey");
-        QTest::newRow("look-up and Enter") << "glf" << int(Qt::Key_Return);
-        QTest::newRow("code and Tab") << "660" << int(Qt::Key_Tab);
+        QTest::addColumn<QList<int>>("leaveKeys");
+        QTest::addColumn<int>("amountCol");
+        const int ret = Qt::Key_Return, tab = Qt::Key_Tab;
+        QTest::newRow("look-up and Enter") << "glf" << QList<int>{ret} << int(frmPZ::ColJFJE);
+        QTest::newRow("look-up, Enter, Tab") << "glf" << QList<int>{ret, tab} << int(frmPZ::ColJFJE);
+        QTest::newRow("look-up, Enter, Tab, Tab") << "glf" << QList<int>{ret, tab, tab} << int(frmPZ::ColDFJE);
+        QTest::newRow("code and Tab") << "660" << QList<int>{tab} << int(frmPZ::ColJFJE);
+        QTest::newRow("code, Tab, Tab") << "660" << QList<int>{tab, tab} << int(frmPZ::ColDFJE);
     }
     void keyboardEntersALine()
     {
         QFETCH(QString, typed);
-        QFETCH(int, leaveKey);
+        QFETCH(QList<int>, leaveKeys);
+        QFETCH(int, amountCol);
         test::MessageRecorder rec;
         // Closed with the credit cell's editor still open, as a window may be.
         frmPZ w;
@@ -587,26 +596,37 @@ private slots:
         const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
         type(typed);
         QTRY_VERIFY(w.form()->fraGZJS->isVisible());
-        press(leaveKey);
+        for (const int key : leaveKeys) {
+            press(key);
+            QCoreApplication::processEvents();
+        }
         QTRY_COMPARE(sp->GetText(frmPZ::ColKMMC, 1), QStringLiteral("管理费用"));
         QCOMPARE(sp->GetText(frmPZ::ColKMDM, 1), QStringLiteral("660"));
         QVERIFY(!w.form()->fraGZJS->isVisible());
-        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColJFJE));
+        QCOMPARE(sp->ActiveCol(), amountCol);
         type(QStringLiteral("100"));
-        press(Qt::Key_Tab);
+        // Left towards the other amount cell.
+        if (amountCol == frmPZ::ColJFJE)
+            press(Qt::Key_Tab);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(sp->GetText(frmPZ::ColJFJE, 1), QStringLiteral("100.00"));
-        QCOMPARE(sp->GetText(frmPZ::ColDFJE, 1), QString());
-        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColDFJE));
-        QCOMPARE(w.form()->txtJFHJ->text(), QStringLiteral("100.00"));
-        // Shift+Tab goes back past the name too.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCoreApplication::processEvents();
-        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColJFJE));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCoreApplication::processEvents();
-        QCOMPARE(sp->ActiveCol(), int(frmPZ::ColKMDM));
-        press(Qt::Key_Tab);
+        const int otherCol = amountCol == frmPZ::ColJFJE ? frmPZ::ColDFJE : frmPZ::ColJFJE;
+        QCOMPARE(sp->GetText(amountCol, 1), QStringLiteral("100.00"));
+        QCOMPARE(sp->GetText(otherCol, 1), QString());
+        QCOMPARE((amountCol == frmPZ::ColJFJE ? w.form()->txtJFHJ : w.form()->txtDFHJ)->text(),
+                 QStringLiteral("100.00"));
+        if (amountCol == frmPZ::ColJFJE) {
+            QCOMPARE(sp->ActiveCol(), int(frmPZ::ColDFJE));
+            // Shift+Tab goes back past the name too.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            QCOMPARE(sp->ActiveCol(), int(frmPZ::ColJFJE));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            QCOMPARE(sp->ActiveCol(), int(frmPZ::ColKMDM));
+            press(Qt::Key_Tab);
+        }
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'\n')));
     }
 
