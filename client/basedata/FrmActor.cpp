@@ -785,6 +785,9 @@ void FrmActor::tellSaved(const QString &code)
 
 void FrmActor::VoidCustomer()
 {
+    // Asked at the press: a right taken away since the window opened refuses.
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("D")))
+        return;
     if (IsNew) {
         showCustomerNote(QStringLiteral("请保存该客户资料后，再进行作废操作！"));
         return;
@@ -828,6 +831,8 @@ core::ShownRow FrmActor::shownCustomer() const
 
 void FrmActor::AuditCustomer()
 {
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("Z")))
+        return;
     if (IsNew) {
         showCustomerNote(QStringLiteral("请保存该客户资料后，再进行审核操作！"));
         return;

@@ -905,6 +905,25 @@ QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &s
     return ChangesSinceSeen(QHash<QString, FeeSeen>{{feeNo, seen}}).value(feeNo);
 }
 
+QStringList bus_expense::GoneOf(const QStringList &feeNos)
+{
+    clearError();
+    QStringList out;
+    if (feeNos.isEmpty())
+        return out;
+    const auto rs = Db().query(QStringLiteral("SELECT s.id FROM unnest(CAST(? AS text[])) AS s (id) WHERE NOT EXISTS"
+                                              " (SELECT 1 FROM bus_expense e WHERE e.expenseid = CAST(s.id AS citext)"
+                                              " AND coalesce(e.bdelflag, 0) = 0)"),
+                               {db::arrayValue(feeNos)});
+    if (!rs) {
+        failWithDbError();
+        return out;
+    }
+    for (int r = 0; r < rs->recordCount(); ++r)
+        out << rs->at(r, 0).toString();
+    return out;
+}
+
 QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, FeeSeen> &seen, const QStringList &locking,
                                                           QHash<QString, QString> *rowOf)
 {

@@ -211,6 +211,9 @@ public:
     // empty, lastError() set.
     QHash<QString, QStringList> ChangesSinceSeen(const QHash<QString, FeeSeen> &seen, const QStringList &locking = {},
                                                  QHash<QString, QString> *rowOf = nullptr);
+    // Of the numbers given, those whose fee is no longer stored or is
+    // flagged deleted; on a read error empty, lastError() set.
+    QStringList GoneOf(const QStringList &feeNos);
     // Whether the fee may still be edited: not audited (refreshed from the
     // table into obj), on no live bill line, invoice link or write-off.
     using Record::ChkWhetherCanEdit;

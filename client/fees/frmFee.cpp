@@ -332,29 +332,12 @@ void frmFee::AuditOne(int direction)
     ApplyRowRights(direction, row);
 }
 
-void frmFee::AuditAll(int direction)
+frmFee::AuditRows frmFee::gatherAuditRows(int direction) const
 {
-    const QString question = direction == 0 ? QStringLiteral("系统将审核应收项目的所有票据，确认吗？")
-                                            : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
-    // Without any audit right of this side the command is refused before
-    // the question and before it counts a row: a side with nothing to audit
-    // is no completed audit.
-    if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinAudit[direction]), strYWLSH)
-        && !core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinOther[FinAudit]), strYWLSH)) {
-        core::ShowRefusal();
-        return;
-    }
-    if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
     spread::SpreadGrid *g = gridOf(direction);
-    // The rows to audit, in order: each with its own right (an other fee
-    // needs C0), a confirmed fee or the setting's answer for an unconfirmed one.
-    QStringList feeNos;
-    QList<int> rows;
+    AuditRows out;
     // The audit letters do not depend on the row's owner: asked once each.
     QHash<QString, bool> mayAudit;
-    int refused = 0;
-    int declined = 0;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
         if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("财务审核")) == QLatin1String("1"))
@@ -363,24 +346,129 @@ void frmFee::AuditAll(int direction)
         if (!mayAudit.contains(letter))
             mayAudit.insert(letter, core::HasCmdRight(kFeeModule, letter, strYWLSH));
         if (!mayAudit.value(letter)) {
-            ++refused;
+            ++out.refused;
             continue;
         }
-        if (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit()) {
-            ++declined;
-            continue;
-        }
-        feeNos << feeNo;
-        rows << r;
+        out.feeNos << feeNo;
+        out.rows << r;
+        out.unconfirmed << (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1"));
     }
-    // Nothing the user may audit is no completed audit of nothing.
-    if (feeNos.isEmpty() && refused > 0) {
+    return out;
+}
+
+void frmFee::AuditRows::drop(qsizetype at)
+{
+    feeNos.removeAt(at);
+    rows.removeAt(at);
+    unconfirmed.removeAt(at);
+}
+
+void frmFee::refuseUnconfirmedAtThePress(AuditRows &rows)
+{
+    // Where the setting refuses an unconfirmed fee, it is refused before
+    // the question; where it asks, it is asked after it.
+    if (core::finance().unconfirmedFeeAuditMode == 2)
+        return;
+    for (qsizetype i = 0; i < rows.feeNos.size();) {
+        if (!rows.unconfirmed[i] || core::ConfirmUnconfirmedFeeAudit()) {
+            rows.unconfirmed[i] = false;
+            ++i;
+            continue;
+        }
+        rows.drop(i);
+        ++rows.declined;
+    }
+}
+
+bool frmFee::refuseFeesNoLongerShown(int direction, AuditRows &rows)
+{
+    // Each fee as the grid shows it, compared with the stored one before
+    // anything is asked: one another desk changed or deleted since is named
+    // and left out; the audit compares again under its lock.
+    if (rows.feeNos.isEmpty())
+        return true;
+    spread::SpreadGrid *g = gridOf(direction);
+    QHash<QString, FeeSeen> seen;
+    for (qsizetype i = 0; i < rows.feeNos.size(); ++i)
+        seen.insert(rows.feeNos[i], seenOnRow(g, rows.rows[i]));
+    bus_expense fee;
+    const QStringList gone = fee.GoneOf(rows.feeNos);
+    if (fee.lastError().isError()) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+        return false;
+    }
+    const QHash<QString, QStringList> changes = fee.ChangesSinceSeen(seen);
+    if (fee.lastError().isError()) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+        return false;
+    }
+    QStringList goneLines, changedLines;
+    for (qsizetype i = rows.feeNos.size() - 1; i >= 0; --i) {
+        const QString no = rows.feeNos[i];
+        if (gone.contains(no, Qt::CaseInsensitive))
+            goneLines.prepend(no);
+        else if (const auto it = changes.constFind(no); it != changes.cend())
+            changedLines.prepend(QStringLiteral("%1（%2）").arg(no, it->join(QStringLiteral("，"))));
+        else
+            continue;
+        rows.drop(i);
+        ++rows.declined;
+    }
+    QStringList said;
+    if (!goneLines.isEmpty())
+        said << QStringLiteral("以下费用已被其他用户删除，未审核：\n") + goneLines.join(u'\n');
+    if (!changedLines.isEmpty())
+        said << QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changedLines.join(u'\n');
+    if (!said.isEmpty())
+        ui::showMessage(said.join(u'\n'), ui::Icon::Warning, kFinTitle);
+    return true;
+}
+
+void frmFee::AuditAll(int direction)
+{
+    const QString question = direction == 0 ? QStringLiteral("系统将审核应收项目的所有票据，确认吗？")
+                                            : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
+    // Without any audit right of this side on this job (its business, its
+    // state, its lock) the command is refused before the question and
+    // before it counts a row: a side with nothing to audit is no completed
+    // audit.
+    if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinAudit[direction]), strYWLSH)
+        && !core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinOther[FinAudit]), strYWLSH)) {
         core::ShowRefusal();
         return;
     }
-    // Every fee refused as unconfirmed: that box was the press's answer.
-    if (feeNos.isEmpty() && declined > 0)
+    // The rows to audit, each checked as shown before the question: its own
+    // right (an other fee needs C0), the setting's refusal of an
+    // unconfirmed fee, and the fee as stored now.
+    AuditRows rows = gatherAuditRows(direction);
+    // Nothing the user may audit is no completed audit of nothing.
+    if (rows.feeNos.isEmpty() && rows.refused > 0) {
+        core::ShowRefusal();
         return;
+    }
+    refuseUnconfirmedAtThePress(rows);
+    if (!refuseFeesNoLongerShown(direction, rows))
+        return;
+    // Every fee refused: those boxes were the press's answer.
+    if (rows.feeNos.isEmpty() && rows.declined > 0)
+        return;
+    if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    // Where the setting asks about an unconfirmed fee, each is asked once.
+    int declinedNow = 0;
+    for (qsizetype i = 0; i < rows.feeNos.size();) {
+        if (rows.unconfirmed[i] && !core::ConfirmUnconfirmedFeeAudit()) {
+            rows.drop(i);
+            ++declinedNow;
+        } else {
+            ++i;
+        }
+    }
+    // Every fee declined: those answers were the press's.
+    if (rows.feeNos.isEmpty() && declinedNow > 0)
+        return;
+    const QStringList feeNos = rows.feeNos;
+    spread::SpreadGrid *g = gridOf(direction);
     int done = 0;
     bool cancelled = false;
     QString failure, warning;
@@ -395,7 +483,7 @@ void frmFee::AuditAll(int direction)
         ui::showWhileWorking(progress);
         QHash<QString, int> rowOf;
         for (int i = 0; i < feeNos.size(); ++i)
-            rowOf.insert(feeNos[i], rows[i]);
+            rowOf.insert(feeNos[i], rows.rows[i]);
         for (qsizetype at = 0, size = kFinAuditFirstGroup; at < feeNos.size(); at += size, size = kFinAuditGroup) {
             if (progress.wasCanceled()) {
                 cancelled = true;

@@ -65,8 +65,10 @@ public:
     // Audits one row: false (without a message) for a row passed over.
     bool AuditFeeRow(int direction, int row);
     void AuditOne(int direction);
-    // Every row after the question, with a progress dialog that can be
-    // cancelled between groups of rows; says how many were audited.
+    // Every row the user may audit, each checked as shown (changed or
+    // deleted since: named and left out) before the question, then audited
+    // with a progress dialog that can be cancelled between groups of rows;
+    // says how many were audited.
     void AuditAll(int direction);
     QProgressDialog *auditProgress() const { return m_progress; }
     // Called after each group of rows audited (tests cancel through it).
@@ -100,6 +102,20 @@ protected:
     std::optional<Decimal> rateToday(const QString &from, const QString &to, db::DbError &error) const;
     void loadHeader(bool wholeList);
     int mainJobColumn() const;
+
+    // The rows 审核应收/应付 would audit, in order, as the grid shows them.
+    struct AuditRows {
+        QStringList feeNos;
+        QList<int> rows;
+        QList<bool> unconfirmed; // not yet confirmed and still to be asked about
+        int refused = 0;         // rows the user may not audit
+        int declined = 0;        // rows refused at the press, said
+        void drop(qsizetype at);
+    };
+    AuditRows gatherAuditRows(int direction) const;
+    void refuseUnconfirmedAtThePress(AuditRows &rows);
+    // False when the check could not be read (said).
+    bool refuseFeesNoLongerShown(int direction, AuditRows &rows);
 
     std::unique_ptr<Ui::frmFee> m_ui;
     int m_row = 0; // the current row of the main list

@@ -1037,8 +1037,12 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
     const QString typeBefore = m_ui->txtExpenseTypeKey->text().trimmed();
     if (!ValidateFeeInput())
         return false;
-    // The right before the questions of the currency and the settled money.
-    if (!checkSaveRight() || !offerTypeCurrency(typeBefore, shown) || !confirmSettledMoney(shown))
+    // The right, and a stored fee as shown, before the questions of the
+    // currency and the settled money: a fee another desk changed since is
+    // refused before anything is asked (and checked again under the save's
+    // lock).
+    if (!checkSaveRight() || !feeStillAsShown(confirm) || !offerTypeCurrency(typeBefore, shown)
+        || !confirmSettledMoney(shown))
         return false;
     bus_expense saved;
     if (!fillFeeFromForm(confirm, saved))
@@ -1048,6 +1052,22 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
         return false;
     tellFeeSaved(saved, warnings);
     return true;
+}
+
+bool frmFeeYwDetail::feeStillAsShown(bool confirm)
+{
+    if (EditStatus != 2)
+        return true;
+    QString why;
+    {
+        db::Transaction look(core::Db());
+        if (!look.started())
+            why = core::Db().lastError().message;
+        else if (fenceShownFee(confirmsFee(confirm), why))
+            return true;
+    }
+    warn(QStringLiteral("保存失败！\n") + why);
+    return false;
 }
 
 frmFeeYwDetail::ShownMoney frmFeeYwDetail::shownMoney() const
@@ -1167,7 +1187,9 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
     {
         db::Transaction tx(core::Db());
         QString fenced;
-        if (tx.started() && stored && !fenceShownFee(saved, fenced)) {
+        const bool confirming = saved.ValidateFlag().trimmed() == QLatin1String("1")
+                                && m_old.ValidateFlag().trimmed() != QLatin1String("1");
+        if (tx.started() && stored && !fenceShownFee(confirming, fenced)) {
             // Every edit stays in the boxes, the fee and its confirm box as
             // they were before.
             objExpense = m_beforeSave;
@@ -1260,13 +1282,16 @@ bool frmFeeYwDetail::readStored()
 
 // ---------------------------------------------------------------- audit
 
-bool frmFeeYwDetail::fenceShownFee(const bus_expense &saved, QString &why)
+bool frmFeeYwDetail::confirmsFee(bool confirm) const
+{
+    return (confirm || m_ui->chkValidateFlag->isChecked()) && m_old.ValidateFlag().trimmed() != QLatin1String("1");
+}
+
+bool frmFeeYwDetail::fenceShownFee(bool confirming, QString &why)
 {
     // A confirm given by this save confirms the fee as shown: every field;
     // any other save of a stored fee needs it still in the audit state the
     // dialog showed (a fee audited elsewhere since takes no edit from here).
-    const bool confirming = saved.ValidateFlag().trimmed() == QLatin1String("1")
-                            && m_old.ValidateFlag().trimmed() != QLatin1String("1");
     core::ShownRow row = shownFee();
     // What the confirm attests: the fee's money, its party, direction and
     // type, and its state. Another desk's remark, invoice note or day beside
@@ -1284,8 +1309,7 @@ bool frmFeeYwDetail::fenceShownFee(const bus_expense &saved, QString &why)
     });
     if (row.fields.empty())
         return true;
-    const core::PressResult r = core::PressOnShownRow(confirming ? QStringLiteral("保存并业务确认") : QStringLiteral("保存"),
-                                                      row, [](QString &) { return true; });
+    const core::PressResult r = core::CheckShownRow(confirming ? QStringLiteral("保存并业务确认") : QStringLiteral("保存"), row);
     why = r.message;
     return r.done();
 }

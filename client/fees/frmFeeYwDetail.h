@@ -64,9 +64,14 @@ public:
     bool SaveFee(bool confirm = true);
     // The fee as this dialog holds it, for the audit to compare under its lock.
     core::ShownRow shownFee() const;
-    // Inside the save: the stored fee still as the dialog showed it where
-    // the save depends on it; false with why.
-    bool fenceShownFee(const bus_expense &saved, QString &why);
+    // The stored fee as the dialog shows it, checked inside the caller's
+    // transaction (its row locked there): false with why when another desk
+    // changed what this save (a confirm: every attested field) rests on.
+    bool fenceShownFee(bool confirming, QString &why);
+    bool confirmsFee(bool confirm) const;
+    // fenceShownFee in a unit of its own, before the save's questions;
+    // refused: said, false.
+    bool feeStillAsShown(bool confirm);
     void AuditFee();
     void CancelAuditFee();
     void StepFee(int step);

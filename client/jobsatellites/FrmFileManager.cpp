@@ -53,6 +53,8 @@ struct FrmFileManager::StageLayout {
 
 namespace {
 const QString kDocTitle = QStringLiteral("系统提示");
+// The rights module of a job's documents.
+const QString kDocRightsModule = QStringLiteral("00060005");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // The input limit of a box of the form.
@@ -228,9 +230,16 @@ void FrmFileManager::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+bool FrmFileManager::MayWriteDocuments()
+{
+    // Asked at each press, as the buttons were at the window's opening: a
+    // job finished, cancelled or locked since refuses before anything.
+    return core::CheckCmdRight(kDocRightsModule, QStringLiteral("N"), TxtGZH->text().trimmed());
+}
+
 void FrmFileManager::RefreshRights()
 {
-    const bool may = core::HasCmdRight(QStringLiteral("00060005"), QStringLiteral("N"), TxtGZH->text().trimmed());
+    const bool may = core::HasCmdRight(kDocRightsModule, QStringLiteral("N"), TxtGZH->text().trimmed());
     CmdNew->setEnabled(may);
     CmdOK->setEnabled(may);
     CmdDel->setEnabled(may);
@@ -495,6 +504,8 @@ bool FrmFileManager::UpdateFileState(const QString &code)
 
 bool FrmFileManager::SaveDocument()
 {
+    if (!MayWriteDocuments())
+        return false;
     if (!m_stored.readyToWrite(QStringLiteral("提示信息")))
         return false;
     const QString job = TxtGZH->text().trimmed();
@@ -572,6 +583,8 @@ bool FrmFileManager::SaveDocument()
 
 bool FrmFileManager::DeleteDocument()
 {
+    if (!MayWriteDocuments())
+        return false;
     if (!m_doc) {
         ui::showMessage(QStringLiteral("该文件已被其他用户删除！"), ui::Icon::Warning, kDocTitle);
         FillsPREAD();
@@ -627,6 +640,8 @@ void FrmFileManager::ClearDocumentFields()
 
 void FrmFileManager::NewDocument()
 {
+    if (!MayWriteDocuments())
+        return;
     // What was typed is not dropped unasked: saved first, dropped, or kept.
     if (EntryTyped()
         && !core::AskSaveOnLeave(QStringLiteral("当前文件的资料已修改，是否保存？"), [this] { return SaveDocument(); },

@@ -56,6 +56,9 @@ public:
     bool EntryTyped() const;
     void OpenImage();
     void RefreshRights();
+    // The documents' write right on the window's job, asked at a press
+    // (refused with why).
+    bool MayWriteDocuments();
 
     struct Stage {
         QCheckBox *check = nullptr;

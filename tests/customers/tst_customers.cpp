@@ -830,6 +830,35 @@ private slots:
         QVERIFY(!w->hasUnsavedChanges());
     }
 
+    // 作废 and 审核 ask the user's right when pressed, not only when the
+    // window opened: a right taken away since refuses, with no question.
+    void voidAndAuditAskTheRightAtThePress_data()
+    {
+        QTest::addColumn<bool>("audit");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("作废") << false << "SELECT sc::text FROM d_khzb WHERE khbm = 'K008'";
+        QTest::newRow("审核") << true << "SELECT sh::text FROM d_khzb WHERE khbm = 'K008'";
+    }
+    void voidAndAuditAskTheRightAtThePress()
+    {
+        QFETCH(bool, audit);
+        QFETCH(QString, stored);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw, skrq, skxyje)"
+                                    " VALUES ('K008', '庚贸易', 0, 0, 1, 0, 0)")));
+        const auto drop = qScopeGuard([] { exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'K008'")); });
+        auto w = openCustomer(QStringLiteral("K008"));
+        QCOMPARE(box(w.get(), "txtZWQC")->text(), QStringLiteral("庚贸易"));
+        login(QStringLiteral("CLERK"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        if (audit)
+            w->AuditCustomer();
+        else
+            w->VoidCustomer();
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+        QCOMPARE(value(stored), QStringLiteral("0"));
+    }
+
     void voidClearsAndListReactivates()
     {
         test::MessageRecorder rec;

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QInputDialog>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -136,21 +137,76 @@ private slots:
         auto w = openWindow(job);
         test::MessageRecorder rec;
         w->AuditAll(0);
-        QCOMPARE(rec.messages().first().text, QStringLiteral("系统将审核应收项目的所有票据，确认吗？"));
-        QCOMPARE(rec.texts().count(QStringLiteral("该费用还未经业务确认,不能审核")), int(confirmed.count(QStringLiteral("0"))));
+        // Each unconfirmed fee is refused at the press, before the question.
+        const int unconfirmed = int(confirmed.count(QStringLiteral("0")));
+        QCOMPARE(rec.texts().count(QStringLiteral("该费用还未经业务确认,不能审核")), unconfirmed);
         // A run that audits nothing after its refusal ends with the refusal:
-        // no "审核完成，共审核 0 笔费用" box after it.
-        if (audited == 0 && confirmed.contains(QStringLiteral("0")))
-            QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将审核应收项目的所有票据，确认吗？"),
-                                               QStringLiteral("该费用还未经业务确认,不能审核")}));
-        else
+        // no question, no "审核完成，共审核 0 笔费用" box after it.
+        if (audited == 0 && unconfirmed > 0) {
+            QCOMPARE(rec.texts(), QStringList(unconfirmed, QStringLiteral("该费用还未经业务确认,不能审核")));
+        } else {
+            QCOMPARE(rec.texts().indexOf(QStringLiteral("系统将审核应收项目的所有票据，确认吗？")), unconfirmed);
             QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 %1 笔费用").arg(audited));
+        }
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}),
                  audited);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE consigncode = ? AND operatetype = '审核'"),
                           {job}),
                  audited);
         QCOMPARE(feeValue(QStringLiteral("SELECT fyztmc FROM a_gzzb WHERE gzh = ?"), {job}), state);
+    }
+
+    // "审核应收" checks the job and each fee as the window shows it before its
+    // question: a fee another desk changed or deleted since, or a job
+    // finished since, is refused, named, with no question when nothing is
+    // left to audit; the fees still as shown are asked about once, after.
+    void auditAllChecksBeforeTheQuestion_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("otherDesk"); // bound: the first fee, or the job
+        QTest::addColumn<bool>("onJob");
+        QTest::addColumn<int>("fees");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("audited");
+        const QString changed = QStringLiteral("UPDATE bus_expense SET unitprice = 999, expensesum = 999 WHERE expenseid = ?");
+        QTest::newRow("changed") << "JQC" << changed << false << 1 << "已被其他用户修改" << 0;
+        QTest::newRow("deleted") << "JQD" << "UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?" << false << 1
+                                 << "已被其他用户删除" << 0;
+        QTest::newRow("job finished") << "JQF" << "UPDATE a_gzzb SET gzhztmc = '已结束' WHERE ywlsh = ?" << true << 1
+                                      << "已结束" << 0;
+        QTest::newRow("one of two changed") << "JQT" << changed << false << 2 << "已被其他用户修改" << 1;
+    }
+    void auditAllChecksBeforeTheQuestion()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, otherDesk);
+        QFETCH(bool, onJob);
+        QFETCH(int, fees);
+        QFETCH(QString, said);
+        QFETCH(int, audited);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc, fyztmc) VALUES (?, ?, '海运出口', '新建', 0, 'x')"),
+                        {job, job}));
+        for (int i = 0; i < fees; ++i)
+            save(job + QStringLiteral("-%1").arg(i), job, QStringLiteral("10"), 0);
+        auto w = openWindow(job);
+        QCOMPARE(w->Grid1()->MaxRows(), fees);
+        QVERIFY(feeExec(otherDesk, {onJob ? job : job + QStringLiteral("-0")}));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w->AuditAll(0);
+        const QString question = QStringLiteral("系统将审核应收项目的所有票据，确认吗？");
+        const QStringList texts = rec.texts();
+        const qsizetype refusal = texts.indexOf(QRegularExpression(QStringLiteral(".*") + said + QStringLiteral(".*"),
+                                                                   QRegularExpression::DotMatchesEverythingOption));
+        QVERIFY2(refusal >= 0, qPrintable(texts.join(u'|')));
+        if (!onJob)
+            QVERIFY2(texts[refusal].contains(job + QStringLiteral("-0")), qPrintable(texts[refusal]));
+        // Asked only with a fee left to audit, and only after the refusal.
+        QCOMPARE(texts.contains(question), audited > 0);
+        if (audited > 0)
+            QVERIFY(refusal < texts.indexOf(question));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}),
+                 audited);
     }
 
     // Without the audit right "审核应收" and "审核应付" say so, once, and

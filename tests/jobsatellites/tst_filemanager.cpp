@@ -407,6 +407,43 @@ private slots:
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager WHERE jobcode = 'AE6'")).toInt(), 0);
     }
 
+    // 增加, 保存 and 删除 ask the job when pressed, not only when the window
+    // opened: a job finished since refuses each before any question, and
+    // the stored document stays as it was.
+    void writesAskTheJobAtThePress_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("增加") << "AF1" << "CmdNew";
+        QTest::newRow("保存") << "AF2" << "CmdOK";
+        QTest::newRow("删除") << "AF3" << "CmdDel";
+    }
+    void writesAskTheJobAtThePress()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, command);
+        QVERIFY(test::satJob(job, QStringLiteral("空运出口")));
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, job);
+        w.show();
+        w.TxtFileNo->setText(QStringLiteral("A号"));
+        QVERIFY(w.SaveDocument());
+        const QString code = w.SCode;
+        QVERIFY(w.findChild<QAction *>(command)->isEnabled());
+        QVERIFY(test::satExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已结束' WHERE ywlsh = ?"), {job}));
+        w.TxtFileNo->setText(QStringLiteral("B号"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        w.findChild<QAction *>(command)->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("工作号 %1 的状态为“已结束”，不能进行此操作！").arg(job)});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT fileno FROM bus_filemanager WHERE code = ?"), {code}).toString(),
+                 QStringLiteral("A号"));
+        // What was typed stays for a later press.
+        QCOMPARE(w.TxtFileNo->text(), QStringLiteral("B号"));
+    }
+
     void frozenJobDisablesWrites()
     {
         jobsatellites::FrmFileManager w;

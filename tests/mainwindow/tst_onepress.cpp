@@ -243,6 +243,16 @@ QString firstArgument(const QString &text, qsizetype at)
     return {};
 }
 
+// Whether the quote at text[i] opens a character literal: after no letter
+// or digit (1'000 is a number), or after its prefix (u'.', U'x', L'x').
+bool charLiteralAt(const QString &text, qsizetype i)
+{
+    if (i == 0 || !text[i - 1].isLetterOrNumber())
+        return true;
+    const QChar p = text[i - 1];
+    return (p == u'u' || p == u'U' || p == u'L') && (i == 1 || !(text[i - 2].isLetterOrNumber() || text[i - 2] == u'_'));
+}
+
 // The text with its comments, string and character literals blanked (the
 // same length, so positions hold): brackets and words in them are no code.
 QString codeOnly(const QString &text)
@@ -259,7 +269,7 @@ QString codeOnly(const QString &text)
                 state = Block;
             else if (c == u'"')
                 state = Str;
-            else if (c == u'\'' && !(i > 0 && text[i - 1].isLetterOrNumber()))
+            else if (c == u'\'' && charLiteralAt(text, i))
                 state = Chr;
             else
                 continue;
@@ -428,18 +438,121 @@ std::pair<qsizetype, qsizetype> blockAround(const QString &text, qsizetype at)
     return {0, text.size()};
 }
 
-// "file:line" of every question asked before a press in the same block (a
-// question given to the routine, in its arguments or as a lambda passed
-// in, is the routine's own).
+// Whether the block opened at text[open] is a statement's (if, for, while,
+// switch, else, do, try, or a bare block) that the code after it follows
+// on: not a function's or a lambda's body, whose question is its own.
+bool statementBlock(const QString &text, qsizetype open)
+{
+    qsizetype i = open - 1;
+    while (i >= 0 && text[i].isSpace())
+        --i;
+    if (i < 0)
+        return false;
+    if (text[i] == u';' || text[i] == u'{' || text[i] == u'}')
+        return true;
+    static const QRegularExpression keywordBefore(QStringLiteral("\\b(?:else|do|try)$"));
+    if (keywordBefore.match(text.left(i + 1)).hasMatch())
+        return true;
+    if (text[i] != u')')
+        return false;
+    // The parenthesis' opening, and the keyword before it.
+    int depth = 0;
+    for (qsizetype j = i; j >= 0; --j) {
+        if (text[j] == u')')
+            ++depth;
+        else if (text[j] == u'(' && --depth == 0) {
+            static const QRegularExpression statement(QStringLiteral("\\b(?:if|for|while|switch|catch)\\s*$"));
+            return statement.match(text.left(j)).hasMatch();
+        }
+    }
+    return false;
+}
+
+// The end of the else branches after a block's close (another path than
+// the block's); close itself when none follow.
+qsizetype afterElses(const QString &text, qsizetype close)
+{
+    static const QRegularExpression elseHead(QStringLiteral("^\\s*else\\b\\s*(?:if\\s*(?=\\())?"));
+    qsizetype at = close;
+    for (;;) {
+        const auto m = elseHead.match(QStringView(text).mid(at + 1));
+        if (!m.hasMatch())
+            return at;
+        qsizetype i = at + 1 + m.capturedLength();
+        if (i < text.size() && text[i] == u'(')
+            i = closingOf(text, i) + 1;
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+        if (i >= text.size())
+            return text.size();
+        if (text[i] == u'{') {
+            at = closingOf(text, i);
+            continue;
+        }
+        const qsizetype end = text.indexOf(u';', i);
+        return end < 0 ? text.size() : end;
+    }
+}
+
+// Where the code a question at `at` leads to lies: out of each statement
+// block around it (not out of a lambda's or the function's body), up to a
+// block that ends in a return, break or continue of its own; the else
+// branches passed on the way are another path.
+struct Reach {
+    qsizetype end = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> otherPaths;
+    bool covers(qsizetype at) const
+    {
+        return at < end && std::none_of(otherPaths.cbegin(), otherPaths.cend(),
+                                         [at](const auto &p) { return p.first < at && at <= p.second; });
+    }
+};
+Reach reachOf(const QString &body, qsizetype at)
+{
+    static const QRegularExpression leaves(QStringLiteral("[;{}]\\s*(?:return\\b[^;{}]*|break|continue)\\s*;\\s*$"));
+    Reach r;
+    qsizetype from = at;
+    for (;;) {
+        const auto [open, close] = blockAround(body, from);
+        r.end = close;
+        if (close >= body.size() || !statementBlock(body, open))
+            return r;
+        if (leaves.match(body.mid(at, close - at)).hasMatch())
+            return r;
+        const qsizetype elses = afterElses(body, close);
+        if (elses > close)
+            r.otherPaths.push_back({close, elses});
+        from = open - 1;
+    }
+}
+
+// "file:line" of every question asked before a press it leads to in the
+// same function (a question given to the routine, in its arguments or as a
+// lambda passed in, is the routine's own).
 QStringList questionsBeforePresses(const std::vector<SourceFunction> &functions, const QString &questions)
 {
     static const QString routine = QStringLiteral("\\bPressOnShownRows?\\(");
-    // The presses: the routine, every function that calls it, and the
-    // openers set to one.
+    // The presses: the routine, every function that calls it (through
+    // helpers of its own file too), and the openers set to one.
     QMultiHash<QString, SourceFunction> presses;
     for (const SourceFunction &f : functions)
         if (!f.name.isEmpty() && f.body.contains(QRegularExpression(routine)))
             presses.insert(f.name, f);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const SourceFunction &f : functions) {
+            if (f.name.isEmpty() || presses.contains(f.name))
+                continue;
+            QMultiHash<QString, SourceFunction> ofItsFile;
+            for (auto it = presses.cbegin(); it != presses.cend(); ++it)
+                if (it->file == f.file)
+                    ofItsFile.insert(it.key(), *it);
+            if (!callsIn(f, QStringLiteral("(?!)"), ofItsFile).empty()) {
+                presses.insert(f.name, f);
+                grew = true;
+            }
+        }
+    }
     static const QRegularExpression opener(QStringLiteral("\\.(\\w+)\\s*=\\s*\\["));
     QStringList openers;
     for (const SourceFunction &f : functions) {
@@ -469,9 +582,9 @@ QStringList questionsBeforePresses(const std::vector<SourceFunction> &functions,
                                              [&q](const Call &p) { return p.open <= q.at && q.at <= p.close; });
             if (inPress)
                 continue;
-            const auto [open, close] = blockAround(f.body, q.at);
+            const Reach reach = reachOf(f.body, q.at);
             const bool pressAfter = std::any_of(pressCalls.cbegin(), pressCalls.cend(), [&](const Call &p) {
-                return p.at > q.at && p.at < close && p.at > open;
+                return p.at > q.at && reach.covers(p.at);
             });
             out.push_back(pressAfter ? q.at : -1 - q.at);
         }
@@ -860,6 +973,22 @@ private slots:
         QTest::newRow("opener") << "bool VoidIt(const core::ShownRow &r)\n{\n    return core::PressOnShownRow(c, r, work).done();\n}\n"
                                    "void reg()\n{\n    links().voidIt = [](const core::ShownRow &b) { return VoidIt(b); };\n}\n"
                                    "void W::A()\n{\n    if (!ui::askYesNo(t))\n        return;\n    links().voidIt(row);\n}\n" << 1;
+        QTest::newRow("question in a nested block") << "void W::A()\n{\n    if (x) {\n        if (!ui::askYesNo(t))\n            return;\n    }\n"
+                                                        "    core::PressOnShownRow(c, row, work);\n}\n" << 1;
+        QTest::newRow("question in a loop") << "void W::A()\n{\n    for (int i = 0; i < n; ++i) {\n        if (!askIt(i))\n"
+                                                "            return;\n    }\n    core::PressOnShownRows(c, rows, work);\n}\n"
+                                                "bool askIt(int n)\n{\n    return ui::askYesNo(t);\n}\n" << 1;
+        QTest::newRow("through two helpers") << "bool W::pressIt(int n)\n{\n    return core::PressOnShownRow(c, row, work).done();\n}\n"
+                                                 "void W::doIt()\n{\n    pressIt(1);\n}\n"
+                                                 "void W::A()\n{\n    if (!ui::askYesNo(t))\n        return;\n    doIt();\n}\n" << 1;
+        QTest::newRow("question on a branch that returns") << "void W::A()\n{\n    if (x) {\n        if (ui::askYesNo(t))\n"
+                                                               "            y();\n        return;\n    }\n"
+                                                               "    core::PressOnShownRow(c, row, work);\n}\n" << 0;
+        QTest::newRow("question in another command's lambda") << "W::W()\n{\n    connect(a, b, this, [this] {\n"
+                                                                  "        if (ui::askYesNo(t))\n            x();\n    });\n"
+                                                                  "    core::PressOnShownRow(c, row, work);\n}\n" << 0;
+        QTest::newRow("character literal with its prefix") << "bool W::A()\n{\n    return ui::askYesNo(t.section(u'.', -1));\n}\n"
+                                                              "void W::B()\n{\n    const QChar q = 'a';\n    core::PressOnShownRow(c, row, work);\n}\n" << 0;
         QTest::newRow("question given to the routine") << "void W::A()\n{\n    const auto ask = [] { return ui::askYesNo(t); };\n"
                                                            "    core::PressOnShownRow(c, row, work, ask);\n"
                                                            "    core::PressOnShownRows(c, rows, work, [] { return ui::askYesNo(t); });\n}\n" << 0;
