@@ -380,7 +380,7 @@ void frmFee::refuseUnconfirmedAtThePress(AuditRows &rows)
     }
 }
 
-bool frmFee::refuseFeesNoLongerShown(int direction, AuditRows &rows)
+bool frmFee::refuseFeesNoLongerShown(int direction, AuditRows &rows, QString *told)
 {
     // Each fee as the grid shows it, compared with the stored one before
     // anything is asked: one another desk changed or deleted since is named
@@ -419,8 +419,7 @@ bool frmFee::refuseFeesNoLongerShown(int direction, AuditRows &rows)
         said << QStringLiteral("以下费用已被其他用户删除，未审核：\n") + goneLines.join(u'\n');
     if (!changedLines.isEmpty())
         said << QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changedLines.join(u'\n');
-    if (!said.isEmpty())
-        ui::showMessage(said.join(u'\n'), ui::Icon::Warning, kFinTitle);
+    *told = said.join(u'\n');
     return true;
 }
 
@@ -447,12 +446,19 @@ void frmFee::AuditAll(int direction)
         return;
     }
     refuseUnconfirmedAtThePress(rows);
-    if (!refuseFeesNoLongerShown(direction, rows))
+    QString passedOver;
+    if (!refuseFeesNoLongerShown(direction, rows, &passedOver))
         return;
-    // Every fee refused: those boxes were the press's answer.
-    if (rows.feeNos.isEmpty() && rows.declined > 0)
+    // Every fee refused: that is the press's one box.
+    if (rows.feeNos.isEmpty() && rows.declined > 0) {
+        if (!passedOver.isEmpty())
+            ui::showMessage(passedOver, ui::Icon::Warning, kFinTitle);
         return;
-    if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
+    }
+    // The fees passed over are said with the question, so the press shows
+    // one question and one result.
+    const QString asked = passedOver.isEmpty() ? question : passedOver + QStringLiteral("\n\n") + question;
+    if (ui::showMessage(asked, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     // Where the setting asks about an unconfirmed fee, each is asked once.
     int declinedNow = 0;

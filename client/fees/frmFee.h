@@ -114,8 +114,9 @@ protected:
     };
     AuditRows gatherAuditRows(int direction) const;
     void refuseUnconfirmedAtThePress(AuditRows &rows);
-    // False when the check could not be read (said).
-    bool refuseFeesNoLongerShown(int direction, AuditRows &rows);
+    // False when the check could not be read (said); the fees left out are
+    // named in *told for the press's one box.
+    bool refuseFeesNoLongerShown(int direction, AuditRows &rows, QString *told);
 
     std::unique_ptr<Ui::frmFee> m_ui;
     int m_row = 0; // the current row of the main list

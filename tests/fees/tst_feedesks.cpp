@@ -307,8 +307,8 @@ private slots:
         test::MessageRecorder rec;
         w.AuditAll(0);
         QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("AA-2（金额 100.00 → 150.00）")), qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question
-        QVERIFY(rec.lastText().endsWith(QStringLiteral("\n已审核 1 笔费用")));
+        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question, which names the fees passed over
+        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 1 笔费用"));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"
                                          " FROM bus_expense WHERE consigncode = 'JAA'")),
                  QStringLiteral("AA-1:1,AA-2:0"));
@@ -384,7 +384,7 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("%1（%2").arg(fees[1], named))
                      || (shown.contains(fees[1] + QStringLiteral("（")) && shown.contains(named)),
                  qPrintable(shown));
-        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question
+        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question, which names the fees passed over
         if (everyFee) {
             QVERIFY2(shown.contains(fees[0]) && shown.contains(fees[2]), qPrintable(shown));
             QVERIFY2(!shown.contains(QStringLiteral("审核完成")) && !shown.contains(QStringLiteral("已审核")), qPrintable(shown));
@@ -392,7 +392,7 @@ private slots:
             return;
         }
         QVERIFY2(!shown.contains(fees[0]) && !shown.contains(fees[2]), qPrintable(shown));
-        QVERIFY2(rec.lastText().endsWith(QStringLiteral("\n已审核 2 笔费用")), qPrintable(shown));
+        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 2 笔费用"));
         QCOMPARE(audited, QStringLiteral("%1:1,%2:%4,%3:1")
                               .arg(fees[0], fees[1], fees[2], named.startsWith(QStringLiteral("财务审核")) ? QStringLiteral("1")
                                                                                                       : QStringLiteral("0")));
@@ -434,9 +434,9 @@ private slots:
         w.AuditAll(0);
         const QString shown = rec.texts().join(u'|');
         QCOMPARE(shown.contains(QStringLiteral("%1（金额 100.00 → 999.00）").arg(fees[1])), amountToo);
-        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question
+        QCOMPARE(rec.count() - rec.questions().size(), 1); // one box besides the question, which names the fees passed over
         if (amountToo)
-            QVERIFY2(rec.lastText().endsWith(QStringLiteral("\n已审核 1 笔费用")), qPrintable(shown));
+            QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 1 笔费用"));
         else
             QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 2 笔费用"));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"

@@ -201,10 +201,12 @@ private slots:
         QVERIFY2(refusal >= 0, qPrintable(texts.join(u'|')));
         if (!onJob)
             QVERIFY2(texts[refusal].contains(job + QStringLiteral("-0")), qPrintable(texts[refusal]));
-        // Asked only with a fee left to audit, and only after the refusal.
-        QCOMPARE(texts.contains(question), audited > 0);
+        // Asked only with a fee left to audit; the question itself names the
+        // fees passed over, so the press shows one question and one result.
+        QCOMPARE(rec.questions().size(), audited > 0 ? 1 : 0);
         if (audited > 0)
-            QVERIFY(refusal < texts.indexOf(question));
+            QVERIFY2(texts[refusal].endsWith(question) && rec.questions().constFirst() == texts[refusal],
+                     qPrintable(texts[refusal]));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}),
                  audited);
     }
