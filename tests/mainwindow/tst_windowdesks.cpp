@@ -4341,6 +4341,43 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byA);
     }
 
+    // A command of the fee dialog ends as its save does: the dialog shows
+    // the fee as stored, what another desk changed beside the command's own
+    // column included (its stamp, its statistics flag).
+    void commandShowsStored_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("fee dialog 审核") << false;
+        QTest::newRow("fee dialog 取消审核") << true;
+    }
+    void commandShowsStored()
+    {
+        QFETCH(bool, cancel);
+        const WindowRow w = financeFeeWindow();
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        if (cancel)
+            QVERIFY(test::exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'TWOFEE4'")));
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        QVERIFY(run({QStringLiteral("UPDATE bus_expense SET operator = 'DESKB' WHERE expenseid = 'TWOFEE4'"),
+                     QStringLiteral("DELETE FROM bus_expensectl WHERE expenseid = 'TWOFEE4'"),
+                     QStringLiteral("INSERT INTO bus_expensectl (expenseid, blrtj, bystj) VALUES ('TWOFEE4', 0, 1)")})());
+        rec.clear();
+        auto *fee = a->as<fees::frmFeeYwDetail>();
+        if (cancel)
+            fee->CancelAuditFee();
+        else
+            fee->AuditFee();
+        QVERIFY2(told(rec).size() == 1 && told(rec).first().contains(QStringLiteral("完成")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(text(QStringLiteral("SELECT bauditing::text FROM bus_expense WHERE expenseid = 'TWOFEE4'")),
+                 cancel ? QStringLiteral("0") : QStringLiteral("1"));
+        QVERIFY(!fee->ui()->chkBLRTJ->isChecked());
+        QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
+    }
+
     // Every window that starts a new record after saving one, read from
     // the code (each class holding a core::RecordState): the next record
     // starts clean. Saved, it is stored whole with its satellites, the
