@@ -63,7 +63,7 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
     setObjectName(QStringLiteral("frmYJSR"));
     // 新增 keeps the boxes shown as the new entry's values; the rate they
     // came from, its removals and what its save wrote go.
-    m_state.hold(mBH, m_loadedRate, m_removed, m_savedNumber, m_savedRows);
+    m_state.hold(mBH, m_rate, m_loadedRate, m_removed, m_savedNumber, m_savedRows);
     m_state.holdWith([this] { mIsNew = true; });
     m_filling = true;
 

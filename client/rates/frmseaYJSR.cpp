@@ -55,7 +55,9 @@ frmseaYJSR::frmseaYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::mak
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmseaYJSR"));
-    m_state.hold(mBH);
+    // The new rate starts from a new record: every box is written as shown,
+    // nothing of the rate before that the boxes do not show.
+    m_state.hold(mBH, m_rate);
     m_state.holdWith([this] { mIsNew = true; });
     m_filling = true;
 
