@@ -605,7 +605,6 @@ bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
     if (!m_mapper.writeBack())
         return false;
     clsE_DJ rec = m_rate;
-    rec.setXGRXM(core::login().userName);
     rec.setTY(QString::number(qMax(0, ui->cboTY->currentIndex())));
     // The lane code of the lane chosen; an unknown lane has none.
     QString laneCode;

@@ -607,7 +607,6 @@ bool frmseaYJSR::Save()
     header.dr = core::Record::ModeDefaults;
     header.setBH(mBH);
     header.setLXDM(ui->lblLXDM->text().trimmed());
-    header.setXGRXM(core::login().userName);
     header.setSXRQ1(m_expiry->isEmpty() ? kNoExpiry : m_expiry->text());
     header.dr = core::Record::ModeNormal;
     SeaEntryOutcome out = SaveSeaRateEntry(header, ports(), types(), mIsNew);

@@ -4429,6 +4429,47 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byA);
     }
 
+    // The clerk who saves is stamped on every save that writes, also where
+    // his window loaded him as the stamp and another desk saved since.
+    void saverStamped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("stamp"); // table|row|column
+        QTest::newRow("air rate entry") << "air rate entry" << "e_dj|bh = 'TWORATE'|xgrxm";
+        QTest::newRow("sea rate entry") << "sea rate entry" << "seae_dj|bh = 'TWOSR'|xgrxm";
+        QTest::newRow("voucher") << "voucher" << "f_pz|kjq = '203006'|xgr";
+    }
+    void saverStamped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, stamp);
+        const QStringList p = stamp.split(u'|');
+        const QString at = QStringLiteral("SELECT %3 FROM %1 WHERE %2").arg(p[0], p[1], p[2]);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        QVERIFY(test::exec(QStringLiteral("UPDATE %1 SET %3 = ? WHERE %2").arg(p[0], p[1], p[2]),
+                           {QString::fromUtf8(kDeskA.name)}));
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        {
+            signInAs(kDeskB);
+            const auto back = qScopeGuard([] { signInAs(kDeskA); });
+            DeskPtr b = w.open();
+            QVERIFY(b);
+            w.one.type(*b, w.one.byB);
+            w.save(*b);
+        }
+        QCOMPARE(w.one.stored(), w.one.byB);
+        QCOMPARE(text(at), QString::fromUtf8(kDeskB.name));
+        w.other.type(*a, w.other.byA);
+        w.save(*a);
+        QCOMPARE(w.other.stored(), w.other.byA);
+        QCOMPARE(text(at), QString::fromUtf8(kDeskA.name));
+    }
+
     // A command of the fee dialog ends as its save does: the dialog shows
     // the fee as stored, what another desk changed beside the command's own
     // column included (its stamp, its statistics flag).
