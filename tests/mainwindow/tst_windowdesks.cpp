@@ -2979,6 +2979,48 @@ std::function<bool()> secondAirRate()
                                "('TWORATEN', 1, 'TWONEXT', '下一港', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0, "
                                "'下条原备注')")});
 }
+// A second voucher, of the month after the two-desk one's, made as the
+// window makes one.
+bool secondVoucher()
+{
+    if (!test::runTransaction(core::Db(),
+                              {QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203007')"),
+                               QStringLiteral("DELETE FROM f_pz WHERE kjq = '203007'")})
+             .isEmpty()
+        || !run({QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) SELECT '203007', '2030年07月', 0 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = '203007')")})())
+        return false;
+    test::MessageRecorder rec;
+    ledger::frmPZ w;
+    QComboBox *box = w.form()->CboNY;
+    box->setCurrentIndex(box->findData(QStringLiteral("203007")));
+    w.form()->TxtPZZY->setPlainText(QStringLiteral("下条原摘要"));
+    w.Sp()->setMaxRows(0);
+    for (const auto &[account, debit, credit] : {std::tuple{"101", "70", ""}, std::tuple{"600", "", "70"}}) {
+        w.AddLine();
+        const int r = w.Sp()->MaxRows();
+        w.editCell(ledger::frmPZ::ColZY, r, QStringLiteral("下条行"));
+        w.editCell(ledger::frmPZ::ColKMDM, r, QLatin1String(account));
+        w.leaveCell(ledger::frmPZ::ColKMDM, r);
+        w.editCell(ledger::frmPZ::ColJFJE, r, QLatin1String(debit));
+        w.leaveCell(ledger::frmPZ::ColJFJE, r);
+        w.editCell(ledger::frmPZ::ColDFJE, r, QLatin1String(credit));
+        w.leaveCell(ledger::frmPZ::ColDFJE, r);
+    }
+    return w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
+}
+// The voucher window stepping onto the second voucher through its list.
+void stepVouchers(Desk &d, bool forward)
+{
+    auto *w = d.as<ledger::frmPZ>();
+    auto rs = core::Db().query(QStringLiteral("SELECT pzbh AS 凭证编号 FROM f_pz WHERE kjq IN ('203006', '203007') ORDER BY kjq")
+                               + (forward ? QString() : QStringLiteral(" DESC")));
+    if (!rs || rs->recordCount() != 2)
+        return;
+    forward ? rs->moveFirst() : rs->moveLast();
+    w->XReader = std::move(*rs);
+    forward ? w->StepNext() : w->StepPrevious();
+}
 // The air entry stepping onto the second rate through its list, forward
 // (下条) or back (上条).
 void stepAirRates(Desk &d, bool forward)
@@ -3119,6 +3161,19 @@ std::vector<NextRecord> nextRecords()
                    },
                    versionsWhere({QStringLiteral("f_pz WHERE pzzy = '下一凭证'"),
                                   QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE pzzy = '下一凭证')")})});
+    for (const bool forward : {true, false})
+        out.push_back({"frmPZ", "voucher", secondVoucher, [forward](Desk &d) { stepVouchers(d, forward); },
+                       [](Desk &d) { d.as<ledger::frmPZ>()->form()->TxtPZZY->setPlainText(QStringLiteral("下条摘要")); },
+                       versionsWhere({QStringLiteral("f_pz WHERE kjq = '203006'"),
+                                      QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')")}),
+                       [] {
+                           return test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007' AND pzzy = '下条摘要' "
+                                                             "AND (SELECT count(*) FROM f_pzmx l WHERE l.pzbh = f_pz.pzbh "
+                                                             "AND l.zy = '下条行') = 2"));
+                       },
+                       versionsWhere({QStringLiteral("f_pz WHERE kjq = '203007'"),
+                                      QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203007')")}),
+                       forward ? "下条" : "上条"});
     // 上条/下条 onto the job's other fee, whichever way the list has it.
     out.push_back({"frmFeeYwDetail", "finance fee window",
                    run({QStringLiteral("DELETE FROM bus_expensechghistory WHERE expenseid = 'TWOFEE5'"),
