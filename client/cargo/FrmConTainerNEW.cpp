@@ -69,6 +69,7 @@ FrmConTainerNEW::FrmConTainerNEW(QWidget *parent) : QDialog(parent), ui(new Ui::
         e->setStyleSheet(active);
     ui->TxtJZXXH->setReadOnly(true);
     ui->DTPZXRQ->setMinimumWidth(130);
+    ui->DTPZXRQ->setReadOnly(true);
     ui->TxtJZXH->setMinimumWidth(130);
     ui->TxtJZXXH->setMinimumWidth(110);
     for (QLineEdit *e : ui->FrameHeader->findChildren<QLineEdit *>())
@@ -150,7 +151,9 @@ void FrmConTainerNEW::showEvent(QShowEvent *event)
         ui->txtZYGMC->setText(v.loadingPort);
         ui->txtXHGMC->setText(v.dischargePort);
         ui->TXTJHDD->setText(v.deliveryPlace);
-        ui->DTPZXRQ->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        // No stuffing time is stored for the consolidation's job: the box
+        // shows none, rather than the time the window was opened.
+        ui->DTPZXRQ->clear();
         if (!m_new)
             showKey(SCode);
     }

@@ -1322,6 +1322,8 @@ core::ShownRow frmFeeYwDetail::shownFee() const
 
 void frmFeeYwDetail::AuditFee()
 {
+    if (!m_stored.readyToWrite(kDetailTitle))
+        return;
     auto *u = m_ui.get();
     if (u->txtbAuditing->text().trimmed() == QLatin1String("1")) {
         warn(QStringLiteral("已经审核,不能再审核!"));
@@ -1345,22 +1347,25 @@ void frmFeeYwDetail::AuditFee()
         warn(done.message);
         return;
     }
-    ui::showMessage(QStringLiteral("审核完成"), ui::Icon::Information, kDetailTitle);
-    // The audit flag is the command's, not the clerk's typing: shown as the
-    // clean state, so closing asks only about what was typed.
-    objExpense.dr = core::Record::ModeDefaults;
-    objExpense.setbAuditing(QStringLiteral("1"));
-    m_mapper.fillColumns(&objExpense, {QStringLiteral("bAuditing")});
-    m_old.dr = core::Record::ModeDefaults;
-    m_old.setbAuditing(QStringLiteral("1"));
-    u->lblSh->setText(QStringLiteral("审核"));
+    showCommandDone(QStringLiteral("审核完成"), feeNo, QStringLiteral("审核"));
+}
+
+void frmFeeYwDetail::showCommandDone(const QString &done, const QString &feeNo, const QString &command)
+{
+    // The fee as stored after the command, read back by its number with its
+    // flags, another desk's columns beside the command's own included: what
+    // the dialog shows and its next save stands on.
+    m_savedFee = feeNo;
+    m_savedFlags = true;
+    m_stored.afterSave(done, QStringLiteral("费用 %1 的%2").arg(feeNo, command), ui::Icon::Information, kDetailTitle);
     if (FeeListHost *h = host())
         h->cmnInitExpense();
-    setSaveEnabled(false);
 }
 
 void frmFeeYwDetail::CancelAuditFee()
 {
+    if (!m_stored.readyToWrite(kDetailTitle))
+        return;
     auto *u = m_ui.get();
     if (u->txtbAuditing->text().trimmed() != QLatin1String("1")) {
         warn(QStringLiteral("尚未审核,不能取消审核!"));
@@ -1390,24 +1395,8 @@ void frmFeeYwDetail::CancelAuditFee()
         warn(done.message);
         return;
     }
-    ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kDetailTitle);
-    setSaveEnabled(true);
-    objExpense.dr = core::Record::ModeDefaults;
-    objExpense.setbAuditing(QStringLiteral("0"));
-    m_mapper.fillColumns(&objExpense, {QStringLiteral("bAuditing")});
-    m_old.dr = core::Record::ModeDefaults;
-    m_old.setbAuditing(QStringLiteral("0"));
-    u->lblSh->setText(QStringLiteral("未审核"));
-    // The remark now carries the cancel note: the shown fee is read again.
-    bus_expense::Collection found;
-    FeeFilter filter;
-    filter.feeNumber = feeNo;
-    if (fee.Getbus_expense(found, filter) && !found.isEmpty()) {
-        objExpense = found[0];
-        ShowFee();
-    }
-    if (FeeListHost *h = host())
-        h->cmnInitExpense();
+    // The remark now carries the cancel note.
+    showCommandDone(QStringLiteral("取消审核完成！"), feeNo, QStringLiteral("取消审核"));
 }
 
 // ---------------------------------------------------------------- stepping

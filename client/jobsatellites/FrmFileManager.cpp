@@ -7,6 +7,7 @@
 #include "client/basedata/FrmBZ.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
+#include "client/core/StoredDateTime.h"
 #include "client/core/UnsavedWork.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
@@ -384,9 +385,7 @@ bool FrmFileManager::LoadDocumentRecord(const QString &code)
         const QString st = rs->text(s.cols[1].toLower()).trimmed();
         s.state->setCurrentIndex(st.isEmpty() || st == s.state->itemText(0) ? 0 : 1);
         stateChosen(i, false);
-        const QVariant d = rs->value(s.cols[2].toLower());
-        // A stage without its date shows none: "now" would differ from desk to desk.
-        s.date->setDateTime(d.isNull() ? core::clsDTCtl::emptyMarker().startOfDay() : d.toDateTime());
+        core::SetStoredDateTime(s.date, rs->value(s.cols[2].toLower()));
         s.handler->setText(rs->text(s.cols[3].toLower()).trimmed());
         s.party->setText(rs->text(s.cols[4].toLower()).trimmed());
         if (s.reference)
@@ -413,8 +412,7 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
         const bool done = s.state->currentIndex() == 1;
         m_new.setValue(s.cols[0], on ? QStringLiteral("1") : QStringLiteral("0"));
         m_new.setValue(s.cols[1], on ? s.state->currentText() : QString());
-        const bool dated = s.date->date() > core::clsDTCtl::emptyMarker();
-        m_new.setValue(s.cols[2], on && done && dated ? s.date->dateTime().toString(kTimeFormat) : QString());
+        m_new.setValue(s.cols[2], on && done ? core::StoredDateTimeText(s.date, kTimeFormat) : QString());
         m_new.setValue(s.cols[3], on && done ? s.handler->text().trimmed() : QString());
         m_new.setValue(s.cols[4], on ? s.party->text().trimmed() : QString());
         if (s.reference)

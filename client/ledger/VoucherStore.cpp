@@ -247,7 +247,10 @@ bool insertNewHeader(VoucherSave &s)
         s.error = {core::IsConnected() ? core::Db().lastError().code : QString(), why};
         return false;
     }
-    if (!voucherSet(s.pz, F_PZ::PZBHCol, number, s.error) || !writeTotals(s))
+    // Its creator and modifier: the clerk who saves it.
+    const QString saver = core::login().userName;
+    if (!voucherSet(s.pz, F_PZ::PZBHCol, number, s.error) || !voucherSet(s.pz, F_PZ::CJRCol, saver, s.error)
+        || !voucherSet(s.pz, F_PZ::XGRCol, saver, s.error) || !writeTotals(s))
         return false;
     if (!s.pz.Insert())
         return s.fail(s.pz.lastError());
@@ -297,6 +300,18 @@ bool updateLoadedHeader(VoucherSave &s)
     // Nothing changed, header or line: not even the stamps are written.
     if (s.loadedHeader && s.pz.WritesOnlyStamps(&old) && !s.linesChanged)
         return true;
+    // Who saves, against the stored row (held locked): the clerk is named
+    // even where his window loaded him and another desk saved since. The
+    // stamps are no columns another desk's change is checked for.
+    if (!voucherSet(s.pz, F_PZ::XGRCol, core::login().userName, s.error))
+        return false;
+    if (s.loadedHeader) {
+        const QVariant storedBy = core::Db().scalar(QStringLiteral("SELECT xgr FROM f_pz WHERE pzbh = ?"), {s.pz.PZBH()});
+        if (core::Db().lastError().isError())
+            return s.failWithDb();
+        if (!voucherSet(old, F_PZ::XGRCol, storedBy.toString(), s.error))
+            return false;
+    }
     if (!old.ObjToDb(s.pz, s.loadedHeader ? &old : nullptr))
         return s.fail(s.pz.lastError());
     return true;

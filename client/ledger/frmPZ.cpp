@@ -777,8 +777,8 @@ bool frmPZ::gatherLines(std::vector<VoucherLine> &lines)
     return true;
 }
 
-// The header's boxes, and who saves it: a new voucher's creator, its
-// change time its creation time until the server stamps a later save.
+// The header's boxes: a new voucher's change time its creation time until
+// the server stamps a later save. Who saves is stamped by the save.
 bool frmPZ::gatherHeader(F_PZ &header)
 {
     if (!m_mapper.writeBack())
@@ -787,10 +787,8 @@ bool frmPZ::gatherHeader(F_PZ &header)
     header.dr = core::Record::ModeDefaults;
     if (m_pzLoaded.PZBH().trimmed().isEmpty()) {
         header.setPZBH(QString());
-        header.setCJR(core::login().userName);
         header.setXGSJ(header.CJSJ());
     }
-    header.setXGR(core::login().userName);
     header.dr = core::Record::ModeNormal;
     return true;
 }

@@ -70,6 +70,20 @@ bool clsE_DJ::stampServerTime()
     return true;
 }
 
+bool clsE_DJ::stampSaver()
+{
+    // The save's declared stamps, written with it whatever the loaded copy
+    // holds: the clerk who saves is named even where he was named before
+    // another desk's save.
+    if (!stampServerTime())
+        return false;
+    const qint16 mode = dr;
+    dr = ModeDefaults;
+    const bool ok = setSaveStamps({{QStringLiteral("XGSJ"), XGSJ()}, {QStringLiteral("XGRXM"), core::login().userName}});
+    dr = mode;
+    return ok;
+}
+
 bool clsE_DJ::NewSave()
 {
     if (!core::IsConnected()) {
@@ -80,7 +94,7 @@ bool clsE_DJ::NewSave()
         setError(QStringLiteral("23502"), QStringLiteral("底价编号为空，不能保存！"));
         return false;
     }
-    return stampServerTime() && insertObject(*this);
+    return stampSaver() && insertObject(*this);
 }
 
 bool clsE_DJ::ModifySave()
@@ -106,7 +120,7 @@ bool clsE_DJ::ModifySave()
         clearError();
         return true;
     }
-    if (!stampServerTime())
+    if (!stampSaver())
         return false;
     // A rate as loaded writes what this desk changed, and only while the row
     // still holds what it loaded: another desk's change is never put back.

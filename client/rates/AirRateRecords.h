@@ -160,6 +160,8 @@ public:
 
 private:
     bool stampServerTime();
+    // The server's time and the signed-in clerk as the save's stamps.
+    bool stampSaver();
 };
 
 // The authorised-price ratio and correction of one salesman grade.

@@ -115,7 +115,7 @@ RateSaveOutcome SaveRateEntry(const clsE_DJ &common, std::vector<RateDestination
         gone.dr = core::Record::ModeDefaults;
         gone.setValue(clsE_DJ::BHCol, bh.trimmed());
         gone.dr = core::Record::ModeNormal;
-        if (!gone.SoftDelete(common.XGRXM())) {
+        if (!gone.SoftDelete(core::login().userName)) {
             out.error = gone.lastError();
             return out;
         }

@@ -76,6 +76,7 @@ bool seaclsE_DJ::NewSave()
         return false;
     seaclsE_DJ row = *this;
     seaSetRaw(row, XGSJCol, now);
+    seaSetRaw(row, XGRXMCol, core::login().userName);
     if (row.SXRQ1().trimmed().isEmpty())
         seaSetRaw(row, SXRQ1Col, kNoExpiry);
     return insertCopy(row);
@@ -93,7 +94,15 @@ bool seaclsE_DJ::ModifySave()
     QString now;
     if (!serverNow(now))
         return false;
-    seaSetRaw(*this, XGSJCol, now);
+    // The save's declared stamps, written whatever the loaded copy holds:
+    // the clerk who saves is named even where he was named before another
+    // desk's save.
+    const qint16 mode = dr;
+    dr = ModeDefaults;
+    const bool stamped = setSaveStamps({{QStringLiteral("XGSJ"), now}, {QStringLiteral("XGRXM"), core::login().userName}});
+    dr = mode;
+    if (!stamped)
+        return false;
     if (SXRQ1().trimmed().isEmpty())
         seaSetRaw(*this, SXRQ1Col, kNoExpiry);
     // A rate as loaded writes what this desk changed, and only while the row

@@ -63,7 +63,7 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
     setObjectName(QStringLiteral("frmYJSR"));
     // 新增 keeps the boxes shown as the new entry's values; the rate they
     // came from, its removals and what its save wrote go.
-    m_state.hold(mBH, m_loadedRate, m_removed, m_savedNumber, m_savedRows);
+    m_state.hold(mBH, m_rate, m_loadedRate, m_removed, m_savedNumber, m_savedRows);
     m_state.holdWith([this] { mIsNew = true; });
     m_filling = true;
 
@@ -605,7 +605,6 @@ bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
     if (!m_mapper.writeBack())
         return false;
     clsE_DJ rec = m_rate;
-    rec.setXGRXM(core::login().userName);
     rec.setTY(QString::number(qMax(0, ui->cboTY->currentIndex())));
     // The lane code of the lane chosen; an unknown lane has none.
     QString laneCode;
@@ -714,7 +713,7 @@ bool frmYJSR::readStored()
 
 bool frmYJSR::DeleteShown()
 {
-    if (!core::CheckCmdRight(kRateModule, kRateWriteRight))
+    if (!core::CheckCmdRight(kRateModule, kRateWriteRight) || !m_stored.readyToWrite())
         return false;
     // The rate shown is that of the current destination row, or of the only
     // saved one; a new entry's rows have none yet.
@@ -757,21 +756,36 @@ bool frmYJSR::DeleteShown()
             yjError(done.message);
         return false;
     }
-    auto left = rows;
-    left.erase(left.begin() + (row - 1));
-    m_filling = true;
-    setDestinations(left);
-    if (mBH == bh) {
-        mBH.clear();
-        for (const RateDestination &d : left)
-            if (!d.bh.isEmpty())
-                mBH = d.bh;
-    }
-    m_filling = false;
-    ui::showMessage(QStringLiteral("系统删除成功，请继续操作……"), ui::Icon::Information, ui::kDefaultTitle);
+    showAfterDelete(bh, rows, row);
     if (afterChange)
         afterChange();
     return true;
+}
+
+void frmYJSR::showAfterDelete(const QString &gone, std::vector<RateDestination> rows, int row)
+{
+    // The entry's rows but the deleted one, read back as stored by a rate
+    // left (the one shown before, else the last): the header as another
+    // desk may have stored it since. With none left the window starts a
+    // new entry. A removal waiting for the save stays waiting.
+    rows.erase(rows.begin() + (row - 1));
+    QString shown = mBH.trimmed() == gone ? QString() : mBH.trimmed();
+    if (shown.isEmpty())
+        for (const RateDestination &d : rows)
+            if (!d.bh.trimmed().isEmpty())
+                shown = d.bh.trimmed();
+    const QString done = QStringLiteral("系统删除成功，请继续操作……");
+    if (shown.isEmpty()) {
+        NewEntry();
+        markClean();
+        ui::showMessage(done, ui::Icon::Information, ui::kDefaultTitle);
+        return;
+    }
+    const QStringList removed = m_removed;
+    m_savedNumber = shown;
+    m_savedRows = rows;
+    m_stored.afterSave(done, QStringLiteral("运价 %1 的删除").arg(gone));
+    m_removed = removed;
 }
 
 void frmYJSR::stepTo(bool forward)

@@ -100,6 +100,8 @@ private:
     std::vector<RateDestination> storedDestinations(std::vector<RateDestination> rows) const;
     // The rows the last save wrote, read back by their numbers and shown.
     bool readStored();
+    // After 删除 of the rate `gone` (row `row` of `rows`): what is stored.
+    void showAfterDelete(const QString &gone, std::vector<RateDestination> rows, int row);
     std::vector<RateDestination> destinations() const;
     void setDestinations(const std::vector<RateDestination> &rows);
     void setCell(spread::SpreadGrid *g, int col, int row, const QString &text);

@@ -55,7 +55,9 @@ frmseaYJSR::frmseaYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::mak
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmseaYJSR"));
-    m_state.hold(mBH);
+    // The new rate starts from a new record: every box is written as shown,
+    // nothing of the rate before that the boxes do not show.
+    m_state.hold(mBH, m_rate);
     m_state.holdWith([this] { mIsNew = true; });
     m_filling = true;
 
@@ -605,7 +607,6 @@ bool frmseaYJSR::Save()
     header.dr = core::Record::ModeDefaults;
     header.setBH(mBH);
     header.setLXDM(ui->lblLXDM->text().trimmed());
-    header.setXGRXM(core::login().userName);
     header.setSXRQ1(m_expiry->isEmpty() ? kNoExpiry : m_expiry->text());
     header.dr = core::Record::ModeNormal;
     SeaEntryOutcome out = SaveSeaRateEntry(header, ports(), types(), mIsNew);

@@ -2,6 +2,8 @@
 
 #include "client/jobs/JobSideRecords.h"
 
+#include "client/core/DatePicker.h"
+#include "client/core/StoredDateTime.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
@@ -66,6 +68,7 @@ FrmTaskGait::FrmTaskGait(QWidget *parent) : QDialog(parent)
     DTPCZRQ->setObjectName(QStringLiteral("DTPCZRQ"));
     DTPCZRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     DTPCZRQ->setCalendarPopup(true);
+    core::ShowEmptyDateBlank(DTPCZRQ);
     TxtQKSM = new QLineEdit(this);
     TxtQKSM->setObjectName(QStringLiteral("TxtQKSM"));
     form->addRow(QStringLiteral("业务名称"), CboYWMCDM);
@@ -149,8 +152,8 @@ void FrmTaskGait::LoadForm()
     selectByCode(CboYWMCDM, m_stepCodes, rs->text(QStringLiteral("ywmcdm")));
     if (CboYWMCDM->currentIndex() >= 0)
         StepClick();
-    DTPCZRQ->setDateTime(rs->isNull(QStringLiteral("czrq")) ? QDateTime::currentDateTime()
-                                                            : rs->value(QStringLiteral("czrq")).toDateTime());
+    // A step stored without a date shows none.
+    core::SetStoredDateTime(DTPCZRQ, rs->isNull(QStringLiteral("czrq")) ? QVariant() : rs->value(QStringLiteral("czrq")));
     TxtCZRY->setText(rs->text(QStringLiteral("czry")));
     selectByCode(CboCZJGDM, m_resultCodes, rs->text(QStringLiteral("czjgdm")));
     TxtQKSM->setText(rs->text(QStringLiteral("qksm")));
@@ -191,7 +194,7 @@ bool FrmTaskGait::saveEdits(QString &why)
     if (now.note != m_shown.note)
         ok = ok && step.setQKSM(gaitText(now.note));
     if (now.when != m_shown.when)
-        ok = ok && step.setCZRQ(now.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        ok = ok && step.setCZRQ(core::StoredDateTimeText(DTPCZRQ, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!ok || !step.ObjToDb(step, &m_row)) {
         const db::DbError &e = step.lastError();
         if (e.code == core::kChangedElsewhere) {
@@ -272,10 +275,8 @@ bool FrmTaskGait::Confirm()
         core::ShowRefusal();
         return false;
     }
-    // Kept to the second, as the log shows it.
-    QDateTime when = DTPCZRQ->dateTime();
-    when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
-    const QString whenText = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Kept to the second, as the log shows it; none when blank.
+    const QString whenText = core::StoredDateTimeText(DTPCZRQ, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     jobs::A_KYYWCZLC step;
     bool ok;
     if (IsNew) {

@@ -877,6 +877,9 @@ private slots:
         auto *ui = w.form();
         QCOMPARE(ui->TxtJZXH->text(), QStringLiteral("CSQU3054383"));
         QCOMPARE(ui->TXTCMHC->text(), QStringLiteral("EVER V.1"));
+        // No stuffing time is stored: none is shown, not the time of opening.
+        QCOMPARE(ui->DTPZXRQ->text(), QString());
+        QVERIFY(ui->DTPZXRQ->isReadOnly());
         QVERIFY(ui->BOXType->count() > 1);
         // Import: the member's number as bill, its chargeable weight as net.
         w.ImportMemberCargo();

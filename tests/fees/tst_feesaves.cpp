@@ -446,8 +446,8 @@ private slots:
         QVERIFY(box.presses > 0);
     }
 
-    // 单笔审核 is no typing: closing asks about unsaved work only when the
-    // clerk typed some.
+    // 单笔审核 is no typing, and the fee it audits takes no edit: the dialog
+    // then shows the fee as stored, and closing asks nothing.
     void auditLeavesTheModifiedFlag_data()
     {
         QTest::addColumn<bool>("typed");
@@ -472,9 +472,12 @@ private slots:
         QTest::mouseClick(u->CmdAudSimpleI, Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("审核完成")});
         QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {a}), QStringLiteral("1"));
+        QCOMPARE(u->txtInvoiceRemark->text(),
+                 feeValue(QStringLiteral("SELECT invoiceremark FROM bus_expense WHERE expenseid = ?"), {a}));
+        QVERIFY(!u->cmdSave->isEnabled());
         rec.queueAnswer(ui::Answer::No);
         QTest::mouseClick(u->CmdExit, Qt::LeftButton);
-        QCOMPARE(rec.texts().contains(kFeeLeaveQuestion), typed);
+        QVERIFY(!rec.texts().contains(kFeeLeaveQuestion));
         QVERIFY(!d->isVisible());
     }
 

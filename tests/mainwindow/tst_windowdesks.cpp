@@ -2958,7 +2958,91 @@ struct NextRecord {
     std::function<QString()> first;   // versions of the first record's rows
     std::function<int()> newStored;   // 1: the next record stored whole
     std::function<QString()> newRows; // versions of the next record's rows
+    const char *how = "新增";         // the way to the next record
 };
+
+// A second sea rate beside the two-desk one, for the steps.
+std::function<bool()> secondSeaRate()
+{
+    return run({QStringLiteral("DELETE FROM seae_dj WHERE bh = 'TWOSRN'"),
+                QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, zygdm, "
+                               "zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, mlxzz, bjxzz, xyh, bzh) VALUES ('TWOSRN', '0096', "
+                               "'海运费', 'EUR', 'EUR', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', '上海', "
+                               "'TWONEXT', '下一港', 'CY-CY', current_date - 1, current_date + 365, 100, 0, 0, 'XY-0', "
+                               "'下条原备注')")});
+}
+// A second air rate beside the two-desk one, for the steps.
+std::function<bool()> secondAirRate()
+{
+    return run({QStringLiteral("DELETE FROM e_dj WHERE bh = 'TWORATEN'"),
+                QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz, bzh) VALUES "
+                               "('TWORATEN', 1, 'TWONEXT', '下一港', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0, "
+                               "'下条原备注')")});
+}
+// A second voucher, of the month after the two-desk one's, made as the
+// window makes one.
+bool secondVoucher()
+{
+    if (!test::runTransaction(core::Db(),
+                              {QStringLiteral("DELETE FROM f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203007')"),
+                               QStringLiteral("DELETE FROM f_pz WHERE kjq = '203007'")})
+             .isEmpty()
+        || !run({QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) SELECT '203007', '2030年07月', 0 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = '203007')")})())
+        return false;
+    test::MessageRecorder rec;
+    ledger::frmPZ w;
+    QComboBox *box = w.form()->CboNY;
+    box->setCurrentIndex(box->findData(QStringLiteral("203007")));
+    w.form()->TxtPZZY->setPlainText(QStringLiteral("下条原摘要"));
+    w.Sp()->setMaxRows(0);
+    for (const auto &[account, debit, credit] : {std::tuple{"101", "70", ""}, std::tuple{"600", "", "70"}}) {
+        w.AddLine();
+        const int r = w.Sp()->MaxRows();
+        w.editCell(ledger::frmPZ::ColZY, r, QStringLiteral("下条行"));
+        w.editCell(ledger::frmPZ::ColKMDM, r, QLatin1String(account));
+        w.leaveCell(ledger::frmPZ::ColKMDM, r);
+        w.editCell(ledger::frmPZ::ColJFJE, r, QLatin1String(debit));
+        w.leaveCell(ledger::frmPZ::ColJFJE, r);
+        w.editCell(ledger::frmPZ::ColDFJE, r, QLatin1String(credit));
+        w.leaveCell(ledger::frmPZ::ColDFJE, r);
+    }
+    return w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
+}
+// The voucher window stepping onto the second voucher through its list.
+void stepVouchers(Desk &d, bool forward)
+{
+    auto *w = d.as<ledger::frmPZ>();
+    auto rs = core::Db().query(QStringLiteral("SELECT pzbh AS 凭证编号 FROM f_pz WHERE kjq IN ('203006', '203007') ORDER BY kjq")
+                               + (forward ? QString() : QStringLiteral(" DESC")));
+    if (!rs || rs->recordCount() != 2)
+        return;
+    forward ? rs->moveFirst() : rs->moveLast();
+    w->XReader = std::move(*rs);
+    forward ? w->StepNext() : w->StepPrevious();
+}
+// The air entry stepping onto the second rate through its list, forward
+// (下条) or back (上条).
+void stepAirRates(Desk &d, bool forward)
+{
+    auto *w = d.as<rates::frmYJSR>();
+    auto rs = core::Db().query(QStringLiteral("SELECT bh FROM e_dj WHERE bh IN ('TWORATE', 'TWORATEN') ORDER BY bh")
+                               + (forward ? QString() : QStringLiteral(" DESC")));
+    if (!rs || rs->recordCount() != 2)
+        return;
+    forward ? rs->moveFirst() : rs->moveLast();
+    w->XReader = std::move(*rs);
+    forward ? w->StepNext() : w->StepPrevious();
+}
+// The sea entry stepping onto the second rate through its list.
+void stepSeaRates(Desk &d, bool forward)
+{
+    auto *w = d.as<rates::frmseaYJSR>();
+    w->XReader = forward ? QStringList{QStringLiteral("TWOSR"), QStringLiteral("TWOSRN")}
+                         : QStringList{QStringLiteral("TWOSRN"), QStringLiteral("TWOSR")};
+    w->readerPos = forward ? 0 : 1;
+    forward ? w->StepNext() : w->StepPrevious();
+}
 
 std::vector<NextRecord> nextRecords()
 {
@@ -3031,6 +3115,22 @@ std::vector<NextRecord> nextRecords()
                    versionsWhere({QStringLiteral("seae_dj WHERE bh = 'TWOSR'")}),
                    rowsWhere(QStringLiteral("seae_dj"), QStringLiteral("xhgdm = 'TWONEXT' AND xyh = 'XY-N' AND sc = 0"), {}),
                    versionsWhere({QStringLiteral("seae_dj WHERE xhgdm = 'TWONEXT'")})});
+    // 上条 and 下条 onto another stored rate: it takes the change, the one
+    // before stays as saved.
+    for (const bool forward : {true, false}) {
+        out.push_back({"frmYJSR", "air rate entry", secondAirRate(), [forward](Desk &d) { stepAirRates(d, forward); },
+                       [](Desk &d) { d.as<rates::frmYJSR>()->form()->txtXYH->setText(QStringLiteral("XY-N")); },
+                       versionsWhere({QStringLiteral("e_dj WHERE bh = 'TWORATE'")}),
+                       rowsWhere(QStringLiteral("e_dj"),
+                                 QStringLiteral("bh = 'TWORATEN' AND xyh = 'XY-N' AND bzh = '下条原备注' AND yx = 1"), {}),
+                       versionsWhere({QStringLiteral("e_dj WHERE bh = 'TWORATEN'")}), forward ? "下条" : "上条"});
+        out.push_back({"frmseaYJSR", "sea rate entry", secondSeaRate(), [forward](Desk &d) { stepSeaRates(d, forward); },
+                       [](Desk &d) { d.as<rates::frmseaYJSR>()->form()->txtXYH->setText(QStringLiteral("XY-N")); },
+                       versionsWhere({QStringLiteral("seae_dj WHERE bh = 'TWOSR'")}),
+                       rowsWhere(QStringLiteral("seae_dj"),
+                                 QStringLiteral("bh = 'TWOSRN' AND xyh = 'XY-N' AND bzh = '下条原备注' AND sc = 0"), {}),
+                       versionsWhere({QStringLiteral("seae_dj WHERE bh = 'TWOSRN'")}), forward ? "下条" : "上条"});
+    }
     out.push_back({"frmPZ", "voucher", [] { return true; },
                    [](Desk &d) { d.as<ledger::frmPZ>()->form()->cmdXZ->click(); },
                    [](Desk &d) {
@@ -3061,6 +3161,49 @@ std::vector<NextRecord> nextRecords()
                    },
                    versionsWhere({QStringLiteral("f_pz WHERE pzzy = '下一凭证'"),
                                   QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE pzzy = '下一凭证')")})});
+    for (const bool forward : {true, false})
+        out.push_back({"frmPZ", "voucher", secondVoucher, [forward](Desk &d) { stepVouchers(d, forward); },
+                       [](Desk &d) { d.as<ledger::frmPZ>()->form()->TxtPZZY->setPlainText(QStringLiteral("下条摘要")); },
+                       versionsWhere({QStringLiteral("f_pz WHERE kjq = '203006'"),
+                                      QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203006')")}),
+                       [] {
+                           return test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007' AND pzzy = '下条摘要' "
+                                                             "AND (SELECT count(*) FROM f_pzmx l WHERE l.pzbh = f_pz.pzbh "
+                                                             "AND l.zy = '下条行') = 2"));
+                       },
+                       versionsWhere({QStringLiteral("f_pz WHERE kjq = '203007'"),
+                                      QStringLiteral("f_pzmx WHERE pzbh IN (SELECT pzbh FROM f_pz WHERE kjq = '203007')")}),
+                       forward ? "下条" : "上条"});
+    // 上条/下条 onto the job's other fee, whichever way the list has it.
+    out.push_back({"frmFeeYwDetail", "finance fee window",
+                   run({QStringLiteral("DELETE FROM bus_expensechghistory WHERE expenseid = 'TWOFEE5'"),
+                        QStringLiteral("DELETE FROM bus_expensechgrate WHERE expenseid = 'TWOFEE5'"),
+                        QStringLiteral("DELETE FROM bus_expensectl WHERE expenseid = 'TWOFEE5'"),
+                        QStringLiteral("DELETE FROM bus_expense WHERE expenseid = 'TWOFEE5'"),
+                        QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, "
+                                       "balancetype, expensetypeid, expensetypename, expensecurrid, measureunitid, amount, "
+                                       "unitprice, expensesum, commisionproportion, commision, rate, occurdate, operatedate, "
+                                       "operator, invoiceremark, expenseremark, bauditing, bck, bspecial, bdelflag, binorout, "
+                                       "apportionamount, validateflag) VALUES ('TWOFEE5', 'TWOJOB04', 'TWOFK', '两桌付款方', "
+                                       "'PREPAID', '96', '两桌运费', 'CNY', 'CTNR', 1, 200, 200, 0, 0, 1, '2026-12-01', "
+                                       "'2026-12-01', 'ADMIN', '下条原要求', '下条原备注', 0, 1, 0, 0, 0, 0, 0)")}),
+                   [](Desk &d) {
+                       auto *list = qobject_cast<fees::frmFee *>(d.windows.front().get());
+                       spread::SpreadGrid *g = list->Grid1();
+                       const int col = g->columnOfField(QStringLiteral("费用单号"));
+                       const int from = gridRow(g, col, QStringLiteral("TWOFEE4")), to = gridRow(g, col, QStringLiteral("TWOFEE5"));
+                       d.as<fees::frmFeeYwDetail>()->StepFee(to > from ? 1 : -1);
+                   },
+                   [](Desk &d) { typeInto(d, "txtInvoiceRemark", QStringLiteral("下条要求")); },
+                   versionsWhere({QStringLiteral("bus_expense WHERE expenseid = 'TWOFEE4'"),
+                                  QStringLiteral("bus_expensectl WHERE expenseid = 'TWOFEE4'")}),
+                   rowsWhere(QStringLiteral("bus_expense"),
+                             QStringLiteral("expenseid = 'TWOFEE5' AND invoiceremark = '下条要求' "
+                                            "AND expenseremark = '下条原备注' AND bdelflag = 0"),
+                             {}),
+                   versionsWhere({QStringLiteral("bus_expense WHERE expenseid = 'TWOFEE5'"),
+                                  QStringLiteral("bus_expensectl WHERE expenseid = 'TWOFEE5'")}),
+                   "上条/下条"});
     out.push_back({"frmFeeYwDetail", "finance fee window", [] { return true; },
                    [](Desk &d) { d.as<fees::frmFeeYwDetail>()->NewFee(); },
                    [](Desk &d) {
@@ -4341,6 +4484,84 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byA);
     }
 
+    // The clerk who saves is stamped on every save that writes, also where
+    // his window loaded him as the stamp and another desk saved since.
+    void saverStamped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("stamp"); // table|row|column
+        QTest::newRow("air rate entry") << "air rate entry" << "e_dj|bh = 'TWORATE'|xgrxm";
+        QTest::newRow("sea rate entry") << "sea rate entry" << "seae_dj|bh = 'TWOSR'|xgrxm";
+        QTest::newRow("voucher") << "voucher" << "f_pz|kjq = '203006'|xgr";
+    }
+    void saverStamped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, stamp);
+        const QStringList p = stamp.split(u'|');
+        const QString at = QStringLiteral("SELECT %3 FROM %1 WHERE %2").arg(p[0], p[1], p[2]);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        QVERIFY(test::exec(QStringLiteral("UPDATE %1 SET %3 = ? WHERE %2").arg(p[0], p[1], p[2]),
+                           {QString::fromUtf8(kDeskA.name)}));
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        {
+            signInAs(kDeskB);
+            const auto back = qScopeGuard([] { signInAs(kDeskA); });
+            DeskPtr b = w.open();
+            QVERIFY(b);
+            w.one.type(*b, w.one.byB);
+            w.save(*b);
+        }
+        QCOMPARE(w.one.stored(), w.one.byB);
+        QCOMPARE(text(at), QString::fromUtf8(kDeskB.name));
+        w.other.type(*a, w.other.byA);
+        w.save(*a);
+        QCOMPARE(w.other.stored(), w.other.byA);
+        QCOMPARE(text(at), QString::fromUtf8(kDeskA.name));
+    }
+
+    // A command of the fee dialog ends as its save does: the dialog shows
+    // the fee as stored, what another desk changed beside the command's own
+    // column included (its stamp, its statistics flag).
+    void commandShowsStored_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("fee dialog 审核") << false;
+        QTest::newRow("fee dialog 取消审核") << true;
+    }
+    void commandShowsStored()
+    {
+        QFETCH(bool, cancel);
+        const WindowRow w = financeFeeWindow();
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        if (cancel)
+            QVERIFY(test::exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'TWOFEE4'")));
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        QVERIFY(run({QStringLiteral("UPDATE bus_expense SET operator = 'DESKB' WHERE expenseid = 'TWOFEE4'"),
+                     QStringLiteral("DELETE FROM bus_expensectl WHERE expenseid = 'TWOFEE4'"),
+                     QStringLiteral("INSERT INTO bus_expensectl (expenseid, blrtj, bystj) VALUES ('TWOFEE4', 0, 1)")})());
+        rec.clear();
+        auto *fee = a->as<fees::frmFeeYwDetail>();
+        if (cancel)
+            fee->CancelAuditFee();
+        else
+            fee->AuditFee();
+        QVERIFY2(told(rec).size() == 1 && told(rec).first().contains(QStringLiteral("完成")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(text(QStringLiteral("SELECT bauditing::text FROM bus_expense WHERE expenseid = 'TWOFEE4'")),
+                 cancel ? QStringLiteral("0") : QStringLiteral("1"));
+        QVERIFY(!fee->ui()->chkBLRTJ->isChecked());
+        QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
+    }
+
     // Every window that starts a new record after saving one, read from
     // the code (each class holding a core::RecordState): the next record
     // starts clean. Saved, it is stored whole with its satellites, the
@@ -4361,17 +4582,20 @@ private slots:
     void nextRecord_data()
     {
         QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("how");
         for (const NextRecord &n : nextRecords())
-            QTest::newRow(n.cls) << QString::fromLatin1(n.cls);
+            QTest::newRow(qPrintable(QString::fromLatin1(n.cls) + u' ' + QString::fromUtf8(n.how)))
+                << QString::fromLatin1(n.cls) << QString::fromUtf8(n.how);
     }
     void nextRecord()
     {
         if (officeScale() > 0)
             QSKIP("the plain run's check");
         QFETCH(QString, cls);
+        QFETCH(QString, how);
         NextRecord n;
         for (const NextRecord &c : nextRecords())
-            if (QString::fromLatin1(c.cls) == cls)
+            if (QString::fromLatin1(c.cls) == cls && QString::fromUtf8(c.how) == how)
                 n = c;
         const WindowRow &w = *windowRow(QString::fromUtf8(n.row));
         signInAs(kLastSaver);

@@ -14,6 +14,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WidgetCheck.h"
 #include "ui_frmDJCX.h"
 #include "ui_frmYJSR.h"
 
@@ -294,6 +295,42 @@ private slots:
         w.NewEntry();
         QVERIFY(!w.DeleteShown());
         QCOMPARE(liveRates(), 1);
+    }
+
+    // After 删除 the window shows what is stored: the entry's rate left, as
+    // another desk stored it, or a new entry when none is left.
+    void deleteShowsStored()
+    {
+        test::MessageRecorder rec;
+        frmYJSR w;
+        fillEntry(w, {{QStringLiteral("DEHAM"), true}, {QStringLiteral("BEANR"), true}});
+        QVERIFY(w.Save());
+        const QString first = w.sp1()->GetText(frmYJSR::DestBH, 1);
+        const QString second = w.sp1()->GetText(frmYJSR::DestBH, 2);
+        QVERIFY(vt::test::exec(QStringLiteral("UPDATE e_dj SET xyh = 'XY-B', bzh = '乙桌备注' WHERE bh = ?"), {second}));
+        w.sp1()->setActiveCell(frmYJSR::DestName, 1);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.DeleteShown());
+        QCOMPARE(rec.lastText(), QStringLiteral("系统删除成功，请继续操作……"));
+        frmYJSR fresh;
+        fresh.mIsNew = false;
+        fresh.mBH = second;
+        fresh.Data_Load();
+        QCOMPARE(w.form()->txtXYH->text(), QStringLiteral("XY-B"));
+        QCOMPARE(vt::test::shownValues(w), vt::test::shownValues(fresh));
+        // Saved untouched, nothing is written.
+        const QString before = vt::test::scalarText(QStringLiteral("SELECT xmin::text || xyh || bzh FROM e_dj WHERE bh = ?"), {second});
+        w.Save();
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT xmin::text || xyh || bzh FROM e_dj WHERE bh = ?"), {second}), before);
+        // The last rate deleted: nothing stored is left to show.
+        w.sp1()->setActiveCell(frmYJSR::DestName, 1);
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.DeleteShown());
+        QVERIFY(w.mIsNew);
+        QCOMPARE(w.sp1()->MaxRows(), 0);
+        QCOMPARE(w.windowTitle(), QStringLiteral("运价输入"));
+        QCOMPARE(liveRates(), 0);
     }
 
     // A removed destination of a saved entry goes only with the save, after a question.

@@ -1,5 +1,6 @@
 #include "tests/support/TestMain.h"
 #include "client/workflow/FrmTaskGait.h"
+#include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
 #include "tests/support/MessageRecorder.h"
@@ -248,6 +249,49 @@ private slots:
         // Nothing the clerk changed: not even the row's version moves.
         if (who.isEmpty())
             QCOMPARE(test::wfValue(QStringLiteral("SELECT xmin::text FROM a_kyywczlc WHERE code = 'LC0007'")).toString(), version);
+    }
+
+    // A step stored without a date shows none (never the clock's time, which
+    // no two windows show alike), and a save of another box stores none.
+    void noDateShowsBlank()
+    {
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_kyywczlc WHERE code = 'LC0008'")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE8', 'AE8', '空运出口', 0) "
+                                            "ON CONFLICT DO NOTHING")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
+                                            "VALUES ('LC0008', 'AE8', '00010020', '001', '001002', '小王', '备注', NULL, 1)")));
+        test::MessageRecorder rec;
+        const auto open = [](workflow::FrmTaskGait &w) {
+            w.IsNew = false;
+            w.SCode = QStringLiteral("LC0008");
+            w.SBustID = QStringLiteral("00010020");
+            w.DJCode = QStringLiteral("AE8");
+            w.LoadForm();
+        };
+        workflow::FrmTaskGait a;
+        open(a);
+        QCOMPARE(a.DTPCZRQ->date(), core::clsDTCtl::emptyMarker());
+        QCOMPARE(a.DTPCZRQ->text().trimmed(), QString());
+        QTest::qWait(1100);
+        workflow::FrmTaskGait b;
+        open(b);
+        QCOMPARE(b.DTPCZRQ->dateTime(), a.DTPCZRQ->dateTime());
+        a.TxtQKSM->setText(QStringLiteral("新说明"));
+        QVERIFY(a.Confirm());
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT concat_ws('|', qksm, coalesce(czrq::text, 'NULL')) FROM a_kyywczlc "
+                                              "WHERE code = 'LC0008'"))
+                     .toString(),
+                 QStringLiteral("新说明|NULL"));
+        // A date the clerk empties is stored as none.
+        QVERIFY(test::wfExec(QStringLiteral("UPDATE a_kyywczlc SET czrq = '2026-01-02 13:14:15' WHERE code = 'LC0008'")));
+        workflow::FrmTaskGait c;
+        open(c);
+        QCOMPARE(c.DTPCZRQ->date(), QDate(2026, 1, 2));
+        c.DTPCZRQ->setDate(core::clsDTCtl::emptyMarker());
+        QVERIFY(c.Confirm());
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT coalesce(czrq::text, 'NULL') FROM a_kyywczlc WHERE code = 'LC0008'"))
+                     .toString(),
+                 QStringLiteral("NULL"));
     }
 
     void cancelTags()
