@@ -295,6 +295,43 @@ void BoundGrid::clearRecordSource()
     m_params.clear();
 }
 
+void BoundGrid::endWritesOn(core::SavedReadBack *stored, const QString &rowWord)
+{
+    m_stored = stored;
+    m_rowWord = rowWord;
+}
+
+bool BoundGrid::heldUnknown(const std::vector<int> &rows)
+{
+    if (!m_stored)
+        return false;
+    std::vector<const core::Record *> written;
+    QStringList names;
+    for (int r : rows) {
+        const core::Record *rec = record(r);
+        if (!rec)
+            continue;
+        written.push_back(rec);
+        QStringList key;
+        for (int k : rec->table().keys)
+            key << rec->value(k).trimmed();
+        names << key.join(QLatin1Char(' '));
+    }
+    // Once the server says they are stored, the rows are as written: the
+    // read-back that follows shows them, and no later press writes them again.
+    const auto takeAsStored = [this, written, filled = m_fills] {
+        if (m_fills != filled)
+            return;
+        for (Row &row : m_rows) {
+            if (std::find(written.begin(), written.end(), row.rec.get()) == written.end())
+                continue;
+            row.old = m_kind.copy(*row.rec);
+            row.dirty = false;
+        }
+    };
+    return m_stored->outcomeUnknown(QStringLiteral("%1 %2").arg(m_rowWord, names.join(QStringLiteral("、"))), takeAsStored);
+}
+
 bool BoundGrid::refresh()
 {
     m_error.clear();
@@ -322,6 +359,7 @@ bool BoundGrid::refresh()
         rows.push_back(std::move(row));
     }
     m_rows = std::move(rows);
+    ++m_fills;
     applySort();
     fillGrid();
     if (!m_rows.empty())
@@ -555,6 +593,8 @@ bool BoundGrid::writeRowUnchecked(int row)
         ok = r.old->ObjToDb(*r.rec, r.old.get());
     }
     if (!ok) {
+        if (heldUnknown({row}))
+            return false;
         db::DbError said = r.rec->lastError();
         said.message = asCaptioned(m_grid, *r.rec, said.message);
         core::ShowError(said, ui::Icon::Critical, ui::kDefaultTitle);
@@ -590,7 +630,7 @@ bool BoundGrid::writeRow(int row)
     core::Record *rec = record(row);
     if (!rec || !m_rows[size_t(row - 1)].dirty)
         return true;
-    if (!mayWrite(!m_rows[size_t(row - 1)].old))
+    if (!mayWrite(!m_rows[size_t(row - 1)].old) || !readyToWrite())
         return false;
     if (!checkRow(*rec) || (beforeWrite && !beforeWrite(*rec, m_rows[size_t(row - 1)].old.get())))
         return false;
@@ -625,7 +665,7 @@ bool BoundGrid::writePending()
     bool anyNew = false, anyChanged = false;
     for (int r : pending)
         (m_rows[size_t(r - 1)].old ? anyChanged : anyNew) = true;
-    if ((anyNew && !mayWrite(true)) || (anyChanged && !mayWrite(false)))
+    if ((anyNew && !mayWrite(true)) || (anyChanged && !mayWrite(false)) || !readyToWrite())
         return false;
     for (int r : pending) {
         core::Record &rec = *m_rows[size_t(r - 1)].rec;
@@ -653,7 +693,7 @@ bool BoundGrid::writePending()
         }
         return true;
     }
-    if (ok) // the commit failed
+    if (ok && !heldUnknown(pending)) // the commit failed
         ShowBaseDataError(core::Db().lastError().message);
     core::Db().rollback();
     // Nothing of the set was kept: every row is pending again as it was.

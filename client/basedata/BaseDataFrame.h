@@ -4,6 +4,7 @@
 // through the record's column checks; a changed or added row is written
 // when the current row moves away from it, or by the commit command.
 #include "client/core/Record.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QHash>
 #include <QObject>
@@ -149,6 +150,13 @@ public:
     // for a new row); shows its own message.
     std::function<bool(core::Record &, const core::Record *)> beforeWrite;
 
+    // The window's end of its writes: every write of the grid asks it first
+    // (while a write's outcome or its read-back is pending nothing is
+    // written), and a write whose commit's outcome the server could not
+    // tell is held there, its rows taken as stored once the server says they
+    // are. rowWord names a row in its words ("汇率").
+    void endWritesOn(core::SavedReadBack *stored, const QString &rowWord);
+
 signals:
     void rowWritten(int row);
 
@@ -191,6 +199,13 @@ private:
     QString m_sortField;
     bool m_sortDesc = false;
     bool m_filling = false;
+    core::SavedReadBack *m_stored = nullptr;
+    int m_fills = 0; // how often the rows were read anew
+    QString m_rowWord;
+    bool readyToWrite() const { return !m_stored || m_stored->readyToWrite(); }
+    // A write of these rows failed: true when its outcome is unknown (held
+    // and said by the window's read-back end).
+    bool heldUnknown(const std::vector<int> &rows);
     int m_lastRow = 0;
 };
 
