@@ -118,14 +118,9 @@ void AnswerCommonButtons(BaseDataToolbar *bar, QWidget *window, const QList<Boun
 {
     QObject::connect(bar, &BaseDataToolbar::ButtonClick, window, [window, lists, purpose](const QString &key) {
         if (key == u"List") {
-            for (BoundGrid *list : lists) {
-                if (!list->hasRecordSource())
-                    continue;
-                if (!list->refresh()) {
-                    ShowBaseDataError(list->lastError());
+            for (BoundGrid *list : lists)
+                if (!list->saveAndReadBack())
                     return;
-                }
-            }
         } else if (key == u"tExp") {
             if (lists.isEmpty())
                 return;
@@ -299,6 +294,65 @@ void BoundGrid::endWritesOn(core::SavedReadBack *stored, const QString &rowWord)
 {
     m_stored = stored;
     m_rowWord = rowWord;
+}
+
+void BoundGrid::readBackOwnWrites(const QString &rowWord)
+{
+    m_ownReadBack = std::make_unique<core::SavedReadBack>([this] { return reread(); });
+    endWritesOn(m_ownReadBack.get(), rowWord);
+}
+
+bool BoundGrid::reread()
+{
+    if (hasPending())
+        return true;
+    if (!refresh()) {
+        ShowBaseDataError(m_error);
+        return false;
+    }
+    return true;
+}
+
+bool BoundGrid::saveAndReadBack()
+{
+    if (!hasRecordSource())
+        return true;
+    if (hasPending()) {
+        if (!writePending())
+            return false; // refused or held, said
+        if (m_stored)
+            return m_stored->afterWrite(QStringLiteral("%1的修改").arg(m_rowWord));
+    }
+    return reread();
+}
+
+bool BoundGrid::deleteAndReadBack(int row, const std::function<bool(core::Record &)> &remover, const QString &done,
+                                  const QString &title)
+{
+    const core::Record *rec = record(row);
+    if (!rec || !mayDeleteRow(row))
+        return false;
+    QStringList key;
+    for (int k : rec->table().keys)
+        key << rec->value(k).trimmed();
+    const QString saved = QStringLiteral("删除%1 %2 ").arg(m_rowWord, key.join(QLatin1Char(' ')));
+    if (!deleteRow(row, remover)) {
+        if (m_stored)
+            m_stored->heldUnknown(saved);
+        return false;
+    }
+    if (!m_stored) {
+        if (!done.isEmpty())
+            ui::showMessage(done, ui::Icon::Information, title);
+        if (!refresh())
+            ShowBaseDataError(m_error);
+        return true;
+    }
+    if (done.isEmpty())
+        m_stored->afterWrite(saved, title);
+    else
+        m_stored->afterSave(done, saved, ui::Icon::Information, title);
+    return true;
 }
 
 bool BoundGrid::heldUnknown(const std::vector<int> &rows)
@@ -716,7 +770,10 @@ bool BoundGrid::mayDeleteRow(int row)
         core::ShowNoRight();
         return false;
     }
-    return core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters);
+    // While a write's outcome or its read-back is pending the list may have
+    // moved: nothing is deleted until it shows what is stored.
+    return core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters)
+           && readyToWrite();
 }
 
 bool BoundGrid::deleteRow(int row, const std::function<bool(core::Record &)> &remover)

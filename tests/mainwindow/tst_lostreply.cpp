@@ -10,6 +10,8 @@
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/basedata/frmLane.h"
+#include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/ledger/FrmKJQ.h"
@@ -671,6 +673,8 @@ private slots:
         QTest::newRow("rate row") << QStringLiteral("rate row");
         QTest::newRow("flow state delete") << QStringLiteral("flow state delete");
         QTest::newRow("flow step delete") << QStringLiteral("flow step delete");
+        QTest::newRow("lane delete") << QStringLiteral("lane delete");
+        QTest::newRow("fee type delete") << QStringLiteral("fee type delete");
     }
     void windowKeepsWhatItStored()
     {
@@ -878,6 +882,64 @@ private slots:
                 left.removeAll(code);
                 k.expected = [left] { return left; };
                 k.showsStored = [w, key] { return w->findNode(QStringLiteral("00010020FID")) && !w->findNode(key); };
+            } else if (window == u"lane delete") {
+                // The lane chosen and the one listed after it.
+                const QString lane = QStringLiteral("LQ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_lane (lineid, cname, flag) VALUES (?, '删', 0), (?, '留', 0)"),
+                                {lane, QStringLiteral("LQ%1B").arg(n)}));
+                auto *w = new basedata::frmLane;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc1->rowCount() && row == 0; ++r)
+                    if (w->Adodc1->text(r, QStringLiteral("LineID")).trimmed() == lane)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc1->setCurrentRow(row);
+                k.press = [w] { w->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(lineid) FROM inf_lane WHERE flag = 0 AND delflag = 0 "
+                                                                "ORDER BY 1"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(lane);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, lane] {
+                    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+                        if (w->Adodc1->text(r, QStringLiteral("LineID")).trimmed() == lane)
+                            return false;
+                    return w->Adodc1->rowCount() > 0;
+                };
+            } else if (window == u"fee type delete") {
+                const QString type = QStringLiteral("QZ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO info_expensetype (expensetypecode, expensetypeid, cname) "
+                                               "VALUES (?, ?, '删'), (?, ?, '留')"),
+                                {type, type, QStringLiteral("QZ%1B").arg(n), QStringLiteral("QZ%1B").arg(n)}));
+                auto *w = new fees::frmExpenseTypeNEW;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc1->rowCount() && row == 0; ++r)
+                    if (w->Adodc1->text(r, QStringLiteral("ExpenseTypeID")).trimmed() == type)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc1->setCurrentRow(row);
+                k.press = [w] { w->ButtonClick(QStringLiteral("tDrop")); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(expensetypeid) FROM info_expensetype "
+                                                                "WHERE expensetypeid LIKE 'QZ%' ORDER BY 1"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(type);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, type] {
+                    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+                        if (w->Adodc1->text(r, QStringLiteral("ExpenseTypeID")).trimmed() == type)
+                            return false;
+                    return w->Adodc1->rowCount() > 0;
+                };
             } else {
                 // The currency chosen and the one listed after it.
                 const QString cur = QStringLiteral("LQ%1A").arg(n);
@@ -924,6 +986,10 @@ private slots:
             press();
             const bool cut = m_cutter->cutDone();
             m_cutter->cutAnswer(0);
+            // Every answer of a delete was lost once: a later press would
+            // rightly delete the row the list stands on now.
+            if (k.expected && !cut)
+                break;
             const QStringList first = k.stored();
             press();
             const QStringList whileAway = k.stored();
