@@ -11,6 +11,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/basedata/frmLane.h"
+#include "client/basedata/frmStandardCode.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/jobs/FrmConsign.h"
@@ -675,6 +676,7 @@ private slots:
         QTest::newRow("flow step delete") << QStringLiteral("flow step delete");
         QTest::newRow("lane delete") << QStringLiteral("lane delete");
         QTest::newRow("fee type delete") << QStringLiteral("fee type delete");
+        QTest::newRow("standard code delete") << QStringLiteral("standard code delete");
     }
     void windowKeepsWhatItStored()
     {
@@ -908,6 +910,37 @@ private slots:
                 k.showsStored = [w, lane] {
                     for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
                         if (w->Adodc1->text(r, QStringLiteral("LineID")).trimmed() == lane)
+                            return false;
+                    return w->Adodc1->rowCount() > 0;
+                };
+            } else if (window == u"standard code delete") {
+                // The code chosen and the one listed after it, of a type the table has.
+                const QString code = QStringLiteral("LQ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue, codedesc) "
+                                               "SELECT (SELECT min(codetype) FROM inf_standardcode), v, '删' "
+                                               "FROM (VALUES (?), (?)) AS t(v)"),
+                                {code, QStringLiteral("LQ%1B").arg(n)}));
+                auto *w = new basedata::frmStandardCode;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc1->rowCount() && row == 0; ++r)
+                    if (w->Adodc1->text(r, QStringLiteral("CodeValue")).trimmed() == code)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc1->setCurrentRow(row);
+                k.press = [w] { w->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(codevalue) FROM inf_standardcodedetail "
+                                                                "WHERE codevalue LIKE 'LQ%' AND delflag = 0 ORDER BY 1"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(code);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, code] {
+                    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+                        if (w->Adodc1->text(r, QStringLiteral("CodeValue")).trimmed() == code)
                             return false;
                     return w->Adodc1->rowCount() > 0;
                 };
