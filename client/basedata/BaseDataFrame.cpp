@@ -118,14 +118,9 @@ void AnswerCommonButtons(BaseDataToolbar *bar, QWidget *window, const QList<Boun
 {
     QObject::connect(bar, &BaseDataToolbar::ButtonClick, window, [window, lists, purpose](const QString &key) {
         if (key == u"List") {
-            for (BoundGrid *list : lists) {
-                if (!list->hasRecordSource())
-                    continue;
-                if (!list->refresh()) {
-                    ShowBaseDataError(list->lastError());
+            for (BoundGrid *list : lists)
+                if (!list->saveAndReadBack())
                     return;
-                }
-            }
         } else if (key == u"tExp") {
             if (lists.isEmpty())
                 return;
@@ -295,6 +290,102 @@ void BoundGrid::clearRecordSource()
     m_params.clear();
 }
 
+void BoundGrid::endWritesOn(core::SavedReadBack *stored, const QString &rowWord)
+{
+    m_stored = stored;
+    m_rowWord = rowWord;
+}
+
+void BoundGrid::readBackOwnWrites(const QString &rowWord)
+{
+    m_ownReadBack = std::make_unique<core::SavedReadBack>([this] { return reread(); });
+    endWritesOn(m_ownReadBack.get(), rowWord);
+}
+
+bool BoundGrid::reread()
+{
+    if (hasPending())
+        return true;
+    if (!refresh()) {
+        ShowBaseDataError(m_error);
+        return false;
+    }
+    return true;
+}
+
+bool BoundGrid::saveAndReadBack()
+{
+    if (!hasRecordSource())
+        return true;
+    if (hasPending()) {
+        if (!writePending())
+            return false; // refused or held, said
+        if (m_stored)
+            return m_stored->afterWrite(QStringLiteral("%1的修改").arg(m_rowWord));
+    }
+    return reread();
+}
+
+bool BoundGrid::deleteAndReadBack(int row, const std::function<bool(core::Record &)> &remover, const QString &done,
+                                  const QString &title)
+{
+    const core::Record *rec = record(row);
+    if (!rec || !mayDeleteRow(row))
+        return false;
+    QStringList key;
+    for (int k : rec->table().keys)
+        key << rec->value(k).trimmed();
+    const QString saved = QStringLiteral("删除%1 %2 ").arg(m_rowWord, key.join(QLatin1Char(' ')));
+    if (!deleteRow(row, remover)) {
+        if (m_stored)
+            m_stored->heldUnknown(saved);
+        return false;
+    }
+    if (!m_stored) {
+        if (!done.isEmpty())
+            ui::showMessage(done, ui::Icon::Information, title);
+        if (!refresh())
+            ShowBaseDataError(m_error);
+        return true;
+    }
+    if (done.isEmpty())
+        m_stored->afterWrite(saved, title);
+    else
+        m_stored->afterSave(done, saved, ui::Icon::Information, title);
+    return true;
+}
+
+bool BoundGrid::heldUnknown(const std::vector<int> &rows)
+{
+    if (!m_stored)
+        return false;
+    std::vector<const core::Record *> written;
+    QStringList names;
+    for (int r : rows) {
+        const core::Record *rec = record(r);
+        if (!rec)
+            continue;
+        written.push_back(rec);
+        QStringList key;
+        for (int k : rec->table().keys)
+            key << rec->value(k).trimmed();
+        names << key.join(QLatin1Char(' '));
+    }
+    // Once the server says they are stored, the rows are as written: the
+    // read-back that follows shows them, and no later press writes them again.
+    const auto takeAsStored = [this, written, filled = m_fills] {
+        if (m_fills != filled)
+            return;
+        for (Row &row : m_rows) {
+            if (std::find(written.begin(), written.end(), row.rec.get()) == written.end())
+                continue;
+            row.old = m_kind.copy(*row.rec);
+            row.dirty = false;
+        }
+    };
+    return m_stored->outcomeUnknown(QStringLiteral("%1 %2").arg(m_rowWord, names.join(QStringLiteral("、"))), takeAsStored);
+}
+
 bool BoundGrid::refresh()
 {
     m_error.clear();
@@ -322,6 +413,7 @@ bool BoundGrid::refresh()
         rows.push_back(std::move(row));
     }
     m_rows = std::move(rows);
+    ++m_fills;
     applySort();
     fillGrid();
     if (!m_rows.empty())
@@ -555,6 +647,8 @@ bool BoundGrid::writeRowUnchecked(int row)
         ok = r.old->ObjToDb(*r.rec, r.old.get());
     }
     if (!ok) {
+        if (heldUnknown({row}))
+            return false;
         db::DbError said = r.rec->lastError();
         said.message = asCaptioned(m_grid, *r.rec, said.message);
         core::ShowError(said, ui::Icon::Critical, ui::kDefaultTitle);
@@ -590,7 +684,7 @@ bool BoundGrid::writeRow(int row)
     core::Record *rec = record(row);
     if (!rec || !m_rows[size_t(row - 1)].dirty)
         return true;
-    if (!mayWrite(!m_rows[size_t(row - 1)].old))
+    if (!mayWrite(!m_rows[size_t(row - 1)].old) || !readyToWrite())
         return false;
     if (!checkRow(*rec) || (beforeWrite && !beforeWrite(*rec, m_rows[size_t(row - 1)].old.get())))
         return false;
@@ -625,7 +719,7 @@ bool BoundGrid::writePending()
     bool anyNew = false, anyChanged = false;
     for (int r : pending)
         (m_rows[size_t(r - 1)].old ? anyChanged : anyNew) = true;
-    if ((anyNew && !mayWrite(true)) || (anyChanged && !mayWrite(false)))
+    if ((anyNew && !mayWrite(true)) || (anyChanged && !mayWrite(false)) || !readyToWrite())
         return false;
     for (int r : pending) {
         core::Record &rec = *m_rows[size_t(r - 1)].rec;
@@ -653,7 +747,7 @@ bool BoundGrid::writePending()
         }
         return true;
     }
-    if (ok) // the commit failed
+    if (ok && !heldUnknown(pending)) // the commit failed
         ShowBaseDataError(core::Db().lastError().message);
     core::Db().rollback();
     // Nothing of the set was kept: every row is pending again as it was.
@@ -676,7 +770,10 @@ bool BoundGrid::mayDeleteRow(int row)
         core::ShowNoRight();
         return false;
     }
-    return core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters);
+    // While a write's outcome or its read-back is pending the list may have
+    // moved: nothing is deleted until it shows what is stored.
+    return core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters)
+           && readyToWrite();
 }
 
 bool BoundGrid::deleteRow(int row, const std::function<bool(core::Record &)> &remover)

@@ -4,6 +4,7 @@
 // through the record's column checks; a changed or added row is written
 // when the current row moves away from it, or by the commit command.
 #include "client/core/Record.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QHash>
 #include <QObject>
@@ -149,6 +150,29 @@ public:
     // for a new row); shows its own message.
     std::function<bool(core::Record &, const core::Record *)> beforeWrite;
 
+    // The window's end of its writes: every write of the grid asks it first
+    // (while a write's outcome or its read-back is pending nothing is
+    // written), and a write whose commit's outcome the server could not
+    // tell is held there, its rows taken as stored once the server says they
+    // are. rowWord names a row in its words ("汇率").
+    void endWritesOn(core::SavedReadBack *stored, const QString &rowWord);
+    // The same for a window of this one grid: the grid's own re-read ends
+    // its writes.
+    void readBackOwnWrites(const QString &rowWord);
+    // Writes the rows changed here, then reads the list as stored; a stored
+    // write is said as stored when the list cannot be read. False when
+    // something was refused or could not be read (said).
+    bool saveAndReadBack();
+    // Deletes the row as deleteRow does and ends on the read-back: done is
+    // shown when the list was read as stored (empty: nothing), else one box
+    // says the delete is stored. A delete whose outcome is unknown is held
+    // (remover has said so). False when nothing was deleted here.
+    bool deleteAndReadBack(int row, const std::function<bool(core::Record &)> &remover, const QString &done,
+                           const QString &title);
+    // The rows as stored; rows being edited here stay as typed. False after
+    // its message.
+    bool reread();
+
 signals:
     void rowWritten(int row);
 
@@ -191,6 +215,14 @@ private:
     QString m_sortField;
     bool m_sortDesc = false;
     bool m_filling = false;
+    core::SavedReadBack *m_stored = nullptr;
+    std::unique_ptr<core::SavedReadBack> m_ownReadBack;
+    int m_fills = 0; // how often the rows were read anew
+    QString m_rowWord;
+    bool readyToWrite() const { return !m_stored || m_stored->readyToWrite(); }
+    // A write of these rows failed: true when its outcome is unknown (held
+    // and said by the window's read-back end).
+    bool heldUnknown(const std::vector<int> &rows);
     int m_lastRow = 0;
 };
 

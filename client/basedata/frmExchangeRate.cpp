@@ -178,6 +178,9 @@ frmExchangeRate::frmExchangeRate(QWidget *parent) : QDialog(parent)
     Adodc1->setRightsModule(kRateModule);
     AskBeforeClosingWithPending(this, {Adodc1, Adodc2});
     Adodc1->beforeWrite = [](core::Record &rate, const core::Record *) { return rateCheckPeriod(rate); };
+    // Rows written in place end where the window's other writes do.
+    Adodc2->endWritesOn(&m_stored, QStringLiteral("币种"));
+    Adodc1->endWritesOn(&m_stored, QStringLiteral("汇率"));
     Adodc1->setColumns({{QStringLiteral("YCur"), QStringLiteral("源币种"), 8},
                         {QStringLiteral("SCur"), QStringLiteral("宿币种"), 8},
                         {QStringLiteral("Norm"), QStringLiteral("基数"), 7},
@@ -248,10 +251,14 @@ void frmExchangeRate::setBaseCurrency()
     }
     if (!m_stored.readyToWrite() || !Adodc2->writePending())
         return;
-    SwitchBaseCurrency(codeOfItem(cboStandardCur->currentText()));
-    if (!Adodc2->refresh())
-        ShowBaseDataError(Adodc2->lastError());
-    fillStandardCur();
+    const QString chosen = codeOfItem(cboStandardCur->currentText());
+    const QString saved = QStringLiteral("本位币 %1 ").arg(chosen);
+    // Stored: both lists and the chooser as stored, or said as stored when
+    // they cannot be read. Not stored: the chooser shows the base as listed.
+    if (SwitchBaseCurrency(chosen))
+        m_stored.afterWrite(saved);
+    else if (!m_stored.heldUnknown(saved))
+        fillStandardCur();
 }
 
 bool frmExchangeRate::currencyHasFocus() const
@@ -343,7 +350,11 @@ void frmExchangeRate::dropRow()
 
 bool frmExchangeRate::readStored()
 {
+    // Rows the clerk is still editing stay as typed (a read-back writes
+    // nothing); the rest are read as stored.
     for (BoundGrid *g : {Adodc2, Adodc1}) {
+        if (g->hasPending())
+            continue;
         if (!g->refresh()) {
             ShowBaseDataError(g->lastError());
             return false;
@@ -355,16 +366,21 @@ bool frmExchangeRate::readStored()
 
 void frmExchangeRate::commit()
 {
+    // The rows changed here are written, then both lists are read as
+    // stored; a refused row has shown its own message, an unknown outcome
+    // is held.
+    bool wrote = false;
     for (BoundGrid *g : {Adodc1, Adodc2}) {
-        if (!g->hasRecordSource())
+        if (!g->hasRecordSource() || !g->hasPending())
             continue;
-        if (!g->refresh()) {
-            if (!g->hasPending()) // a pending row has shown its own message
-                ShowBaseDataError(g->lastError());
+        if (!g->writePending())
             return;
-        }
+        wrote = true;
     }
-    fillStandardCur();
+    if (wrote)
+        m_stored.afterWrite(QStringLiteral("币种/汇率的修改"));
+    else
+        readStored();
 }
 
 } // namespace vt::basedata

@@ -34,6 +34,7 @@ frmLane::frmLane(QWidget *parent) : QDialog(parent)
     Adodc1 = new BoundGrid(DataGrid1, recordKindOf<Inf_Lane>(), QStringLiteral("frmLane_DataGrid1"), this);
     Adodc1->setRightsModule(QStringLiteral("00040035"));
     AskBeforeClosingWithPending(this, {Adodc1});
+    Adodc1->readBackOwnWrites(QStringLiteral("航线"));
     Adodc1->setColumns({{QStringLiteral("LineID"), QStringLiteral("航线编号"), 10},
                         {QStringLiteral("CName"), QStringLiteral("中文名称"), 18},
                         {QStringLiteral("EName"), QStringLiteral("英文名称"), 22},
@@ -66,8 +67,7 @@ void frmLane::XComplexDataConsumer_ButtonClick(const QString &key)
                             {QStringLiteral("PageOrder"), QStringLiteral("0")},
                             {QStringLiteral("PageVisable"), QStringLiteral("1")}});
     } else if (key == u"tModify") {
-        if (Adodc1->hasRecordSource())
-            ShowBaseDataError(Adodc1->refresh() ? QString() : Adodc1->lastError());
+        Adodc1->saveAndReadBack();
     } else if (key == u"tDrop") {
         dropLane();
     } else if (key == u"tQuit") {
@@ -84,13 +84,8 @@ void frmLane::dropLane()
         return;
     if (ui::showMessage(QStringLiteral("确定要删除吗？"), ui::Icon::Question, kLaneTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        return DeleteLoadedBaseDataRow(old);
-    });
-    if (!removed)
-        return;
-    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, kLaneTitle);
-    ShowBaseDataError(Adodc1->refresh() ? QString() : Adodc1->lastError());
+    Adodc1->deleteAndReadBack(row, [](core::Record &old) { return DeleteLoadedBaseDataRow(old); },
+                              QStringLiteral("删除成功！"), kLaneTitle);
 }
 
 } // namespace vt::basedata

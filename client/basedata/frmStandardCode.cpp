@@ -61,6 +61,7 @@ frmStandardCode::frmStandardCode(QWidget *parent) : QDialog(parent)
     Adodc1 = new BoundGrid(DataGrid1, recordKindOf<Inf_StandardCodedetail>(), QStringLiteral("frmStandardCode_DataGrid1"), this);
     Adodc1->setRightsModule(QStringLiteral("00040010"));
     AskBeforeClosingWithPending(this, {Adodc1});
+    Adodc1->readBackOwnWrites(QStringLiteral("标准代码"));
     Adodc1->setColumns({{QStringLiteral("CodeValue"), QStringLiteral("代码值"), 24},
                         {QStringLiteral("CodeDesc"), QStringLiteral("描述"), 30},
                         {QStringLiteral("AppendValue"), QStringLiteral("附加值"), 12}});
@@ -165,8 +166,7 @@ void frmStandardCode::XComplexDataConsumer_ButtonClick(const QString &key)
     } else if (key == u"tDrop") {
         dropCode();
     } else if (key == u"tModify") {
-        if (Adodc1->hasRecordSource() && !Adodc1->refresh())
-            ShowBaseDataError(Adodc1->lastError());
+        Adodc1->saveAndReadBack();
     } else if (key == u"tQuit") {
         close();
     }
@@ -196,11 +196,8 @@ void frmStandardCode::dropCode()
     if (!ui::askYesNo(QStringLiteral("是否删除此信息（") + rec->value(QStringLiteral("CodeValue"))
                       + rec->value(QStringLiteral("CodeDesc")) + QStringLiteral("）？")))
         return;
-    const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        return DeleteLoadedBaseDataRow(old);
-    });
-    if (removed && !Adodc1->refresh())
-        ShowBaseDataError(Adodc1->lastError());
+    Adodc1->deleteAndReadBack(row, [](core::Record &old) { return DeleteLoadedBaseDataRow(old); }, QString(),
+                              ui::kDefaultTitle);
 }
 
 } // namespace vt::basedata

@@ -71,6 +71,10 @@ bool SavedReadBack::heldUnknown(const QString &saved, std::function<void()> adop
     const auto unresolved = Db().unresolvedCommit();
     if (!unresolved || unresolved == m_before)
         return false;
+    // Already held (a press that asked and still could not learn it): it
+    // keeps what it saved and how it is taken as stored.
+    if (unresolved == m_unknown)
+        return true;
     m_unknown = unresolved;
     m_unknownSaved = saved.trimmed();
     m_adopt = std::move(adopt);

@@ -208,6 +208,7 @@ frmExpenseTypeNEW::frmExpenseTypeNEW(QWidget *parent) : QDialog(parent)
         }
         return true;
     };
+    Adodc1->readBackOwnWrites(QStringLiteral("费用名称"));
     connect(Toolbar1, &basedata::BaseDataToolbar::ButtonClick, this, &frmExpenseTypeNEW::ButtonClick);
     Adodc1->setRecordSource(QStringLiteral("SELECT ExpenseTypeID, CName, EName, ExpenseTypeCode, defCurrID, Describe,"
                                            " ServiceType, bIncome, bPayOut, BDelFlag, bSpecial FROM Info_ExpenseType"
@@ -239,7 +240,7 @@ void frmExpenseTypeNEW::ButtonClick(const QString &key)
     if (key == u"YNew") {
         AddType();
     } else if (key == u"tModify" || key == u"List") {
-        basedata::ShowBaseDataError(Adodc1->refresh() ? QString() : Adodc1->lastError());
+        Adodc1->saveAndReadBack();
     } else if (key == u"tExp") {
         if (!core::HasCmdRight(kFeeTypeModule, QStringLiteral("E"))) {
             core::ShowNoRight();
@@ -283,6 +284,9 @@ void frmExpenseTypeNEW::DropType()
         core::ShowNoRight();
         return;
     }
+    // A list that moved while a write was pending shows what is stored first.
+    if (!Adodc1->mayDeleteRow(row))
+        return;
     if (!Adodc1->isNewRow(row)) {
         const QString id = Adodc1->text(row, QStringLiteral("ExpenseTypeID"));
         Info_ExpenseType checker;
@@ -298,12 +302,16 @@ void frmExpenseTypeNEW::DropType()
     if (ui::showMessage(QStringLiteral("确定要删除吗？"), ui::Icon::Question, QStringLiteral("提示"), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    const bool removed = Adodc1->deleteRow(row, [](core::Record &old) {
-        auto &type = static_cast<Info_ExpenseType &>(old);
-        return type.DeleteByID(type.ExpenseTypeID());
-    });
-    if (removed)
-        basedata::ShowBaseDataError(Adodc1->refresh() ? QString() : Adodc1->lastError());
+    Adodc1->deleteAndReadBack(
+        row,
+        [](core::Record &old) {
+            auto &type = static_cast<Info_ExpenseType &>(old);
+            if (type.DeleteByID(type.ExpenseTypeID()))
+                return true;
+            core::ShowRecordError(type);
+            return false;
+        },
+        QString(), QStringLiteral("提示"));
 }
 
 void ShowExpenseTypeEditor(QWidget *parent)

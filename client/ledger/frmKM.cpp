@@ -122,7 +122,9 @@ bool frmKM::Save()
         core::ShowNoRight();
         return false;
     }
-    if (!mIsNew && !m_stored.readyToWrite())
+    // A new account's save whose outcome the server could not tell is held
+    // too: the next press asks first, never stores it again.
+    if (!m_stored.readyToWrite())
         return false;
     if (ui->TxtCSZ->text().trimmed().isEmpty())
         ui->TxtCSZ->setText(QStringLiteral("0"));
@@ -204,7 +206,17 @@ bool frmKM::Save()
         return false;
     if (!m_km.Save(mIsNew ? QString() : m_openedCode, &before)) {
         const QString why = m_km.lastError().message;
+        const QString written = m_km.KMDM().trimmed();
         m_km = before;
+        // Stored or not, the server cannot yet say: once it does, a stored
+        // account is the one the window shows and saves.
+        if (m_stored.outcomeUnknown(QStringLiteral("科目 %1 ").arg(written), [this, written] {
+                m_openedCode = written;
+                mIsNew = false;
+                if (afterSave)
+                    afterSave();
+            }))
+            return false;
         ui::showMessage(why + QStringLiteral("\n保存失败！"), ui::Icon::Critical);
         return false;
     }
@@ -221,6 +233,9 @@ bool frmKM::Save()
 
 bool frmKM::readStored()
 {
+    // A new account not yet stored: nothing to read.
+    if (m_openedCode.isEmpty())
+        return true;
     F_KM stored;
     bool found = false;
     if (!stored.Load(m_openedCode, found)) {

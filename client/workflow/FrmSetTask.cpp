@@ -389,6 +389,7 @@ bool FrmSetTask::DeleteFlowState()
     const core::ShownRow shown = core::ShownRecordRow(*m_loaded, QStringLiteral("状态【%1】").arg(Text1->text().trimmed()));
     const int id = nodeId(node).toInt();
     const QString name = Text1->text().trimmed();
+    const QString saved = QStringLiteral("删除状态【%1】").arg(name);
     const core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown,
         core::RecordWork<Inf_BusiFlowState>([id](Inf_BusiFlowState &state) { return state.Void(id); }),
@@ -400,11 +401,17 @@ bool FrmSetTask::DeleteFlowState()
     if (done.outcome == core::PressResult::Declined)
         return false;
     if (!done.done()) {
-        setTaskWarn(done.message);
+        // Stored or not, the server cannot yet say: once it does, a state
+        // deleted is read back as gone.
+        if (!m_stored.outcomeUnknown(
+                saved, [this] { m_savedKey.clear(); NewMode = false; }, kTitleColon))
+            setTaskWarn(done.message);
         return false;
     }
+    // Read back, the window stands on no state, as after its first load.
     NewMode = false;
-    LoadStateTree();
+    m_savedKey.clear();
+    m_stored.afterWrite(saved, kTitleColon);
     return true;
 }
 

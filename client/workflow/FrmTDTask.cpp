@@ -205,8 +205,13 @@ bool FrmTDTask::showStep(QTreeWidgetItem *node)
     m_loaded.reset();
     const QString kind = tdKind(node);
     if (kind == QStringLiteral("FID")) {
-        TxtBUSNAME->setText(
-            core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("Cname"), tdTag(node)));
+        const std::optional<QString> business =
+            core::TryLookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("Cname"), tdTag(node));
+        if (!business) {
+            tdWarn(core::Db().lastError().message);
+            return false;
+        }
+        TxtBUSNAME->setText(*business);
         return true;
     }
     if (kind != QStringLiteral("SID") && kind != QStringLiteral("TID"))
@@ -388,9 +393,14 @@ bool FrmTDTask::DeleteTaskItem()
         filters.insert(filters.begin(), {QStringLiteral("CODE"), tdTag(node)});
     // Only live rows are voided: none left means another desk did it first.
     filters.push_back({QStringLiteral("YX"), QStringLiteral("1")});
+    const QString saved = QStringLiteral("删除【%1】").arg(TxtName->text().trimmed());
     int rows = 0;
     if (!step.UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, filters, &rows)) {
-        tdWarn(step.lastError().message);
+        // Stored or not, the server cannot yet say: once it does, what was
+        // deleted is read back as gone.
+        if (!m_stored.outcomeUnknown(
+                saved, [this] { m_savedKey.clear(); NewMode = false; }, kTdTitleColon))
+            tdWarn(step.lastError().message);
         return false;
     }
     if (rows == 0) {
@@ -398,8 +408,11 @@ bool FrmTDTask::DeleteTaskItem()
         LoadOperationTree();
         return false;
     }
+    // Read back, the window stands on no node: a business node would take
+    // the next 删除 for all of its steps.
     NewMode = false;
-    LoadOperationTree();
+    m_savedKey.clear();
+    m_stored.afterWrite(saved, kTdTitleColon);
     return true;
 }
 

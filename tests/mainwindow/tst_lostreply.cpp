@@ -10,6 +10,9 @@
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/basedata/frmLane.h"
+#include "client/basedata/frmStandardCode.h"
+#include "client/fees/FeeTypeWindows.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/ledger/FrmKJQ.h"
@@ -241,8 +244,10 @@ struct Keeper {
     std::function<QString()> shown;
     // The changed box's value as stored after change(n).
     std::function<QString(int)> changed;
-    // A delete instead: what is stored once it is done (no change made).
+    // A delete instead: what is stored once it is done (no change made),
+    // and whether the window lists it so.
     std::function<QStringList()> expected;
+    std::function<bool()> showsStored;
 };
 
 // What the clerk was told, questions left out.
@@ -664,13 +669,39 @@ private slots:
         QTest::newRow("flow state") << QStringLiteral("flow state");
         QTest::newRow("flow step") << QStringLiteral("flow step");
         QTest::newRow("currency delete") << QStringLiteral("currency delete");
+        QTest::newRow("new account") << QStringLiteral("new account");
+        QTest::newRow("base currency") << QStringLiteral("base currency");
+        QTest::newRow("rate row") << QStringLiteral("rate row");
+        QTest::newRow("flow state delete") << QStringLiteral("flow state delete");
+        QTest::newRow("flow step delete") << QStringLiteral("flow step delete");
+        QTest::newRow("lane delete") << QStringLiteral("lane delete");
+        QTest::newRow("fee type delete") << QStringLiteral("fee type delete");
+        QTest::newRow("standard code delete") << QStringLiteral("standard code delete");
     }
     void windowKeepsWhatItStored()
     {
         QFETCH(QString, window);
         QStringList wrong;
         int points = 0, storedAtFirst = 0;
+        // The base currency as the fixture has it, back after each try.
+        const QStringList base = lostreply::storedKeys(QStringLiteral("SELECT curid FROM inf_currencykind WHERE standardcur = 1"), {});
+        QCOMPARE(base.size(), 1);
+        const auto restoreBase = [&base] {
+            db::Connection &c = lostreply::direct();
+            db::Transaction tx(c);
+            const bool ok = tx.started()
+                            && c.execute(QStringLiteral("UPDATE inf_currencykind SET standardcur = 0 "
+                                                        "WHERE curid LIKE 'LQ%' AND standardcur = 1"))
+                            && c.execute(QStringLiteral("UPDATE inf_currencykind SET standardcur = 1 "
+                                                        "WHERE curid = ? AND standardcur = 0"),
+                                         {base.first()})
+                            && tx.commit();
+            if (!ok)
+                qWarning() << c.lastError().code << c.lastError().serverText;
+            return ok;
+        };
         for (int n = 1; n <= 60; ++n) {
+            QVERIFY(restoreBase());
             lostreply::Keeper k;
             std::unique_ptr<QObject> owner;
             if (window == u"numbering rule") {
@@ -736,6 +767,212 @@ private slots:
                                                                 "WHERE busid = '00010020' AND code = ? AND yx = 1"),
                                                  {code});
                 };
+            } else if (window == u"new account") {
+                const QString code = QStringLiteral("7%1").arg(n, 2, 10, QLatin1Char('0'));
+                auto *d = new ledger::frmKM;
+                owner.reset(d);
+                d->form()->txtKMDM->setText(code);
+                d->form()->txtKMMC->setText(QStringLiteral("科目") + code);
+                d->form()->txtZJM->setText(QStringLiteral("ZJ"));
+                d->form()->TxtCSZ->setText(QStringLiteral("0"));
+                k.press = [d] { d->Save(); };
+                k.change = [d](int m) { d->form()->txtKMMC->setText(QStringLiteral("改%1").arg(m)); };
+                k.changed = [](int m) { return QStringLiteral("改%1").arg(m); };
+                k.shown = [d] { return d->openedCode(); };
+                k.stored = [code] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(kmdm) || ':' || kmmc FROM f_km WHERE kmdm = ?"), {code});
+                };
+            } else if (window == u"base currency" || window == u"rate row") {
+                // Two currencies of the try's own.
+                const QString a = QStringLiteral("LQ%1A").arg(n), b = QStringLiteral("LQ%1B").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename, standardcur) "
+                                               "VALUES (?, ?, ?, 0), (?, ?, ?, 0)"),
+                                {a, QStringLiteral("甲") + a, a, b, QStringLiteral("乙") + b, b}));
+                auto *w = new basedata::frmExchangeRate;
+                owner.reset(w);
+                w->show();
+                if (window == u"base currency") {
+                    const auto choose = [w](const QString &cur) {
+                        for (int i = 0; i < w->cboStandardCur->count(); ++i)
+                            if (basedata::frmExchangeRate::codeOfItem(w->cboStandardCur->itemText(i)) == cur)
+                                w->cboStandardCur->setCurrentIndex(i);
+                    };
+                    choose(a);
+                    QCOMPARE(basedata::frmExchangeRate::codeOfItem(w->cboStandardCur->currentText()), a);
+                    k.press = [w] { w->setBaseCurrency(); };
+                    k.change = [choose, b](int) { choose(b); };
+                    k.changed = [b](int) { return b; };
+                    k.shown = [] { return QStringLiteral("base"); };
+                    k.stored = [] {
+                        return lostreply::storedKeys(QStringLiteral("SELECT 'base:' || curid FROM inf_currencykind "
+                                                                    "WHERE standardcur = 1 AND curid LIKE 'LQ%'"),
+                                                     {});
+                    };
+                } else {
+                    w->DataGrid1->setFocus();
+                    w->XComplexDataConsumer_ButtonClick(QStringLiteral("YNew"));
+                    basedata::BoundGrid *g = w->Adodc1;
+                    const int row = g->currentRow();
+                    QVERIFY(row > 0 && g->isNewRow(row));
+                    QVERIFY(g->editCell(row, QStringLiteral("YCur"), a));
+                    QVERIFY(g->editCell(row, QStringLiteral("SCur"), b));
+                    QVERIFY(g->editCell(row, QStringLiteral("RateofExchange"), QStringLiteral("7")));
+                    const auto rowOf = [g, a] {
+                        for (int r = 1; r <= g->rowCount(); ++r)
+                            if (g->text(r, QStringLiteral("YCur")).trimmed() == a)
+                                return r;
+                        return 0;
+                    };
+                    k.press = [w] { w->XComplexDataConsumer_ButtonClick(QStringLiteral("CmdOk")); };
+                    k.change = [g, rowOf](int m) {
+                        g->setCurrentRow(rowOf());
+                        g->editCell(rowOf(), QStringLiteral("RateofExchange"), QString::number(10 + m));
+                    };
+                    k.changed = [](int m) { return QStringLiteral("%1.00000000").arg(10 + m); };
+                    k.shown = [g, rowOf] { return g->text(rowOf(), QStringLiteral("ERID")).trimmed(); };
+                    k.stored = [a] {
+                        return lostreply::storedKeys(QStringLiteral("SELECT erid::text || ':' || rateofexchange::text "
+                                                                    "FROM inf_exchangerate WHERE ycur = ?"),
+                                                     {a});
+                    };
+                }
+            } else if (window == u"flow state delete") {
+                const QString name = QStringLiteral("LRD%1").arg(n);
+                const QStringList id = lostreply::storedKeys(
+                    QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, statedesc) "
+                                   "VALUES ('00010020', ?, 50, '删') RETURNING bfsid::text"),
+                    {name});
+                QCOMPARE(id.size(), 1);
+                auto *w = new workflow::FrmSetTask;
+                owner.reset(w);
+                QTreeWidgetItem *node = w->findNode(id.first() + QStringLiteral("SID"));
+                QVERIFY(node);
+                w->NodeClick(node);
+                k.press = [w] { w->DeleteFlowState(); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT bfsid::text FROM inf_busiflowstate "
+                                                                "WHERE busid = '00010020' AND nullity = 1 ORDER BY bfsid"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(id.first());
+                k.expected = [left] { return left; };
+                k.showsStored = [w, key = id.first() + QStringLiteral("SID")] {
+                    return w->findNode(QStringLiteral("00010020FID")) && !w->findNode(key);
+                };
+            } else if (window == u"flow step delete") {
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_busid (code, cname, type, sorder, yx) SELECT '00010020', '空运出口', 0, 1, 1 "
+                                               "WHERE NOT EXISTS (SELECT 1 FROM inf_busid WHERE code = '00010020')")));
+                QVERIFY(feeExec(QStringLiteral("UPDATE inf_busid SET yx = 1, type = 0 WHERE code = '00010020'")));
+                const QString code = QStringLiteral("9%1").arg(n, 2, 10, QLatin1Char('0'));
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_busmanager (code, busid, cname, sorder, bz, yx) "
+                                               "VALUES (?, '00010020', ?, 50, '删', 1)"),
+                                {code, QStringLiteral("LRD") + code}));
+                auto *w = new workflow::FrmTDTask;
+                owner.reset(w);
+                const QString key = QStringLiteral("00010020FID") + code + QStringLiteral("SID");
+                QTreeWidgetItem *node = w->findNode(key);
+                QVERIFY(node);
+                w->NodeClick(node);
+                k.press = [w] { w->DeleteTaskItem(); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(code) FROM inf_busmanager "
+                                                                "WHERE busid = '00010020' AND yx = 1 ORDER BY code"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(code);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, key] { return w->findNode(QStringLiteral("00010020FID")) && !w->findNode(key); };
+            } else if (window == u"lane delete") {
+                // The lane chosen and the one listed after it.
+                const QString lane = QStringLiteral("LQ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_lane (lineid, cname, flag) VALUES (?, '删', 0), (?, '留', 0)"),
+                                {lane, QStringLiteral("LQ%1B").arg(n)}));
+                auto *w = new basedata::frmLane;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc1->rowCount() && row == 0; ++r)
+                    if (w->Adodc1->text(r, QStringLiteral("LineID")).trimmed() == lane)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc1->setCurrentRow(row);
+                k.press = [w] { w->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(lineid) FROM inf_lane WHERE flag = 0 AND delflag = 0 "
+                                                                "ORDER BY 1"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(lane);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, lane] {
+                    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+                        if (w->Adodc1->text(r, QStringLiteral("LineID")).trimmed() == lane)
+                            return false;
+                    return w->Adodc1->rowCount() > 0;
+                };
+            } else if (window == u"standard code delete") {
+                // The code chosen and the one listed after it, of a type the table has.
+                const QString code = QStringLiteral("LQ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue, codedesc) "
+                                               "SELECT (SELECT min(codetype) FROM inf_standardcode), v, '删' "
+                                               "FROM (VALUES (?), (?)) AS t(v)"),
+                                {code, QStringLiteral("LQ%1B").arg(n)}));
+                auto *w = new basedata::frmStandardCode;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc1->rowCount() && row == 0; ++r)
+                    if (w->Adodc1->text(r, QStringLiteral("CodeValue")).trimmed() == code)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc1->setCurrentRow(row);
+                k.press = [w] { w->XComplexDataConsumer_ButtonClick(QStringLiteral("tDrop")); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(codevalue) FROM inf_standardcodedetail "
+                                                                "WHERE codevalue LIKE 'LQ%' AND delflag = 0 ORDER BY 1"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(code);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, code] {
+                    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+                        if (w->Adodc1->text(r, QStringLiteral("CodeValue")).trimmed() == code)
+                            return false;
+                    return w->Adodc1->rowCount() > 0;
+                };
+            } else if (window == u"fee type delete") {
+                const QString type = QStringLiteral("QZ%1A").arg(n);
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO info_expensetype (expensetypecode, expensetypeid, cname) "
+                                               "VALUES (?, ?, '删'), (?, ?, '留')"),
+                                {type, type, QStringLiteral("QZ%1B").arg(n), QStringLiteral("QZ%1B").arg(n)}));
+                auto *w = new fees::frmExpenseTypeNEW;
+                owner.reset(w);
+                w->show();
+                int row = 0;
+                for (int r = 1; r <= w->Adodc1->rowCount() && row == 0; ++r)
+                    if (w->Adodc1->text(r, QStringLiteral("ExpenseTypeID")).trimmed() == type)
+                        row = r;
+                QVERIFY(row > 0);
+                w->Adodc1->setCurrentRow(row);
+                k.press = [w] { w->ButtonClick(QStringLiteral("tDrop")); };
+                k.stored = [] {
+                    return lostreply::storedKeys(QStringLiteral("SELECT trim(expensetypeid) FROM info_expensetype "
+                                                                "WHERE expensetypeid LIKE 'QZ%' ORDER BY 1"),
+                                                 {});
+                };
+                QStringList left = k.stored();
+                left.removeAll(type);
+                k.expected = [left] { return left; };
+                k.showsStored = [w, type] {
+                    for (int r = 1; r <= w->Adodc1->rowCount(); ++r)
+                        if (w->Adodc1->text(r, QStringLiteral("ExpenseTypeID")).trimmed() == type)
+                            return false;
+                    return w->Adodc1->rowCount() > 0;
+                };
             } else {
                 // The currency chosen and the one listed after it.
                 const QString cur = QStringLiteral("LQ%1A").arg(n);
@@ -759,6 +996,12 @@ private slots:
                 QStringList left = k.stored();
                 left.removeAll(cur);
                 k.expected = [left] { return left; };
+                k.showsStored = [w, cur] {
+                    for (int r = 1; r <= w->Adodc2->rowCount(); ++r)
+                        if (w->Adodc2->record(r)->value(QStringLiteral("CurID")) == cur)
+                            return false;
+                    return w->Adodc2->rowCount() > 0;
+                };
             }
             test::MessageRecorder rec;
             QStringList said;
@@ -776,6 +1019,10 @@ private slots:
             press();
             const bool cut = m_cutter->cutDone();
             m_cutter->cutAnswer(0);
+            // Every answer of a delete was lost once: a later press would
+            // rightly delete the row the list stands on now.
+            if (k.expected && !cut)
+                break;
             const QStringList first = k.stored();
             press();
             const QStringList whileAway = k.stored();
@@ -785,7 +1032,14 @@ private slots:
             if (k.expected) {
                 // The row chosen is deleted once; no other row, however the
                 // window's list moved while the server was away.
-                if (manyBoxes || afterBack != k.expected())
+                // A delete stored at the first press is never said as failed
+                // or another desk's, and once the server is back the window
+                // lists what is stored.
+                const QString all = said.join(u'|');
+                const bool toldWrong = first == k.expected()
+                                       && (all.contains(QStringLiteral("重试")) || all.contains(QStringLiteral("失败"))
+                                           || all.contains(QStringLiteral("其他用户")));
+                if (manyBoxes || afterBack != k.expected() || toldWrong || !k.showsStored())
                     wrong << QStringLiteral("answer %1 cut: stored [%2] then [%3], told [%4]")
                                  .arg(n)
                                  .arg(whileAway.join(u','), afterBack.join(u','), said.join(u'|'));
@@ -803,7 +1057,9 @@ private slots:
                                       .arg(first.join(u','), whileAway.join(u','), afterBack.join(u','), keys.join(u','),
                                            k.shown(), said.join(u'|'));
             const QString lastSaid = last.join(u'|');
-            if (manyBoxes || whileAway != first || afterBack.size() > 1 || (!first.isEmpty() && afterBack != first))
+            // A save stored at the first press is never said as one to retry.
+            const bool retryForStored = !first.isEmpty() && said.join(u'|').contains(QStringLiteral("重试"));
+            if (manyBoxes || retryForStored || whileAway != first || afterBack.size() > 1 || (!first.isEmpty() && afterBack != first))
                 wrong << where;
             else if (keys.size() != 1 || keys.first().section(u':', 1) != k.changed(n)
                      || keys.first().section(u':', 0, 0) != k.shown())
@@ -818,6 +1074,8 @@ private slots:
                 break;
             ++points;
         }
+        QVERIFY(restoreBase());
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur LIKE 'LQ%' OR scur LIKE 'LQ%'")));
         QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_currencykind WHERE curid LIKE 'LQ%'")));
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         QVERIFY2(points >= 2 && storedAtFirst >= 1, qPrintable(QStringLiteral("%1 %2").arg(points).arg(storedAtFirst)));
