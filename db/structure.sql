@@ -7404,7 +7404,9 @@ CREATE VIEW public.vw_accountlines AS
             WHEN (e.binorout = 0) THEN 1
             ELSE '-1'::integer
         END)::numeric * public.settle_line_open(e.expensesum, e.apportionamount, d.settledamount)) AS owed,
-    (abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)) AS paid
+    (abs(COALESCE(e.expensesum, (0)::numeric)) <= abs(e.apportionamount)) AS paid,
+    d.bdelflag,
+    d.xmin
    FROM (public.bus_accountdetail d
      JOIN public.bus_expense e ON ((e.expenseid OPERATOR(public.=) d.expenseid)))
   WHERE (d.bdelflag = 0);

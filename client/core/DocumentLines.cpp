@@ -31,20 +31,35 @@ QString keyColumnOf(const TableDef &def)
     return def.keys.empty() ? QString() : def.columns[size_t(def.keys.front())].name.toLower();
 }
 
-// One kind of lines: each live line as "key, version, label", by key.
-QString kindSql(const DocumentLinesDef &d, const QString &alias)
+// One kind of lines (aliased "l"): the live lines' condition (after a WHERE)
+// and the version as an aggregate over them, each line "key, version,
+// label", by key.
+QString kindLive(const DocumentLinesDef &d)
 {
     const TableDef &lines = d.lines();
-    QString live;
     static const QRegularExpression flag(QStringLiteral("^\\w+$"));
     if (!lines.softDeleteColumn.isEmpty() && flag.match(lines.softDeleteValue).hasMatch())
-        live = QStringLiteral(" AND l.%1::text IS DISTINCT FROM '%2'").arg(lines.softDeleteColumn.toLower(), lines.softDeleteValue);
+        return QStringLiteral(" AND l.%1::text IS DISTINCT FROM '%2'").arg(lines.softDeleteColumn.toLower(), lines.softDeleteValue);
+    return {};
+}
+
+QString kindAggregate(const DocumentLinesDef &d)
+{
     const QString key = QStringLiteral("l.%1::text").arg(QLatin1String(d.lineKey));
     const QString label = d.lineLabel ? QStringLiteral("coalesce((%1)::text, '')").arg(QLatin1String(d.lineLabel)) : key;
-    return QStringLiteral("coalesce((SELECT string_agg(%1 || chr(31) || l.xmin::text || chr(31) || %2, chr(30) ORDER BY %1)"
-                          " FROM %3 l WHERE l.%4 = %5.%6%7), '')")
-        .arg(key, label, lines.name.toLower(), QLatin1String(d.column), alias,
-             d.documentColumn ? QString::fromLatin1(d.documentColumn) : keyColumnOf(d.document()), live);
+    return QStringLiteral("string_agg(%1 || chr(31) || l.xmin::text || chr(31) || %2, chr(30) ORDER BY %1)").arg(key, label);
+}
+
+QString documentColumnOf(const DocumentLinesDef &d)
+{
+    return d.documentColumn ? QString::fromLatin1(d.documentColumn) : keyColumnOf(d.document());
+}
+
+// One kind of lines of the document aliased alias, read through the lines' key.
+QString kindSql(const DocumentLinesDef &d, const QString &alias)
+{
+    return QStringLiteral("coalesce((SELECT %1 FROM %2 l WHERE l.%3 = %4.%5%6), '')")
+        .arg(kindAggregate(d), d.lines().name.toLower(), QLatin1String(d.column), alias, documentColumnOf(d), kindLive(d));
 }
 
 struct Line {
@@ -88,6 +103,14 @@ QString DocumentLinesSql(const QString &documentTable, const QString &alias)
     if (parts.isEmpty())
         return {};
     return QStringLiteral("(") + parts.join(QStringLiteral(" || chr(29) || ")) + QStringLiteral(")");
+}
+
+QString DocumentLinesAggregate(const QString &documentTable)
+{
+    const auto kinds = kindsOf(documentTable);
+    if (kinds.size() != 1)
+        return {};
+    return QStringLiteral("coalesce(%1 FILTER (WHERE true%2), '')").arg(kindAggregate(*kinds.front()), kindLive(*kinds.front()));
 }
 
 bool ReadDocumentLines(const QString &documentTable, const QStringList &keyValues, QString &version, QString *error)

@@ -42,6 +42,13 @@ bool HasDocumentLines(const QString &documentTable);
 // row (aliased alias): empty when the table declares no lines.
 QString DocumentLinesSql(const QString &documentTable, const QString &alias = QStringLiteral("r"));
 
+// The same version as an aggregate over the lines aliased "l" (the lines'
+// table, or a view of its rows with their columns and xmin), for a
+// statement that groups the lines by their document already: one reading
+// of the lines serves its figures and the versions. Empty unless the
+// document has one kind of lines.
+QString DocumentLinesAggregate(const QString &documentTable);
+
 // The version of one document's lines read now (keyValues: its key, in
 // the order of its key columns). Empty text on no lines; false on an error.
 bool ReadDocumentLines(const QString &documentTable, const QStringList &keyValues, QString &version,

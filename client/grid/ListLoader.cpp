@@ -616,7 +616,9 @@ QString ListLoader::listSelect() const
     QString select = m_def.columns.empty() ? m_def.selectList : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns);
     // A document's lines version rides with its row, on every page.
     if (!select.isEmpty() && readsLines())
-        select += core::LinesColumnSelect(m_def.linesOf, m_def.linesAlias.isEmpty() ? m_def.linesOf : m_def.linesAlias);
+        select += m_def.linesInFrom ? QStringLiteral(", ") + core::kLinesCaption
+                                    : core::LinesColumnSelect(m_def.linesOf,
+                                                              m_def.linesAlias.isEmpty() ? m_def.linesOf : m_def.linesAlias);
     return select;
 }
 

@@ -134,6 +134,10 @@ struct ListDefinition {
     // row reads its lines' version with it, kept in a hidden column, which
     // the commands on the row compare (core::DocumentLinesSql).
     QString linesOf, linesAlias;
+    // With linesOf: the FROM gives each row's version itself, as a column
+    // named core::kLinesCaption (a list that groups the documents' lines
+    // already reads it there, core::DocumentLinesAggregate).
+    bool linesInFrom = false;
     // Columns (by caption) whose texts follow a rule as their rows are read,
     // e.g. amounts in cents: one rule per column, not a pass over the cells.
     QHash<QString, spread::TextRule> textRules;

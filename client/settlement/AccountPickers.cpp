@@ -7,6 +7,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/DocumentLines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -412,19 +413,23 @@ grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
     // before they meet the bills again: a few bills read a few lines through
     // the bills' index, every bill reads the lines once, grouped by the
     // bill's key alone. The lines' parts and the figures are those of the
-    // bill views (vw_accountsums).
+    // bill views (vw_accountsums). The same grouping gives each bill's
+    // lines' version, for the commands on the row.
     const QString bills = QStringLiteral("(SELECT * FROM bus_account") + grid::kListConditions + QLatin1Char(')');
     def.from = QStringLiteral(
                    " FROM (SELECT b.accountid, b.delflag, b.qrbz AS 确认标志, b.accountid AS 帐单号,"
                    " b.consigncode AS 工作号, b.accounttype AS 帐单类型, b.balanceco AS 结算单位, b.balanceco1 AS 抬头,"
                    " b.accountcurr AS 币种, b.accountamount AS 金额, b.accountamount - w.writtenoff AS 余额,"
                    " settle_bill_cleared(s.lines, s.paid) AS 核销, w.writtenoff AS 核销金额, b.operatorid AS 制作人,"
-                   " b.operatordate AS 制作时间, b.ywboatline AS 船名航次, b.ywloadport AS 装运港, b.ywdistport AS 卸货港"
-                   " FROM ")
-               + bills
+                   " b.operatordate AS 制作时间, b.ywboatline AS 船名航次, b.ywloadport AS 装运港, b.ywdistport AS 卸货港,"
+                   " coalesce(s.version, '') AS ")
+               + core::kLinesCaption + QStringLiteral(" FROM ") + bills
                + QStringLiteral(
                    " b LEFT JOIN (SELECT l.accountid, sum(l.settled) AS settled, sum(l.owed) AS owed,"
-                   " count(l.expenseid) AS lines, bool_and(l.paid) AS paid FROM vw_accountlines l"
+                   " count(l.expenseid) AS lines, bool_and(l.paid) AS paid, ")
+               + core::DocumentLinesAggregate(QStringLiteral("bus_account"))
+               + QStringLiteral(
+                   " AS version FROM vw_accountlines l"
                    " WHERE l.accountid IN (SELECT accountid FROM ")
                + bills
                + QStringLiteral(
@@ -433,6 +438,7 @@ grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
                    ") vw_account1");
     def.linesOf = QStringLiteral("bus_account");
     def.linesAlias = QStringLiteral("vw_account1");
+    def.linesInFrom = true;
     def.fixed = {QStringLiteral(" WHERE delflag = ?"), {voided ? 1 : 0}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     return def;

@@ -12,9 +12,11 @@
 // The views that compute money are read from db/structure.sql: one added
 // later and not checked here fails, named.
 #include "tests/support/TestMain.h"
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/settlement/AccountPickers.h"
+#include "client/grid/ListLoader.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
@@ -666,8 +668,43 @@ private slots:
                 QCOMPARE(dec(cell("余额")), dec(expected->at(r, QStringLiteral("owed"))));
                 QCOMPARE(dec(cell("核销金额")), dec(expected->at(r, QStringLiteral("writtenoff"))));
                 QCOMPARE(cell("核销").toInt(), expected->at(r, QStringLiteral("cleared")).toInt());
+                // The lines' version the commands on the row compare: as
+                // one bill's lines read it now.
+                QString version;
+                QVERIFY(core::ReadDocumentLines(QStringLiteral("bus_account"), {bill}, version));
+                QCOMPARE(core::GetSpreadCellByField(g, r + 1, core::kLinesCaption), version);
             }
         }
+    }
+
+    // The bill lists read each bill's lines once: their sums and their
+    // version come from one grouping of the chosen bills' lines.
+    void billListsReadTheirLinesOnce_data()
+    {
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<QString>("job");
+        QTest::newRow("live bills") << false << QString();
+        QTest::newRow("one job's bills") << false << QStringLiteral("SJ03");
+    }
+    void billListsReadTheirLinesOnce()
+    {
+        QFETCH(bool, voided);
+        QFETCH(QString, job);
+        QVERIFY(useSet(QStringLiteral("shapes")));
+        FrmAccountSearch search(nullptr);
+        search.ui()->Check1->setChecked(voided);
+        search.ui()->txtConsignCode->setText(job);
+        grid::ListRequest request;
+        request.condition = search.searchCondition();
+        grid::ListLoader loader(FrmAccountSearch::billListDefinition(voided));
+        QString sql;
+        QVariantList values;
+        QVERIFY(loader.buildStatement(request, &sql, &values));
+        QVERIFY(sql.contains(core::kLinesCaption));
+        auto plan = rows(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql, values);
+        QVERIFY(plan && plan->recordCount() == 1);
+        const QString text = plan->at(0, 0).toString();
+        QCOMPARE(text.count(QStringLiteral("\"Relation Name\": \"bus_accountdetail\"")), 1);
     }
 
     // A job's receivables, payables and profit: each live fee in yuan at its
