@@ -75,6 +75,7 @@ private slots:
     void sameLinesAtEveryResolution_data();
     void sameLinesAtEveryResolution();
     void textsDrawnAsMeasured();
+    void equalTextsShareOneSetting();
     void keptSettingDrawsItsLayout_data();
     void keptSettingDrawsItsLayout();
 
@@ -819,6 +820,55 @@ void TestReportEngine::textsDrawnAsMeasured()
             QVERIFY2(painted(*r.document) == painted(fresh), qPrintable(QStringLiteral("page %1 at %2 dpi").arg(p + 1).arg(dpi)));
         }
     }
+}
+
+// Equal texts in equal boxes and fonts share one setting, each drawn at its
+// own place; the same figure in another font, or made smaller from another
+// font, is set on its own.
+void TestReportEngine::equalTextsShareOneSetting()
+{
+    using report::ControlKind;
+    report::Layout l;
+    l.detail.height = 6;
+    const QString figure = QStringLiteral("1,234,567,890.12");
+    for (int i = 0; i < 4; ++i) {
+        // A plain pair and a bold pair, each figure too wide for its box.
+        report::Control c = test::textControl(ControlKind::Field, QStringLiteral("A%1").arg(i), 10 + i * 40, 0, 12, 5, QStringLiteral("a"));
+        c.font.size = 9;
+        c.font.bold = i >= 2;
+        c.align = Qt::AlignRight | Qt::AlignVCenter;
+        l.detail.controls.push_back(c);
+    }
+    report::MemoryRowSource rows({QStringLiteral("a")}, {{figure}, {figure}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    QList<const report::PageItem *> items;
+    for (const report::PageItem &it : r.document->pages.front().items)
+        if (it.kind == report::PageItem::Text)
+            items << &it;
+    QCOMPARE(items.size(), 8);
+    for (const report::PageItem *it : items) {
+        QVERIFY(!it->lines.isNull());
+        QVERIFY2(r.document->fonts[it->font].size < 9, "the figure is set smaller to fit");
+    }
+    QVERIFY(items[0]->lines.set == items[1]->lines.set && items[0]->lines.set == items[4]->lines.set);
+    QVERIFY(items[2]->lines.set == items[3]->lines.set && items[2]->lines.set == items[7]->lines.set);
+    QVERIFY(items[0]->lines.set != items[2]->lines.set);
+    QVERIFY(items[0]->rect.left() != items[1]->rect.left() && items[0]->rect.top() != items[4]->rect.top());
+    // Each drawn where its item stands, as a painter setting it afresh draws it.
+    report::Document fresh = *r.document;
+    for (report::PageItem &it : fresh.pages.front().items)
+        it.lines = {};
+    const auto painted = [](const report::Document &doc) {
+        const double pxPerMm = 300 / 25.4;
+        QImage img(QSize(int(doc.pageSize.width() * pxPerMm), int(40 * pxPerMm)), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        report::paintPage(painter, doc, 0, pxPerMm);
+        painter.end();
+        return img;
+    };
+    QVERIFY(painted(*r.document) == painted(fresh));
 }
 
 // A setting keeps its lines' glyphs, not the layout that placed them: what
