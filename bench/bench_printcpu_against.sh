@@ -2,7 +2,7 @@
 # bench_printcpu beside an earlier report engine, on the same data: the
 # engine of COMMIT (default 6780e90e, the previous release's, before texts
 # were set by the engine) is checked out into a temporary worktree under
-# /tmp, this tree's bench_printcpu and its headers are copied in (with the
+# /tmp (/tmp/vt-printcpu-src-<commit>), this tree's bench_printcpu and its headers are copied in (with the
 # font routine the straight reference needs where that engine has none), and
 # both programs print the layouts of this tree with the same rows, taking
 # turns TURNS times (default 2), VT_BENCH_ROUNDS rounds each (default 3).
@@ -18,10 +18,15 @@ turns=${TURNS:-2}
 export VT_BENCH_ROUNDS=${VT_BENCH_ROUNDS:-3}
 new_build=${VT_BENCH_BUILD:-$root/build-bench}
 old_build=${VT_BENCH_OLD_BUILD:-/tmp/vt-printcpu-$commit}
-old_src=$(mktemp -d /tmp/vt-printcpu-src.XXXXXX)
-rmdir "$old_src"
+# The same folder each time, so that a second run builds into the kept
+# build folder (CMake refuses a build folder made from another source).
+old_src=/tmp/vt-printcpu-src-$commit
 cleanup() { git -C "$root" worktree remove --force "$old_src" >/dev/null 2>&1 || rm -rf "$old_src"; }
+cleanup
 trap cleanup EXIT
+if [ -f "$old_build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$old_src" "$old_build/CMakeCache.txt"; then
+  rm -rf "$old_build"
+fi
 
 git -C "$root" worktree add --detach "$old_src" "$commit" >/dev/null
 cp "$root"/bench/bench_printcpu.cpp "$root"/bench/BenchRounds.h "$root"/bench/BenchStraightPdf.h "$old_src"/bench/

@@ -104,7 +104,7 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
             // of any resolution breaks them where the engine did.
             SetLines set = it.lines;
             if (set.isNull())
-                set = SetLines::all(std::make_shared<const SetText>(text, it.font < fonts.size() ? fonts[it.font] : QFont(),
+                set = SetLines::all(SetText::make(text, it.font < fonts.size() ? fonts[it.font] : QFont(),
                                                                     it.rect.width(), it.flags & PageItem::WordWrap,
                                                                     Qt::Alignment(it.align)));
             double top = it.rect.top();

@@ -182,7 +182,7 @@ private:
             for (PageItem &it : page.items)
                 if (it.kind == PageItem::Text && (it.flags & PageItem::HasPageCount) && it.font < m_doc->fonts.size()) {
                     const ControlFont &cf = m_doc->fonts[it.font];
-                    it.lines = SetLines::all(std::make_shared<const SetText>(
+                    it.lines = SetLines::all(SetText::make(
                         m_doc->itemText(it), settingFont(cf, cf.size), it.rect.width(), bool(it.flags & PageItem::WordWrap),
                         Qt::Alignment(it.align)));
                 }
@@ -375,7 +375,7 @@ private:
             int font = 0;
             bool wrap = false;
             std::vector<TextLine> lines;
-            std::shared_ptr<const SetText> set;
+            SetText::Ptr set;
         };
         std::vector<Placed> placed;
         placed.reserve(s.controls.size());
@@ -512,7 +512,7 @@ private:
     // The text is set as every painter draws it (its box's width and
     // alignment), and that setting is kept for them.
     void fitText(const QString &text, const Control &c, int *font, bool *wrap, std::vector<TextLine> *lines, double *grow,
-                 std::shared_ptr<const SetText> *set)
+                 SetText::Ptr *set)
     {
         *wrap = c.wordWrap;
         *grow = 0;
@@ -524,7 +524,7 @@ private:
         const Qt::Alignment align = c.align;
         const bool multiLine = text.contains(QLatin1Char('\n'));
         if (!*wrap && !multiLine) {
-            auto oneLine = setText(text, *font, cf, width, false, align);
+            auto oneLine = setText(text, *font, 0, width, false, align);
             const double natural = oneLine->naturalWidth();
             if (natural <= width + kFitSlack) {
                 *set = std::move(oneLine);
@@ -534,7 +534,7 @@ private:
                 const double size = qMax(kSmallestPoints, cf.size * width / natural * 0.97);
                 ControlFont smaller = cf;
                 smaller.size = std::floor(size * 10) / 10;
-                auto small = setText(text, -1, smaller, width, false, align);
+                auto small = setText(text, *font, float(smaller.size), width, false, align);
                 if (small->naturalWidth() <= width + kFitSlack) {
                     *font = m_doc->fontIndex(smaller);
                     *set = std::move(small);
@@ -543,7 +543,7 @@ private:
             }
             *wrap = true;
         }
-        auto wrapped = setText(text, *font, cf, width, true, align);
+        auto wrapped = setText(text, *font, 0, width, true, align);
         *lines = textLines(*wrapped);
         *set = std::move(wrapped);
         const double need = lines->empty() ? 0 : lines->back().bottom + kLineSlack;
@@ -554,18 +554,14 @@ private:
 
     // A text set in a box, once a run: the captions of every page, a
     // currency or a name on many lines share one setting. font: the
-    // document's font, or -1 for a size of its own (cf).
-    std::shared_ptr<const SetText> setText(const QString &text, int font, const ControlFont &cf, double width, bool wrap,
-                                           Qt::Alignment align)
+    // document's font; size: points of its own instead of the font's, or 0.
+    SetText::Ptr setText(const QString &text, int font, float size, double width, bool wrap, Qt::Alignment align)
     {
-        const SetKey key{text, font < 0 ? QString::number(cf.size) + cf.family + QLatin1Char(cf.bold ? 'b' : '-')
-                                              + QLatin1Char(cf.italic ? 'i' : '-') + QLatin1Char(cf.underline ? 'u' : '-')
-                                              + QLatin1Char(cf.strikeOut ? 's' : '-')
-                                        : QString(),
-                         font, width, wrap, int(align & Qt::AlignHorizontal_Mask)};
+        const SetKey key{text, font, size, width, wrap, int(align & Qt::AlignHorizontal_Mask)};
         auto &kept = m_set[key];
         if (!kept)
-            kept = std::make_shared<const SetText>(text, font < 0 ? settingFont(cf, cf.size) : documentFont(font), width, wrap, align);
+            kept = SetText::make(text, size > 0 ? settingFont(m_doc->fonts[size_t(font)], size) : documentFont(font), width, wrap,
+                                 align);
         return kept;
     }
 
@@ -814,21 +810,22 @@ private:
     const RunOptions &m_o;
     std::shared_ptr<Document> m_doc;
     struct SetKey {
-        QString text, ownFont;
+        QString text;
         int font = 0;
+        float size = 0; // points of its own, or 0 for the font's
         double width = 0;
         bool wrap = false;
         int align = 0;
         bool operator==(const SetKey &o) const
         {
-            return font == o.font && width == o.width && wrap == o.wrap && align == o.align && text == o.text && ownFont == o.ownFont;
+            return font == o.font && size == o.size && width == o.width && wrap == o.wrap && align == o.align && text == o.text;
         }
         friend size_t qHash(const SetKey &k, size_t seed = 0)
         {
-            return qHashMulti(seed, k.text, k.ownFont, k.font, k.width, k.wrap, k.align);
+            return qHashMulti(seed, k.text, k.font, k.size, k.width, k.wrap, k.align);
         }
     };
-    QHash<SetKey, std::shared_ptr<const SetText>> m_set;
+    QHash<SetKey, SetText::Ptr> m_set;
     std::vector<std::optional<QFont>> m_fonts;
     Page *m_page = nullptr;
     QHash<QString, int> m_fields;

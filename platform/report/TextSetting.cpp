@@ -1,11 +1,14 @@
 #include "platform/report/TextSetting.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <cmath>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QTextOption>
+#include <vector>
 
 namespace vt::report {
 
@@ -26,16 +29,37 @@ QPaintDevice *settingDevice()
 }
 
 // The space between two lines of a font as set: read once a font, as a
-// run sets thousands of texts in a handful of fonts.
+// run sets thousands of texts in a handful of fonts (a run's fonts are the
+// same objects, found at once).
 double settingLeading(const QFont &font)
 {
-    thread_local QHash<QFont, double> known;
-    const auto it = known.constFind(font);
-    if (it != known.cend())
-        return *it;
-    const double leading = settingLeading(font);
-    known.insert(font, leading);
+    thread_local std::vector<std::pair<QFont, double>> known;
+    for (const auto &k : known)
+        if (k.first == font)
+            return k.second;
+    if (known.size() >= 64)
+        known.clear();
+    const double leading = QFontMetricsF(font, settingDevice()).leading();
+    known.emplace_back(font, leading);
     return leading;
+}
+
+// A layout's figure (a QFixed, 64ths of a pixel) as kept.
+qint32 fixed(qreal v) { return qint32(std::lround(v * 64)); }
+
+// The font of a glyph run, one shared for every run in the same face and
+// size: a run's own font is a copy of its own.
+QRawFont keptFont(const QRawFont &font)
+{
+    thread_local std::vector<QRawFont> kept;
+    for (const QRawFont &k : kept)
+        if (k == font)
+            return k;
+    // A bound on what is held: a run sets texts in a handful of fonts.
+    if (kept.size() >= 64)
+        kept.clear();
+    kept.push_back(font);
+    return font;
 }
 
 QString shownText(QString text)
@@ -95,18 +119,18 @@ QFont settingFont(const ControlFont &cf, double size)
     return f;
 }
 
-SetText::SetText(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align)
-    : m_layout(shownText(text), font, settingDevice())
+SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align)
 {
+    QTextLayout layout(shownText(text), font, settingDevice());
     QTextOption option(align & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    m_layout.setTextOption(option);
-    const double leading = QFontMetricsF(font, settingDevice()).leading();
+    layout.setTextOption(option);
+    const double leading = settingLeading(font);
     double y = 0;
-    m_layout.beginLayout();
-    const QString shown = m_layout.text();
+    layout.beginLayout();
+    const QString shown = layout.text();
     const double width = qMax(0.0, widthMm) * kPxPerMm;
-    for (QTextLine l = m_layout.createLine(); l.isValid(); l = m_layout.createLine()) {
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
         l.setLineWidth(width);
         if (wrap)
             if (const int end = separatorEnd(shown, l.textStart(), l.textLength()); end > 0)
@@ -116,32 +140,129 @@ SetText::SetText(const QString &text, const QFont &font, double widthMm, bool wr
         l.setPosition(QPointF(0, y));
         y += l.height();
     }
-    m_layout.endLayout();
+    layout.endLayout();
+
+    // Keep the lines and their glyphs as placed, in one block; the layout goes.
+    const int lineCount = layout.lineCount();
+    QVarLengthArray<QList<QGlyphRun>, 4> runs(lineCount);
+    qsizetype glyphCount = 0, runCount = 0;
+    for (int i = 0; i < lineCount; ++i) {
+        runs[i] = layout.lineAt(i).glyphRuns();
+        runCount += runs[i].size();
+        for (const QGlyphRun &r : std::as_const(runs[i]))
+            glyphCount += r.glyphIndexes().size();
+    }
+    static_assert(sizeof(SetText) % alignof(Run) == 0 && sizeof(Run) % alignof(Line) == 0
+                  && sizeof(Line) % alignof(Glyph) == 0);
+    void *block = ::operator new(sizeof(SetText) + size_t(runCount) * sizeof(Run) + size_t(lineCount) * sizeof(Line)
+                                 + size_t(glyphCount) * sizeof(Glyph));
+    SetText *set = new (block) SetText(quint32(lineCount), quint32(runCount), quint32(glyphCount), shown, font);
+    set->m_width = fixed(width);
+    set->m_align = quint16(align & Qt::AlignHorizontal_Mask);
+    set->m_wrap = wrap;
+    Line *lines = set->lines();
+    Glyph *glyphs = set->glyphs();
+    Run *kept = set->runs();
+    quint32 g = 0, k = 0;
+    for (int i = 0; i < lineCount; ++i) {
+        const QTextLine l = layout.lineAt(i);
+        for (const QGlyphRun &r : std::as_const(runs[i])) {
+            const QList<quint32> indexes = r.glyphIndexes();
+            const QList<QPointF> positions = r.positions();
+            for (qsizetype n = 0; n < indexes.size(); ++n)
+                glyphs[g++] = {indexes[n], float(positions[n].x()), float(positions[n].y())};
+            new (&kept[k++]) Run{keptFont(r.rawFont()), g, quint32(r.flags().toInt())};
+            set->m_decorated = set->m_decorated || r.overline() || r.underline() || r.strikeOut();
+        }
+        new (&lines[i]) Line{fixed(l.y()), fixed(l.height()), fixed(l.naturalTextWidth()), l.textStart(), l.textLength(), k};
+    }
+    return Ptr(set);
 }
 
-double SetText::lineTop(int i) const { return m_layout.lineAt(i).y() / kPxPerMm; }
-
-double SetText::lineBottom(int i) const
+SetText::~SetText()
 {
-    const QTextLine l = m_layout.lineAt(i);
-    return (l.y() + l.height()) / kPxPerMm;
+    Run *r = runs();
+    for (quint32 i = 0; i < m_runs; ++i)
+        r[i].~Run();
 }
+
+double SetText::lineTop(int i) const { return lines()[i].y / 64.0 / kPxPerMm; }
+
+double SetText::lineBottom(int i) const { return (lines()[i].y + lines()[i].height) / 64.0 / kPxPerMm; }
 
 double SetText::naturalWidth() const
 {
-    double w = 0;
-    for (int i = 0; i < m_layout.lineCount(); ++i)
-        w = qMax(w, m_layout.lineAt(i).naturalTextWidth());
-    return w / kPxPerMm;
+    qint32 w = 0;
+    for (quint32 i = 0; i < m_lines; ++i)
+        w = qMax(w, lines()[i].width);
+    return w / 64.0 / kPxPerMm;
+}
+
+// The glyphs of count lines from line first on, with the text's top-left
+// at `at` on a painter in the setting's pixels.
+void SetText::drawRange(QPainter &painter, QPointF at, int first, int count) const
+{
+    const int last = qMin(first + count, lineCount());
+    if (first < 0 || first >= last)
+        return;
+    const QPaintEngine *engine = painter.paintEngine();
+    if (m_decorated || !engine || (engine->type() != QPaintEngine::Raster && engine->type() != QPaintEngine::Pdf)) {
+        layOutAgain(painter, at, first, last);
+        return;
+    }
+    QVarLengthArray<quint32, 64> indexes;
+    QVarLengthArray<QPointF, 64> positions;
+    QGlyphRun run;
+    const Line *line = lines();
+    const Run *run0 = runs();
+    const Glyph *glyph0 = glyphs();
+    const quint32 runEnd = line[last - 1].runEnd;
+    for (quint32 r = first > 0 ? line[first - 1].runEnd : 0; r < runEnd; ++r) {
+        const quint32 from = r > 0 ? run0[r - 1].glyphEnd : 0, to = run0[r].glyphEnd;
+        if (to == from)
+            continue;
+        const qsizetype n = qsizetype(to - from);
+        indexes.resize(n);
+        positions.resize(n);
+        for (qsizetype k = 0; k < n; ++k) {
+            const Glyph &glyph = glyph0[from + quint32(k)];
+            indexes[k] = glyph.index;
+            positions[k] = QPointF(glyph.x, glyph.y);
+        }
+        run.setRawFont(run0[r].font);
+        run.setFlags(QGlyphRun::GlyphRunFlags::fromInt(int(run0[r].flags)));
+        run.setRawData(indexes.constData(), positions.constData(), int(n));
+        painter.drawGlyphRun(at, run);
+    }
+}
+
+// The kept lines laid out again as they stood (each its own characters,
+// at its own height, in the box's width and alignment) and drawn by the
+// layout: its decorations are the layout's own, and an engine reading
+// characters gets them.
+void SetText::layOutAgain(QPainter &painter, QPointF at, int first, int last) const
+{
+    QTextLayout layout(m_text, m_font, settingDevice());
+    QTextOption option{Qt::Alignment(m_align)};
+    // Wrapping as set: a line then ends after its own characters.
+    option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < last; ++i) {
+        QTextLine l = layout.createLine();
+        if (!l.isValid())
+            break;
+        l.setNumColumns(lines()[i].length, m_width / 64.0);
+        l.setPosition(QPointF(0, lines()[i].y / 64.0));
+    }
+    layout.endLayout();
+    for (int i = first; i < last && i < layout.lineCount(); ++i)
+        layout.lineAt(i).draw(&painter, at);
 }
 
 void SetText::draw(QPainter &painter, QPointF topLeft, double pxPerMm) const
 {
-    painter.save();
-    painter.translate(topLeft * pxPerMm);
-    painter.scale(pxPerMm / kPxPerMm, pxPerMm / kPxPerMm);
-    m_layout.draw(&painter, QPointF(0, 0));
-    painter.restore();
+    drawLines(painter, topLeft, pxPerMm, 0, lineCount());
 }
 
 void SetText::drawLinesSet(QPainter &painter, QPointF topLeft, int first, int count) const
@@ -150,27 +271,17 @@ void SetText::drawLinesSet(QPainter &painter, QPointF topLeft, int first, int co
     // lines drawn from a later one land where a setting of those lines alone
     // puts them, to the bit.
     const QPointF at(std::round(topLeft.x() * kPxPerMm * 64) / 64, std::round(topLeft.y() * kPxPerMm * 64) / 64);
-    if (first == 0 && count == lineCount()) {
-        m_layout.draw(&painter, at);
-        return;
-    }
-    const double shift = first < lineCount() ? m_layout.lineAt(first).y() : 0;
-    for (int i = first; i < first + count && i < lineCount(); ++i)
-        m_layout.lineAt(i).draw(&painter, at - QPointF(0, shift));
+    const double shift = first > 0 && first < lineCount() ? lines()[first].y / 64.0 : 0;
+    drawRange(painter, at - QPointF(0, shift), first, count);
 }
 
 void SetText::drawLines(QPainter &painter, QPointF topLeft, double pxPerMm, int first, int count) const
 {
-    if (first == 0 && count == lineCount()) {
-        draw(painter, topLeft, pxPerMm);
-        return;
-    }
     painter.save();
     painter.translate(topLeft * pxPerMm);
     painter.scale(pxPerMm / kPxPerMm, pxPerMm / kPxPerMm);
-    const double shift = first < lineCount() ? m_layout.lineAt(first).y() : 0;
-    for (int i = first; i < first + count && i < lineCount(); ++i)
-        m_layout.lineAt(i).draw(&painter, QPointF(0, -shift));
+    const double shift = first > 0 && first < lineCount() ? lines()[first].y / 64.0 : 0;
+    drawRange(painter, QPointF(0, -shift), first, count);
     painter.restore();
 }
 

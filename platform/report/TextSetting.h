@@ -8,8 +8,8 @@
 #include <QFont>
 #include <QPointF>
 #include <QString>
-#include <QTextLayout>
-#include <memory>
+#include <QRawFont>
+#include <QSharedData>
 
 class QPainter;
 
@@ -24,19 +24,28 @@ QFont settingFont(const ControlFont &cf, double size);
 
 // A text set for a box: wrapped between words (anywhere in a word longer
 // than the line), or, unwrapped, one line for each of its own lines.
-class SetText {
+// What is kept is its lines and their glyphs where the layout placed them,
+// in one block, not the layout itself: a run keeps a setting for each of
+// thousands of texts, and a layout holds all of its shaping. Screens and PDF
+// (printers too) draw the glyphs; a paint engine that reads characters
+// rather than glyphs, and an underlined or struck-out text, get the kept
+// lines laid out again, each where it stood.
+class SetText : public QSharedData {
 public:
-    SetText(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align = Qt::AlignLeft);
+    using Ptr = QExplicitlySharedDataPointer<const SetText>;
+    static Ptr make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align = Qt::AlignLeft);
     SetText(const SetText &) = delete;
     SetText &operator=(const SetText &) = delete;
+    ~SetText();
+    static void operator delete(void *p) { ::operator delete(p); }
 
-    int lineCount() const { return m_layout.lineCount(); }
+    int lineCount() const { return int(m_lines); }
     // Millimetres from the first line's top.
     double lineTop(int i) const;
     double lineBottom(int i) const;
     // The line's characters in the text.
-    int lineStart(int i) const { return m_layout.lineAt(i).textStart(); }
-    int lineLength(int i) const { return m_layout.lineAt(i).textLength(); }
+    int lineStart(int i) const { return lines()[i].start; }
+    int lineLength(int i) const { return lines()[i].length; }
     double height() const { return lineCount() ? lineBottom(lineCount() - 1) : 0; }
     // The widest line as set, in millimetres.
     double naturalWidth() const;
@@ -52,7 +61,39 @@ public:
     void drawLinesSet(QPainter &painter, QPointF topLeft, int first, int count) const;
 
 private:
-    QTextLayout m_layout;
+    // Measures in the layout's own 64ths of a pixel, so they are its figures.
+    struct Line {
+        qint32 y = 0, height = 0, width = 0;
+        qint32 start = 0, length = 0;
+        quint32 runEnd = 0; // its runs end before this one
+    };
+    struct Run {
+        QRawFont font;
+        quint32 glyphEnd = 0; // its glyphs end before this one
+        quint32 flags = 0;    // QGlyphRun::GlyphRunFlags
+    };
+    struct Glyph {
+        quint32 index = 0;
+        float x = 0, y = 0; // pixels from the text's top-left
+    };
+    SetText(quint32 lines, quint32 runs, quint32 glyphs, const QString &text, const QFont &font)
+        : m_lines(lines), m_runs(runs), m_glyphs(glyphs), m_text(text), m_font(font)
+    {
+    }
+    // The block after this header: runs, lines, glyphs.
+    Run *runs() const { return reinterpret_cast<Run *>(const_cast<char *>(reinterpret_cast<const char *>(this)) + sizeof(SetText)); }
+    Line *lines() const { return reinterpret_cast<Line *>(runs() + m_runs); }
+    Glyph *glyphs() const { return reinterpret_cast<Glyph *>(lines() + m_lines); }
+    void drawRange(QPainter &painter, QPointF at, int first, int count) const;
+    void layOutAgain(QPainter &painter, QPointF at, int first, int last) const;
+
+    quint32 m_lines = 0, m_runs = 0, m_glyphs = 0;
+    qint32 m_width = 0;     // the box, 64ths of a pixel
+    quint16 m_align = 0;    // horizontal
+    bool m_wrap = false;
+    bool m_decorated = false;
+    QString m_text;         // as laid out (shares the item's text)
+    QFont m_font;
 };
 
 // Lines of a text as the engine set them when it measured the text's box,
@@ -60,11 +101,11 @@ private:
 // again, costs no second setting. A text cut over two pages keeps one
 // setting, each part its own lines of it.
 struct SetLines {
-    std::shared_ptr<const SetText> set;
+    SetText::Ptr set;
     int first = 0;
     int count = 0;
 
-    static SetLines all(std::shared_ptr<const SetText> set)
+    static SetLines all(SetText::Ptr set)
     {
         const int n = set ? set->lineCount() : 0;
         return {std::move(set), 0, n};

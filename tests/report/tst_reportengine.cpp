@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -74,6 +75,9 @@ private slots:
     void sameLinesAtEveryResolution_data();
     void sameLinesAtEveryResolution();
     void textsDrawnAsMeasured();
+    void equalTextsShareOneSetting();
+    void keptSettingDrawsItsLayout_data();
+    void keptSettingDrawsItsLayout();
 
 private:
     db::Connection m_db;
@@ -690,19 +694,19 @@ void TestReportEngine::longWordsBreakAtSeparators()
     QFETCH(bool, separated);
     report::ControlFont cf;
     cf.size = 8;
-    const report::SetText set(text, report::settingFont(cf, cf.size), width, true);
-    QVERIFY(set.lineCount() > 1);
+    const report::SetText::Ptr set = report::SetText::make(text, report::settingFont(cf, cf.size), width, true);
+    QVERIFY(set->lineCount() > 1);
     QString joined;
-    for (int i = 0; i < set.lineCount(); ++i) {
-        const QString line = text.mid(set.lineStart(i), set.lineLength(i));
+    for (int i = 0; i < set->lineCount(); ++i) {
+        const QString line = text.mid(set->lineStart(i), set->lineLength(i));
         joined += line;
-        if (separated && i + 1 < set.lineCount()) {
+        if (separated && i + 1 < set->lineCount()) {
             const QChar last = line.trimmed().back();
             QVERIFY2(QStringLiteral(",/；:").contains(last) || line.endsWith(u' '), qPrintable(line));
         }
     }
     QCOMPARE(joined, text);
-    QVERIFY2(set.naturalWidth() <= width + 0.01, qPrintable(QString::number(set.naturalWidth())));
+    QVERIFY2(set->naturalWidth() <= width + 0.01, qPrintable(QString::number(set->naturalWidth())));
 }
 
 // Wrapped texts laid out by the engine come out whole, each in its box, on
@@ -815,6 +819,142 @@ void TestReportEngine::textsDrawnAsMeasured()
             };
             QVERIFY2(painted(*r.document) == painted(fresh), qPrintable(QStringLiteral("page %1 at %2 dpi").arg(p + 1).arg(dpi)));
         }
+    }
+}
+
+// Equal texts in equal boxes and fonts share one setting, each drawn at its
+// own place; the same figure in another font, or made smaller from another
+// font, is set on its own.
+void TestReportEngine::equalTextsShareOneSetting()
+{
+    using report::ControlKind;
+    report::Layout l;
+    l.detail.height = 6;
+    const QString figure = QStringLiteral("1,234,567,890.12");
+    for (int i = 0; i < 4; ++i) {
+        // A plain pair and a bold pair, each figure too wide for its box.
+        report::Control c = test::textControl(ControlKind::Field, QStringLiteral("A%1").arg(i), 10 + i * 40, 0, 12, 5, QStringLiteral("a"));
+        c.font.size = 9;
+        c.font.bold = i >= 2;
+        c.align = Qt::AlignRight | Qt::AlignVCenter;
+        l.detail.controls.push_back(c);
+    }
+    report::MemoryRowSource rows({QStringLiteral("a")}, {{figure}, {figure}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    QList<const report::PageItem *> items;
+    for (const report::PageItem &it : r.document->pages.front().items)
+        if (it.kind == report::PageItem::Text)
+            items << &it;
+    QCOMPARE(items.size(), 8);
+    for (const report::PageItem *it : items) {
+        QVERIFY(!it->lines.isNull());
+        QVERIFY2(r.document->fonts[it->font].size < 9, "the figure is set smaller to fit");
+    }
+    QVERIFY(items[0]->lines.set == items[1]->lines.set && items[0]->lines.set == items[4]->lines.set);
+    QVERIFY(items[2]->lines.set == items[3]->lines.set && items[2]->lines.set == items[7]->lines.set);
+    QVERIFY(items[0]->lines.set != items[2]->lines.set);
+    QVERIFY(items[0]->rect.left() != items[1]->rect.left() && items[0]->rect.top() != items[4]->rect.top());
+    // Each drawn where its item stands, as a painter setting it afresh draws it.
+    report::Document fresh = *r.document;
+    for (report::PageItem &it : fresh.pages.front().items)
+        it.lines = {};
+    const auto painted = [](const report::Document &doc) {
+        const double pxPerMm = 300 / 25.4;
+        QImage img(QSize(int(doc.pageSize.width() * pxPerMm), int(40 * pxPerMm)), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        report::paintPage(painter, doc, 0, pxPerMm);
+        painter.end();
+        return img;
+    };
+    QVERIFY(painted(*r.document) == painted(fresh));
+}
+
+// A setting keeps its lines' glyphs, not the layout that placed them: what
+// it draws, whole or from a later line on, is what that layout draws, to
+// the pixel, at any resolution; underlines and strike-outs included.
+void TestReportEngine::keptSettingDrawsItsLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<int>("decoration"); // 1 underline, 2 strike-out
+    QTest::addColumn<int>("first");
+    QTest::newRow("a figure, right") << "1,234,567.89" << 30.0 << false << int(Qt::AlignRight) << 0 << 0;
+    QTest::newRow("a name, centred, underlined") << "上海远航国际贸易有限公司 O'Neil" << 60.0 << false << int(Qt::AlignHCenter) << 1
+                                                 << 0;
+    QTest::newRow("wrapped, mixed scripts")
+        << "应收 CNY 12,345.60；应收 USD 1,603.30；应收 EUR 88.10；DOCUMENTATION AND CUSTOMS CLEARANCE FEE" << 40.0 << true
+        << int(Qt::AlignLeft) << 0 << 0;
+    QTest::newRow("wrapped, from its third line, struck out")
+        << "SHANGHAI OCEANIC INTERNATIONAL FREIGHT FORWARDING CO., LIMITED ROOM 1203 NO. 88 EAST ZHONGSHAN ROAD" << 30.0
+        << true << int(Qt::AlignLeft) << 2 << 2;
+    QTest::newRow("justified lines") << "THE GOODS ARE RECEIVED IN APPARENT GOOD ORDER AND CONDITION 货物外表状况良好" << 45.0 << true
+                                     << int(Qt::AlignJustify) << 0 << 1;
+    QTest::newRow("own lines") << "第一行 LINE ONE\n第二行 LINE TWO\n第三行" << 50.0 << false << int(Qt::AlignRight) << 0 << 1;
+}
+
+void TestReportEngine::keptSettingDrawsItsLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(bool, wrap);
+    QFETCH(int, align);
+    QFETCH(int, decoration);
+    QFETCH(int, first);
+    report::ControlFont cf;
+    cf.size = 9;
+    cf.underline = decoration == 1;
+    cf.strikeOut = decoration == 2;
+    const QFont font = report::settingFont(cf, cf.size);
+    const report::SetText::Ptr set = report::SetText::make(text, font, width, wrap, Qt::Alignment(align));
+    QVERIFY(set->lineCount() > first);
+    const int count = set->lineCount() - first;
+
+    // The layout the setting came from: the same lines at the same places.
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(int(report::kSettingDpi / 0.0254 + 0.5));
+    device.setDotsPerMeterY(int(report::kSettingDpi / 0.0254 + 0.5));
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font, &device);
+    QTextOption option(Qt::Alignment(align) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < set->lineCount(); ++i) {
+        QTextLine l = layout.createLine();
+        QVERIFY(l.isValid());
+        l.setNumColumns(set->lineLength(i), width * report::kSettingPxPerMm);
+        l.setPosition(QPointF(0, set->lineTop(i) * report::kSettingPxPerMm));
+        QCOMPARE(l.textStart(), set->lineStart(i));
+    }
+    layout.endLayout();
+
+    for (const double dpi : {96.0, 300.0, 600.0}) {
+        const double pxPerMm = dpi / 25.4;
+        const QPointF at(3.3, 2.1);
+        const auto image = [&](const auto &paint) {
+            QImage img(QSize(int((width + 8) * pxPerMm), int((set->height() + 6) * pxPerMm)), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setPen(Qt::black);
+            paint(p);
+            p.end();
+            return img;
+        };
+        const QImage kept = image([&](QPainter &p) { set->drawLines(p, at, pxPerMm, first, count); });
+        const QImage laid = image([&](QPainter &p) {
+            p.translate(at * pxPerMm);
+            p.scale(pxPerMm / report::kSettingPxPerMm, pxPerMm / report::kSettingPxPerMm);
+            const double shift = layout.lineAt(first).y();
+            for (int i = first; i < set->lineCount(); ++i)
+                layout.lineAt(i).draw(&p, QPointF(0, -shift));
+        });
+        QVERIFY2(kept != image([](QPainter &) {}), "something is drawn");
+        QVERIFY2(kept == laid, qPrintable(QStringLiteral("at %1 dpi").arg(dpi)));
     }
 }
 

@@ -146,7 +146,7 @@ inline QStringList textsOutsideTheirBoxes(const report::Document &doc)
             // The lines the engine kept for the painters, else as a painter sets them.
             report::SetLines set = it.lines;
             if (set.isNull())
-                set = report::SetLines::all(std::make_shared<const report::SetText>(
+                set = report::SetLines::all(report::SetText::make(
                     doc.itemText(it), report::settingFont(cf, cf.size), it.rect.width(), it.flags & report::PageItem::WordWrap));
             const double width = set.set->naturalWidth(), height = set.height();
             if (width > it.rect.width() + 0.5 || height > it.rect.height() + 0.6)
