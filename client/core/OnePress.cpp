@@ -703,7 +703,11 @@ ShownRow ShownRecordRow(const Record &loaded, const QString &name)
         const auto &c = def.columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
             continue;
-        shown.fields.push_back({c.caption.isEmpty() ? c.name : c.caption, QStringLiteral("r.") + c.name, loaded.value(i)});
+        ShownField f{c.caption.isEmpty() ? c.name : c.caption, QStringLiteral("r.") + c.name, loaded.value(i)};
+        // Compared as the server wrote it when the window read it, by the
+        // column's own equality: a time to its microsecond, NULL apart from ''.
+        f.stored = loaded.storedAsRead(i, f.seen, f.storedNull);
+        shown.fields.push_back(f);
     }
     return shown;
 }

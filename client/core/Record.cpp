@@ -437,6 +437,24 @@ void Record::takeSnapshot()
     m_pending.clear();
 }
 
+bool Record::storedAsRead(int column, QString &text, bool &isNull) const
+{
+    if (m_readAt == 0 || column < 0 || column >= int(m_values.size()) || m_def->columns[size_t(column)].has(NotLoaded))
+        return false;
+    // Still the copy that read gave, and the value as read.
+    if (snapshotTime() != m_readAt || isChanged(column))
+        return false;
+    for (const ReadAs &r : m_readAs)
+        if (r.column == column) {
+            text = r.text;
+            isNull = r.isNull;
+            return true;
+        }
+    text = m_values[size_t(column)];
+    isNull = false;
+    return true;
+}
+
 quint64 Record::snapshotTime(bool *bySave) const
 {
     if (bySave)
@@ -484,15 +502,27 @@ bool Record::Db2Obj(const db::Recordset &rs)
 {
     if (rs.bof() || rs.eof())
         return false;
+    m_readAs.clear();
+    const db::RowImage image = rs.row(rs.position());
     for (int i = 0; i < int(m_values.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
-        if (!c.has(NotLoaded))
-            m_values[size_t(i)] = textOf(rs.value(c.name));
+        if (c.has(NotLoaded))
+            continue;
+        m_values[size_t(i)] = textOf(rs.value(c.name));
+        // The server's own text of it: a time to its microsecond, NULL.
+        const int f = rs.fieldIndex(c.name);
+        if (f < 0 || image.isNull())
+            continue;
+        const bool null = image.cellIsNull(f);
+        const QString text = null ? QString() : QString::fromUtf8(image.cell(f));
+        if (null || text != m_values[size_t(i)])
+            m_readAs.push_back({i, text, null});
     }
     // What was read is what is stored, whatever becomes of a transaction.
     m_saved = m_values;
     m_hasSnapshot = true;
     m_savedAt = snapshotTick();
+    m_readAt = m_savedAt;
     m_savedBySave = false;
     m_pending.clear();
     return true;

@@ -1941,17 +1941,36 @@ private slots:
     // 客户投诉处理's 删除 acts on the complaint as the window loaded it.
     void complaintWindowDelete_data()
     {
+        QTest::addColumn<QString>("shape"); // the row as imports leave it, before the window loads it
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // the complaint's sc
-        QTest::newRow("删除 / shown field") << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?" << "投诉内容 货物破损 → 改了"
-                                        << "0";
-        QTest::newRow("删除 / voided") << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
-        QTest::newRow("删除 / removed") << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
-        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "1";
+        const QString none = QStringLiteral("SELECT ?::text");
+        QTest::newRow("删除 / shown field") << none << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?"
+                                        << "投诉内容 货物破损 → 改了" << "0";
+        QTest::newRow("删除 / voided") << none << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
+        QTest::newRow("删除 / removed") << none << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
+        QTest::newRow("删除 / unchanged") << none << none << "删除成功" << "1";
+        // Compared as stored, by each column's own equality: a time to its
+        // microsecond, NULL apart from '', trailing blanks kept, case
+        // ignored only where the column ignores it.
+        const QString imported = QStringLiteral("UPDATE d_khtscl SET tssj = '2026-12-17 16:29:24.752959', tslxrxx = NULL, "
+                                                "khmc = 'Jia Trade  ', tsnr = 'damaged' WHERE tscode = ?");
+        QTest::newRow("删除 / imported, unchanged") << imported << none << "删除成功" << "1";
+        QTest::newRow("删除 / imported, time within a millisecond")
+            << imported << "UPDATE d_khtscl SET tssj = '2026-12-17 16:29:24.753300' WHERE tscode = ?" << "投诉时间" << "0";
+        QTest::newRow("删除 / imported, NULL made empty")
+            << imported << "UPDATE d_khtscl SET tslxrxx = '' WHERE tscode = ?" << "投诉联系人信息" << "0";
+        QTest::newRow("删除 / imported, blanks dropped")
+            << imported << "UPDATE d_khtscl SET khmc = 'Jia Trade' WHERE tscode = ?" << "客户名称" << "0";
+        QTest::newRow("删除 / imported, case of a case-blind column")
+            << imported << "UPDATE d_khtscl SET khmc = 'JIA TRADE  ' WHERE tscode = ?" << "删除成功" << "1";
+        QTest::newRow("删除 / imported, case of a text column")
+            << imported << "UPDATE d_khtscl SET tsnr = 'Damaged' WHERE tscode = ?" << "投诉内容 damaged → Damaged" << "0";
     }
     void complaintWindowDelete()
     {
+        QFETCH(QString, shape);
         QFETCH(QString, otherDesk);
         QFETCH(QString, said);
         QFETCH(QString, stored);
@@ -1962,11 +1981,12 @@ private slots:
                         {code}));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
                         {complaint, code}));
+        QVERIFY(feeExec(shape, {complaint}));
         basedata::FrmKHTSCL w;
         w.SCode = complaint;
         w.IsNew = false;
         w.start();
-        QCOMPARE(w.form()->TxtTSNR->text(), QStringLiteral("货物破损"));
+        QCOMPARE(w.form()->TxtTSNR->text(), feeValue(QStringLiteral("SELECT tsnr FROM d_khtscl WHERE tscode = ?"), {complaint}));
         db::Connection other;
         QVERIFY(other.open(core::Db().params()));
         QVERIFY2(other.execute(otherDesk, {complaint}), qPrintable(other.lastError().message));
