@@ -275,6 +275,8 @@ public:
 
     // The key column values joined without separator, as a collection key.
     QString keyText() const;
+    // The key column values, in key order, as held (never trimmed).
+    QStringList keyValues() const;
     // Whether a column differs from the values as loaded or last saved.
     bool isChanged(int column) const;
     bool hasSnapshot() const { return savedValues() != nullptr; }
