@@ -1,4 +1,5 @@
 #include "client/core/OnePress.h"
+#include "client/core/DeskWrites.h"
 
 #include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
@@ -54,6 +55,32 @@ struct StoredRow {
     QList<bool> nulls;
     QStringList types; // the server's type of each field; empty when read by readShown
 };
+
+// Whether a field shows what these columns of the row's own table hold: a
+// column of them, or an expression over the row's own columns alone that
+// reads one of them (a price shown with its currency). An expression that
+// reads another table is not attributed.
+bool writtenBy(const QStringList &columns, const QString &alias, const ShownField &f)
+{
+    if (f.namedOnly)
+        return false;
+    const QString e = f.expression.trimmed();
+    static const QRegularExpression qualified(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*([A-Za-z_][A-Za-z0-9_]*)\\b"));
+    static const QRegularExpression reads(QStringLiteral("\\b(SELECT|FROM|JOIN)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (reads.match(e).hasMatch())
+        return false;
+    for (auto m = qualified.globalMatch(e); m.hasNext();)
+        if (m.next().captured(1).compare(alias, Qt::CaseInsensitive) != 0)
+            return false;
+    // The names it reads, quoted text and function names left out.
+    QString bare = e;
+    bare.replace(QRegularExpression(QStringLiteral("'[^']*'")), QStringLiteral(" "));
+    static const QRegularExpression name(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*\\()"));
+    for (auto m = name.globalMatch(bare); m.hasNext();)
+        if (columns.contains(m.next().captured(1).toLower()))
+            return true;
+    return false;
+}
 
 // Whether a field is a stamp of its table (who saved, when): the record
 // class declares its stamps once; a save moves them, no compare reads them.
@@ -435,11 +462,15 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
                                               ? row.goneText
                                               : QStringLiteral("%1 已被其他用户删除，%2").arg(row.name, kNotDone));
     if (row.version.isEmpty() || row.version != stored.version) {
+        // This desk's own commits since it showed the row are its own, not
+        // another desk's: a column they wrote counts while the row is as
+        // they left it.
+        const std::optional<QStringList> own = OwnWrittenColumns(row.table, row.keyValues, stored.version);
         // A state another desk moved is said as its command: "已被其他用户确认".
         QStringList changed, named, namedCaptions, commands;
         for (int i = 0; i < int(row.fields.size()); ++i) {
             const ShownField &f = row.fields[size_t(i)];
-            if (isStamp(row.table, f.expression))
+            if (isStamp(row.table, f.expression) || (own && writtenBy(*own, row.alias, f)))
                 continue;
             const QString now = stored.values.value(i);
             // As stored where the list read the value, by the column's own
@@ -703,7 +734,11 @@ ShownRow ShownRecordRow(const Record &loaded, const QString &name)
         const auto &c = def.columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
             continue;
-        shown.fields.push_back({c.caption.isEmpty() ? c.name : c.caption, QStringLiteral("r.") + c.name, loaded.value(i)});
+        ShownField f{c.caption.isEmpty() ? c.name : c.caption, QStringLiteral("r.") + c.name, loaded.value(i)};
+        // Compared as the server wrote it when the window read it, by the
+        // column's own equality: a time to its microsecond, NULL apart from ''.
+        f.stored = loaded.storedAsRead(i, f.seen, f.storedNull);
+        shown.fields.push_back(f);
     }
     return shown;
 }

@@ -1,4 +1,5 @@
 #include "client/core/Record.h"
+#include "client/core/DeskWrites.h"
 
 #include "client/core/CheckData.h"
 #include "client/core/GridLines.h"
@@ -18,6 +19,26 @@
 namespace vt::core {
 
 namespace {
+// The key values of the filters when they name the whole key and nothing
+// else; empty otherwise.
+QStringList keyOfFilters(const TableDef &def, const Record::ColumnValues &filters)
+{
+    if (def.keys.empty() || filters.size() != def.keys.size())
+        return {};
+    QStringList out;
+    for (int k : def.keys) {
+        bool found = false;
+        for (const auto &[column, value] : filters)
+            if (column.compare(def.columns[size_t(k)].name, Qt::CaseInsensitive) == 0) {
+                out << value;
+                found = true;
+                break;
+            }
+        if (!found)
+            return {};
+    }
+    return out;
+}
 
 // Today's date by the server's clock, so every workstation agrees; the
 // client's date when there is no connection. A window builds several
@@ -437,6 +458,24 @@ void Record::takeSnapshot()
     m_pending.clear();
 }
 
+bool Record::storedAsRead(int column, QString &text, bool &isNull) const
+{
+    if (m_readAt == 0 || column < 0 || column >= int(m_values.size()) || m_def->columns[size_t(column)].has(NotLoaded))
+        return false;
+    // Still the copy that read gave, and the value as read.
+    if (snapshotTime() != m_readAt || isChanged(column))
+        return false;
+    for (const ReadAs &r : m_readAs)
+        if (r.column == column) {
+            text = r.text;
+            isNull = r.isNull;
+            return true;
+        }
+    text = m_values[size_t(column)];
+    isNull = false;
+    return true;
+}
+
 quint64 Record::snapshotTime(bool *bySave) const
 {
     if (bySave)
@@ -484,15 +523,27 @@ bool Record::Db2Obj(const db::Recordset &rs)
 {
     if (rs.bof() || rs.eof())
         return false;
+    m_readAs.clear();
+    const db::RowImage image = rs.row(rs.position());
     for (int i = 0; i < int(m_values.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
-        if (!c.has(NotLoaded))
-            m_values[size_t(i)] = textOf(rs.value(c.name));
+        if (c.has(NotLoaded))
+            continue;
+        m_values[size_t(i)] = textOf(rs.value(c.name));
+        // The server's own text of it: a time to its microsecond, NULL.
+        const int f = rs.fieldIndex(c.name);
+        if (f < 0 || image.isNull())
+            continue;
+        const bool null = image.cellIsNull(f);
+        const QString text = null ? QString() : QString::fromUtf8(image.cell(f));
+        if (null || text != m_values[size_t(i)])
+            m_readAs.push_back({i, text, null});
     }
     // What was read is what is stored, whatever becomes of a transaction.
     m_saved = m_values;
     m_hasSnapshot = true;
     m_savedAt = snapshotTick();
+    m_readAt = m_savedAt;
     m_savedBySave = false;
     m_pending.clear();
     return true;
@@ -1141,6 +1192,14 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
     return false;
 }
 
+QStringList Record::keyValues() const
+{
+    QStringList out;
+    for (int k : m_def->keys)
+        out << m_values[size_t(k)];
+    return out;
+}
+
 bool Record::insertRow(Record &obj)
 {
     QStringList cols, marks;
@@ -1157,6 +1216,7 @@ bool Record::insertRow(Record &obj)
                   .arg(m_def->name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     if (!run(st))
         return false;
+    NoteRowWritten(*m_def, obj.keyValues(), {}, &obj);
     obj.takeSnapshot();
     return true;
 }
@@ -1199,8 +1259,10 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
                               written);
         if (!run(st))
             return false;
-        for (size_t k = from; k < to; ++k)
+        for (size_t k = from; k < to; ++k) {
+            NoteRowWritten(*m_def, objs[k]->keyValues(), {}, objs[k]);
             objs[k]->takeSnapshot();
+        }
     }
     return true;
 }
@@ -1258,6 +1320,7 @@ QString boundRowsSource(const QString &table)
 
 // A row's key as the server compares it (letter case ignored).
 QString foldedKey(const Record &r) { return r.keyText().trimmed().toCaseFolded(); }
+
 
 } // namespace
 
@@ -1388,6 +1451,11 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
             setError(kDeletedElsewhere, m_def->rowGoneSaveRefusal());
             return false;
         }
+        QStringList names;
+        for (int i : columns)
+            names << m_def->columns[size_t(i)].name;
+        for (const Record *r : group)
+            NoteRowWritten(*m_def, r->keyValues(), names, r);
     }
     for (const auto &r : rows)
         r.first->takeSnapshot();
@@ -1456,7 +1524,11 @@ bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refu
         st.params << m_def->softDeleteValue;
     }
     st.params << rowsJson(remove, keyColumns) << qlonglong(remove.size());
-    return run(st);
+    if (!run(st))
+        return false;
+    for (const Record *r : remove)
+        NoteRowWritten(*m_def, r->keyValues(), m_def->softDeleteColumn.isEmpty() ? QStringList() : QStringList{m_def->softDeleteColumn}, r);
+    return true;
 }
 
 bool Record::LockOwners(const std::vector<const Record *> &rows, int &refused)
@@ -1502,7 +1574,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
     // written only where the row still holds what this desk loaded, in the
     // update's own statement.
     const bool guarded = before != nullptr;
-    QStringList sets;
+    QStringList sets, writtenNames;
     SqlStatement st;
     std::vector<int> written;
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
@@ -1515,6 +1587,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         if (before && !stamped && sameColumnValue(*m_def, i, (*before)[size_t(i)], obj.m_values[size_t(i)]))
             continue;
         sets << c.name + QStringLiteral(" = ?");
+        writtenNames << c.name;
         st.params << obj.bindValue(i);
         if (guarded && !c.has(NotLoaded) && !c.has(SaveStamp) && c.type != ColumnType::Image)
             written.push_back(i);
@@ -1546,6 +1619,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         setError(kDeletedElsewhere, m_def->rowGoneRefusal());
         return false;
     }
+    NoteRowWritten(*m_def, keyValues(), writtenNames, &obj);
     obj.takeSnapshot();
     return true;
 }
@@ -1594,6 +1668,8 @@ bool Record::DeleteByID(const QStringList &keyValues)
         st.params = params;
         if (!run(st))
             return false;
+        NoteRowWritten(*m_def, conditions.size() == int(m_def->keys.size()) ? keyValues : QStringList(),
+                       m_def->softDeleteColumn.isEmpty() ? QStringList() : QStringList{m_def->softDeleteColumn}, this);
         if (!tx.commit())
             return failWithDbError();
         return true;
@@ -1709,6 +1785,10 @@ bool Record::UpdateWhere(const ColumnValues &values, const ColumnValues &filters
     if (!Db().execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_def->name, sets.join(QStringLiteral(", ")), where),
                       params, affected))
         return failWithDbError();
+    QStringList names;
+    for (const auto &v : values)
+        names << v.first;
+    NoteRowWritten(*m_def, keyOfFilters(*m_def, filters), names, this);
     return true;
 }
 
@@ -1742,6 +1822,7 @@ bool Record::DeleteWhere(const ColumnValues &filters, int *affected)
     }
     if (!Db().execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, where), params, affected))
         return failWithDbError();
+    NoteRowWritten(*m_def, keyOfFilters(*m_def, filters), {}, this);
     return true;
 }
 

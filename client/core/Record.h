@@ -275,6 +275,8 @@ public:
 
     // The key column values joined without separator, as a collection key.
     QString keyText() const;
+    // The key column values, in key order, as held (never trimmed).
+    QStringList keyValues() const;
     // Whether a column differs from the values as loaded or last saved.
     bool isChanged(int column) const;
     bool hasSnapshot() const { return savedValues() != nullptr; }
@@ -368,6 +370,11 @@ public:
     // Reads the current row into this object as stored: no validation, no
     // events, so a value the column list would refuse is kept, not replaced.
     bool Db2Obj(const db::Recordset &rs);
+    // A column as the server wrote it when this object read it (its full
+    // time, NULL apart from ''), while the object still holds that value
+    // as read: false when it was not read (a new or saved copy) or has
+    // changed since.
+    bool storedAsRead(int column, QString &text, bool &isNull) const;
     // Reads the row of this object's key as stored now into it (the copy
     // as loaded with it): how a save ends, its window showing the row as
     // stored. False when the row is gone (kDeletedElsewhere) or flagged
@@ -544,6 +551,16 @@ private:
     // The columns setSaveStamps set for the next save: written with it even
     // when the loaded copy holds the same value.
     std::vector<int> m_stamped;
+    // The columns whose text as the server wrote it is not the held text
+    // (a time's microseconds, NULL), as last read by Db2Obj; valid while
+    // the saved copy is that read.
+    struct ReadAs {
+        int column;
+        QString text;
+        bool isNull;
+    };
+    std::vector<ReadAs> m_readAs;
+    quint64 m_readAt = 0; // the snapshot time of that read; 0: none
 };
 
 // A column property of a record class: NAME() reads, setNAME(v) writes.

@@ -1,5 +1,6 @@
 #include "client/fees/FeeRecords.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "platform/spread/SpreadGrid.h"
 
@@ -616,6 +617,7 @@ bool bus_expense::DeleteByID(const QString &feeNo)
         }
         if (!Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {feeNo}))
             return failWithDbError();
+        core::NoteRowWritten(Table(), {feeNo}, {QStringLiteral("bDelFlag")});
         logStep(feeNo, QString(), ChangeWord::Delete);
         return true;
     });
@@ -634,6 +636,7 @@ bool bus_expense::DeleteWithWriteOffs(const QString &feeNo, const FeeSeen *seen)
                           {feeNo})
             || !Db().execute(QStringLiteral("UPDATE bus_expense SET apportionamount = 0 WHERE expenseid = ?"), {feeNo}))
             return failWithDbError();
+        core::NoteRowWritten(Table(), {feeNo}, {QStringLiteral("ApportionAmount")});
         return true;
     });
 }
@@ -794,6 +797,7 @@ bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag)
         if (!Db().execute(QStringLiteral("UPDATE bus_expense SET binvoice = ? WHERE expenseid = ?"),
                           {flag ? 1 : 0, feeNo}))
             return failWithDbError();
+        core::NoteRowWritten(Table(), {feeNo}, {QStringLiteral("bInvoice")});
         logStep(feeNo, flag ? QStringLiteral("进入发票") : QStringLiteral("取消进入发票"), ChangeWord::Invoice);
         return true;
     });
@@ -825,6 +829,8 @@ bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, c
                           {flag ? 1 : 0, validator, date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
                            feeNo}))
             return failWithDbError();
+        core::NoteRowWritten(Table(), {feeNo},
+                             {QStringLiteral("ValidateFlag"), QStringLiteral("Validator"), QStringLiteral("ValidateDate")});
         logStep(feeNo, QString(), ChangeWord::Confirm);
         return true;
     });
@@ -1074,6 +1080,9 @@ bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *se
         }
         if (!ok)
             return failWithDbError();
+        core::NoteRowWritten(Table(), {feeNo},
+                             flag != 0 ? QStringList{QStringLiteral("bAuditing")}
+                                       : QStringList{QStringLiteral("bAuditing"), QStringLiteral("ExpenseRemark")});
         logStep(feeNo, QString(), flag != 0 ? ChangeWord::Audit : ChangeWord::CancelAudit);
         return true;
     });

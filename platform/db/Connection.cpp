@@ -1076,6 +1076,7 @@ bool Connection::begin()
         return false;
     m_transactionDepth = 1;
     m_abortReason = {};
+    m_written.clear();
     endScopes(TxScope::RolledBack);
     m_scopes.push_back({QString(), std::make_shared<TxScope>()});
     return true;
@@ -1129,11 +1130,62 @@ bool Connection::commit()
             if (!e.scope->parent)
                 unresolved->scopes.push_back(e.scope);
         endScopes(TxScope::Unknown);
+        m_written.clear();
         m_unresolved = std::move(unresolved);
         return false;
     }
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
+    std::vector<WrittenRow> written;
+    for (auto &[scope, row] : std::exchange(m_written, {}))
+        if (ok && scope->outcome() == TxScope::Committed)
+            written.push_back(std::move(row));
+    if (ok)
+        tellCommitted(std::move(written));
     return ok;
+}
+
+namespace {
+std::vector<std::pair<int, Connection::CommittedWrites>> &commitListeners()
+{
+    static std::vector<std::pair<int, Connection::CommittedWrites>> all;
+    return all;
+}
+} // namespace
+
+int Connection::addCommitListener(CommittedWrites listener)
+{
+    static int next = 0;
+    commitListeners().emplace_back(++next, std::move(listener));
+    return next;
+}
+
+void Connection::removeCommitListener(int id)
+{
+    auto &all = commitListeners();
+    all.erase(std::remove_if(all.begin(), all.end(), [id](const auto &l) { return l.first == id; }), all.end());
+}
+
+void Connection::noteWritten(WrittenRow row)
+{
+    if (m_transactionDepth > 0 && !m_scopes.empty()) {
+        m_written.emplace_back(m_scopes.back().scope, std::move(row));
+        return;
+    }
+    std::vector<WrittenRow> one;
+    one.push_back(std::move(row));
+    tellCommitted(std::move(one));
+}
+
+void Connection::tellCommitted(std::vector<WrittenRow> rows)
+{
+    if (rows.empty() || commitListeners().empty())
+        return;
+    const DbError kept = m_lastError;
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = commitListeners();
+    for (const auto &l : listeners)
+        l.second(*this, rows);
+    m_lastError = kept;
 }
 
 TxScope::State Connection::resolveCommit()
@@ -1187,6 +1239,7 @@ bool Connection::rollback()
     }
     m_transactionDepth = 0;
     m_abortReason = {};
+    m_written.clear();
     endScopes(TxScope::RolledBack);
     dropSavepointMarks();
     if (m_lostInTransaction) {

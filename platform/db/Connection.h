@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -78,6 +79,17 @@ struct DbError {
     bool outcomeUnknown() const { return code == QLatin1String("08007"); }
 };
 
+// A row a transaction of this connection wrote, as the writer names it:
+// its table, its key (empty: rows of the table the writer did not name
+// one by one) and the columns written (empty: every column, a row added or
+// removed). writer: the object that wrote it, for listeners that hold it.
+struct WrittenRow {
+    QString table;
+    QStringList keyColumns, keyValues;
+    QStringList columns;
+    const void *writer = nullptr;
+};
+
 class Connection {
 public:
     // Each Connection owns one named Qt connection.
@@ -135,6 +147,17 @@ public:
     {
         return m_scopes.empty() ? nullptr : m_scopes.back().scope;
     }
+    // A row written by the statement that just ran: told to the listeners
+    // once the server confirmed the commit that holds it (at once outside a
+    // transaction); work rolled back, or whose commit is unknown, is not told.
+    void noteWritten(WrittenRow row);
+    // Listeners told, after each commit the server confirmed, which rows it
+    // wrote (not called for a commit that wrote none). A listener may read;
+    // the connection's last error is kept as the commit left it.
+    using CommittedWrites = std::function<void(Connection &, const std::vector<WrittenRow> &)>;
+    static int addCommitListener(CommittedWrites listener);
+    static void removeCommitListener(int id);
+
     // Savepoints let one step of a transaction fail without losing the rest.
     // They reach the server with the next statement: a step that sends none
     // costs none, savepoints asked for one after another with no statement
@@ -268,6 +291,10 @@ private:
     // Runs a text on the handle without sending what is held back first.
     bool execRaw(const QString &sql);
     QHash<QString, std::shared_ptr<const TxScope>> m_rowLocks;
+    // Rows written by the open transaction, each with the scope it was
+    // written in (a savepoint rolled back drops them).
+    std::vector<std::pair<std::shared_ptr<const TxScope>, WrittenRow>> m_written;
+    void tellCommitted(std::vector<WrittenRow> rows);
     quint64 m_useClock = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/admin/FrmCreateDep.h"
 #include "client/admin/UserRecords.h"
@@ -168,11 +169,14 @@ private slots:
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_depart (code, zwjc, tel, fax, yx) VALUES "
                                           "('01', '总部', '111', '911', 1), ('02', '分部', '222', '922', 1)")));
         test::MessageRecorder rec;
-        admin::FrmCreateDep a, b;
+        // b is another desk's window.
+        admin::FrmCreateDep a;
+        auto bp = test::atSecondDesk([] { return std::make_unique<admin::FrmCreateDep>(); });
+        admin::FrmCreateDep &b = *bp;
         a.NodeClick(a.findNode(QStringLiteral("01")));
         b.NodeClick(b.findNode(QStringLiteral("01")));
         b.form()->TxtTEL->setText(QStringLiteral("333"));
-        QVERIFY(b.SaveDepartment());
+        QVERIFY(test::atSecondDesk([&] { return b.SaveDepartment(); }));
         a.form()->TxtFax->setText(QStringLiteral("944"));
         rec.clear();
         QVERIFY(a.SaveDepartment());
@@ -184,7 +188,7 @@ private slots:
         b.NodeClick(b.findNode(QStringLiteral("01")));
         a.NodeClick(a.findNode(QStringLiteral("01")));
         b.form()->TxtTEL->setText(QStringLiteral("555"));
-        QVERIFY(b.SaveDepartment());
+        QVERIFY(test::atSecondDesk([&] { return b.SaveDepartment(); }));
         a.form()->TxtTEL->setText(QStringLiteral("666"));
         a.form()->TxtZWJC->setText(QStringLiteral("不该写入"));
         rec.clear();
@@ -199,7 +203,7 @@ private slots:
         a.NodeClick(a.findNode(QStringLiteral("02")));
         b.NodeClick(b.findNode(QStringLiteral("02")));
         rec.clear();
-        b.form()->CmdDel->click();
+        test::atSecondDesk([&] { b.form()->CmdDel->click(); });
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该部门吗？"), QStringLiteral("系统删除成功！")}));
         a.form()->TxtTEL->setText(QStringLiteral("777"));
         rec.clear();

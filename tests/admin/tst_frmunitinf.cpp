@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/admin/FrmUnitInf.h"
 #include "client/core/LoginSession.h"
@@ -142,6 +143,8 @@ private slots:
                                                   "VALUES (1, '远航物流', '021-1111', 'CNSHA', '上海')")));
         FrmUnitInf a;
         {
+            // Another desk's window.
+            const test::AtSecondDesk atB;
             FrmUnitInf b;
             b.findChild<QLineEdit *>(QStringLiteral("Text9"))->setText(QStringLiteral("CNNGB"));
             b.findChild<QLineEdit *>(QStringLiteral("Text10"))->setText(QStringLiteral("宁波"));

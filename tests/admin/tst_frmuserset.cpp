@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/FrmUserSet.h"
@@ -258,7 +259,9 @@ private slots:
             "SELECT 'TWODESK', '两台', '20;', '0101', (SELECT min(codeid) FROM inf_standardcodedetail "
             "WHERE codetype = 'ZWMC'), '111', 1")));
         admin::FrmUserSet a(false, QStringLiteral("TWODESK"));
-        admin::FrmUserSet b(false, QStringLiteral("TWODESK"));
+        // b and c are another desk's windows.
+        auto bp = test::atSecondDesk([] { return std::make_unique<admin::FrmUserSet>(false, QStringLiteral("TWODESK")); });
+        admin::FrmUserSet &b = *bp;
         QTreeWidgetItem *role = nullptr;
         for (int i = 0; i < b.form()->ListView1->topLevelItemCount(); ++i)
             if (b.form()->ListView1->topLevelItem(i)->text(1) == QStringLiteral("操作"))
@@ -267,7 +270,7 @@ private slots:
         QCOMPARE(role->checkState(0), Qt::Checked);
         role->setCheckState(0, Qt::Unchecked);
         test::MessageRecorder rec;
-        QVERIFY(b.SaveUser());
+        QVERIFY(test::atSecondDesk([&] { return b.SaveUser(); }));
         a.form()->TxtTel->setText(QStringLiteral("222"));
         QVERIFY(a.SaveUser());
         QVERIFY(rec.isEmpty());
@@ -275,10 +278,11 @@ private slots:
         QCOMPARE(test::value(QStringLiteral("SELECT tel FROM inf_user WHERE userid = 'TWODESK'")).toString(),
                  QStringLiteral("222"));
 
-        admin::FrmUserSet c(false, QStringLiteral("TWODESK"));
+        auto cp = test::atSecondDesk([] { return std::make_unique<admin::FrmUserSet>(false, QStringLiteral("TWODESK")); });
+        admin::FrmUserSet &c = *cp;
         admin::FrmUserSet d(false, QStringLiteral("TWODESK"));
         c.form()->TxtTel->setText(QStringLiteral("333"));
-        QVERIFY(c.SaveUser());
+        QVERIFY(test::atSecondDesk([&] { return c.SaveUser(); }));
         d.form()->TxtTel->setText(QStringLiteral("444"));
         d.form()->TxtEmail->setText(QStringLiteral("not@written"));
         QVERIFY(!d.SaveUser());

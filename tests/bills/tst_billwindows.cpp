@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
@@ -521,10 +522,11 @@ private slots:
         test::MessageRecorder rec;
         const QString newNumber = renamed;
         if (billFirst) {
+            // The bill window is another desk's.
             auto jobWindow = openJobWindow();
-            auto bills = openBillWindow();
+            auto bills = test::atSecondDesk([&] { return openBillWindow(); });
             bills->combo(QStringLiteral("cboHAWB"))->setEditText(newNumber);
-            bills->runToolCommand(QStringLiteral("CmdOk"));
+            test::atSecondDesk([&] { bills->runToolCommand(QStringLiteral("CmdOk")); });
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
             rec.clear();
             // The sea bill window copied its figures into the job: the
@@ -957,7 +959,11 @@ private slots:
         makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MTWO"));
         makeBill(job, QStringLiteral("MTWO"), 0);
         auto first = openBills<FrmGuideSea>(job);
-        auto second = openBills<FrmGuideSea>(job);
+        decltype(first) second;
+        {
+            const test::AtSecondDesk atSecond;
+            second = openBills<FrmGuideSea>(job);
+        }
         QCOMPARE(first->numberText(), QStringLiteral("MTWO"));
         QCOMPARE(second->numberText(), QStringLiteral("MTWO"));
         setText(*first, "txtTD_TDHWMS", QStringLiteral("FIRST DESK"));
@@ -966,7 +972,10 @@ private slots:
         first->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         rec.clear();
-        second->runToolCommand(QStringLiteral("CmdOk"));
+        {
+            const test::AtSecondDesk atSecond;
+            second->runToolCommand(QStringLiteral("CmdOk"));
+        }
         const QString said = rec.texts().join(u'|');
         QVERIFY2(!rec.texts().contains(QStringLiteral("保存成功!")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("货物描述")), qPrintable(said));
@@ -1117,10 +1126,13 @@ private slots:
             return w;
         };
         auto deskA = open();
-        auto deskB = open();
         test::MessageRecorder rec;
-        rec.queueAnswer(ui::Answer::Yes);
-        deskB->runToolCommand(QStringLiteral("CmdDel"));
+        {
+            const test::AtSecondDesk atB;
+            auto deskB = open();
+            rec.queueAnswer(ui::Answer::Yes);
+            deskB->runToolCommand(QStringLiteral("CmdDel"));
+        }
         QVERIFY2(rec.texts().contains(QStringLiteral("该提单信息删除成功！请继续……")), qPrintable(rec.texts().join(u'|')));
         rec.clear();
         setText(*deskA, "txtTD_TDHWMS", QStringLiteral("A GOODS"));
@@ -1688,11 +1700,16 @@ private slots:
         };
         test::MessageRecorder rec;
         auto a = openBills<FrmManifest>(pb);
-        auto b = openBills<FrmManifest>(pb);
+        decltype(a) b;
+        {
+            const test::AtSecondDesk atB;
+            b = openBills<FrmManifest>(pb);
+        }
         setText(*a, "txtTD_HB", QStringLiteral("A-FLIGHT"));
         a->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         rec.clear();
+        const test::AtSecondDesk atB;
         setText(*b, box.toLatin1().constData(), box == u"txtTD_HB" ? QStringLiteral("B DESK") : QStringLiteral("B GOODS"));
         rec.queueAnswer(answer == u"yes" ? ui::Answer::Yes : ui::Answer::No);
         b->runToolCommand(QStringLiteral("CmdOk"));

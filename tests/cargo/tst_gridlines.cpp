@@ -3,6 +3,7 @@
 // dimensions, container counts and container stuffing, the multi-leg
 // boxes) saves each line against the copy its window loaded. Desk B opens
 // first, desk A opens, changes and saves; then desk B changes and saves.
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/cargo/CargoRecord.h"
 #include "client/cargo/ConsolidationRecords.h"
@@ -538,9 +539,10 @@ private slots:
         const bool removed = c == Case::RemovedNotRevived;
         const int bLine = same ? 1 : 2;
 
+        // b is another desk's window.
         auto b = f.desk();
         b->prepare(bLine, bValue, bRemoves);
-        b->open();
+        test::atSecondDesk([&] { b->open(); });
         auto a = f.desk();
         a->prepare(1, aValue, removed);
         a->open();
@@ -555,7 +557,7 @@ private slots:
             b->remove(bLine);
         else
             b->edit(bLine, bValue);
-        const bool saved = b->save();
+        const bool saved = test::atSecondDesk([&] { return b->save(); });
         if (same) {
             QVERIFY(!saved);
             const QString shown = rec.texts().join(QLatin1Char('|'));
@@ -590,8 +592,9 @@ private slots:
         test::MessageRecorder rec;
         f.setup();
         rec.clear();
+        // b is another desk's window.
         auto b = f.desk();
-        b->open();
+        test::atSecondDesk([&] { b->open(); });
         auto a = f.desk();
         a->open();
         a->edit(2, grid == int(Grid::Dimensions) ? QStringLiteral("21") : QStringLiteral("4"));
@@ -599,7 +602,7 @@ private slots:
         rec.clear();
         b->edit(1, grid == int(Grid::Dimensions) ? QStringLiteral("11") : QStringLiteral("3"));
         b->edit(2, grid == int(Grid::Dimensions) ? QStringLiteral("22") : QStringLiteral("5"));
-        QVERIFY(!b->save());
+        QVERIFY(!test::atSecondDesk([&] { return b->save(); }));
         const QString shown = rec.texts().join(QLatin1Char('|'));
         QVERIFY2(shown.contains(secondName) && shown.contains(f.caption) && !shown.contains(f.lineName), qPrintable(shown));
         QCOMPARE(f.stored(1), want1);

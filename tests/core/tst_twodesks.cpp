@@ -4,6 +4,7 @@
 // and name the field. Then the stale states of a fee: a change of its money
 // is refused once another desk has audited, billed, invoiced or written it
 // off since it was loaded, by the save and by the database itself.
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/core/LoginSession.h"
@@ -44,7 +45,7 @@ Outcome twoDesks(const std::function<R()> &load, const std::function<bool(R &, c
     R a = load();
     R b = load();
     const R aLoaded = a, bLoaded = b;
-    o.deskBSaved = change(b, QStringLiteral("乙的修改")) && save(b, bLoaded);
+    o.deskBSaved = change(b, QStringLiteral("乙的修改")) && test::atSecondDesk([&] { return save(b, bLoaded); });
     if (!o.deskBSaved)
         qWarning() << "desk B:" << b.lastError().message;
     const bool changed = change(a, QStringLiteral("甲的修改"));
@@ -468,7 +469,7 @@ private slots:
         std::vector<cargo::ContainerRow> a = loadRows(), b = loadRows();
         QCOMPARE(int(a.size()), 2);
         b[0].seal = QStringLiteral("乙封");
-        QVERIFY(cargo::SaveContainerRows(QStringLiteral("PB1"), b).ok);
+        QVERIFY(test::atSecondDesk([&] { return cargo::SaveContainerRows(QStringLiteral("PB1"), b).ok; }));
         a[0].seal = QStringLiteral("甲封");
         const auto refused = cargo::SaveContainerRows(QStringLiteral("PB1"), a);
         QVERIFY(!refused.ok);

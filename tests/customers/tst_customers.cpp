@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/WidgetCheck.h"
@@ -415,12 +416,12 @@ private slots:
         };
         test::MessageRecorder rec;
         auto a = openCustomer(QStringLiteral("K2D"));
-        auto b = openCustomer(QStringLiteral("K2D"));
+        auto b = test::atSecondDesk([] { return openCustomer(QStringLiteral("K2D")); });
         addRow(spreadGrid(b.get(), "fpSpread1"), {QStringLiteral("B-ACC")});
         addRow(spreadGrid(b.get(), "fpSpread2"), {QStringLiteral("B ADDRESS")});
         addRow(spreadGrid(b.get(), "fpSpread3"), {QStringLiteral("业务"), QStringLiteral("B联系人")});
         QVERIFY(tick(b.get(), QStringLiteral("CLERK")));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         addRow(spreadGrid(a.get(), "fpSpread1"), {QStringLiteral("A-ACC")});
         addRow(spreadGrid(a.get(), "fpSpread2"), {QStringLiteral("A ADDRESS")});
         addRow(spreadGrid(a.get(), "fpSpread3"), {QStringLiteral("财务"), QStringLiteral("A联系人")});
@@ -436,9 +437,9 @@ private slots:
                  QStringLiteral("AUDIT,CLERK,GONE"));
 
         // Both desks change the first account: the later save names the field.
-        b = openCustomer(QStringLiteral("K2D"));
+        b = test::atSecondDesk([] { return openCustomer(QStringLiteral("K2D")); });
         spreadGrid(b.get(), "fpSpread1")->SetText(2, 1, QStringLiteral("B-CHANGED"));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         spreadGrid(a.get(), "fpSpread1")->SetText(2, 1, QStringLiteral("A-CHANGED"));
         addRow(spreadGrid(a.get(), "fpSpread3"), {QStringLiteral("其他"), QStringLiteral("不该写入")});
         rec.clear();
@@ -454,9 +455,9 @@ private slots:
         // Both desks rename the first contact: the refusal names the contact
         // as the window loaded it from the table, not by the name typed over it.
         a = openCustomer(QStringLiteral("K2D"));
-        b = openCustomer(QStringLiteral("K2D"));
+        b = test::atSecondDesk([] { return openCustomer(QStringLiteral("K2D")); });
         spreadGrid(b.get(), "fpSpread3")->SetText(3, 1, QStringLiteral("B改名"));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         spreadGrid(a.get(), "fpSpread3")->SetText(3, 1, QStringLiteral("A改名"));
         rec.clear();
         QVERIFY(!a->SaveCustomer());
@@ -512,12 +513,12 @@ private slots:
         };
         test::MessageRecorder rec;
         auto a = openCustomer(QStringLiteral("KP2D"));
-        auto b = openCustomer(QStringLiteral("KP2D"));
+        auto b = test::atSecondDesk([] { return openCustomer(QStringLiteral("KP2D")); });
         QCOMPARE(gridColumn(spreadGrid(a.get(), "grdCoRela"), 2), (QStringList{"K001", "K003"}));
         addPartner(b.get(), QStringLiteral("K004"));
         spreadGrid(b.get(), "grdCoRela")->SetText(5, rowOf(b.get(), QStringLiteral("K003")), QStringLiteral("B备注"));
         removePartner(b.get(), QStringLiteral("K001"));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         QCOMPARE(stored(), QStringLiteral("K003:B备注:0,K004::0,K005::1"));
         addPartner(a.get(), QStringLiteral("K002"));
         rec.clear();
@@ -530,9 +531,9 @@ private slots:
                  (QStringList{"收货人", "收货人", "收货人"}));
 
         // Both desks change one row: the later save names the row and field.
-        b = openCustomer(QStringLiteral("KP2D"));
+        b = test::atSecondDesk([] { return openCustomer(QStringLiteral("KP2D")); });
         spreadGrid(b.get(), "grdCoRela")->SetText(5, rowOf(b.get(), QStringLiteral("K003")), QStringLiteral("B再改"));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         spreadGrid(a.get(), "grdCoRela")->SetText(5, rowOf(a.get(), QStringLiteral("K003")), QStringLiteral("A改"));
         addPartner(a.get(), QStringLiteral("K2"));
         rec.clear();
@@ -548,9 +549,9 @@ private slots:
 
         // A row another desk changed is not removed from a stale window.
         a = openCustomer(QStringLiteral("KP2D"));
-        b = openCustomer(QStringLiteral("KP2D"));
+        b = test::atSecondDesk([] { return openCustomer(QStringLiteral("KP2D")); });
         spreadGrid(b.get(), "grdCoRela")->SetText(5, rowOf(b.get(), QStringLiteral("K004")), QStringLiteral("B加注"));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         rec.clear();
         removePartner(a.get(), QStringLiteral("K004"));
         // The question first (answered yes), then the refusal.
@@ -563,9 +564,9 @@ private slots:
 
         // A partner another desk added meanwhile is not stored twice.
         a = openCustomer(QStringLiteral("KP2D"));
-        b = openCustomer(QStringLiteral("KP2D"));
+        b = test::atSecondDesk([] { return openCustomer(QStringLiteral("KP2D")); });
         addPartner(b.get(), QStringLiteral("K001"));
-        QVERIFY(b->SaveCustomer());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveCustomer(); }));
         addPartner(a.get(), QStringLiteral("k001"));
         rec.clear();
         QVERIFY(!a->SaveCustomer());
@@ -593,8 +594,8 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('KVOID', '作废客户', 0, 0, 1)")));
         test::MessageRecorder rec;
         auto a = openCustomer(QStringLiteral("KVOID"));
-        auto b = openCustomer(QStringLiteral("KVOID"));
-        b->VoidCustomer();
+        auto b = test::atSecondDesk([] { return openCustomer(QStringLiteral("KVOID")); });
+        test::atSecondDesk([&] { b->VoidCustomer(); });
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"),
                                            QStringLiteral("该客户资料已经作废，请继续操作……")}));
         box(a.get(), "txtZWQC")->setText(QStringLiteral("改名"));
@@ -715,10 +716,17 @@ private slots:
         };
         test::MessageRecorder rec;
         auto a = openCustomer(QStringLiteral("K004"));
-        auto b = openCustomer(QStringLiteral("K004"));
+        decltype(a) b;
+        {
+            const test::AtSecondDesk atB;
+            b = openCustomer(QStringLiteral("K004"));
+        }
         a->chooseArea(1);
         QCOMPARE(a->currentArea(), QStringLiteral("美西"));
-        act(b.get(), other);
+        {
+            const test::AtSecondDesk atB;
+            act(b.get(), other);
+        }
         QVERIFY2(rec.isEmpty() || other.contains(u"delete"), qPrintable(rec.lastText()));
         rec.clear();
         act(a.get(), mine);
@@ -1242,10 +1250,13 @@ private slots:
         FrmKHTSCL a;
         a.SCode = QStringLiteral("TSTWICE");
         a.start();
+        // b is another desk's window.
         FrmKHTSCL b;
         b.SCode = QStringLiteral("TSTWICE");
-        b.start();
-        b.DeleteComplaint();
+        test::atSecondDesk([&] {
+            b.start();
+            b.DeleteComplaint();
+        });
         QCOMPARE(rec.texts(), (QStringList{"确实要删除该条客户投诉信息吗？", "该条客户投诉信息删除成功，请继续……"}));
         const QString version = value(QStringLiteral("SELECT xmin::text FROM d_khtscl WHERE tscode = 'TSTWICE'"));
         rec.clear();

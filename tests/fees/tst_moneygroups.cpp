@@ -15,6 +15,7 @@
 #include "client/invoices/InvoiceRecords.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmFeeYwDetail.h"
 
@@ -160,9 +161,14 @@ private slots:
     {
         QVERIFY(storedFee(QStringLiteral("MG-CUR")));
         auto desk1 = feeDialog(QStringLiteral("MG-CUR"));
-        auto desk2 = feeDialog(QStringLiteral("MG-CUR"));
+        decltype(desk1) desk2;
+        {
+            const test::AtSecondDesk atDesk2;
+            desk2 = feeDialog(QStringLiteral("MG-CUR"));
+        }
         QVERIFY(desk1 && desk2);
         {
+            const test::AtSecondDesk atDesk2;
             test::MessageRecorder rec;
             QComboBox *c = desk2->ui()->cboExpenseCurrID;
             const int usd = c->findText(QStringLiteral("USD"));
@@ -219,7 +225,10 @@ private slots:
         desk2.dr = core::Record::ModeNormal;
         const QString typed = otherValue(desk2, column);
         QVERIFY(desk2.setValue(column, typed));
-        QVERIFY2(desk2.ObjToDb(desk2, &loaded), qPrintable(desk2.lastError().message));
+        {
+            const test::AtSecondDesk atDesk2;
+            QVERIFY2(desk2.ObjToDb(desk2, &loaded), qPrintable(desk2.lastError().message));
+        }
         test::MessageRecorder rec;
         desk1->ui()->cboUnitPrice->setEditText(QStringLiteral("150"));
         const bool saved = desk1->SaveFee(false);
@@ -325,7 +334,10 @@ private slots:
             QVERIFY(other.setValue(desk2, otherValue(other, desk2)));
             QString key = aid;
             invoices::bus_Invoice writer;
-            QVERIFY2(writer.ObjToDb(other, key, &loaded), qPrintable(other.lastError().message));
+            {
+                const test::AtSecondDesk atDesk2;
+                QVERIFY2(writer.ObjToDb(other, key, &loaded), qPrintable(other.lastError().message));
+            }
             before = stored(desk1);
             QVERIFY(mine.setValue(desk1, otherValue(mine, desk1)));
             QCOMPARE(writer.ObjToDb(mine, key, &loaded), !refused);
@@ -348,7 +360,10 @@ private slots:
                                            std::vector<invoices::bus_InvoiceExpesneCal>{loaded}, name, error)
                     && tx.commit();
             };
-            QVERIFY2(saveLine(desk2), qPrintable(error.message));
+            {
+                const test::AtSecondDesk atDesk2;
+                QVERIFY2(saveLine(desk2), qPrintable(error.message));
+            }
             before = stored(desk1);
             QCOMPARE(saveLine(desk1), !refused);
             refusal = error.message;

@@ -2,6 +2,7 @@
 // two desks meet them; a note opened from the invoice list kept as a note
 // (stored rows and the printed note); an issued document edited on a later
 // day keeping its amounts; the invoice window's close question.
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WidgetCheck.h"
 #include "client/core/LoginSession.h"
@@ -89,6 +90,7 @@ int numbersWithoutLink()
 // Desk B: loads the document as a window does, changes it and saves.
 QString deskB(const QString &aid, bool note, const QString &action, const QString &x, const QString &y)
 {
+    const test::AtSecondDesk atB;
     bus_Invoice h;
     bus_InvoiceExpesneCal cal;
     bool found = false;
@@ -394,9 +396,13 @@ private slots:
         const InvoiceSaveResult made = makeDocument(note, p, {a}, core::GetToday(), QStringLiteral("CNY"));
         QCOMPARE(made.outcome, InvoiceSaveResult::Saved);
         auto deskA = openDocument(made.aid, note);
-        auto deskB = openDocument(made.aid, note);
-        bus_Invoice voider;
-        QVERIFY(voider.DeleteByID(made.aid));
+        decltype(deskA) deskB;
+        {
+            const test::AtSecondDesk atB;
+            deskB = openDocument(made.aid, note);
+            bus_Invoice voider;
+            QVERIFY(voider.DeleteByID(made.aid));
+        }
         deskA->ui()->txtInvoiceRemark->setText(QStringLiteral("J1 AGAIN"));
         test::MessageRecorder rec;
         QVERIFY(!deskA->SaveInvoice());
@@ -406,7 +412,10 @@ private slots:
                  QString());
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
-        deskB->VoidInvoice();
+        {
+            const test::AtSecondDesk atB;
+            deskB->VoidInvoice();
+        }
         QCOMPARE(rec.lastText(), QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(word));
     }
 

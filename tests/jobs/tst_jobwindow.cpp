@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/DbCheck.h"
 #include "client/core/DatePicker.h"
@@ -1322,15 +1323,16 @@ private slots:
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', ckh = 'R-ME0520', fph = 'I1' WHERE ywlsh = 'ME0520'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('R-ME0520', 'I1', 0)")));
         test::MessageRecorder rec;
+        // b is another desk's window; a and c are this desk's.
         auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
-        auto b = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
+        auto b = test::atSecondDesk([] { return openJob(QStringLiteral("00210020"), QStringLiteral("ME0520")); });
         auto c = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
-        b->form()->Command1->click();
+        test::atSecondDesk([&] { b->form()->Command1->click(); });
         const QString drawn = text(b.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).first();
         QVERIFY(!drawn.isEmpty() && drawn != u"I1");
         b->form()->chk_trade->setChecked(true);
         b->form()->txt_Supply_Name->setText(QStringLiteral("乙供方"));
-        QVERIFY(b->SaveJob());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveJob(); }));
         const QString links = QStringLiteral("SELECT string_agg(invoiceno, ',' ORDER BY aid) FROM a_rel_invoice "
                                              "WHERE refno = 'R-ME0520'");
         const QString changeBill = QStringLiteral("SELECT wt_move_is || '|' || coalesce(wt_supply_name, '') FROM a_wtjh2 "
@@ -1358,7 +1360,7 @@ private slots:
         // The window that saved last removes it, against what it saved.
         rec.clear();
         FrmConsign::setControlText(b->form()->txtFPH, drawn);
-        QVERIFY(b->SaveJob());
+        QVERIFY(test::atSecondDesk([&] { return b->SaveJob(); }));
         QCOMPARE(stored(links), drawn);
     }
 

@@ -1,3 +1,4 @@
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/core/Rights.h"
 #include "client/jobsatellites/FrmImage.h"
@@ -370,11 +371,11 @@ private slots:
         // Desk B deletes the highest number and stores a file: it gets a new number.
         b.Grid1->setActiveCell(1, 2);
         rec.queueAnswer(ui::Answer::Yes);
-        QVERIFY(b.DeleteAttachment());
+        QVERIFY(test::atSecondDesk([&] { return b.DeleteAttachment(); }));
         b.AddRow();
         b.Grid1->SetText(1, b.Grid1->MaxRows(), QStringLiteral("发票"));
         b.txtPath->setText(three);
-        QVERIFY(b.SaveAttachment());
+        QVERIFY(test::atSecondDesk([&] { return b.SaveAttachment(); }));
         QCOMPARE(stored(), QStringLiteral("1:100:0;3:300:0"));
 
         // Desk A still shows number 2: its delete and its replace are refused.
@@ -393,7 +394,7 @@ private slots:
         // the later desk is told the other voided it first.
         a.Grid1->setActiveCell(1, 1);
         b.Grid1->setActiveCell(1, 1);
-        QVERIFY(b.VoidAttachment());
+        QVERIFY(test::atSecondDesk([&] { return b.VoidAttachment(); }));
         rec.clear();
         QVERIFY(!a.VoidAttachment());
         QVERIFY2(rec.lastText().contains(QStringLiteral("作废")), qPrintable(rec.lastText()));
@@ -410,7 +411,7 @@ private slots:
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         b.Grid1->setActiveCell(1, 1);
-        QVERIFY(!b.DeleteAttachment());
+        QVERIFY(!test::atSecondDesk([&] { return b.DeleteAttachment(); }));
         QCOMPARE(rec.lastText(), QStringLiteral("以下内容已被其他用户修改：作废\n本次操作未执行，请重新打开附件窗口。"));
         QCOMPARE(stored(), QStringLiteral("1:100:0;4:400:0"));
         // Deleting every attachment still gives the next file a new number.

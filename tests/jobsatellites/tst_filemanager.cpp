@@ -293,16 +293,22 @@ private slots:
     // the document goes.
     void deleteActsOnTheDocumentAsShown_data()
     {
+        QTest::addColumn<bool>("stage"); // a stage ticked before the save: the save works out 文件状态
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<QString>("said");
         QTest::addColumn<int>("left");
-        QTest::newRow("number changed") << "UPDATE bus_filemanager SET fileno = 'B号' WHERE code = ?"
+        QTest::newRow("number changed") << false << "UPDATE bus_filemanager SET fileno = 'B号' WHERE code = ?"
                                         << "文件编号 A号 → B号" << 1;
-        QTest::newRow("deleted") << "DELETE FROM bus_filemanager WHERE code = ?" << "该文件已被其他用户删除！" << 0;
-        QTest::newRow("unchanged") << "SELECT ?::text" << "" << 0;
+        QTest::newRow("number changed, saved with a stage")
+            << true << "UPDATE bus_filemanager SET fileno = 'B号' WHERE code = ?" << "文件编号 A号 → B号" << 1;
+        QTest::newRow("deleted") << false << "DELETE FROM bus_filemanager WHERE code = ?" << "该文件已被其他用户删除！" << 0;
+        // The state the clerk's own save worked out is his, not another desk's.
+        QTest::newRow("unchanged, saved with a stage") << true << "SELECT ?::text" << "" << 0;
+        QTest::newRow("unchanged") << false << "SELECT ?::text" << "" << 0;
     }
     void deleteActsOnTheDocumentAsShown()
     {
+        QFETCH(bool, stage);
         QFETCH(QString, otherDesk);
         QFETCH(QString, said);
         QFETCH(int, left);
@@ -313,7 +319,13 @@ private slots:
         openFor(w, QStringLiteral("AE1"));
         w.show();
         w.TxtFileNo->setText(QStringLiteral("A号"));
+        if (stage)
+            w.stages[0].check->setChecked(true);
         QVERIFY(w.SaveDocument());
+        if (stage)
+            QVERIFY(!test::satValue(QStringLiteral("SELECT filestate FROM bus_filemanager WHERE code = ?"), {w.SCode})
+                         .toString()
+                         .isEmpty());
         const QString code = w.SCode;
         db::Connection other;
         QVERIFY(other.open(core::Db().params()));

@@ -56,6 +56,33 @@ using test::feeValue;
 
 namespace {
 
+// A row of any record class's table, as its window reads and saves it.
+struct AnyRecord : core::Record {
+    explicit AnyRecord(const core::TableDef &def) : Record(def) {}
+};
+
+// "OWN table key-column column=value": this desk's clerk writes the row
+// through its record class, as his other window saves it. Empty when done.
+QString ownSave(const QString &spec, const QString &key)
+{
+    const QStringList parts = spec.split(u' ');
+    if (parts.size() != 4 || parts[0] != u"OWN")
+        return QStringLiteral("not an own save: ") + spec;
+    for (const core::TableGetter get : core::registeredTables()) {
+        const core::TableDef &def = get();
+        if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
+            continue;
+        AnyRecord r(def);
+        if (!r.setValue(parts[2], key) || !r.ReadStored())
+            return QStringLiteral("not read: ") + r.lastError().message;
+        const QString column = parts[3].section(u'=', 0, 0), value = parts[3].section(u'=', 1);
+        if (!r.setValue(column, value) || !r.ObjToDb())
+            return QStringLiteral("not saved: ") + r.lastError().message;
+        return {};
+    }
+    return QStringLiteral("no record class: ") + parts[1];
+}
+
 // Every command the code passes through the one routine, as "file|command",
 // and the test that drives it through its window with a second desk, as
 // "test file::slot": the slot must be in the tests and name the command.
@@ -1119,6 +1146,75 @@ private slots:
                  history);
     }
 
+    // One clerk, the two fee lists of one job on one desk (业务费用 and
+    // 费用审核): his command in one is his own work to the other, whose
+    // next command on the fee is not refused as another user's change.
+    void ownWorkInTheOtherFeeList_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("first");  // window|button
+        QTest::addColumn<QString>("second"); // window|button
+        QTest::addColumn<QString>("stored"); // validateflag/bauditing/bdelflag afterwards
+        const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
+        QTest::newRow("费用审核 取消审核, then 业务费用 取消业务确认")
+            << audited << "frmFee|CmdCancelAudI" << "frmFeeYw|CmdAudSimpleI" << "0/0/0";
+    }
+    void ownWorkInTheOtherFeeList()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString fee = QStringLiteral("OW-%1").arg(++n);
+        fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(feeExec(setup, {fee}));
+        // Both lists open on the job, the fee listed, before either presses.
+        const auto open = [&](const QString &window, spread::SpreadGrid *&grid) -> std::unique_ptr<QWidget> {
+            if (window == u"frmFeeYw") {
+                fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+                auto *yw = new fees::frmFeeYw;
+                yw->start();
+                grid = yw->ui()->Grid1;
+                return std::unique_ptr<QWidget>(yw);
+            }
+            auto *fin = new fees::frmFee;
+            fin->strYWLSH = QStringLiteral("J1");
+            fin->start();
+            grid = fin->ui()->Grid1;
+            return std::unique_ptr<QWidget>(fin);
+        };
+        spread::SpreadGrid *g1 = nullptr, *g2 = nullptr;
+        auto w1 = open(first.section(u'|', 0, 0), g1);
+        auto w2 = open(second.section(u'|', 0, 0), g2);
+        listed(w1.get());
+        listed(w2.get());
+        const auto press = [&](QWidget *w, spread::SpreadGrid *grid, const QString &button) {
+            const int row = test::rowOf(grid, fee);
+            if (row <= 0)
+                return QStringLiteral("no row listed");
+            grid->setActiveCell(1, row);
+            auto *b = w->findChild<QPushButton *>(button);
+            if (!b)
+                return QStringLiteral("no button");
+            b->setEnabled(true);
+            test::MessageRecorder rec;
+            for (int i = 0; i < 3; ++i)
+                rec.queueAnswer(ui::Answer::Yes);
+            QTest::mouseClick(b, Qt::LeftButton);
+            return rec.texts().join(u'\n');
+        };
+        const QString one = press(w1.get(), g1, first.section(u'|', 1));
+        QVERIFY2(!one.contains(QStringLiteral("其他用户")) && !one.startsWith(u"no"), qPrintable(one));
+        const QString two = press(w2.get(), g2, second.section(u'|', 1));
+        QVERIFY2(!two.contains(QStringLiteral("其他用户")) && !two.startsWith(u"no"), qPrintable(two));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag || '/' || bauditing || '/' || bdelflag FROM bus_expense "
+                                         "WHERE expenseid = ?"),
+                          {fee}),
+                 stored);
+    }
+
     // A fee as older releases and imports store it, listed and audited by
     // one desk alone: never taken for another desk's change. A change by a
     // second desk is still named, as stored ("汇率 7.1 → 7.14").
@@ -1718,6 +1814,11 @@ private slots:
         QTest::newRow("空运运价 删除 / deleted") << "frmPrice" << "cmdDelete" << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << false
                                            << "已被其他用户删除" << "0";
         QTest::newRow("空运运价 删除 / unchanged") << "frmPrice" << "cmdDelete" << none << false << "" << "0";
+        // The clerk's own save of the row since it was listed (his rate
+        // window on this desk) is his, not another desk's change.
+        QTest::newRow("空运运价 删除 / own save") << "frmPrice" << "cmdDelete" << "OWN e_dj bh c100=25" << false << "" << "0";
+        QTest::newRow("海运运价 删除 / own save") << "frmseaPrice" << "cmdDel" << "OWN seae_dj bh xhgmc=安特卫普" << false << ""
+                                           << "1";
         QTest::newRow("空运运价 删除 / several, one changed") << "frmPrice" << "cmdDelete" << airPrice << true
                                                       << "删除完成：运价 %1B" << "1";
     }
@@ -1796,6 +1897,11 @@ private slots:
         auto *press = w->findChild<QPushButton *>(button);
         QVERIFY(press && press->isEnabled());
 
+        if (otherDesk.startsWith(u"OWN ")) {
+            const QString failed = ownSave(otherDesk, key);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            otherDesk = QStringLiteral("SELECT ?::text");
+        }
         // Desk B, committed.
         db::Connection other;
         QVERIFY(other.open(core::Db().params()));
@@ -2070,17 +2176,36 @@ private slots:
     // 客户投诉处理's 删除 acts on the complaint as the window loaded it.
     void complaintWindowDelete_data()
     {
+        QTest::addColumn<QString>("shape"); // the row as imports leave it, before the window loads it
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // the complaint's sc
-        QTest::newRow("删除 / shown field") << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?" << "投诉内容 货物破损 → 改了"
-                                        << "0";
-        QTest::newRow("删除 / voided") << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
-        QTest::newRow("删除 / removed") << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
-        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "1";
+        const QString none = QStringLiteral("SELECT ?::text");
+        QTest::newRow("删除 / shown field") << none << "UPDATE d_khtscl SET tsnr = '改了' WHERE tscode = ?"
+                                        << "投诉内容 货物破损 → 改了" << "0";
+        QTest::newRow("删除 / voided") << none << "UPDATE d_khtscl SET sc = 1 WHERE tscode = ?" << "该条客户投诉信息已经删除" << "1";
+        QTest::newRow("删除 / removed") << none << "DELETE FROM d_khtscl WHERE tscode = ?" << "该条客户投诉信息已不存在" << "<none>";
+        QTest::newRow("删除 / unchanged") << none << none << "删除成功" << "1";
+        // Compared as stored, by each column's own equality: a time to its
+        // microsecond, NULL apart from '', trailing blanks kept, case
+        // ignored only where the column ignores it.
+        const QString imported = QStringLiteral("UPDATE d_khtscl SET tssj = '2026-12-17 16:29:24.752959', tslxrxx = NULL, "
+                                                "khmc = 'Jia Trade  ', tsnr = 'damaged' WHERE tscode = ?");
+        QTest::newRow("删除 / imported, unchanged") << imported << none << "删除成功" << "1";
+        QTest::newRow("删除 / imported, time within a millisecond")
+            << imported << "UPDATE d_khtscl SET tssj = '2026-12-17 16:29:24.753300' WHERE tscode = ?" << "投诉时间" << "0";
+        QTest::newRow("删除 / imported, NULL made empty")
+            << imported << "UPDATE d_khtscl SET tslxrxx = '' WHERE tscode = ?" << "投诉联系人信息" << "0";
+        QTest::newRow("删除 / imported, blanks dropped")
+            << imported << "UPDATE d_khtscl SET khmc = 'Jia Trade' WHERE tscode = ?" << "客户名称" << "0";
+        QTest::newRow("删除 / imported, case of a case-blind column")
+            << imported << "UPDATE d_khtscl SET khmc = 'JIA TRADE  ' WHERE tscode = ?" << "删除成功" << "1";
+        QTest::newRow("删除 / imported, case of a text column")
+            << imported << "UPDATE d_khtscl SET tsnr = 'Damaged' WHERE tscode = ?" << "投诉内容 damaged → Damaged" << "0";
     }
     void complaintWindowDelete()
     {
+        QFETCH(QString, shape);
         QFETCH(QString, otherDesk);
         QFETCH(QString, said);
         QFETCH(QString, stored);
@@ -2091,11 +2216,12 @@ private slots:
                         {code}));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
                         {complaint, code}));
+        QVERIFY(feeExec(shape, {complaint}));
         basedata::FrmKHTSCL w;
         w.SCode = complaint;
         w.IsNew = false;
         w.start();
-        QCOMPARE(w.form()->TxtTSNR->text(), QStringLiteral("货物破损"));
+        QCOMPARE(w.form()->TxtTSNR->text(), feeValue(QStringLiteral("SELECT tsnr FROM d_khtscl WHERE tscode = ?"), {complaint}));
         db::Connection other;
         QVERIFY(other.open(core::Db().params()));
         QVERIFY2(other.execute(otherDesk, {complaint}), qPrintable(other.lastError().message));

@@ -28,6 +28,7 @@
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/BaseDataFrame.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 #include "client/core/RecordMapper.h"
 #include "client/core/FormInputRoutines.h"
@@ -4397,8 +4398,13 @@ private slots:
         // stored. B opens the row once and keeps its window, so that its
         // second save follows its first.
         DeskPtr b;
+        // Desk B is another desk of this program: its own commits are not
+        // desk A's (a clerk's own work on one desk is his in every window of
+        // that desk only).
+        static const int deskB = core::NewDesk();
         const auto otherDesk = [&](const Field &f, const QString &v) {
             signInAs(kDeskB);
+            const core::DeskScope asB(deskB);
             const auto back = qScopeGuard([] { signInAs(kDeskA); });
             rec.clear();
             if (!b)

@@ -1,0 +1,54 @@
+#pragma once
+// What this desk itself committed: after each commit the server confirmed,
+// each row the desk's work updated is kept with the version the commit left
+// and the columns it wrote, so that a list or window of the desk that showed
+// the row before is not refused for the desk's own change.
+// "Own" is the desk's, not the user's: the same clerk signed in at another
+// desk is another desk, whose change is refused as any other.
+#include "client/core/Record.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vt::core {
+
+// The desk that acts now: one per running program. A program that plays
+// several desks (a test harness) gives each its own while it acts for it.
+int CurrentDesk();
+// A desk never used before in this program.
+int NewDesk();
+// Acts as the given desk until it ends, then as the desk before.
+class DeskScope {
+public:
+    explicit DeskScope(int desk);
+    ~DeskScope();
+    DeskScope(const DeskScope &) = delete;
+    DeskScope &operator=(const DeskScope &) = delete;
+
+private:
+    int m_was;
+};
+
+// A row the desk's work wrote, told with the commit that holds it: its key
+// when the write named the whole key (else the table alone), the columns
+// written (none: the row added or removed) and the object that wrote it.
+// The record writes tell theirs; a record class's command that writes by a
+// statement of its own tells its rows too.
+void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
+                    const void *writer = nullptr);
+
+// Starts keeping the desks' own writes (the record layer calls it as it
+// writes).
+void WatchDeskWrites();
+
+// The columns the current desk's own commits wrote on the row, while the
+// row's stored version is still the one its last commit left; nullopt when
+// it is not (another desk wrote since, or this desk never wrote it).
+std::optional<QStringList> OwnWrittenColumns(const QString &table, const QStringList &keyValues,
+                                             const QString &storedVersion);
+
+} // namespace vt::core
