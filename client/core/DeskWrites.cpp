@@ -130,8 +130,6 @@ DeskScope::DeskScope(int desk) : m_was(deskNow()) { deskNow() = desk; }
 
 DeskScope::~DeskScope() { deskNow() = m_was; }
 
-void WatchDeskWrites() { install(); }
-
 void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns, const void *writer)
 {
     if (!IsConnected())

@@ -41,10 +41,6 @@ private:
 void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
                     const void *writer = nullptr);
 
-// Starts keeping the desks' own writes (the record layer calls it as it
-// writes).
-void WatchDeskWrites();
-
 // The columns the current desk's own commits wrote on the row, while the
 // row's stored version is still the one its last commit left; nullopt when
 // it is not (another desk wrote since, or this desk never wrote it).
