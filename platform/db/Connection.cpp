@@ -614,8 +614,20 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
         noteFailure();
         return {};
     }
-    if (m_transactionDepth > 0)
+    if (m_transactionDepth > 0) {
+        // Work begun after the last commit, unless a read (one that calls
+        // a function counts as work while the functions that write are
+        // not yet known).
+        if (!m_workSinceCommit && statementKind(sql) == StatementKind::Read && !writingStatements().contains(sql)) {
+            const QSet<QString> called = calledNames(sql);
+            const auto names = called.isEmpty() ? std::nullopt
+                                                : writingFunctions().find(m_params.server + u'/' + m_params.database);
+            m_workSinceCommit = !called.isEmpty() && (!names || names->intersects(called));
+        } else {
+            m_workSinceCommit = true;
+        }
         return Sending::inTransaction(*this, sql, params);
+    }
     switch (statementKind(sql)) {
     case StatementKind::Session:
         return Sending::repeatable(*this, sql, params, false);
@@ -630,8 +642,10 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
             // A function that writes: from now on sent as the write it is.
             writingStatements().insert(sql);
         }
+        m_workSinceCommit = true;
         return Sending::alone(*this, sql, params);
     case StatementKind::Write:
+        m_workSinceCommit = true;
         return Sending::alone(*this, sql, params);
     }
     return {};
@@ -1133,6 +1147,10 @@ bool Connection::commit()
         return false;
     }
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
+    if (ok && !xid.isEmpty()) {
+        ++m_commitsAnswered;
+        m_workSinceCommit = false;
+    }
     return ok;
 }
 
