@@ -614,20 +614,8 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
         noteFailure();
         return {};
     }
-    if (m_transactionDepth > 0) {
-        // Work begun after the last commit, unless a read (one that calls
-        // a function counts as work while the functions that write are
-        // not yet known).
-        if (!m_workSinceCommit && statementKind(sql) == StatementKind::Read && !writingStatements().contains(sql)) {
-            const QSet<QString> called = calledNames(sql);
-            const auto names = called.isEmpty() ? std::nullopt
-                                                : writingFunctions().find(m_params.server + u'/' + m_params.database);
-            m_workSinceCommit = !called.isEmpty() && (!names || names->intersects(called));
-        } else {
-            m_workSinceCommit = true;
-        }
+    if (m_transactionDepth > 0)
         return Sending::inTransaction(*this, sql, params);
-    }
     switch (statementKind(sql)) {
     case StatementKind::Session:
         return Sending::repeatable(*this, sql, params, false);
@@ -1086,6 +1074,9 @@ bool Connection::begin()
     // records learn first whether they are stored.
     if (m_unresolved && resolveCommit() == TxScope::Unknown)
         return false;
+    // A transaction after the last commit is work of its own, whatever it
+    // reads first: a save whose read fails in it is not stored.
+    m_workSinceCommit = true;
     if (!execute(QStringLiteral("BEGIN")))
         return false;
     m_transactionDepth = 1;

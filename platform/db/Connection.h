@@ -124,8 +124,8 @@ public:
     bool rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
     // The last commit of written work the server answered, as a number that
-    // changes with each; 0 once other work has begun since (a write, in a
-    // transaction or alone). While it stands, a statement that fails after
+    // changes with each; 0 once other work has begun since (a transaction,
+    // a write alone). While it stands, a statement that fails after
     // it is a read: the work it saved is stored.
     quint64 standingCommit() const { return m_workSinceCommit ? 0 : m_commitsAnswered; }
     // The last commit whose outcome is still unknown; null when none. The
