@@ -30,6 +30,10 @@ QString SavedReadBack::notShownText(const QString &saved, const QStringList &hel
 
 bool SavedReadBack::readQuietly(QStringList *held)
 {
+    // Held back, its boxes are not the press's: what the press has said
+    // stays as it was.
+    const ui::PressSaid said = ui::pressSaid();
+    ui::setPressSaid({});
     const ui::MessageSink previous = ui::setMessageSink([held](const ui::Message &m) {
         held->append(m.text);
         // A question asked by the read-back is answered with its safe reply.
@@ -39,6 +43,7 @@ bool SavedReadBack::readQuietly(QStringList *held)
     });
     const bool ok = m_readBack && m_readBack();
     ui::setMessageSink(previous);
+    ui::setPressSaid(said);
     // A load that goes on past a part it could not read (the lines of a
     // document) has not shown what is stored.
     return ok && !saysServerAway(*held);

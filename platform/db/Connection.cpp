@@ -630,8 +630,10 @@ Connection::Result Connection::run(const QString &sql, const QVariantList &param
             // A function that writes: from now on sent as the write it is.
             writingStatements().insert(sql);
         }
+        m_workSinceCommit = true;
         return Sending::alone(*this, sql, params);
     case StatementKind::Write:
+        m_workSinceCommit = true;
         return Sending::alone(*this, sql, params);
     }
     return {};
@@ -1072,6 +1074,9 @@ bool Connection::begin()
     // records learn first whether they are stored.
     if (m_unresolved && resolveCommit() == TxScope::Unknown)
         return false;
+    // A transaction after the last commit is work of its own, whatever it
+    // reads first: a save whose read fails in it is not stored.
+    m_workSinceCommit = true;
     if (!execute(QStringLiteral("BEGIN")))
         return false;
     m_transactionDepth = 1;
@@ -1135,6 +1140,10 @@ bool Connection::commit()
         return false;
     }
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
+    if (ok && !xid.isEmpty()) {
+        ++m_commitsAnswered;
+        m_workSinceCommit = false;
+    }
     std::vector<WrittenRow> written;
     for (auto &[scope, row] : std::exchange(m_written, {}))
         if (ok && scope->outcome() == TxScope::Committed)

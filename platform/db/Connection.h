@@ -135,6 +135,11 @@ public:
     bool commit();
     bool rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // The last commit of written work the server answered, as a number that
+    // changes with each; 0 once other work has begun since (a transaction,
+    // a write alone). While it stands, a statement that fails after
+    // it is a read: the work it saved is stored.
+    quint64 standingCommit() const { return m_workSinceCommit ? 0 : m_commitsAnswered; }
     // The last commit whose outcome is still unknown; null when none. The
     // next transaction asks the server about it before it begins.
     std::shared_ptr<const UnresolvedCommit> unresolvedCommit() const { return m_unresolved; }
@@ -242,6 +247,8 @@ private:
     ConnectionParams m_params;
     DbError m_lastError;
     int m_transactionDepth = 0;
+    quint64 m_commitsAnswered = 0;
+    bool m_workSinceCommit = true;
     // The first failure inside the open transaction: PostgreSQL has aborted
     // it, whatever follows, until a rollback (to a savepoint before it).
     DbError m_abortReason;

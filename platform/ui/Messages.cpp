@@ -168,6 +168,39 @@ QString commitUnknownAlone(const QString &text)
 bool g_serverAwaySaid = false;
 int g_messagesUp = 0; // messages being shown (a box's own loop is no new press)
 
+std::function<quint64()> &standingCommitRef()
+{
+    static std::function<quint64()> f;
+    return f;
+}
+quint64 standingCommit() { return standingCommitRef() ? standingCommitRef()() : 0; }
+// The standing commit as the press began, and what the press has said.
+quint64 g_pressCommit = 0;
+PressSaid g_pressSaid;
+
+void beginPress()
+{
+    g_serverAwaySaid = false;
+    g_pressSaid = {};
+    g_pressCommit = standingCommit();
+}
+
+// The press's own save stands: its commit came in this press and nothing
+// was begun after it.
+bool savedInPress()
+{
+    const quint64 now = standingCommit();
+    return now != 0 && now != g_pressCommit;
+}
+
+// A box that says the press's work is done.
+bool saysDone(const QString &text)
+{
+    return !text.contains(QStringLiteral("失败")) && !text.contains(QStringLiteral("未保存"))
+        && (text.contains(QStringLiteral("成功")) || text.contains(QStringLiteral("完成"))
+            || text.contains(QStringLiteral("已保存")) || text.contains(QStringLiteral("已经保存")));
+}
+
 // A press ends when the event loop waits for the next input with no
 // message up.
 void watchPresses()
@@ -178,7 +211,7 @@ void watchPresses()
     if (auto *dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
             if (g_messagesUp == 0)
-                g_serverAwaySaid = false;
+                beginPress();
         });
         watching = true;
     }
@@ -188,8 +221,23 @@ void watchPresses()
 
 void newPress()
 {
-    g_serverAwaySaid = false;
+    beginPress();
 }
+
+void setStandingCommit(std::function<quint64()> mark)
+{
+    standingCommitRef() = std::move(mark);
+    g_pressCommit = standingCommit();
+}
+
+QString storedNotShownText()
+{
+    return QStringLiteral("本次的内容已保存，数据库服务器已确认。\n但保存后与数据库服务器的连接中断，本窗口未能显示保存后的内容。"
+                          "请不要再次保存：待服务器恢复后关闭本窗口，重新打开查看。");
+}
+
+PressSaid pressSaid() { return g_pressSaid; }
+void setPressSaid(const PressSaid &said) { g_pressSaid = said; }
 
 namespace {
 
@@ -289,15 +337,36 @@ Answer showMessage(const Message &message)
         m.title = programTitle();
     if (m.icon == Icon::None)
         m.icon = m.buttons == Buttons::Ok ? Icon::Information : Icon::Question;
+    watchPresses();
+    bool settles = false;
     if (m.buttons == Buttons::Ok) {
-        if (const QString alone = commitUnknownAlone(m.text); !alone.isEmpty() && alone != m.text) {
-            m.text = alone;
-            m.icon = Icon::Warning;
+        // The press's outcome is said: its window's own words after it
+        // (success, failure, a read that failed) tell nothing new.
+        if (g_pressSaid.settled)
+            return Answer::Ok;
+        if (const QString alone = commitUnknownAlone(m.text); !alone.isEmpty()) {
+            if (alone != m.text) {
+                m.text = alone;
+                m.icon = Icon::Warning;
+                if (m.title == QStringLiteral("程序错误"))
+                    m.title = kDefaultTitle;
+            }
+            settles = true;
+        } else if (isServerAwayText(m.text) && savedInPress()) {
+            // A read after the press's stored save: said as stored, once.
+            if (g_pressSaid.doneSaid)
+                return Answer::Ok;
+            m.text = storedNotShownText();
+            m.icon = Icon::Information;
             if (m.title == QStringLiteral("程序错误"))
                 m.title = kDefaultTitle;
+            settles = true;
         }
+        if (settles)
+            g_pressSaid.settled = true;
+        if (saysDone(m.text))
+            g_pressSaid.doneSaid = true;
     }
-    watchPresses();
     if (m.buttons == Buttons::Ok && isServerAwayText(m.text)) {
         if (g_serverAwaySaid)
             return Answer::Ok; // said already in this press

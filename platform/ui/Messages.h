@@ -45,6 +45,26 @@ bool askYesNo(const QString &text, const QString &title = kDefaultTitle, Icon ic
 // next action).
 void newPress();
 
+// The press's own save stands: set by the layer that owns the run's
+// connection, a number that changes with each commit of written work the
+// server answered and is 0 once other work has begun since. A message that
+// the server is away, in a press whose save the server stored, is of a read
+// after it: said once as stored, with how to see it (reopen), never as a
+// failure or with a retry; the boxes after it in the press (the window's
+// success or failure) say nothing new and are not shown. So are those after
+// the text that a commit's outcome is unknown.
+void setStandingCommit(std::function<quint64()> mark);
+// The text for a save stored whose window could not read it back.
+QString storedNotShownText();
+// What the press has said, for a routine that holds a step's messages back
+// (they are not shown) to put back after it.
+struct PressSaid {
+    bool settled = false; // the press's outcome is said: later boxes are not shown
+    bool doneSaid = false; // a box said the press's work is done
+};
+PressSaid pressSaid();
+void setPressSaid(const PressSaid &said);
+
 // "程序错误" report: the failed operation, "错误码:" and "错误原因:".
 void showProgramError(const QString &operation, const QString &code, const QString &reason);
 

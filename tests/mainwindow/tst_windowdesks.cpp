@@ -96,6 +96,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/PlanWatch.h"
 #include "tests/support/PrintCheck.h"
+#include "tests/support/ReplyCutter.h"
 #include "client/billparts/BillPrint.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WidgetCheck.h"
@@ -4054,10 +4055,119 @@ QStringList changedOf(const QString &before, const QString &after)
     return out;
 }
 
+
+// ---- the link lost after a save's commit
+
+// One press of a window and what it left: whether it wrote, the row's
+// count, the two fields as stored, what the clerk was told.
+struct PressTrace {
+    bool wrote = false;
+    int rows = 0;
+    QString one, other;
+    QStringList boxes;
+};
+QString traceText(const std::vector<PressTrace> &t)
+{
+    QStringList out;
+    for (const PressTrace &p : t)
+        out << QStringLiteral("%1 rows %2 [%3] [%4] told [%5]")
+                   .arg(p.wrote ? QStringLiteral("wrote") : QStringLiteral("kept"))
+                   .arg(p.rows)
+                   .arg(p.one, p.other, p.boxes.join(u'+'));
+    return out.join(QStringLiteral(" / "));
+}
+// Words that call a press failed or invite it again.
+bool saysFailedOrRetry(const QString &t)
+{
+    for (const char *w : {"失败", "未保存", "重试", "无法连接", "错误码", "已存在"})
+        if (t.contains(QString::fromUtf8(w)))
+            return true;
+    return isRefusal(t);
+}
+
+// Rows whose window does not yet hold what it stored once the link was lost
+// past its save, by case: the first check (stored once, one true box, the
+// later saves stand) and the second (an untouched save writes nothing).
+const char *const kAfterCutNotShown = "after a read-back that failed past its stored save the window keeps "
+                                        "no mark of it: its next untouched save writes its boxes again (the same values)";
+const char *const kUnknownCopyKept = "after a commit whose answer was lost the window keeps its copy from "
+                                       "before the save: its next untouched save writes the same values again";
+const char *const kUnknownRefused = "after a commit whose answer was lost the window still compares against its "
+                                      "copy from before the save: its next save is refused as another user's change";
+const char *const kFailureAfterSuccess = "a read that fails after its success box (or one the first check finds "
+                                          "before it) is still shown as the server-away box beside it: not yet "
+                                          "traced which work the window begins after its commit";
+const std::vector<std::pair<QString, const char *>> kCutStillWrong = {
+    {QStringLiteral("price ratios: link cut after the commit"), kFailureAfterSuccess},
+    {QStringLiteral("combined fee grid: link cut after the commit"), kFailureAfterSuccess},
+    {QStringLiteral("combined fee grid: commit's answer lost"), kFailureAfterSuccess},
+    {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("B/L address picker: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("consolidation: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save the step is no "
+                                                                "longer the window's current one: its next save stores nothing and says nothing"},
+};
+const std::vector<std::pair<QString, const char *>> kCutRewrites = {
+    {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
+    {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save "
+                                                                "the step is no longer the window's current one: its "
+                                                                "next save with a change writes nothing"},
+    {QStringLiteral("user editor: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("role editor: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("departments: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("sea rate entry: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("air quotation other charges: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("default other charges: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("report template path: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("job dimensions: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("job container counts: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("job stuffing: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("load plan: link cut after the commit"), kAfterCutNotShown},
+    {QStringLiteral("port editor: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("country editor: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("account editor: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("container corrections: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("job-lock rule: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("company information: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("sea bill window: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("document manager: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("user editor: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("role editor: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("departments: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("invoice register: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("air rate entry: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("sea rate entry: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("ledger report items: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("consolidation containers: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("air quotation: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("air quotation lines: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("sea quotation: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("air quotation items: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("air quotation other charges: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("default other charges: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("report template path: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("finance fee window: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("job dimensions: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("job container counts: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("job voyage legs: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("job stuffing: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("load plan: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("load plan lines: commit's answer lost"), kUnknownCopyKept},
+    {QStringLiteral("job flow step: commit's answer lost"), kUnknownCopyKept},
+};
+
 class TstWindowDesks : public QObject {
     Q_OBJECT
 
     ui::ModalHook m_before;
+    // The program's link through a socket that can drop it, and the run's
+    // own link kept straight to the server for the checks.
+    std::unique_ptr<test::ReplyCutter> m_cutter;
+    std::unique_ptr<db::Connection> m_through;
 
 private slots:
     void initTestCase()
@@ -4631,6 +4741,143 @@ private slots:
         QVERIFY2(!wrong(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(n.newRows(), stored);
         QCOMPARE(n.first(), first);
+    }
+
+
+    // Every row's window saves one change; the server answers the COMMIT,
+    // then the link drops and the server stays away while the window reads
+    // back what it stored (or the answer to the COMMIT itself is lost). The
+    // same window then saves again untouched, then with one more change,
+    // with the server back. Compared with the same presses uncut: stored
+    // once, never twice; one true box for the first press (a stored save
+    // never said failed nor offered a retry; an unknown outcome said alone);
+    // the later saves stand.
+    void committedThenCut_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("answerLost");
+        for (const WindowRow &w : windowRows()) {
+            QTest::newRow(qPrintable(w.name + QStringLiteral(": link cut after the commit"))) << w.name << false;
+            QTest::newRow(qPrintable(w.name + QStringLiteral(": commit's answer lost"))) << w.name << true;
+        }
+    }
+    void committedThenCut()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        QFETCH(QString, window);
+        QFETCH(bool, answerLost);
+        const WindowRow &w = *windowRow(window);
+        if (!m_cutter) {
+            m_cutter = std::make_unique<test::ReplyCutter>();
+            QVERIFY(m_cutter->ok());
+            m_through = std::make_unique<db::Connection>();
+            QVERIFY(m_through->open(m_cutter->through(core::Db().params())));
+        }
+        // The window's steps run on the program's link through the cutter,
+        // the checks on the run's own.
+        const auto onDesk = [this](const std::function<void()> &step) {
+            std::swap(core::editLogin().connection, m_through);
+            step();
+            std::swap(core::editLogin().connection, m_through);
+        };
+        const bool third = w.other.type && w.onceOnly.isEmpty();
+        // The commits of the first press uncut: the cut comes after the
+        // last, the save's own.
+        int commits = 0;
+        const auto presses = [&](bool cut, std::vector<PressTrace> *trace) {
+            signInAs(kLastSaver);
+            if (!w.fixture())
+                return false;
+            signInAs(kDeskA);
+            test::MessageRecorder rec;
+            DeskPtr a;
+            onDesk([&] { a = w.open(); });
+            if (!a)
+                return false;
+            const auto press = [&](const std::function<void()> &type, bool cutNow) {
+                PressTrace t;
+                const QString before = w.versions();
+                const int seen = m_cutter->commitsSeen();
+                onDesk([&] {
+                    type();
+                    rec.clear();
+                    if (cutNow)
+                        m_cutter->cutAfterCommit(commits, answerLost);
+                    w.save(*a);
+                });
+                if (trace->empty() && !cut)
+                    commits = m_cutter->commitsSeen() - seen;
+                if (cutNow)
+                    m_cutter->startServer();
+                t.boxes = told(rec);
+                // A press that leaves its transaction open holds the desk.
+                if (m_through->inTransaction()) {
+                    t.boxes << QStringLiteral("<a transaction left open>");
+                    onDesk([] { core::Db().rollback(); });
+                }
+                t.wrote = w.versions() != before;
+                t.rows = w.rowCount();
+                t.one = w.one.stored();
+                t.other = w.other.stored ? w.other.stored() : QString();
+                trace->push_back(t);
+            };
+            press([&] { w.one.type(*a, w.one.byA); }, cut);
+            if (cut && !m_cutter->cutDone())
+                trace->front().boxes << QStringLiteral("<no commit was cut>");
+            m_cutter->cutAfterCommit(0);
+            press([] {}, false);
+            if (third)
+                press([&] { w.other.type(*a, w.other.byA); }, false);
+            onDesk([&] { a.reset(); });
+            return true;
+        };
+        std::vector<PressTrace> uncut, cut;
+        QVERIFY2(presses(false, &uncut), "the window opens on the row");
+        QVERIFY2(presses(true, &cut), "the window opens on the row");
+        const QString where = QStringLiteral("\nuncut: ") + traceText(uncut) + QStringLiteral("\ncut:   ") + traceText(cut);
+        QStringList wrong, rewrote;
+        for (size_t i = 0; i < cut.size(); ++i) {
+            const PressTrace &u = uncut[i], &c = cut[i];
+            if (c.rows != u.rows || c.one != u.one || c.other != u.other)
+                wrong << QStringLiteral("press %1 stored otherwise").arg(i + 1);
+            if (c.wrote != u.wrote)
+                rewrote << QStringLiteral("press %1 %2").arg(i + 1).arg(c.wrote ? QStringLiteral("wrote") : QStringLiteral("wrote nothing"));
+            if (c.boxes.size() > 1)
+                wrong << QStringLiteral("press %1: more than one box").arg(i + 1);
+        }
+        for (const auto *trace : {&uncut, &cut})
+            for (const PressTrace &p : *trace)
+                for (const QString &b : p.boxes)
+                    if (b.startsWith(QStringLiteral("<a transaction")) || b.startsWith(QStringLiteral("<no commit")))
+                        wrong << b;
+        const QString first = cut.front().boxes.join(u'+');
+        if (!uncut.front().boxes.isEmpty() && cut.front().boxes.isEmpty())
+            wrong << QStringLiteral("press 1 said nothing");
+        if (answerLost) {
+            if (!first.contains(QStringLiteral("无法告知")))
+                wrong << QStringLiteral("press 1 does not say the outcome is unknown");
+            for (const char *word : {"保存失败", "未保存", "失败", "出错", "错误码", "成功"})
+                if (first.contains(QString::fromUtf8(word)))
+                    wrong << QStringLiteral("press 1 wraps the unknown outcome in ") + QString::fromUtf8(word);
+        } else if (saysFailedOrRetry(first)) {
+            wrong << QStringLiteral("press 1 calls a stored save failed");
+        }
+        for (size_t i = 1; i < cut.size(); ++i)
+            if (saysFailedOrRetry(cut[i].boxes.join(u'+')))
+                wrong << QStringLiteral("press %1 refused or failed").arg(i + 1);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        for (const auto &[row, why] : kCutStillWrong)
+            if (row == tag)
+                QEXPECT_FAIL("", why, Continue);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; ")) + where));
+        // The window knows what it stored: its untouched save writes nothing,
+        // as uncut (a window that wrote again would write over another
+        // desk's change made meanwhile).
+        for (const auto &[row, why] : kCutRewrites)
+            if (row == tag)
+                QEXPECT_FAIL("", why, Continue);
+        QVERIFY2(rewrote.isEmpty(), qPrintable(rewrote.join(QStringLiteral("; ")) + where));
     }
 
     // The demo account set's stored documents, each opened as its list

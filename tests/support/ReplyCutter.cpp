@@ -50,6 +50,7 @@ struct ReplyCutter::Link {
     QByteArray fromServer; // not yet split into messages
     QByteArray answer;     // whole messages of the answer under way
     bool started = false;  // the server was ready once: the link is made
+    bool committed = false; // the answer under way says COMMIT
     void close()
     {
         if (client >= 0)
@@ -104,6 +105,13 @@ void ReplyCutter::cutAnswer(int n, bool thenStop)
     m_cutDone = false;
     m_stopAfterCut = thenStop;
     m_cutAt = n;
+}
+
+void ReplyCutter::cutAfterCommit(int n, bool answerLost)
+{
+    m_cutDone = false;
+    m_commitAnswerLost = answerLost;
+    m_commitCutAt = n;
 }
 
 void ReplyCutter::stopServer()
@@ -184,10 +192,26 @@ void ReplyCutter::serve()
                     if (qsizetype(len) + 1 > l.fromServer.size())
                         break;
                     const char type = l.fromServer.at(0);
-                    l.answer += l.fromServer.left(qsizetype(len) + 1);
+                    const QByteArray message = l.fromServer.left(qsizetype(len) + 1);
+                    // CommandComplete's tag: a COMMIT that stood.
+                    if (type == 'C' && message.mid(5).startsWith("COMMIT"))
+                        l.committed = true;
+                    l.answer += message;
                     l.fromServer.remove(0, qsizetype(len) + 1);
                     if (type != 'Z')
                         continue;
+                    if (std::exchange(l.committed, false) && (++m_commitsSeen, m_commitCutAt > 0)
+                        && --m_commitCutAt == 0) {
+                        // The commit ran; the link ends after its answer or
+                        // with it, and the server stays away (away before
+                        // the program can read the answer and go on).
+                        m_stopped = true;
+                        m_cutDone = true;
+                        if (!m_commitAnswerLost)
+                            (void)sendAll(l.client, l.answer);
+                        open = false;
+                        break;
+                    }
                     // The answer to the link's start-up is no statement's.
                     const bool statement = std::exchange(l.started, true);
                     if (statement && m_cutAt > 0 && --m_cutAt == 0) {

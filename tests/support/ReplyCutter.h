@@ -36,6 +36,15 @@ public:
     // The next cut answer's first half reaches the program before the link
     // ends: a list cut half way.
     void passHalfOfCut() { m_passHalf = true; }
+    // The n-th answer to a COMMIT from now (1: the next) reaches the
+    // program whole (the work is stored and the program knows it), then the
+    // link ends and no link gets through until startServer(): the server
+    // gone right after a save. With answerLost that answer is lost with the
+    // link instead, so that the program cannot know whether the work is
+    // stored.
+    void cutAfterCommit(int n, bool answerLost = false);
+    // How many answers to a COMMIT have passed or been cut so far.
+    int commitsSeen() const { return m_commitsSeen; }
     // Whether the cut asked for came.
     bool cutDone() const { return m_cutDone; }
     // No new link gets through, and every open one ends: a stopped server.
@@ -59,6 +68,9 @@ private:
     std::atomic<bool> m_quit{false};
     std::atomic<int> m_keepServerMs{0};
     std::atomic<bool> m_passHalf{false};
+    std::atomic<int> m_commitCutAt{0};
+    std::atomic<bool> m_commitAnswerLost{false};
+    std::atomic<int> m_commitsSeen{0};
     std::thread m_thread;
 };
 
