@@ -1,5 +1,7 @@
 #include "client/basedata/BaseDataFrame.h"
 
+#include <QScopedValueRollback>
+
 #include "client/core/Rights.h"
 #include "client/core/UnsavedWork.h"
 
@@ -306,6 +308,14 @@ bool BoundGrid::reread()
 {
     if (hasPending())
         return true;
+    // A read-back that failed after a stored write, or an outcome not yet
+    // known, is settled through the window's end of save: one box says it.
+    // The read-back itself comes here again: it reads.
+    if (m_stored && m_stored->pending() && !m_settling) {
+        const QScopedValueRollback settling(m_settling, true);
+        m_stored->readyToWrite();
+        return !m_stored->pending();
+    }
     if (!refresh()) {
         ShowBaseDataError(m_error);
         return false;

@@ -216,6 +216,7 @@ private:
     bool m_sortDesc = false;
     bool m_filling = false;
     core::SavedReadBack *m_stored = nullptr;
+    bool m_settling = false; // inside the end of save's read-back
     std::unique_ptr<core::SavedReadBack> m_ownReadBack;
     int m_fills = 0; // how often the rows were read anew
     QString m_rowWord;

@@ -3,6 +3,7 @@
 
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
+#include "client/core/StandingCommit.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/UserAccountRecord.h"
@@ -64,6 +65,7 @@ bool ConnectDatabase(QString *errorText, QString *upgradeSaid)
     // Every attempt builds a new connection; the previous one is closed first.
     LoginSession &session = editLogin();
     session.connection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
+    TellMessagesOfStandingCommits();
     const db::ConnectionParams params{session.accountSetServer, session.accountSetDatabase, session.accountSetLogin,
                                       session.accountSetPassword};
     session.connectionText = params.describe();

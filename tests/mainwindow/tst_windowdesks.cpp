@@ -4129,7 +4129,6 @@ const std::vector<std::pair<QString, const char *>> kCutRewrites = {
     {QStringLiteral("load plan: link cut after the commit"), kAfterCutNotShown},
     {QStringLiteral("port editor: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("country editor: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("account editor: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("container corrections: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("job-lock rule: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("company information: commit's answer lost"), kUnknownCopyKept},

@@ -1,6 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/StandingCommit.h"
 #include "platform/localstore/AccountSetFile.h"
 
 #include <QDebug>
@@ -99,6 +100,7 @@ bool connectCopy(const db::ConnectionParams &p)
     if (p.server.isEmpty())
         return false;
     core::editLogin().connection = std::make_unique<db::Connection>();
+    core::TellMessagesOfStandingCommits();
     if (!core::login().connection->open(p)) {
         qWarning() << "cannot open" << p.database << ":" << core::login().connection->lastError().message;
         return false;
