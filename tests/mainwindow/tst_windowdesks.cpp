@@ -3011,30 +3011,27 @@ bool secondVoucher()
     }
     return w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
 }
-// The voucher window stepping onto the second voucher through its list.
-void stepVouchers(Desk &d, bool forward)
+// A window stepping onto the second of two records through the list it
+// was opened from, forward (下条) or back (上条).
+template <class W> void stepThroughList(Desk &d, const QString &listSql, bool forward)
 {
-    auto *w = d.as<ledger::frmPZ>();
-    auto rs = core::Db().query(QStringLiteral("SELECT pzbh AS 凭证编号 FROM f_pz WHERE kjq IN ('203006', '203007') ORDER BY kjq")
-                               + (forward ? QString() : QStringLiteral(" DESC")));
+    auto *w = d.as<W>();
+    auto rs = core::Db().query(listSql + (forward ? QString() : QStringLiteral(" DESC")));
     if (!rs || rs->recordCount() != 2)
         return;
     forward ? rs->moveFirst() : rs->moveLast();
     w->XReader = std::move(*rs);
     forward ? w->StepNext() : w->StepPrevious();
 }
-// The air entry stepping onto the second rate through its list, forward
-// (下条) or back (上条).
+void stepVouchers(Desk &d, bool forward)
+{
+    stepThroughList<ledger::frmPZ>(
+        d, QStringLiteral("SELECT pzbh AS 凭证编号 FROM f_pz WHERE kjq IN ('203006', '203007') ORDER BY kjq"), forward);
+}
 void stepAirRates(Desk &d, bool forward)
 {
-    auto *w = d.as<rates::frmYJSR>();
-    auto rs = core::Db().query(QStringLiteral("SELECT bh FROM e_dj WHERE bh IN ('TWORATE', 'TWORATEN') ORDER BY bh")
-                               + (forward ? QString() : QStringLiteral(" DESC")));
-    if (!rs || rs->recordCount() != 2)
-        return;
-    forward ? rs->moveFirst() : rs->moveLast();
-    w->XReader = std::move(*rs);
-    forward ? w->StepNext() : w->StepPrevious();
+    stepThroughList<rates::frmYJSR>(d, QStringLiteral("SELECT bh FROM e_dj WHERE bh IN ('TWORATE', 'TWORATEN') ORDER BY bh"),
+                                    forward);
 }
 // The sea entry stepping onto the second rate through its list.
 void stepSeaRates(Desk &d, bool forward)
