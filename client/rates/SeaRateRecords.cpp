@@ -219,12 +219,20 @@ bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded, bool linesChange)
         seaSetRaw(write, KHMCCol, KHMC());
         seaSetRaw(write, KSYCol, KSY());
         seaSetRaw(write, JSYCol, JSY());
-        // Stamped only when something changes; an untouched save still
-        // finds the header gone or voided elsewhere.
-        const bool stamp = linesChange || !write.WritesNothing(loaded);
-        if (stamp) {
-            seaSetRaw(write, XGSJCol, now);
-            seaSetRaw(write, XGRXMCol, core::login().userName);
+        // Stamped only when something changes (its lines count); an
+        // untouched save still finds the header gone or voided elsewhere.
+        // A stamp is written whatever the loaded copy holds: the clerk who
+        // saves is named even where he was named before another desk's save.
+        if (linesChange || !write.WritesNothing(loaded)) {
+            const qint16 mode = write.dr;
+            write.dr = ModeDefaults;
+            const bool stamped =
+                write.setSaveStamps({{QStringLiteral("XGSJ"), now}, {QStringLiteral("XGRXM"), core::login().userName}});
+            write.dr = mode;
+            if (!stamped) {
+                setError(write.lastError().code, write.lastError().message);
+                return false;
+            }
         }
         if (!write.ObjToDb(write, loaded)) {
             setError(write.lastError().code, write.lastError().message);

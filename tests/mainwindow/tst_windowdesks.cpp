@@ -4605,6 +4605,7 @@ private slots:
         QTest::newRow("air rate entry") << "air rate entry" << "e_dj|bh = 'TWORATE'|xgrxm";
         QTest::newRow("sea rate entry") << "sea rate entry" << "seae_dj|bh = 'TWOSR'|xgrxm";
         QTest::newRow("voucher") << "voucher" << "f_pz|kjq = '203006'|xgr";
+        QTest::newRow("sea quotation") << "sea quotation" << "seae_bjd|khdm = 'TWOSK'|xgrxm";
     }
     void saverStamped()
     {
