@@ -63,11 +63,11 @@ struct AnyRecord : core::Record {
 
 // "OWN table key-column column=value": this desk's clerk writes the row
 // through its record class, as his other window saves it. Empty when done.
-QString ownSave(const QString &spec, const QString &key)
+QString ownSave(const QString &what, const QString &key)
 {
-    const QStringList parts = spec.split(u' ');
+    const QStringList parts = what.split(u' ');
     if (parts.size() != 4 || parts[0] != u"OWN")
-        return QStringLiteral("not an own save: ") + spec;
+        return QStringLiteral("not an own save: ") + what;
     for (const core::TableGetter get : core::registeredTables()) {
         const core::TableDef &def = get();
         if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
