@@ -680,6 +680,24 @@ bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo, const FeeSee
     });
 }
 
+QString bus_expense::NotAuditedText(const QStringList &feeNos, const QHash<QString, QStringList> &changes,
+                                    const QStringList &gone)
+{
+    QStringList goneLines, changedLines;
+    for (const QString &no : feeNos) {
+        if (gone.contains(no, Qt::CaseInsensitive))
+            goneLines << no;
+        else if (const auto it = changes.constFind(no); it != changes.cend())
+            changedLines << QStringLiteral("%1（%2）").arg(no, it->join(QStringLiteral("，")));
+    }
+    QStringList said;
+    if (!goneLines.isEmpty())
+        said << QStringLiteral("以下费用已被其他用户删除，未审核：\n") + goneLines.join(QLatin1Char('\n'));
+    if (!changedLines.isEmpty())
+        said << QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changedLines.join(QLatin1Char('\n'));
+    return said.join(QLatin1Char('\n'));
+}
+
 bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited,
                             const QHash<QString, FeeSeen> *seen)
 {
@@ -702,16 +720,10 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
             const QHash<QString, QStringList> changes = ChangesSinceSeen(shown, feeNos, &rowOf);
             if (lastError().isError())
                 return false;
-            QStringList changed;
-            for (const QString &no : feeNos) {
-                const auto it = changes.constFind(no);
-                if (it == changes.cend())
-                    continue;
-                toAudit.removeAll(no);
-                changed << QStringLiteral("%1（%2）").arg(no, it->join(QStringLiteral("，")));
-            }
-            if (!changed.isEmpty())
-                m_warning = QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changed.join(QLatin1Char('\n'));
+            for (const QString &no : feeNos)
+                if (changes.contains(no))
+                    toAudit.removeAll(no);
+            m_warning = NotAuditedText(feeNos, changes);
             if (toAudit.isEmpty())
                 return true;
         }

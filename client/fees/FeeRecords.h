@@ -214,6 +214,11 @@ public:
     // Of the numbers given, those whose fee is no longer stored or is
     // flagged deleted; on a read error empty, lastError() set.
     QStringList GoneOf(const QStringList &feeNos);
+    // The fees of feeNos an audit passes over, in their order: those gone
+    // (as GoneOf gives them) and those changed (as ChangesSinceSeen gives
+    // them), named for the clerk; empty when none.
+    static QString NotAuditedText(const QStringList &feeNos, const QHash<QString, QStringList> &changes,
+                                  const QStringList &gone = {});
     // Whether the fee may still be edited: not audited (refreshed from the
     // table into obj), on no live bill line, invoice link or write-off.
     using Record::ChkWhetherCanEdit;

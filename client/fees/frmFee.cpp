@@ -402,24 +402,14 @@ bool frmFee::refuseFeesNoLongerShown(int direction, AuditRows &rows, QString *to
         ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
         return false;
     }
-    QStringList goneLines, changedLines;
+    *told = bus_expense::NotAuditedText(rows.feeNos, changes, gone);
     for (qsizetype i = rows.feeNos.size() - 1; i >= 0; --i) {
         const QString no = rows.feeNos[i];
-        if (gone.contains(no, Qt::CaseInsensitive))
-            goneLines.prepend(no);
-        else if (const auto it = changes.constFind(no); it != changes.cend())
-            changedLines.prepend(QStringLiteral("%1（%2）").arg(no, it->join(QStringLiteral("，"))));
-        else
+        if (!gone.contains(no, Qt::CaseInsensitive) && !changes.contains(no))
             continue;
         rows.drop(i);
         ++rows.declined;
     }
-    QStringList said;
-    if (!goneLines.isEmpty())
-        said << QStringLiteral("以下费用已被其他用户删除，未审核：\n") + goneLines.join(u'\n');
-    if (!changedLines.isEmpty())
-        said << QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changedLines.join(u'\n');
-    *told = said.join(u'\n');
     return true;
 }
 
