@@ -484,6 +484,10 @@ private:
     QString jobCountWrong(const QString &file, const Printed &p);
     bool copyRows(const QString &table, const QString &where, const QVariantList &whereValues, const QJsonArray &rows,
                   QString *error);
+    // Invoice 9001 copied under aid with one printed block of fee names,
+    // sums and remarks, a line each.
+    bool copyInvoiceBlock(const QString &aid, const QStringList &names, const QStringList &sums,
+                          const QStringList &remarks, QString *error);
     bool addFees(const QString &job, const QList<FeeSpec> &fees, const QString &invoiceId, QString *error,
                  const QJsonObject &party = {});
     Decimal converted(const FeeSpec &f) const;
@@ -917,6 +921,19 @@ bool TestPrintTemplates::addFees(const QString &job, const QList<FeeSpec> &fees,
     return copyRows(QStringLiteral("bus_expense"), QStringLiteral("expenseid = ?"), {QStringLiteral("FDME261100022")}, rows, error);
 }
 
+bool TestPrintTemplates::copyInvoiceBlock(const QString &aid, const QStringList &names, const QStringList &sums,
+                                          const QStringList &remarks, QString *error)
+{
+    return copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {9001},
+                    {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid}, {"bcancel", "0"}}},
+                    error)
+        && copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {9001},
+                    {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid},
+                                 {"expensetypename", blockText(names)}, {"expensesum", blockText(sums)},
+                                 {"printremark", blockText(remarks)}, {"delflag", 0}}},
+                    error);
+}
+
 Decimal TestPrintTemplates::converted(const FeeSpec &f) const
 {
     const Decimal sum = amount(f.sum).round(2, RoundingMode::HalfAwayFromZero);
@@ -1329,15 +1346,7 @@ void TestPrintTemplates::invoiceRemarkBesideItsFee()
     }
     const QString aid = QStringLiteral("29901");
     QString why;
-    QVERIFY2(copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {9001},
-                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid}, {"bcancel", "0"}}}, &why),
-             qPrintable(why));
-    QVERIFY2(copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {9001},
-                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid},
-                                   {"expensetypename", blockText(names)}, {"expensesum", blockText(sums)},
-                                   {"printremark", blockText(remarks)}, {"delflag", 0}}},
-                      &why),
-             qPrintable(why));
+    QVERIFY2(copyInvoiceBlock(aid, names, sums, remarks, &why), qPrintable(why));
     const Printed p = printLayout(QStringLiteral("发票/发票.rpx"), aid, m_dir.filePath(QStringLiteral("remark.pdf")));
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
     // Each printed record: its fee name and the remark's words on it.
@@ -1370,14 +1379,7 @@ void TestPrintTemplates::longRemarkLineAcrossTheRow()
     const QStringList remarks{longRemark, QStringLiteral("月结")};
     const QString aid = QStringLiteral("29902");
     QString why;
-    QVERIFY2(copyRows(QStringLiteral("bus_invoice"), QStringLiteral("aid = ?"), {9001},
-                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid}, {"bcancel", "0"}}}, &why),
-             qPrintable(why));
-    QVERIFY2(copyRows(QStringLiteral("bus_invoiceexpesnecal"), QStringLiteral("aid = ?"), {9001},
-                      {QJsonObject{{"aid", aid.toLongLong()}, {"invoiceid", QStringLiteral("FPR-") + aid},
-                                   {"expensetypename", blockText(names)}, {"expensesum", blockText({"10.00", "20.00"})},
-                                   {"printremark", blockText(remarks)}, {"delflag", 0}}},
-                      &why),
+    QVERIFY2(copyInvoiceBlock(aid, names, {QStringLiteral("10.00"), QStringLiteral("20.00")}, remarks, &why),
              qPrintable(why));
     const Printed p = printLayout(QStringLiteral("发票/发票.rpx"), aid, m_dir.filePath(QStringLiteral("longremark.pdf")));
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
