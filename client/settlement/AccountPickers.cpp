@@ -414,7 +414,11 @@ grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
     // the bills' index, every bill reads the lines once, grouped by the
     // bill's key alone. The lines' parts and the figures are those of the
     // bill views (vw_accountsums). The same grouping gives each bill's
-    // lines' version, for the commands on the row.
+    // lines' version, for the commands on the row. The lines are grouped
+    // by the bill's key lowered, as bytes: the key's case-blind type gives
+    // the same groups, but sorting by it lowers both keys at each of the
+    // sort's comparisons (the version's ordered aggregate needs the lines
+    // sorted by bill; a plain sum would hash them).
     const QString bills = QStringLiteral("(SELECT * FROM bus_account") + grid::kListConditions + QLatin1Char(')');
     def.from = QStringLiteral(
                    " FROM (SELECT b.accountid, b.delflag, b.qrbz AS 确认标志, b.accountid AS 帐单号,"
@@ -425,7 +429,7 @@ grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
                    " coalesce(s.version, '') AS ")
                + core::kLinesCaption + QStringLiteral(" FROM ") + bills
                + QStringLiteral(
-                   " b LEFT JOIN (SELECT l.accountid, sum(l.settled) AS settled, sum(l.owed) AS owed,"
+                   " b LEFT JOIN (SELECT lower(l.accountid::text) COLLATE \"C\" AS bill, sum(l.settled) AS settled, sum(l.owed) AS owed,"
                    " count(l.expenseid) AS lines, bool_and(l.paid) AS paid, ")
                + core::DocumentLinesAggregate(QStringLiteral("bus_account"))
                + QStringLiteral(
@@ -433,7 +437,7 @@ grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
                    " WHERE l.accountid IN (SELECT accountid FROM ")
                + bills
                + QStringLiteral(
-                   " c) GROUP BY l.accountid) s ON s.accountid = b.accountid"
+                   " c) GROUP BY 1) s ON s.bill = lower(b.accountid::text) COLLATE \"C\""
                    " CROSS JOIN LATERAL (SELECT settle_bill_written_off(b.accounttype, s.settled, s.owed) AS writtenoff) w"
                    ") vw_account1");
     def.linesOf = QStringLiteral("bus_account");

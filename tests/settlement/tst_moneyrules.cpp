@@ -27,6 +27,10 @@
 #include "client/reports/FeePivot.h"
 #include "client/invoices/InvoiceRecords.h"
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Layout.h"
@@ -705,6 +709,20 @@ private slots:
         QVERIFY(plan && plan->recordCount() == 1);
         const QString text = plan->at(0, 0).toString();
         QCOMPARE(text.count(QStringLiteral("\"Relation Name\": \"bus_accountdetail\"")), 1);
+        // Nothing sorts or groups by the bill's key as its case-blind type,
+        // which lowers both keys at every comparison: the lines are grouped
+        // by the key lowered once.
+        QStringList caseBlind;
+        const std::function<void(const QJsonObject &)> walk = [&](const QJsonObject &node) {
+            for (const char *keys : {"Sort Key", "Group Key"})
+                for (const QJsonValue &k : node.value(QLatin1String(keys)).toArray())
+                    if (k.toString().contains(QLatin1String("accountid")) && !k.toString().contains(QLatin1String("lower(")))
+                        caseBlind << node.value(QLatin1String("Node Type")).toString() + u' ' + k.toString();
+            for (const QJsonValue &child : node.value(QLatin1String("Plans")).toArray())
+                walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(text.toUtf8()).array().at(0).toObject().value(QLatin1String("Plan")).toObject());
+        QVERIFY2(caseBlind.isEmpty(), qPrintable(caseBlind.join(QStringLiteral("; "))));
     }
 
     // A job's receivables, payables and profit: each live fee in yuan at its
