@@ -291,6 +291,9 @@ private:
         emitSection(m_l.pageFooter, m_last);
         m_inPageFooter = false;
         m_inDetail = inDetail;
+        // A page is complete: its items are kept to the end of the run, so
+        // the room the vector grew ahead (up to as much again) is given back.
+        m_page->items.shrink_to_fit();
         if (m_o.pageDone && !m_o.pageDone(m_doc->pageCount()))
             m_cancelled = true;
     }

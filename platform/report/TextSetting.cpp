@@ -148,9 +148,13 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
     qsizetype glyphCount = 0, runCount = 0;
     for (int i = 0; i < lineCount; ++i) {
         runs[i] = layout.lineAt(i).glyphRuns();
-        runCount += runs[i].size();
-        for (const QGlyphRun &r : std::as_const(runs[i]))
-            glyphCount += r.glyphIndexes().size();
+        for (const QGlyphRun &r : std::as_const(runs[i])) {
+            const QList<QPointF> positions = r.positions();
+            glyphCount += positions.size();
+            runCount += 1;
+            for (qsizetype n = 1; n < positions.size(); ++n)
+                runCount += float(positions[n].y()) != float(positions[n - 1].y());
+        }
     }
     static_assert(sizeof(SetText) % alignof(Run) == 0 && sizeof(Run) % alignof(Line) == 0
                   && sizeof(Line) % alignof(Glyph) == 0);
@@ -169,9 +173,17 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
         for (const QGlyphRun &r : std::as_const(runs[i])) {
             const QList<quint32> indexes = r.glyphIndexes();
             const QList<QPointF> positions = r.positions();
-            for (qsizetype n = 0; n < indexes.size(); ++n)
-                glyphs[g++] = {indexes[n], float(positions[n].x()), float(positions[n].y())};
-            new (&kept[k++]) Run{keptFont(r.rawFont()), g, quint32(r.flags().toInt())};
+            const QRawFont font = keptFont(r.rawFont());
+            const quint32 flags = quint32(r.flags().toInt());
+            float y = positions.isEmpty() ? 0 : float(positions[0].y());
+            for (qsizetype n = 0; n < indexes.size(); ++n) {
+                if (float(positions[n].y()) != y) {
+                    new (&kept[k++]) Run{font, g, y, flags};
+                    y = float(positions[n].y());
+                }
+                glyphs[g++] = {indexes[n], float(positions[n].x())};
+            }
+            new (&kept[k++]) Run{font, g, y, flags};
             set->m_decorated = set->m_decorated || r.overline() || r.underline() || r.strikeOut();
         }
         new (&lines[i]) Line{fixed(l.y()), fixed(l.height()), fixed(l.naturalTextWidth()), l.textStart(), l.textLength(), k};
@@ -224,10 +236,11 @@ void SetText::drawRange(QPainter &painter, QPointF at, int first, int count) con
         const qsizetype n = qsizetype(to - from);
         indexes.resize(n);
         positions.resize(n);
+        const qreal y = run0[r].y;
         for (qsizetype k = 0; k < n; ++k) {
             const Glyph &glyph = glyph0[from + quint32(k)];
             indexes[k] = glyph.index;
-            positions[k] = QPointF(glyph.x, glyph.y);
+            positions[k] = QPointF(glyph.x, y);
         }
         run.setRawFont(run0[r].font);
         run.setFlags(QGlyphRun::GlyphRunFlags::fromInt(int(run0[r].flags)));

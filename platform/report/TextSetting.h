@@ -67,14 +67,18 @@ private:
         qint32 start = 0, length = 0;
         quint32 runEnd = 0; // its runs end before this one
     };
+    // A run's glyphs share its font and its baseline (a layout's run whose
+    // glyphs stand at more than one height is kept as a run per height):
+    // a glyph keeps only its place along the line.
     struct Run {
         QRawFont font;
         quint32 glyphEnd = 0; // its glyphs end before this one
+        float y = 0;          // the glyphs' baseline, pixels from the text's top
         quint32 flags = 0;    // QGlyphRun::GlyphRunFlags
     };
     struct Glyph {
         quint32 index = 0;
-        float x = 0, y = 0; // pixels from the text's top-left
+        float x = 0; // pixels from the text's left
     };
     SetText(quint32 lines, quint32 runs, quint32 glyphs, const QString &text, const QFont &font)
         : m_lines(lines), m_runs(runs), m_glyphs(glyphs), m_text(text), m_font(font)

@@ -76,6 +76,7 @@ private slots:
     void sameLinesAtEveryResolution();
     void textsDrawnAsMeasured();
     void equalTextsShareOneSetting();
+    void pagesHoldOnlyTheirItems();
     void keptSettingDrawsItsLayout_data();
     void keptSettingDrawsItsLayout();
 
@@ -869,6 +870,29 @@ void TestReportEngine::equalTextsShareOneSetting()
         return img;
     };
     QVERIFY(painted(*r.document) == painted(fresh));
+}
+
+// A run keeps every page's items to its end: a page holds its items and no
+// room the list grew ahead for more.
+void TestReportEngine::pagesHoldOnlyTheirItems()
+{
+    report::Layout l;
+    l.detail.height = 5;
+    l.detail.controls.push_back(test::textControl(report::ControlKind::Field, QStringLiteral("A"), 10, 0, 30, 5, QStringLiteral("a")));
+    l.detail.controls.push_back(test::textControl(report::ControlKind::Field, QStringLiteral("B"), 50, 0, 30, 5, QStringLiteral("b")));
+    std::vector<QVariantList> values;
+    for (int i = 0; i < 200; ++i)
+        values.push_back({QStringLiteral("F%1").arg(i), QString::number(i * 1.25, 'f', 2)});
+    report::MemoryRowSource rows({QStringLiteral("a"), QStringLiteral("b")}, values);
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    QVERIFY(r.document->pageCount() > 3);
+    for (int p = 0; p < r.document->pageCount(); ++p) {
+        const auto &items = r.document->pages[size_t(p)].items;
+        QVERIFY(!items.empty());
+        QVERIFY2(items.capacity() == items.size(), qPrintable(QStringLiteral("page %1: %2 items, room for %3")
+                                                                   .arg(p + 1).arg(items.size()).arg(items.capacity())));
+    }
 }
 
 // A setting keeps its lines' glyphs, not the layout that placed them: what
