@@ -558,13 +558,22 @@ private:
     // A text set in a box, once a run: the captions of every page, a
     // currency or a name on many lines share one setting. font: the
     // document's font; size: points of its own instead of the font's, or 0.
+    // The run finds a setting by the hash of what it was made of, and the
+    // setting itself says whether it is that one: a table of every distinct
+    // text's key (a copy of each text's reference, its font and box) cost
+    // the run as much again as the references to the settings.
     SetText::Ptr setText(const QString &text, int font, float size, double width, bool wrap, Qt::Alignment align)
     {
-        const SetKey key{text, font, size, width, wrap, int(align & Qt::AlignHorizontal_Mask)};
+        const size_t key = qHashMulti(0, text, font, size, width, wrap, int(align & Qt::AlignHorizontal_Mask));
+        const auto fontOf = [&] { return size > 0 ? settingFont(m_doc->fonts[size_t(font)], size) : documentFont(font); };
         auto &kept = m_set[key];
-        if (!kept)
-            kept = SetText::make(text, size > 0 ? settingFont(m_doc->fonts[size_t(font)], size) : documentFont(font), width, wrap,
-                                 align);
+        if (!kept) {
+            kept = SetText::make(text, fontOf(), width, wrap, align);
+            return kept;
+        }
+        // Another text of the same hash: set, and not kept.
+        if (const QFont f = fontOf(); !kept->isSettingOf(text, f, width, wrap, align))
+            return SetText::make(text, f, width, wrap, align);
         return kept;
     }
 
@@ -812,23 +821,7 @@ private:
     RowSource &m_rows;
     const RunOptions &m_o;
     std::shared_ptr<Document> m_doc;
-    struct SetKey {
-        QString text;
-        int font = 0;
-        float size = 0; // points of its own, or 0 for the font's
-        double width = 0;
-        bool wrap = false;
-        int align = 0;
-        bool operator==(const SetKey &o) const
-        {
-            return font == o.font && size == o.size && width == o.width && wrap == o.wrap && align == o.align && text == o.text;
-        }
-        friend size_t qHash(const SetKey &k, size_t seed = 0)
-        {
-            return qHashMulti(seed, k.text, k.font, k.size, k.width, k.wrap, k.align);
-        }
-    };
-    QHash<SetKey, SetText::Ptr> m_set;
+    QHash<size_t, SetText::Ptr> m_set;
     std::vector<std::optional<QFont>> m_fonts;
     Page *m_page = nullptr;
     QHash<QString, int> m_fields;

@@ -173,22 +173,34 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
         for (const QGlyphRun &r : std::as_const(runs[i])) {
             const QList<quint32> indexes = r.glyphIndexes();
             const QList<QPointF> positions = r.positions();
-            const QRawFont font = keptFont(r.rawFont());
+            const QRawFont runFont = keptFont(r.rawFont());
             const quint32 flags = quint32(r.flags().toInt());
-            float y = positions.isEmpty() ? 0 : float(positions[0].y());
+            float baseline = positions.isEmpty() ? 0 : float(positions[0].y());
             for (qsizetype n = 0; n < indexes.size(); ++n) {
-                if (float(positions[n].y()) != y) {
-                    new (&kept[k++]) Run{font, g, y, flags};
-                    y = float(positions[n].y());
+                if (float(positions[n].y()) != baseline) {
+                    new (&kept[k++]) Run{runFont, g, baseline, flags};
+                    baseline = float(positions[n].y());
                 }
                 glyphs[g++] = {indexes[n], float(positions[n].x())};
             }
-            new (&kept[k++]) Run{font, g, y, flags};
+            new (&kept[k++]) Run{runFont, g, baseline, flags};
             set->m_decorated = set->m_decorated || r.overline() || r.underline() || r.strikeOut();
         }
         new (&lines[i]) Line{fixed(l.y()), fixed(l.height()), fixed(l.naturalTextWidth()), l.textStart(), l.textLength(), k};
     }
     return Ptr(set);
+}
+
+bool SetText::isSettingOf(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align) const
+{
+    if (m_wrap != wrap || m_align != quint16(align & Qt::AlignHorizontal_Mask)
+        || m_width != fixed(qMax(0.0, widthMm) * kPxPerMm) || m_text.size() != text.size())
+        return false;
+    // The text as laid out: its line ends are the layout's line separators.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (m_text[i] != (text[i] == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : text[i]))
+            return false;
+    return m_font == font;
 }
 
 SetText::~SetText()

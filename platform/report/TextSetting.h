@@ -39,6 +39,10 @@ public:
     ~SetText();
     static void operator delete(void *p) { ::operator delete(p); }
 
+    // Whether this is the setting make() gives for these arguments (a run
+    // finds its settings by a hash of them, and checks here).
+    bool isSettingOf(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align) const;
+
     int lineCount() const { return int(m_lines); }
     // Millimetres from the first line's top.
     double lineTop(int i) const;
