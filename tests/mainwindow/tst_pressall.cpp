@@ -288,8 +288,10 @@ class TstPressAll : public QObject {
         core::ResetRightsCache();
         m_checker = std::make_unique<db::Connection>();
         if (!m_checker->open(m_copy) || !core::login().connection->open(m_copy)
-            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_user', ?, false)"), {m_user})
-            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_business', ?, false)"), {m_business}))
+            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_business', ?, false)"), {m_business})
+            // The checksums' plan made once a link: planning its hundred and
+            // fifty tables cost as much as reading them.
+            || !m_checker->execute(QStringLiteral("SELECT set_config('plan_cache_mode', 'force_generic_plan', false)")))
             return false;
         m_copyChanged = false;
         m_foreign = m_business.isEmpty() ? QHash<QString, QString>() : readTables(m_foreignSql);
@@ -310,11 +312,16 @@ class TstPressAll : public QObject {
     // The next transaction id: it moves only when some transaction wrote.
     QString nextXid() { return m_checker->scalar(QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())::text")).toString(); }
 
-    QHash<QString, QString> readTables() { return readTables(m_checksumSql); }
-    QHash<QString, QString> readTables(const QString &sql)
+    // The checksum runs after every press that wrote: with the user bound
+    // as a value it is prepared once a link, and its plan kept.
+    QHash<QString, QString> readTables()
+    {
+        return readTables(m_checksumSql, QVariantList(m_checksumSql.count(QStringLiteral("IS DISTINCT FROM ?")), m_user));
+    }
+    QHash<QString, QString> readTables(const QString &sql, const QVariantList &params = {})
     {
         QHash<QString, QString> out;
-        auto rs = m_checker->query(sql);
+        auto rs = m_checker->query(sql, params);
         if (!rs)
             return out;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
@@ -1118,14 +1125,13 @@ private slots:
                 own << QString::fromLatin1(table);
                 ownColumns << QString::fromLatin1(column);
             }
-            // The user whose own settings are left out is the checker's
-            // session setting.
+            // The user whose own settings are left out is a bound value.
             m_checksumSql = c.scalar(QStringLiteral(
                                          "SELECT string_agg(format('SELECT %L AS t, count(*) AS n,"
                                          " coalesce(sum(hashtext(x::text)::bigint), 0) AS h FROM %I x', c.relname, c.relname)"
                                          " || coalesce(' WHERE x.' || quote_ident((string_to_array(?, ','))"
                                          "  [array_position(string_to_array(?, ','), c.relname::text)])"
-                                         "  || ' IS DISTINCT FROM current_setting(''vt.press_user'')', ''),"
+                                         "  || ' IS DISTINCT FROM ?::text', ''),"
                                          " ' UNION ALL ' ORDER BY c.relname)"
                                          "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
                                          " WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')"),
