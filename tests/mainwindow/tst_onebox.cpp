@@ -139,6 +139,9 @@ class TstOneBox : public QObject {
     Q_OBJECT
 
     db::ConnectionParams m_base, m_copy;
+    // The server's own link, kept for every copy and drop: a link is a
+    // server process started, one per window otherwise.
+    db::Connection m_admin;
     ui::ModalHook m_modalBefore;
     grid::SaveFileHook m_saveBefore;
     grid::OpenFileHook m_openBefore;
@@ -164,10 +167,9 @@ class TstOneBox : public QObject {
         if (!core::login().connection)
             core::editLogin().connection = std::make_unique<db::Connection>();
         core::login().connection->close();
-        db::Connection admin;
-        if (!admin.open(test::serverParams()))
+        if (!m_admin.isOpen() && !m_admin.open(test::serverParams()))
             return false;
-        if (!test::copyDatabase(admin, name, m_base.database))
+        if (!test::copyDatabase(m_admin, name, m_base.database))
             return false;
         m_copy = m_base;
         m_copy.database = name;
@@ -177,9 +179,8 @@ class TstOneBox : public QObject {
     }
     void dropCopy(const QString &name)
     {
-        db::Connection admin;
-        if (admin.open(test::serverParams()))
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (m_admin.isOpen() || m_admin.open(test::serverParams()))
+            m_admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
 
     // The refusal, after the window has read what it shows.

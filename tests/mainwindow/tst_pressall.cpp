@@ -199,7 +199,6 @@ class TstPressAll : public QObject {
     std::unique_ptr<db::Connection> m_checker;
     QString m_checksumSql;
     QHash<QString, QString> m_tables; // table -> "count/sum"
-    QString m_lastXid;
     bool m_copyChanged = false;
 
     ui::ModalHook m_modalBefore;
@@ -288,14 +287,17 @@ class TstPressAll : public QObject {
         core::ResetRightsCache();
         m_checker = std::make_unique<db::Connection>();
         if (!m_checker->open(m_copy) || !core::login().connection->open(m_copy)
-            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_user', ?, false)"), {m_user})
-            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_business', ?, false)"), {m_business}))
+            || !m_checker->execute(QStringLiteral("SELECT set_config('vt.press_business', ?, false)"), {m_business})
+            // The checksums' plan made once a link: planning its hundred and
+            // fifty tables cost as much as reading them.
+            || !m_checker->execute(QStringLiteral("SELECT set_config('plan_cache_mode', 'force_generic_plan', false)")))
             return false;
         m_copyChanged = false;
+        if (!m_checker->execute(QStringLiteral("DELETE FROM vt_press.written")))
+            return false;
         m_foreign = m_business.isEmpty() ? QHash<QString, QString>() : readTables(m_foreignSql);
         m_closed = m_closedJobs ? readTables(m_closedSql) : QHash<QString, QString>();
         m_tables = readTables();
-        m_lastXid = nextXid();
         return !m_tables.isEmpty();
     }
     void dropCopy()
@@ -307,14 +309,16 @@ class TstPressAll : public QObject {
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1_p WITH (FORCE)").arg(m_base.database));
     }
 
-    // The next transaction id: it moves only when some transaction wrote.
-    QString nextXid() { return m_checker->scalar(QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())::text")).toString(); }
-
-    QHash<QString, QString> readTables() { return readTables(m_checksumSql); }
-    QHash<QString, QString> readTables(const QString &sql)
+    // The checksum runs after every press that wrote: with the user bound
+    // as a value it is prepared once a link, and its plan kept.
+    QHash<QString, QString> readTables()
+    {
+        return readTables(m_checksumSql, QVariantList(m_checksumSql.count(QStringLiteral("IS DISTINCT FROM ?")), m_user));
+    }
+    QHash<QString, QString> readTables(const QString &sql, const QVariantList &params = {})
     {
         QHash<QString, QString> out;
-        auto rs = m_checker->query(sql);
+        auto rs = m_checker->query(sql, params);
         if (!rs)
             return out;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
@@ -325,10 +329,13 @@ class TstPressAll : public QObject {
     // The tables the last press changed, compared with what was read before.
     QStringList changedTables()
     {
-        const QString xid = nextXid();
-        if (xid == m_lastXid)
+        // Only after a statement that wrote in the copy, or changed its
+        // structure, can a table differ (the server's next transaction id
+        // moved with any test's writes).
+        const QVariant wrote = m_checker->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM vt_press.written)"));
+        if (wrote.isValid() && !wrote.toBool())
             return {};
-        m_lastXid = xid;
+        m_checker->execute(QStringLiteral("DELETE FROM vt_press.written"));
         const QHash<QString, QString> now = readTables();
         QStringList changed;
         for (auto it = now.cbegin(); it != now.cend(); ++it)
@@ -1112,20 +1119,36 @@ private slots:
                 "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity)"
                 " SELECT ?, '只读用户', codeid::text || ';', '01', 1 FROM inf_role WHERE cname = '只读'"),
                               {kLookOnly}));
+            // Every statement that writes a table, and every change of the
+            // structure, leaves a line in a log of the test's own (no table
+            // of the program's): the checksums are read only after one.
+            QVERIFY(c.execute(QStringLiteral(
+                "CREATE SCHEMA vt_press;"
+                " CREATE TABLE vt_press.written (what text);"
+                " CREATE FUNCTION vt_press.note() RETURNS trigger LANGUAGE plpgsql AS"
+                "  $f$BEGIN INSERT INTO vt_press.written VALUES (TG_TABLE_NAME); RETURN NULL; END$f$;"
+                " CREATE FUNCTION vt_press.note_structure() RETURNS event_trigger LANGUAGE plpgsql AS"
+                "  $f$BEGIN INSERT INTO vt_press.written VALUES (TG_TAG); END$f$;"
+                " CREATE EVENT TRIGGER vt_press_structure ON ddl_command_end EXECUTE FUNCTION vt_press.note_structure();"
+                " CREATE EVENT TRIGGER vt_press_dropped ON sql_drop EXECUTE FUNCTION vt_press.note_structure();"
+                " DO $$ DECLARE r record; BEGIN FOR r IN SELECT c.oid::regclass AS t FROM pg_class c"
+                "  JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p') LOOP"
+                "  EXECUTE format('CREATE TRIGGER zz_vt_press_written AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %s"
+                "   FOR EACH STATEMENT EXECUTE FUNCTION vt_press.note()', r.t);"
+                " END LOOP; END $$")));
             // The checksum of every table, in one statement.
             QStringList own, ownColumns;
             for (const auto &[table, column] : kOwnSettings) {
                 own << QString::fromLatin1(table);
                 ownColumns << QString::fromLatin1(column);
             }
-            // The user whose own settings are left out is the checker's
-            // session setting.
+            // The user whose own settings are left out is a bound value.
             m_checksumSql = c.scalar(QStringLiteral(
                                          "SELECT string_agg(format('SELECT %L AS t, count(*) AS n,"
                                          " coalesce(sum(hashtext(x::text)::bigint), 0) AS h FROM %I x', c.relname, c.relname)"
                                          " || coalesce(' WHERE x.' || quote_ident((string_to_array(?, ','))"
                                          "  [array_position(string_to_array(?, ','), c.relname::text)])"
-                                         "  || ' IS DISTINCT FROM current_setting(''vt.press_user'')', ''),"
+                                         "  || ' IS DISTINCT FROM ?::text', ''),"
                                          " ' UNION ALL ' ORDER BY c.relname)"
                                          "  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
                                          " WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')"),

@@ -4031,16 +4031,20 @@ QString everyTableVersions()
     if (sql.isEmpty()) {
         // A window's remembered choices (sys_selectmode) are the clerk's
         // settings, not rows of the account set.
+        // It runs after every save of the untouched-rows sweep: the table
+        // left out is a bound value, so the statement is prepared once and
+        // its plan kept (planning its hundred and fifty tables cost as much
+        // as reading them).
         auto rs = core::Db().query(QStringLiteral("SELECT table_name::text FROM information_schema.tables WHERE "
-                                                  "table_schema = 'public' AND table_type = 'BASE TABLE' AND "
-                                                  "table_name <> 'sys_selectmode' ORDER BY 1"));
+                                                  "table_schema = 'public' AND table_type = 'BASE TABLE' ORDER BY 1"));
         QStringList parts;
         for (int r = 0; rs && r < rs->recordCount(); ++r)
-            parts << QStringLiteral("SELECT '%1' || ':' || count(*) || ':' || coalesce(sum(xmin::text::bigint), 0) FROM %1")
+            parts << QStringLiteral("SELECT '%1' AS t, '%1' || ':' || count(*) || ':' || coalesce(sum(xmin::text::bigint), 0) FROM %1")
                          .arg(rs->at(r, 0).toString());
-        sql = QStringLiteral("SELECT string_agg(v, ',' ORDER BY v) FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x(v)");
+        sql = QStringLiteral("SELECT string_agg(v, ',' ORDER BY v) FROM (") + parts.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") x(t, v) WHERE t <> ?");
     }
-    return test::scalarText(sql);
+    return test::scalarText(sql, {QStringLiteral("sys_selectmode")});
 }
 QStringList changedOf(const QString &before, const QString &after)
 {
