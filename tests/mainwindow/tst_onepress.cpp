@@ -32,6 +32,7 @@
 #include "client/core/DatePicker.h"
 #include "client/rates/RateSearchFrame.h"
 #include "client/rates/frmPrice.h"
+#include "client/rates/frmBJLB.h"
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmseaPrice.h"
 #include "platform/spread/SpreadGrid.h"
@@ -909,6 +910,54 @@ QHash<QString, CutCommand> cutCommands()
     out.insert(QStringLiteral("frmseaBJLB.cpp|审核"), seaQuote("cmdSH"));
     out.insert(QStringLiteral("frmseaBJLB.cpp|确认"), seaQuote("cmdKHQR"));
     out.insert(QStringLiteral("frmseaBJLB.cpp|作废"), seaQuote("cmdDel"));
+    const auto airQuote = [](const char *command) {
+        return CutCommand{[command] {
+                              const int n = ++g_cutRows;
+                              const QString rate = QStringLiteral("BR%1").arg(n);
+                              feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                                     "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj) VALUES (?, '运费', 'CA', "
+                                                     "'CA航空', 'CNSHA', '上海', 'LAX', 'LAX港', '2026-01-01', '2027-12-31', 18, "
+                                                     "'CNY', 20, 300, 'CNY', 320)"),
+                                      {rate});
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << QStringLiteral("BQ%1-%2").arg(n).arg(i);
+                                  // 确认 needs the audit first.
+                                  feeExec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc) "
+                                                         "VALUES (?, 'K1', '客户甲', ?, 0, 0)"),
+                                          {keys.last(), qstrcmp(command, "确认") == 0 ? 1 : 0});
+                                  feeExec(QStringLiteral("INSERT INTO e_bjmx (bjbh, bh, cm, cmbb, cn, cnbb, c0, c0bb, c100, c100bb, "
+                                                         "c300, c300bb, ky, yfdf, jsdwdm, jsdwmc) VALUES (?, ?, 300, 'CNY', 25, "
+                                                         "'CNY', 22, 'CNY', 34.47, 'CNY', 16, 'CNY', 1, '预付', 'P1', '付款方')"),
+                                          {keys.last(), rate});
+                              }
+                              return keys;
+                          },
+                          [command](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<rates::frmBJLB>();
+                              c.window = w;
+                              w->show();
+                              const int col = w->g1()->columnOfField(QStringLiteral("报价编号"));
+                              c.select = [w, keys, col](int i) {
+                                  w->g1()->selectionModel()->clearSelection();
+                                  return selectRow(w->g1(), col, keys[i]);
+                              };
+                              const QString which = QString::fromUtf8(command);
+                              c.press = [w, which] {
+                                  if (which == u"审核")
+                                      w->AuditRow();
+                                  else if (which == u"确认")
+                                      w->ConfirmRow();
+                                  else
+                                      w->VoidRows();
+                              };
+                              return w->g1()->MaxRows() >= 2;
+                          },
+                          QStringLiteral("SELECT sh || '/' || khqr || '/' || sc FROM e_bjd WHERE bjbh = ?")};
+    };
+    out.insert(QStringLiteral("frmBJLB.cpp|审核"), airQuote("审核"));
+    out.insert(QStringLiteral("frmBJLB.cpp|确认"), airQuote("确认"));
+    out.insert(QStringLiteral("frmBJLB.cpp|作废"), airQuote("作废"));
     out.insert(QStringLiteral("frmseaPrice.cpp|删除"),
                {[] {
                     const int n = ++g_cutRows;
@@ -1050,38 +1099,47 @@ QHash<QString, CutCommand> cutCommands()
                 },
                 QStringLiteral("SELECT gzhztmc || '/' || (SELECT count(*) FROM a_kygzhztgxjl h WHERE h.gzh = a_gzzb.gzh) "
                                "FROM a_gzzb WHERE ywlsh = split_part(?, '/', 1)")});
-    out.insert(QStringLiteral("frmFee.cpp|审核"),
-               {[] {
-                    const int n = ++g_cutRows;
-                    QStringList keys;
-                    for (int i = 1; i <= 2; ++i) {
-                        keys << QStringLiteral("CUT-%1-%2").arg(n).arg(i);
-                        fees::bus_expense f = test::newFee(keys.last(), QStringLiteral("J1"), QStringLiteral("USD"),
-                                                           QStringLiteral("100.00"));
-                        f.ObjToDb(f);
-                        feeExec(QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?"), {keys.last()});
-                    }
-                    return keys;
-                },
-                [](CutCase &c, const QStringList &keys) {
-                    auto w = std::make_shared<fees::frmFee>();
-                    c.window = w;
-                    w->strYWLSH = QStringLiteral("J1");
-                    w->start();
-                    w->show();
-                    c.select = [w, keys](int i) {
-                        const int row = test::rowOf(w->ui()->Grid1, keys[i]);
-                        if (row > 0)
-                            w->ui()->Grid1->setActiveCell(1, row);
-                        return row > 0;
-                    };
-                    c.press = [w] {
-                        w->ui()->CmdAudSimpleI->setEnabled(true);
-                        QTest::mouseClick(w->ui()->CmdAudSimpleI, Qt::LeftButton);
-                    };
-                    return test::rowOf(w->ui()->Grid1, keys[1]) > 0;
-                },
-                QStringLiteral("SELECT bauditing::text FROM bus_expense WHERE expenseid = ?")});
+    // 费用审核's commands on two fees of a job, as the list shows them.
+    const auto financeFee = [](const char *button, const QString &setup, const QString &stored) {
+        return CutCommand{[setup] {
+                              const int n = ++g_cutRows;
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << QStringLiteral("CUT-%1-%2").arg(n).arg(i);
+                                  fees::bus_expense f = test::newFee(keys.last(), QStringLiteral("J1"), QStringLiteral("USD"),
+                                                                     QStringLiteral("100.00"));
+                                  f.ObjToDb(f);
+                                  feeExec(setup, {keys.last()});
+                              }
+                              return keys;
+                          },
+                          [button](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<fees::frmFee>();
+                              c.window = w;
+                              w->strYWLSH = QStringLiteral("J1");
+                              w->start();
+                              w->show();
+                              c.select = [w, keys](int i) {
+                                  const int row = test::rowOf(w->ui()->Grid1, keys[i]);
+                                  if (row > 0)
+                                      w->ui()->Grid1->setActiveCell(1, row);
+                                  return row > 0;
+                              };
+                              c.press = clickOf(w.get(), button);
+                              return test::rowOf(w->ui()->Grid1, keys[1]) > 0;
+                          },
+                          stored};
+    };
+    const QString confirmed = QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?");
+    const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
+    const QString auditFlag = QStringLiteral("SELECT bauditing::text FROM bus_expense WHERE expenseid = ?");
+    out.insert(QStringLiteral("frmFee.cpp|审核"), financeFee("CmdAudSimpleI", confirmed, auditFlag));
+    out.insert(QStringLiteral("frmFee.cpp|取消审核"), financeFee("CmdCancelAudI", audited, auditFlag));
+    out.insert(QStringLiteral("frmFee.cpp|删除"),
+               financeFee("CmdDelI", QStringLiteral("SELECT ?::text"),
+                          QStringLiteral("SELECT bdelflag::text FROM bus_expense WHERE expenseid = ?")));
+    out.insert(QStringLiteral("frmFee.cpp|是否进入发票"),
+               financeFee("CmdInvoice", confirmed, QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")));
     return out;
 }
 
@@ -1091,9 +1149,6 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("frmFeeYw.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmFeeYw.cpp|业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmFeeYw.cpp|取消业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFee.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFee.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFee.cpp|是否进入发票"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
@@ -1120,9 +1175,6 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("frmBJD.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
     {QStringLiteral("frmBJD.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
     {QStringLiteral("frmBJD.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
-    {QStringLiteral("frmBJLB.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
-    {QStringLiteral("frmBJLB.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
-    {QStringLiteral("frmBJLB.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
     {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
     {QStringLiteral("frmInvoice.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_invoicedesks.cpp")},
     {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_frmyhjslb.cpp")},
