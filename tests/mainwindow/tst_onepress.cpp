@@ -958,6 +958,26 @@ QHash<QString, CutCommand> cutCommands()
     out.insert(QStringLiteral("frmBJLB.cpp|审核"), airQuote("审核"));
     out.insert(QStringLiteral("frmBJLB.cpp|确认"), airQuote("确认"));
     out.insert(QStringLiteral("frmBJLB.cpp|作废"), airQuote("作废"));
+    out.insert(QStringLiteral("FrmYDJZ.cpp|删除记录"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("YC%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<ledger::FrmYDJZ>();
+                    c.window = w;
+                    const bool ok = w->ShowLog();
+                    w->show();
+                    c.select = [w, keys](int i) { return selectRow(w->Sp1(), 1, keys[i]); };
+                    c.press = [w] { w->RemoveLogEntry(); };
+                    return ok;
+                },
+                QStringLiteral("SELECT yx::text FROM f_jzczxx WHERE code = ?")});
     out.insert(QStringLiteral("frmseaPrice.cpp|删除"),
                {[] {
                     const int n = ++g_cutRows;
@@ -1186,7 +1206,6 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
 };
 
