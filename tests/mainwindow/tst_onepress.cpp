@@ -978,6 +978,33 @@ QHash<QString, CutCommand> cutCommands()
                     return ok;
                 },
                 QStringLiteral("SELECT yx::text FROM f_jzczxx WHERE code = ?")});
+    out.insert(QStringLiteral("FrmSetTask.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("断测状态%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, islast, "
+                                               "warntype, warntime, nullity) VALUES ('00010020', ?, 9, 0, '原说明', 0, -1, 0, 1)"),
+                                {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<workflow::FrmSetTask>();
+                    c.window = w;
+                    c.select = [w, keys](int i) {
+                        const QString id = feeValue(QStringLiteral("SELECT bfsid::text FROM inf_busiflowstate WHERE cname = ?"),
+                                                    {keys[i]});
+                        QTreeWidgetItem *node = w->findNode(id + QStringLiteral("SID"));
+                        if (node)
+                            w->NodeClick(node);
+                        return node != nullptr;
+                    };
+                    c.press = [w] { w->DeleteFlowState(); };
+                    return true;
+                },
+                QStringLiteral("SELECT nullity::text FROM inf_busiflowstate WHERE cname = ?")});
     out.insert(QStringLiteral("frmseaPrice.cpp|删除"),
                {[] {
                     const int n = ++g_cutRows;
@@ -1201,7 +1228,6 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_frmyhjslb.cpp")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_mainwindow.cpp")},
     {QStringLiteral("JobProgress.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmSetTask.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmYJSR.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
