@@ -1191,7 +1191,7 @@ QHash<QString, CutCommand> cutCommands()
 }
 
 // The commands of kCommands this program's cut test does not press, and
-// why.
+// why: those whose window is not on the shared end say so.
 const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("frmFeeYw.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmFeeYw.cpp|业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
@@ -1204,7 +1204,7 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("FrmFeeInvoiceSelect.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmActor.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmActor.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_consolidation.cpp")},
+    {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_consolidation.cpp")},
     {QStringLiteral("FrmFileManager.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_filemanager.cpp")},
     {QStringLiteral("frmStatementAccount.cpp|客户确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_documentlines.cpp")},
     {QStringLiteral("frmStatementAccount.cpp|作废对帐单"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_documentlines.cpp")},
@@ -1215,10 +1215,10 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZ.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZ.cpp|取消作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmBJD.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
     {QStringLiteral("frmBJD.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
     {QStringLiteral("frmBJD.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
@@ -1232,7 +1232,7 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
+    {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_settlementdesks.cpp")},
 };
 
 class TstOnePress : public QObject {
