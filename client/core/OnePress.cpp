@@ -632,6 +632,55 @@ std::vector<PressResult> PressOnShownRows(const QString &command, const std::vec
     return results;
 }
 
+bool EndPresses(SavedReadBack &back, std::vector<PressResult> &results, const QString &saved, const QString &done,
+                const QString &title, ui::Icon icon)
+{
+    const QString shownTitle = title.isEmpty() ? ui::kDefaultTitle : title;
+    if (std::any_of(results.cbegin(), results.cend(), [](const PressResult &r) { return r.outcome == PressResult::Declined; }))
+        return false;
+    if (back.outcomeUnknown(saved, {}, shownTitle)) {
+        // The rows before it are done, the rest wait: the next press
+        // learns which and shows them.
+        for (PressResult &r : results)
+            r.outcome = PressResult::Said;
+        return false;
+    }
+    if (std::none_of(results.cbegin(), results.cend(), [](const PressResult &r) { return r.done(); }))
+        return false;
+    if (done.isEmpty())
+        back.afterWrite(saved, shownTitle);
+    else
+        back.afterSave(done, saved, icon, shownTitle);
+    return true;
+}
+
+bool EndPress(SavedReadBack &back, PressResult &result, const QString &saved, const QString &done, const QString &title)
+{
+    std::vector<PressResult> one{result};
+    const bool ended = EndPresses(back, one, saved, done, title);
+    result = one.front();
+    return ended;
+}
+
+bool ReloadKeepingRow(spread::SpreadGrid *grid, int keyColumn, const std::function<bool()> &load)
+{
+    const int row = grid->ActiveRow();
+    const QString key = row >= 1 && row <= grid->MaxRows() ? grid->GetText(keyColumn, row).trimmed() : QString();
+    if (!load())
+        return false;
+    int at = 0;
+    for (int r = 1; !key.isEmpty() && r <= grid->MaxRows(); ++r)
+        if (grid->GetText(keyColumn, r).trimmed() == key) {
+            at = r;
+            break;
+        }
+    if (at == 0)
+        at = std::min(std::max(row, 1), grid->MaxRows());
+    if (at >= 1)
+        grid->setActiveCell(std::max(grid->ActiveCol(), 1), at);
+    return true;
+}
+
 QString PressSummary(const QString &command, const std::vector<ShownRow> &rows, const std::vector<PressResult> &results)
 {
     QStringList done, lines;

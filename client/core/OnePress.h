@@ -6,6 +6,7 @@
 // naming them; only then does the command's own work run, inside the same
 // transaction, with the row still locked.
 #include "client/core/Record.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,13 +71,17 @@ struct ShownRow {
 
 // What became of a row.
 struct PressResult {
-    enum Outcome { Done, Changed, Gone, Refused, Declined };
+    // Said: the routine said what became of the press; nothing is left
+    // for the window to say.
+    enum Outcome { Done, Changed, Gone, Refused, Declined, Said };
     Outcome outcome = Refused;
     QStringList changed;     // the captions another desk changed (Changed)
     QString message;         // the refusal to show; empty when done
     QStringList now;         // done: each shown field as stored after the work
     QList<bool> nowNull;     // which of them are NULL
     bool done() const { return outcome == Done; }
+    // Nothing left to say: the clerk said no, or the routine said it.
+    bool quiet() const { return outcome == Declined || outcome == Said; }
 };
 
 // The command's own work on the locked row: false refuses, the reason in
@@ -124,6 +129,27 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row);
 std::vector<PressResult> PressOnShownRows(const QString &command, const std::vector<ShownRow> &rows,
                                           const std::function<PressWork(size_t)> &workOf,
                                           const std::function<bool()> &ask = {});
+
+// The end of a command pressed through the routine, as every save ends
+// (SavedReadBack, whose read-back is the window's own load of its rows):
+// done, the window is read back and `done` said (when given); a read-back
+// that fails says the command is stored and the window writes nothing more
+// until it has read it. A commit whose answer was lost says so alone, and
+// the window's next press first asks the server. `saved` names the work
+// ("运价 R1的删除"). True when the command was done; otherwise the result
+// is quiet() when nothing is left to say, else the window says its
+// refusal. The window asks back.readyToWrite() first thing at the press,
+// before it reads the row it acts on.
+bool EndPress(SavedReadBack &back, PressResult &result, const QString &saved, const QString &done = {},
+              const QString &title = {});
+// The same over several rows: true when any was done (`done` then says
+// what became of each).
+bool EndPresses(SavedReadBack &back, std::vector<PressResult> &results, const QString &saved, const QString &done = {},
+                const QString &title = {}, ui::Icon icon = ui::Icon::Information);
+
+// A list read again where it stood: the row whose key column showed the
+// active row's key is active again, else the row at the same place.
+bool ReloadKeepingRow(spread::SpreadGrid *grid, int keyColumn, const std::function<bool()> &load);
 
 // What a command over several rows did to which: "<command>完成：A、B" and,
 // for each row not done, its name and why.

@@ -303,20 +303,41 @@ bool frmFee::AuditFeeRow(int direction, int row)
     if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1"))
         ask = [] { return core::ConfirmUnconfirmedFeeAudit(); };
     const core::ShownRow shown = shownFeeRow(g, row);
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1), ask);
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1), ask);
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的审核").arg(feeNo), {}, kFinTitle)) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return false;
     }
-    core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("1"));
-    core::ShowPressedRow(g, row, shown, done);
+    // Stored and not shown (said so): the job's fee state is set again at
+    // its next audit.
+    if (m_readBack.pending())
+        return true;
+    UpdateJobFeeStatus();
+    ui::showMessage(QStringLiteral("审核完成！"), ui::Icon::Information, kFinTitle);
     return true;
+}
+
+bool frmFee::readFeesBack()
+{
+    bool ok = true;
+    for (int direction : {0, 1}) {
+        spread::SpreadGrid *g = gridOf(direction);
+        ok = core::ReloadKeepingRow(g, std::max(g->columnOfField(QStringLiteral("费用单号")), 1), [&] {
+                 return CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), g);
+             })
+          && ok;
+        if (ok && !isCombined())
+            ShowUnitTotals(direction);
+        MarkOtherFeeRows(g);
+    }
+    return ok;
 }
 
 void frmFee::AuditOne(int direction)
 {
+    if (!m_readBack.readyToWrite(kFinTitle))
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     const int row = g->ActiveRow();
     if (row <= 0)
@@ -327,9 +348,7 @@ void frmFee::AuditOne(int direction)
     }
     if (!AuditFeeRow(direction, row))
         return;
-    UpdateJobFeeStatus();
-    ui::showMessage(QStringLiteral("审核完成！"), ui::Icon::Information, kFinTitle);
-    ApplyRowRights(direction, row);
+    ApplyRowRights(direction, g->ActiveRow());
 }
 
 frmFee::AuditRows frmFee::gatherAuditRows(int direction) const
@@ -535,6 +554,8 @@ void frmFee::AuditAll(int direction)
 
 void frmFee::CancelFeeAudit(int direction)
 {
+    if (!m_readBack.readyToWrite(kFinTitle))
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     const int row = g->ActiveRow();
     if (row <= 0 || row > g->MaxRows())
@@ -560,19 +581,19 @@ void frmFee::CancelFeeAudit(int direction)
         return;
     }
     const core::ShownRow shown = shownFeeRow(g, row);
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shown, auditWork(feeNo, 0));
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shown, auditWork(feeNo, 0));
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的取消审核").arg(feeNo), {}, kFinTitle)) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
-    core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("0"));
-    core::ShowPressedRow(g, row, shown, done);
-    if (isCombined())
-        core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
-    else
-        UpdateJobFeeStatus();
+    // Stored and not shown (said so): the job's fee state is set again at
+    // its next audit.
+    if (m_readBack.pending())
+        return;
+    UpdateJobFeeStatus();
     ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kFinTitle);
-    ApplyRowRights(direction, row);
+    ApplyRowRights(direction, g->ActiveRow());
 }
 
 void frmFee::UpdateJobFeeStatus()
@@ -588,6 +609,8 @@ void frmFee::UpdateJobFeeStatus()
 
 void frmFee::DeleteSelectedFee(int direction)
 {
+    if (!m_readBack.readyToWrite(kFinTitle))
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     const int row = g->ActiveRow();
     if (row <= 0 || row > g->MaxRows())
@@ -609,7 +632,7 @@ void frmFee::DeleteSelectedFee(int direction)
     }
     // Checked again with the fee locked, against what the row shows (before
     // the question); rate rows, fee and write-offs go together or not at all.
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shownFeeRow(g, row),
         [&stored, &feeNo](QString &reason) {
             if (stored.DeleteWithRatesAndWriteOffs(feeNo))
@@ -624,23 +647,21 @@ void frmFee::DeleteSelectedFee(int direction)
                                    kFinTitle, ui::Buttons::OkCancel)
                    == ui::Answer::Ok;
         });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的删除").arg(feeNo), {}, kFinTitle)) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
-    if (!stored.lastWarning().isEmpty())
+    if (!m_readBack.pending() && !stored.lastWarning().isEmpty())
         ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFinTitle);
-    g->setActiveCell(std::max(g->ActiveCol(), 1), row);
-    core::DeleteActiveSpreadRow(g);
-    ShowUnitTotals(direction);
 }
 
 // ---------------------------------------------------------------- invoice flag
 
 void frmFee::ToggleInvoiceFlag()
 {
+    if (!m_readBack.readyToWrite(kFinTitle))
+        return;
     spread::SpreadGrid *g = m_ui->Grid1;
     const int row = g->ActiveRow();
     if (row <= 0 || row > g->MaxRows())
@@ -660,15 +681,14 @@ void frmFee::ToggleInvoiceFlag()
     const int flag = rowValue(g, row, QStringLiteral("是否进入发票")) == QLatin1String("0") ? 1 : 0;
     // On the fee as listed: one whose amount or rate moved since is named.
     const core::ShownRow shown = shownFeeRow(g, row);
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("是否进入发票"), shown,
         core::RecordWork<bus_expense>([&feeNo, flag](bus_expense &fee) { return fee.SetInvoiceFlag(feeNo, flag); }));
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的是否进入发票").arg(feeNo), {}, kFinTitle)) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
-    core::SetSpreadCellByField(g, row, QStringLiteral("是否进入发票"), QString::number(flag));
-    core::ShowPressedRow(g, row, shown, done);
 }
 
 void frmFee::SelectInvoiceFees()

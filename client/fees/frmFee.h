@@ -3,6 +3,7 @@
 // of the main window. Audit and its cancel, delete with rate rows and
 // write-offs, the invoice flag, totals per settlement unit, the profit in
 // one currency, and stepping through the jobs of the main list.
+#include "client/core/SavedReadBack.h"
 #include "client/core/Opener.h"
 #include "client/fees/FeeGridWindow.h"
 #include "client/fees/FeeRecords.h"
@@ -121,6 +122,9 @@ protected:
     std::unique_ptr<Ui::frmFee> m_ui;
     int m_row = 0; // the current row of the main list
     QProgressDialog *m_progress = nullptr;
+    // A command ends reading both fee lists back where they stood.
+    core::SavedReadBack m_readBack{[this] { return readFeesBack(); }};
+    bool readFeesBack();
 };
 
 // Opens the finance fee window of the main list's active job, modeless.

@@ -170,8 +170,15 @@ void FrmGZHSM::NewNote()
     ui::runModal(w);
 }
 
+bool FrmGZHSM::readBack()
+{
+    return core::ReloadKeepingRow(fpSpread1, 1, [this] { return FillsPREAD(); });
+}
+
 bool FrmGZHSM::VoidNote()
 {
+    if (!m_readBack.readyToWrite(QStringLiteral("系统提示")))
+        return false;
     const int row = fpSpread1->ActiveRow();
     if (row < 1 || row > fpSpread1->MaxRows())
         return false;
@@ -209,16 +216,16 @@ bool FrmGZHSM::VoidNote()
         shown.goneColumn = QStringLiteral("yx");
         shown.goneValue = QStringLiteral("0");
         shown.goneText = kNoteGone;
-        const core::PressResult done = core::PressOnShownRow(
+        core::PressResult done = core::PressOnShownRow(
             QStringLiteral("作废"), shown, core::RecordWork<jobs::Bus_GZHSM>([&code](jobs::Bus_GZHSM &note) {
                 return note.Void(code);
             }), ask);
-        if (done.outcome == core::PressResult::Declined)
-            return false;
-        if (!done.done()) {
-            ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("系统提示"));
+        if (!core::EndPress(m_readBack, done, QStringLiteral("工作号说明 %1的作废").arg(code), {}, QStringLiteral("系统提示"))) {
+            if (!done.quiet())
+                ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("系统提示"));
             return false;
         }
+        return true;
     }
     FillsPREAD();
     fpSpread1->setActiveCell(3, std::min(row, fpSpread1->MaxRows()));

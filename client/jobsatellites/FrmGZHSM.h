@@ -1,5 +1,6 @@
 #pragma once
 // The typed notes of a job (FrmGZHSM) and the entry of one note (FrmYUSMLR).
+#include "client/core/SavedReadBack.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -48,6 +49,9 @@ protected:
 
 private:
     bool m_loaded = false;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
 };
 
 class FrmYUSMLR : public QDialog {

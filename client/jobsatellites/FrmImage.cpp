@@ -438,13 +438,15 @@ void FrmImage::AddRow()
 
 bool FrmImage::DeleteAttachment()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     A_GZHFJ shown;
     if (!shownRow(storedActiveRow(), shown))
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
     // The attachment as shown, checked before the question.
-    const core::PressResult done =
+    core::PressResult done =
         core::PressOnShownRow(QStringLiteral("删除"), pressedRow(storedActiveRow()),
                               core::RecordWork<A_GZHFJ>([&shown](A_GZHFJ &attachment) { return attachment.Remove(shown); }),
                               [] {
@@ -452,17 +454,18 @@ bool FrmImage::DeleteAttachment()
                                                          ui::Buttons::YesNo)
                                          == ui::Answer::Yes;
                               });
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, QString());
+    if (!core::EndPress(m_readBack, done, QStringLiteral("附件的删除"))) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;
     }
-    return FillGrid();
+    return true;
 }
 
 bool FrmImage::VoidAttachment()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     A_GZHFJ shown;
     const int row = storedActiveRow();
     if (!shownRow(row, shown))
@@ -470,16 +473,17 @@ bool FrmImage::VoidAttachment()
     if (!mayChangeJobDocuments(SJobCode))
         return false;
     const bool shownVoid = Grid1->GetText(ShownVoidCol, row).trimmed() == QLatin1String("1");
-    const core::PressResult done =
+    core::PressResult done =
         core::PressOnShownRow(
             QStringLiteral("作废"), pressedRow(row), core::RecordWork<A_GZHFJ>([&shown, shownVoid](A_GZHFJ &attachment) {
                 return attachment.SetVoid(shown, !shownVoid);
             }));
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, QString());
+    if (!core::EndPress(m_readBack, done, QStringLiteral("附件的作废"))) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, QString());
         return false;
     }
-    return FillGrid();
+    return true;
 }
 
 core::ShownRow FrmImage::pressedRow(int row) const

@@ -2,6 +2,7 @@
 // The scan of one paper document (FrmImage1, table BUS_GZHWJ) and the
 // attachments of a whole job (FrmImage, table A_GZHFJ). Bytes are stored
 // whole in a binary column and read back byte for byte.
+#include "client/core/SavedReadBack.h"
 #include "client/core/OnePress.h"
 #include <QDialog>
 #include <functional>
@@ -118,6 +119,8 @@ private:
     // Picture2 empty: no attachment previewed.
     void clearPreview();
     QStringList m_types;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return FillGrid(); }};
 };
 
 void OpenJobAttachments(QWidget *parent, const QString &jobNo);

@@ -192,8 +192,15 @@ bool FrmYDJZ::StepBack()
     return true;
 }
 
+bool FrmYDJZ::readBack()
+{
+    return core::ReloadKeepingRow(m_grid, 1, [this] { return ShowLog(); });
+}
+
 bool FrmYDJZ::RemoveLogEntry()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     const int row = m_grid->ActiveRow();
     if (row < 1 || row > m_grid->MaxRows())
         return false;
@@ -206,16 +213,17 @@ bool FrmYDJZ::RemoveLogEntry()
                                               QStringLiteral("f_jzczxx"), {QStringLiteral("code")}, {code});
     shown.goneColumn = QStringLiteral("yx");
     shown.goneValue = QStringLiteral("0");
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除记录"), shown, core::RecordWork<F_JZCZXX>([&code](F_JZCZXX &entry) {
             return entry.Remove(code);
         }));
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, ui::kDefaultTitle);
-        ShowLog();
+    if (!core::EndPress(m_readBack, done, QStringLiteral("结转记录 %1的删除").arg(code))) {
+        if (!done.quiet()) {
+            ui::showMessage(done.message, ui::Icon::Warning, ui::kDefaultTitle);
+            ShowLog();
+        }
         return false;
     }
-    ShowLog();
     return true;
 }
 

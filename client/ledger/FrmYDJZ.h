@@ -4,6 +4,7 @@
 // closing log. Both move the one current period that the period window
 // moves: a carry-forward closes the open month, a step back reopens the
 // latest closed one.
+#include "client/core/SavedReadBack.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -51,6 +52,9 @@ private:
     spread::SpreadGrid *m_grid;
     QProgressBar *m_progress;
     QString m_open;
+    // 删除记录 ends reading the log back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
 };
 
 } // namespace vt::ledger

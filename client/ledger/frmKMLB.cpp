@@ -308,8 +308,15 @@ void frmKMLB::EditAccount()
     ui::runModal(dialog);
 }
 
+bool frmKMLB::readBack()
+{
+    return core::ReloadKeepingRow(m_dg, std::max(m_dg->columnOfField(kKmlbCode), 1), [this] { return Data_Load(); });
+}
+
 bool frmKMLB::DeleteAccount()
 {
+    if (!m_readBack.readyToWrite(ui::programTitle()))
+        return false;
     const QString code = activeCell(kKmlbCode);
     if (code.isEmpty())
         return false;
@@ -344,7 +351,7 @@ bool frmKMLB::DeleteAccount()
     def.columns = accountColumns();
     const core::ShownRow shown = grid::ShownListRow(m_dg, m_dg->ActiveRow(), def, QStringLiteral("科目 %1").arg(code),
                                                     QStringLiteral("f_km"), {QStringLiteral("kmdm")}, {code});
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&code](QString &why) {
         F_KM gone;
         const auto usedNow = gone.IsUsed(code);
         if (!usedNow || *usedNow) {
@@ -364,13 +371,11 @@ bool frmKMLB::DeleteAccount()
         why = gone.lastError().message;
         return false;
     }, [&code, &name] { return ui::askYesNo(QStringLiteral("删除“%1 - %2”？").arg(code, name)); });
-    if (!done.done()) {
-        if (done.outcome != core::PressResult::Declined)
+    if (!core::EndPress(m_readBack, done, QStringLiteral("科目 %1的删除").arg(code), {}, ui::programTitle())) {
+        if (!done.quiet())
             kmlbError(done.message);
         return false;
     }
-    m_dg->deleteRows(m_dg->ActiveRow(), 1);
-    showCount(m_dg->MaxRows());
     return true;
 }
 

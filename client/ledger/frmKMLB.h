@@ -2,6 +2,7 @@
 // "科目资料维护": the chart of accounts. The tree shows the categories and
 // their first-level accounts; the list shows the accounts of the chosen node
 // or of the quick search.
+#include "client/core/SavedReadBack.h"
 #include <QDialog>
 
 class QAction;
@@ -58,6 +59,9 @@ private:
     spread::SpreadGrid *m_dg;
     QLabel *m_count;
     QTimer *m_typingPause = nullptr;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
     Filter m_filter = Filter::All;
     QString m_filterText;
 };

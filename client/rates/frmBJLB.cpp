@@ -359,14 +359,19 @@ core::ShownRow frmBJLB::shownQuotation(int row, const QString &number) const
 bool frmBJLB::pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag,
                          const std::function<bool()> &ask)
 {
-    const core::PressResult done = core::PressOnShownRow(command, shownQuotation(row, number), flagWork(number, flag), ask);
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
+    core::PressResult done = core::PressOnShownRow(command, shownQuotation(row, number), flagWork(number, flag), ask);
+    if (!core::EndPress(m_readBack, done, QStringLiteral("报价单 %1的%2").arg(number, command))) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     return true;
+}
+
+bool frmBJLB::readBack()
+{
+    return core::ReloadKeepingRow(ui->g1, std::max(ui->g1->columnOfField(QStringLiteral("报价编号")), 1),
+                                  [this] { return LoadQuotationList(m_last); });
 }
 
 bool frmBJLB::mayFlag(const QString &number, QuotationFlag flag)
@@ -385,13 +390,6 @@ QString frmBJLB::activeNumber() const
     return core::GetSpreadCellByField(ui->g1, row, QStringLiteral("报价编号")).trimmed();
 }
 
-void frmBJLB::setCell(int row, const QString &caption, const QString &value)
-{
-    const int c = ui->g1->columnOfField(caption);
-    if (c > 0)
-        ui->g1->SetText(c, row, value);
-}
-
 void frmBJLB::DataShow(const QString &number)
 {
     frmBJD w(this);
@@ -404,6 +402,8 @@ void frmBJLB::DataShow(const QString &number)
 
 bool frmBJLB::AuditRow()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     const QString n = activeNumber();
     if (n.isEmpty())
         return false;
@@ -422,15 +422,13 @@ bool frmBJLB::AuditRow()
     if (!pressOnRow(QStringLiteral("审核"), row, n, QuotationFlag::Audit,
                     [&n] { return ui::askYesNo(QStringLiteral("审核报价单（") + n + QStringLiteral("）？"), ui::kDefaultTitle); }))
         return false;
-    setCell(row, QStringLiteral("审核"), QStringLiteral("1"));
-    const QVariant waiting = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjd WHERE khqr = 1 AND sh = 0"));
-    if (waiting.isValid())
-        ui->Text2->setText(waiting.toString());
     return true;
 }
 
 bool frmBJLB::ConfirmRow()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     const QString n = activeNumber();
     if (n.isEmpty())
         return false;
@@ -445,12 +443,13 @@ bool frmBJLB::ConfirmRow()
     if (!pressOnRow(QStringLiteral("确认"), row, n, QuotationFlag::Confirm,
                     [&n] { return ui::askYesNo(QStringLiteral("报价单（") + n + QStringLiteral("）客户已确认？"), ui::kDefaultTitle); }))
         return false;
-    setCell(row, QStringLiteral("客户确认"), QStringLiteral("1"));
     return true;
 }
 
 bool frmBJLB::VoidRows()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     spread::SpreadGrid *g = ui->g1;
     if (g->MaxRows() < 1 || activeNumber().isEmpty())
         return false;
@@ -471,21 +470,20 @@ bool frmBJLB::VoidRows()
         numbers << core::GetSpreadCellByField(g, r, QStringLiteral("报价编号")).trimmed();
         shown.push_back(shownQuotation(r, numbers.back()));
     }
-    const std::vector<core::PressResult> results = core::PressOnShownRows(
+    std::vector<core::PressResult> results = core::PressOnShownRows(
         QStringLiteral("作废"), shown, [&numbers](size_t i) { return flagWork(numbers[qsizetype(i)], QuotationFlag::Void); },
         [] { return ui::askYesNo(QStringLiteral("是否作废这些报价单？"), ui::kDefaultTitle); });
-    if (std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.outcome == core::PressResult::Declined; }))
-        return false;
-    // From the bottom up, so that the rows above keep their numbers.
-    const std::vector<int> listed(rows.cbegin(), rows.cend());
-    for (size_t i = listed.size(); i-- > 0;)
-        if (results[i].done())
-            g->deleteRows(listed[i]);
-    ui->lblCount->setText(QString::number(g->MaxRows()));
     const bool all = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
-    if (!all)
-        ui::showMessage(results.size() == 1 ? results.front().message : core::PressSummary(QStringLiteral("作废"), shown, results),
-                        ui::Icon::Critical, ui::kDefaultTitle);
+    // A refusal among several: one box says what became of each.
+    const QString refused = all ? QString()
+                          : results.size() == 1 ? results.front().message
+                                                : core::PressSummary(QStringLiteral("作废"), shown, results);
+    const QString saved = shown.size() == 1 ? QStringLiteral("%1的作废").arg(shown.front().name) : QStringLiteral("所选报价单的作废");
+    if (!core::EndPresses(m_readBack, results, saved, refused, ui::kDefaultTitle, ui::Icon::Critical)) {
+        if (!results.front().quiet())
+            ui::showMessage(refused, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
     return all;
 }
 

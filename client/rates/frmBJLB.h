@@ -2,6 +2,7 @@
 // "报价管理": lists the air quotations with their flags, searches them, and
 // starts the work on them: the editor, audit (first), customer confirmation
 // (second), void, print, export, the list layout and the link to jobs.
+#include "client/core/SavedReadBack.h"
 #include "client/core/OnePress.h"
 #include "client/grid/ListLoader.h"
 #include "client/rates/QuotationWork.h"
@@ -87,7 +88,6 @@ private:
     bool pressOnRow(const QString &command, int row, const QString &number, QuotationFlag flag,
                     const std::function<bool()> &ask = {});
     core::ShownRow shownQuotation(int row, const QString &number) const;
-    void setCell(int row, const QString &caption, const QString &value);
 
     std::unique_ptr<Ui::frmBJLB> ui;
     QToolBar *m_toolbar = nullptr;
@@ -95,6 +95,9 @@ private:
     core::clsDTCtl *m_from = nullptr;
     core::clsDTCtl *m_to = nullptr;
     grid::ListFilter m_last;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
 };
 
 } // namespace vt::rates

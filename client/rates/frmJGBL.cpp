@@ -131,6 +131,8 @@ bool frmJGBL::Save()
 {
     if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")))
         return false;
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     // Every cell is checked before anything is written; a grade whose
     // cells show what was loaded is not written.
     std::vector<std::pair<E_SQJLR, const E_SQJLR *>> salesman; // loaded null: a new row
@@ -199,12 +201,12 @@ bool frmJGBL::Save()
         }
     }
     if (!tx.commit()) {
-        jgblError(core::Db().lastError().message);
+        if (!m_readBack.outcomeUnknown(QStringLiteral("价格比例")))
+            jgblError(core::Db().lastError().message);
         return false;
     }
     // The saved values are what the next save compares against.
-    Data_Load();
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    m_readBack.afterSave(QStringLiteral("保存成功！"), QStringLiteral("价格比例"));
     return true;
 }
 

@@ -306,6 +306,11 @@ std::vector<int> frmPrice::chosenRows() const
     return {rows.begin(), rows.end()};
 }
 
+bool frmPrice::readBack()
+{
+    return core::ReloadKeepingRow(ui->g1, 1, [this] { return !m_lastDef || run(*m_lastDef, m_lastRequest); });
+}
+
 bool frmPrice::DeleteRates()
 {
     // The right as it stands at the press, before anything is asked.
@@ -314,6 +319,8 @@ bool frmPrice::DeleteRates()
             core::ShowNoRight();
         return false;
     }
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     if (ui->g1->MaxRows() < 1 || ui->g1->ActiveRow() < 1)
         return false;
     // Each rate as the list shows it, checked before the question: one
@@ -332,7 +339,7 @@ bool frmPrice::DeleteRates()
         shown.back().goneColumn = QStringLiteral("yx");
         shown.back().goneValue = QStringLiteral("0");
     }
-    const std::vector<core::PressResult> results =
+    std::vector<core::PressResult> results =
         core::PressOnShownRows(QStringLiteral("删除"), shown, [&shown](size_t i) -> core::PressWork {
             const QString bh = shown[i].keyValues.value(0);
             return core::RecordWork<clsE_DJ>([bh](clsE_DJ &rate) {
@@ -340,24 +347,23 @@ bool frmPrice::DeleteRates()
                 return rate.SoftDelete(core::login().userName);
             });
         }, [] { return ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question); });
-    // The question answered no: nothing was deleted.
-    if (shown.empty() || std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) {
-            return r.outcome == core::PressResult::Declined;
-        }))
+    if (shown.empty())
         return false;
-    bool ok = true;
-    // From the bottom up, so the rows above keep their numbers.
-    for (size_t i = results.size(); i-- > 0;) {
-        if (results[i].done())
-            ui->g1->deleteRows(rows[i], 1);
-        else
-            ok = false;
+    const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
+    // Several rows: one box says what became of each.
+    const QString summary = shown.size() > 1 ? core::PressSummary(QStringLiteral("删除"), shown, results) : QString();
+    const QString saved = shown.size() > 1 ? QStringLiteral("所选运价的删除")
+                                           : QStringLiteral("%1的删除").arg(shown.front().name);
+    if (!core::EndPresses(m_readBack, results, saved, summary, ui::kDefaultTitle,
+                          ok ? ui::Icon::Information : ui::Icon::Critical)) {
+        if (!results.front().quiet()) {
+            if (shown.size() == 1)
+                priceError(results.front().message);
+            else
+                ui::showMessage(summary, ui::Icon::Critical, ui::kDefaultTitle);
+        }
+        return false;
     }
-    if (shown.size() == 1 && !ok)
-        priceError(results.front().message);
-    else if (shown.size() > 1)
-        ui::showMessage(core::PressSummary(QStringLiteral("删除"), shown, results),
-                        ok ? ui::Icon::Information : ui::Icon::Critical, ui::kDefaultTitle);
     return ok;
 }
 

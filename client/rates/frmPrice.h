@@ -4,6 +4,7 @@
 // delete of the selected rows, export, the list layout, the price ratio
 // settings and the default other charges. Write commands follow the rights
 // of the rates module.
+#include "client/core/SavedReadBack.h"
 #include "client/grid/ListLoader.h"
 
 #include <QDialog>
@@ -83,6 +84,9 @@ private:
     bool m_canWrite = false;
     std::optional<grid::ListDefinition> m_lastDef;
     grid::ListRequest m_lastRequest;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
 };
 
 } // namespace vt::rates

@@ -214,8 +214,16 @@ void frmseaBJLB::Remake()
     openMaker(false);
 }
 
+bool frmseaBJLB::readBack()
+{
+    return core::ReloadKeepingRow(g1(), std::max(g1()->columnOfField(QStringLiteral("报价编号")), 1),
+                                  [this] { return Data_Load(m_condition); });
+}
+
 bool frmseaBJLB::mark(int column, const QString &question)
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     const int row = g1()->ActiveRow();
     const QString number = quotationNumber(row);
     if (number.isEmpty())
@@ -237,7 +245,7 @@ bool frmseaBJLB::mark(int column, const QString &question)
     shown.goneColumn = QStringLiteral("sc");
     shown.goneValue = QStringLiteral("1");
     shown.stateFields = {QStringLiteral("审核"), QStringLiteral("客户确认")};
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         column == seaclsE_BJD::SHCol     ? QStringLiteral("审核")
         : column == seaclsE_BJD::KHQRCol ? QStringLiteral("确认")
                                          : QStringLiteral("作废"),
@@ -248,23 +256,16 @@ bool frmseaBJLB::mark(int column, const QString &question)
             return false;
         },
         [&question, &number] { return ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question); });
-    if (!done.done()) {
-        if (done.outcome != core::PressResult::Declined)
+    // The list shows the new state at once, whatever columns its layout
+    // shows: read again, the same quotation's row active.
+    const QString what = column == seaclsE_BJD::SHCol     ? QStringLiteral("审核")
+                       : column == seaclsE_BJD::KHQRCol ? QStringLiteral("确认")
+                                                        : QStringLiteral("作废");
+    if (!core::EndPress(m_readBack, done, QStringLiteral("报价单 %1的%2").arg(number, what))) {
+        if (!done.quiet())
             ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    if (column == seaclsE_BJD::SCCol) {
-        g1()->deleteRows(row, 1);
-        return true;
-    }
-    // The list shows the new state at once, whatever columns its layout
-    // shows: read again, the same quotation's row active.
-    Data_Load(m_condition);
-    for (int r = 1; r <= g1()->MaxRows(); ++r)
-        if (quotationNumber(r) == number) {
-            g1()->setActiveCell(1, r);
-            break;
-        }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // one or remakes the current one, audits it, marks it confirmed by the
 // customer, voids it and exports the list; and its query dialog
 // "报价单查询".
+#include "client/core/SavedReadBack.h"
 #include "client/grid/ListLoader.h"
 #include "client/rates/RateListWindow.h"
 #include "client/rates/SeaRateStore.h"
@@ -60,6 +61,9 @@ private:
 
     QPushButton *m_new = nullptr, *m_search = nullptr, *m_del = nullptr, *m_sh = nullptr, *m_khqr = nullptr;
     RateCondition m_condition;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
 };
 
 } // namespace vt::rates

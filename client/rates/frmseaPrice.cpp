@@ -180,8 +180,16 @@ void frmseaPrice::ModifyRate()
     openEntry(false);
 }
 
+bool frmseaPrice::readBack()
+{
+    return core::ReloadKeepingRow(g1(), std::max(g1()->columnOfField(QStringLiteral("底价编号")), 1),
+                                  [this] { return !m_lastDef || run(*m_lastDef, m_lastRequest); });
+}
+
 bool frmseaPrice::DeleteRate()
 {
+    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+        return false;
     const int row = g1()->ActiveRow();
     if (g1()->MaxRows() < 1 || row < 1)
         return false;
@@ -197,18 +205,17 @@ bool frmseaPrice::DeleteRate()
                                               {QStringLiteral("bh")}, {bh});
     shown.goneColumn = QStringLiteral("sc");
     shown.goneValue = QStringLiteral("1");
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<seaclsE_DJ>([&bh](seaclsE_DJ &rate) {
             rate.setBH(bh);
             return rate.SoftDelete(core::login().userName);
         }),
         [] { return ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question); });
-    if (!done.done()) {
-        if (done.outcome != core::PressResult::Declined)
+    if (!core::EndPress(m_readBack, done, QStringLiteral("运价 %1的删除").arg(bh))) {
+        if (!done.quiet())
             ui::showMessage(done.message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    g1()->deleteRows(row, 1);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // "价格管理": the sea rate list. Searches through the query dialog, opens the
 // entry window for a new entry or the current rate, deletes rates by their
 // flag, exports the list and opens its column layout.
+#include "client/core/SavedReadBack.h"
 #include "client/grid/ListLoader.h"
 #include "client/rates/RateListWindow.h"
 
@@ -46,6 +47,9 @@ private:
     QPushButton *m_new = nullptr, *m_modify = nullptr, *m_del = nullptr, *m_search = nullptr;
     std::optional<grid::ListDefinition> m_lastDef;
     grid::ListRequest m_lastRequest;
+    // Every command ends reading the list back where it stood.
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
+    bool readBack();
 };
 
 } // namespace vt::rates

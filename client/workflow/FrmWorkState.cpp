@@ -121,7 +121,7 @@ QString FrmWorkState::flowOfRow(const QString &rowName) const
     return {};
 }
 
-void FrmWorkState::LoadStateGrids()
+bool FrmWorkState::LoadStateGrids()
 {
     fpSpread1->setMaxRows(0);
     fpSpread1->setMaxCols(2);
@@ -145,7 +145,7 @@ void FrmWorkState::LoadStateGrids()
     StateColumn known;
     if (!StateColumnOf(BustID, known) && BustID != QStringLiteral("00210055")) {
         workStateInfo(QStringLiteral("未知的业务流程：") + BustID);
-        return;
+        return false;
     }
     QStringList rows{kRowJob};
     QStringList columns{QStringLiteral("gzhztmc")};
@@ -160,7 +160,7 @@ void FrmWorkState::LoadStateGrids()
                                {TaskID});
     if (!rs) {
         workStateInfo(core::Db().lastError().message);
-        return;
+        return false;
     }
     const bool hasJob = !rs->eof();
     m_stateColumns = columns;
@@ -208,10 +208,11 @@ void FrmWorkState::LoadStateGrids()
     def.activateFirstRow = false;
     grid::ListLoader history(def);
     if (!history.load(fpSpread2, {}))
-        return;
+        return false;
     for (int r = 1; r <= fpSpread2->MaxRows(); ++r)
         fpSpread2->setBlockForeColor(3, r, 3, r,
                                      StateTextColor(GetStateColor(fpSpread2->GetText(3, r), fpSpread2->GetText(2, r))));
+    return true;
 }
 
 void FrmWorkState::StateGridClick()
@@ -279,6 +280,8 @@ bool FrmWorkState::checkStateRight(const QString &state)
 
 bool FrmWorkState::Confirm()
 {
+    if (!m_readBack.readyToWrite(QStringLiteral("系统提示：")))
+        return false;
     const QString state = Combo1->currentText();
     if (!checkStateRight(state))
         return false;
@@ -302,7 +305,7 @@ bool FrmWorkState::Confirm()
         shown.fields.push_back({fpSpread1->GetText(1, r) + QStringLiteral("状态"), QStringLiteral("r.") + m_stateColumns[r - 1],
                                 fpSpread1->GetText(2, r)});
     const int stateId = Combo1->currentData().toInt();
-    const core::PressResult done =
+    core::PressResult done =
         core::PressOnShownRow(QStringLiteral("确认"), shown, [this, &state, stateId](QString &why) {
             return SetJobFlowState(TaskID, BustID, state, stateId, why);
         },
@@ -311,13 +314,12 @@ bool FrmWorkState::Confirm()
                                    QStringLiteral("系统提示："), ui::Buttons::YesNo)
                    == ui::Answer::Yes;
         });
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
-        workStateInfo(QStringLiteral("状态更新失败！") + done.message, QStringLiteral("系统提示："));
+    if (!core::EndPress(m_readBack, done, QStringLiteral("工作号 %1的状态").arg(TaskID.trimmed()), {},
+                        QStringLiteral("系统提示："))) {
+        if (!done.quiet())
+            workStateInfo(QStringLiteral("状态更新失败！") + done.message, QStringLiteral("系统提示："));
         return false;
     }
-    LoadStateGrids();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "当前状态设置": the current state of each flow of one job, the job's state
 // history, and setting one flow's state.
+#include "client/core/SavedReadBack.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -26,7 +27,8 @@ public:
 
     // Runs when the dialog is shown: fills everything for TaskID.
     void Activate();
-    void LoadStateGrids();
+    // False when a part could not be read (said).
+    bool LoadStateGrids();
     // The active row of fpSpread1 chooses the flow.
     void StateGridClick();
     // "&1、确认": rights, question, write, reload. True when a state was written.
@@ -58,6 +60,8 @@ private:
     QString m_jobType; // A_GZZB.YWLX, "" when the job has no row
     // The job's state column behind each row of fpSpread1, as last shown.
     QStringList m_stateColumns;
+    // 确认 ends reading the states back.
+    core::SavedReadBack m_readBack{[this] { return LoadStateGrids(); }};
 };
 
 // Opens the status dialog modally for a job, on its job flow.

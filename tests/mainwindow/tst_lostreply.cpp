@@ -93,6 +93,25 @@ QString &logMark()
     return mark;
 }
 
+// The first month still open, where a voucher is saved and the month-end
+// carry forward closes: the carry-forward case closes them in turn, so
+// each case asks, whatever ran before it; a new year when none is left.
+QString openMonth()
+{
+    const QString first = QStringLiteral("SELECT coalesce(min(kjq)::text, '') FROM f_kjq WHERE jz = 0");
+    QStringList open = storedKeys(first, {});
+    if (open.value(0).isEmpty()) {
+        const int year = storedKeys(QStringLiteral("SELECT coalesce(max(left(kjq::text, 4)), '2030') FROM f_kjq"), {})
+                             .value(0)
+                             .toInt();
+        ledger::F_KJQ periods;
+        if (!periods.CreateYear(year + 1))
+            return {};
+        open = storedKeys(first, {});
+    }
+    return open.value(0);
+}
+
 QString amountOf(int base, int n, const char *cents) { return QStringLiteral("%1.%2").arg(base + n).arg(QLatin1String(cents)); }
 
 void typeVoucherLine(ledger::frmPZ &w, int r, const QString &account, const QString &debit, const QString &credit)
@@ -114,7 +133,7 @@ std::vector<Save> saves()
                  [](int n) {
                      ledger::frmPZ w;
                      QComboBox *box = w.form()->CboNY;
-                     box->setCurrentIndex(box->findData(QStringLiteral("203002")));
+                     box->setCurrentIndex(box->findData(openMonth()));
                      w.Sp()->setMaxRows(0);
                      typeVoucherLine(w, 1, QStringLiteral("101"), amountOf(700, n, "77"), QString());
                      typeVoucherLine(w, 2, QStringLiteral("600"), QString(), amountOf(700, n, "77"));
@@ -216,7 +235,7 @@ std::vector<Save> saves()
     s.push_back({QStringLiteral("carry-forward"),
                  [](int) {
                      logMark() = storedKeys(QStringLiteral("SELECT coalesce(max(id), 0)::text FROM f_jzczxx"), {}).join(u',');
-                     return true;
+                     return !openMonth().isEmpty();
                  },
                  [](int) {
                      ledger::FrmYDJZ w;
@@ -286,7 +305,8 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, wtdwdm, wtdwmc) VALUES ('JL1', '2026-11-05', 'K1', '甲贸易')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES ('JL1', 'BG01')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES ('JL1', '发货人', 0)")));
-        // The ledger: 2030, its first month closed, 203002 open.
+        // The ledger: 2030, its first month closed, 203002 open (each case
+        // saves in the first month still open: see openMonth).
         ledger::F_KJQ periods;
         QVERIFY(feeExec(QStringLiteral("DELETE FROM f_kjq")));
         QVERIFY(feeExec(QStringLiteral("UPDATE inf_baseinf SET csny = '203001'")));
@@ -331,7 +351,7 @@ private slots:
             if (voucher) {
                 pz = std::make_unique<ledger::frmPZ>();
                 QComboBox *box = pz->form()->CboNY;
-                box->setCurrentIndex(box->findData(QStringLiteral("203002")));
+                box->setCurrentIndex(box->findData(lostreply::openMonth()));
                 pz->Sp()->setMaxRows(0);
                 lostreply::typeVoucherLine(*pz, 1, QStringLiteral("101"), amount, QString());
                 lostreply::typeVoucherLine(*pz, 2, QStringLiteral("600"), QString(), amount);
@@ -428,7 +448,7 @@ private slots:
             if (kind == 0) {
                 pz = std::make_unique<ledger::frmPZ>();
                 QComboBox *box = pz->form()->CboNY;
-                box->setCurrentIndex(box->findData(QStringLiteral("203002")));
+                box->setCurrentIndex(box->findData(lostreply::openMonth()));
                 pz->Sp()->setMaxRows(0);
                 lostreply::typeVoucherLine(*pz, 1, QStringLiteral("101"), amount, QString());
                 lostreply::typeVoucherLine(*pz, 2, QStringLiteral("600"), QString(), amount);
@@ -1237,15 +1257,8 @@ private slots:
     {
         QStringList wrong;
         int points = 0;
-        // A month still open (the carry-forward case closes them in turn).
-        const QString openMonth = QStringLiteral("SELECT coalesce(min(kjq)::text, '') FROM f_kjq WHERE jz = 0");
-        QStringList open = lostreply::storedKeys(openMonth, {});
-        if (open.value(0).isEmpty()) {
-            ledger::F_KJQ periods;
-            QVERIFY(periods.CreateYear(2031));
-            open = lostreply::storedKeys(openMonth, {});
-        }
-        QVERIFY2(open.size() == 1 && !open.first().isEmpty(), qPrintable(open.join(u',')));
+        const QStringList open{lostreply::openMonth()};
+        QVERIFY(!open.first().isEmpty());
         for (int n = 1; n <= 40; ++n) {
             const QString number = QStringLiteral("LRSH%1").arg(n);
             {

@@ -10,6 +10,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/decimal/Decimal.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/grid/JobProgress.h"
@@ -31,11 +32,13 @@
 #include "client/core/DatePicker.h"
 #include "client/rates/RateSearchFrame.h"
 #include "client/rates/frmPrice.h"
+#include "client/rates/frmBJLB.h"
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmseaPrice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmFee.h"
 #include "ui_frmFeeYw.h"
@@ -805,8 +808,438 @@ QStringList writingDialogs()
 
 } // namespace
 
+// The one-press commands pressed with the link cut past their commit, by
+// "file|command" as kCommands names them: the window's two rows, made
+// fresh; the window opened on them; a row made the clerk's; the press;
+// both rows as stored, in words free of their keys.
+struct CutCase {
+    std::shared_ptr<QWidget> window;
+    // Row 0 (pressed first) or 1 (the next) made the clerk's; false when
+    // the window does not show it.
+    std::function<bool(int)> select;
+    std::function<void()> press;
+};
+struct CutCommand {
+    std::function<QStringList()> rows;
+    std::function<bool(CutCase &, const QStringList &keys)> open;
+    // Each row as stored, "|" between, by a statement of one key.
+    QString stored;
+};
+
+// Makes the grid's row whose column shows key the clerk's.
+bool selectRow(spread::SpreadGrid *g, int column, const QString &key)
+{
+    for (int r = 1; column > 0 && r <= g->MaxRows(); ++r)
+        if (g->GetText(column, r).trimmed() == key) {
+            g->setActiveCell(1, r);
+            return true;
+        }
+    return false;
+}
+QString storedRows(const QString &sql, const QStringList &keys)
+{
+    QStringList out;
+    for (const QString &k : keys)
+        out << feeValue(QStringLiteral("SELECT coalesce((") + sql + QStringLiteral("), '<none>')"), {k});
+    return out.join(u'|');
+}
+std::function<void()> clickOf(QWidget *w, const char *name)
+{
+    return [w, name] {
+        // Pressed as the clerk is told to, whatever rows the list shows.
+        if (auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name))) {
+            b->setEnabled(true);
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    };
+}
+int g_cutRows = 0;
+
+QHash<QString, CutCommand> cutCommands()
+{
+    QHash<QString, CutCommand> out;
+    out.insert(QStringLiteral("frmKMLB.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("96%1%2").arg(n, 4, 10, QLatin1Char('0')).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, ?, 'DX', '资产类', 0)"),
+                                {keys.last(), QStringLiteral("断线科目%1-%2").arg(n).arg(i)});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<ledger::frmKMLB>();
+                    c.window = w;
+                    w->show();
+                    w->TxtJS()->setText(QStringLiteral("断线科目%1-").arg(g_cutRows));
+                    QTest::keyClick(w->TxtJS(), Qt::Key_Return);
+                    c.select = [w, keys](int i) { return selectRow(w->dg(), 1, keys[i]); };
+                    c.press = [w] { w->runCommand(QStringLiteral("SC")); };
+                    return w->dg()->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT 'kept' FROM f_km WHERE kmdm = ?")});
+    const auto seaQuote = [](const char *button) {
+        return CutCommand{[] {
+                              const int n = ++g_cutRows;
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << QStringLiteral("CQ%1-%2").arg(n).arg(i);
+                                  feeExec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES (?, 'KH02', '乙贸易')"),
+                                          {keys.last()});
+                                  feeExec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, "
+                                                         "xhgmc, bj, sc) VALUES (?, 'S1', '0096', '海运费', 'COSCO', 'COSCO船公司', "
+                                                         "'20’GP', 'NLRTM', '鹿特丹', 120, 0)"),
+                                          {keys.last()});
+                              }
+                              return keys;
+                          },
+                          [button](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<rates::frmseaBJLB>();
+                              c.window = w;
+                              const bool ok = w->Data_Load();
+                              w->show();
+                              const int col = w->g1()->columnOfField(QStringLiteral("报价编号"));
+                              c.select = [w, keys, col](int i) { return selectRow(w->g1(), col, keys[i]); };
+                              c.press = clickOf(w.get(), button);
+                              return ok;
+                          },
+                          QStringLiteral("SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?")};
+    };
+    out.insert(QStringLiteral("frmseaBJLB.cpp|审核"), seaQuote("cmdSH"));
+    out.insert(QStringLiteral("frmseaBJLB.cpp|确认"), seaQuote("cmdKHQR"));
+    out.insert(QStringLiteral("frmseaBJLB.cpp|作废"), seaQuote("cmdDel"));
+    const auto airQuote = [](const char *command) {
+        return CutCommand{[command] {
+                              const int n = ++g_cutRows;
+                              const QString rate = QStringLiteral("BR%1").arg(n);
+                              feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                                     "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj) VALUES (?, '运费', 'CA', "
+                                                     "'CA航空', 'CNSHA', '上海', 'LAX', 'LAX港', '2026-01-01', '2027-12-31', 18, "
+                                                     "'CNY', 20, 300, 'CNY', 320)"),
+                                      {rate});
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << QStringLiteral("BQ%1-%2").arg(n).arg(i);
+                                  // 确认 needs the audit first.
+                                  feeExec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc) "
+                                                         "VALUES (?, 'K1', '客户甲', ?, 0, 0)"),
+                                          {keys.last(), qstrcmp(command, "确认") == 0 ? 1 : 0});
+                                  feeExec(QStringLiteral("INSERT INTO e_bjmx (bjbh, bh, cm, cmbb, cn, cnbb, c0, c0bb, c100, c100bb, "
+                                                         "c300, c300bb, ky, yfdf, jsdwdm, jsdwmc) VALUES (?, ?, 300, 'CNY', 25, "
+                                                         "'CNY', 22, 'CNY', 34.47, 'CNY', 16, 'CNY', 1, '预付', 'P1', '付款方')"),
+                                          {keys.last(), rate});
+                              }
+                              return keys;
+                          },
+                          [command](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<rates::frmBJLB>();
+                              c.window = w;
+                              w->show();
+                              const int col = w->g1()->columnOfField(QStringLiteral("报价编号"));
+                              c.select = [w, keys, col](int i) {
+                                  w->g1()->selectionModel()->clearSelection();
+                                  return selectRow(w->g1(), col, keys[i]);
+                              };
+                              const QString which = QString::fromUtf8(command);
+                              c.press = [w, which] {
+                                  if (which == u"审核")
+                                      w->AuditRow();
+                                  else if (which == u"确认")
+                                      w->ConfirmRow();
+                                  else
+                                      w->VoidRows();
+                              };
+                              return w->g1()->MaxRows() >= 2;
+                          },
+                          QStringLiteral("SELECT sh || '/' || khqr || '/' || sc FROM e_bjd WHERE bjbh = ?")};
+    };
+    out.insert(QStringLiteral("frmBJLB.cpp|审核"), airQuote("审核"));
+    out.insert(QStringLiteral("frmBJLB.cpp|确认"), airQuote("确认"));
+    out.insert(QStringLiteral("frmBJLB.cpp|作废"), airQuote("作废"));
+    out.insert(QStringLiteral("FrmYDJZ.cpp|删除记录"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("YC%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<ledger::FrmYDJZ>();
+                    c.window = w;
+                    const bool ok = w->ShowLog();
+                    w->show();
+                    c.select = [w, keys](int i) { return selectRow(w->Sp1(), 1, keys[i]); };
+                    c.press = [w] { w->RemoveLogEntry(); };
+                    return ok;
+                },
+                QStringLiteral("SELECT yx::text FROM f_jzczxx WHERE code = ?")});
+    out.insert(QStringLiteral("FrmSetTask.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("断测状态%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, islast, "
+                                               "warntype, warntime, nullity) VALUES ('00010020', ?, 9, 0, '原说明', 0, -1, 0, 1)"),
+                                {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<workflow::FrmSetTask>();
+                    c.window = w;
+                    c.select = [w, keys](int i) {
+                        const QString id = feeValue(QStringLiteral("SELECT bfsid::text FROM inf_busiflowstate WHERE cname = ?"),
+                                                    {keys[i]});
+                        QTreeWidgetItem *node = w->findNode(id + QStringLiteral("SID"));
+                        if (node)
+                            w->NodeClick(node);
+                        return node != nullptr;
+                    };
+                    c.press = [w] { w->DeleteFlowState(); };
+                    return true;
+                },
+                QStringLiteral("SELECT nullity::text FROM inf_busiflowstate WHERE cname = ?")});
+    out.insert(QStringLiteral("frmseaPrice.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("CS%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, "
+                                               "zygdm, zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES (?, '0096', "
+                                               "'海运费', 'EUR', '欧洲线', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', "
+                                               "'上海', 'NLRTM', '鹿特丹', 'CY-CY', current_date - 1, current_date + 365, 100, 0)"),
+                                {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<rates::frmseaPrice>();
+                    c.window = w;
+                    const bool ok = w->DataSqlstring();
+                    w->show();
+                    const int col = w->g1()->columnOfField(QStringLiteral("底价编号"));
+                    c.select = [w, keys, col](int i) { return selectRow(w->g1(), col, keys[i]); };
+                    c.press = clickOf(w.get(), "cmdDel");
+                    return ok;
+                },
+                QStringLiteral("SELECT sc::text FROM seae_dj WHERE bh = ?")});
+    out.insert(QStringLiteral("frmPrice.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("CA%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, hxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                               "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj, c0bb) VALUES (?, '运费', 'EUR', "
+                                               "'CA001', '国航', 'CNSHA', '上海', 'DEHAM', '汉堡', '2030-01-01', '2030-12-01', 18, "
+                                               "'CNY', 20, 300, 'CNY', 320, 'USD')"),
+                                {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<rates::frmPrice>();
+                    c.window = w;
+                    w->searchFrame()->dateFrom()->setValue(std::nullopt);
+                    w->searchFrame()->dateTo()->setValue(std::nullopt);
+                    const bool ok = w->CmdFind();
+                    w->show();
+                    const int col = w->g1()->columnOfField(QStringLiteral("BH"));
+                    c.select = [w, keys, col](int i) {
+                        w->g1()->selectionModel()->clearSelection();
+                        return selectRow(w->g1(), col, keys[i]);
+                    };
+                    c.press = clickOf(w.get(), "cmdDelete");
+                    return ok;
+                },
+                QStringLiteral("SELECT yx::text FROM e_dj WHERE bh = ?")});
+    const auto jobRow = [](const QString &job) {
+        feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, tdztmc, fyztmc, jsztmc, sc) "
+                               "VALUES (?, ?, '海运出口', '已订舱', '未制单', '未输入', '未结算', 0)"),
+                {job, job});
+    };
+    out.insert(QStringLiteral("FrmGZHSM.cpp|作废"),
+               {[jobRow] {
+                    const QString job = QStringLiteral("CN%1").arg(++g_cutRows);
+                    jobRow(job);
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << job + QStringLiteral("-N%1").arg(i);
+                        feeExec(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, operterdate, yx, "
+                                               "operterid) VALUES (?, ?, 'ZH', '原说明', 'ADMIN', '2026-11-05 10:00', 1, 'ADMIN')"),
+                                {keys.last(), job});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<jobsatellites::FrmGZHSM>();
+                    c.window = w;
+                    w->SJobCode = keys[0].section(u'-', 0, 0);
+                    w->LoadForm();
+                    w->show();
+                    c.select = [w, keys](int i) { return selectRow(w->fpSpread1, 1, keys[i]); };
+                    c.press = [w] { w->CmdDel->trigger(); };
+                    return w->fpSpread1->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT yx::text FROM bus_gzhsm WHERE code = ?")});
+    const auto attachment = [jobRow](const char *button) {
+        return CutCommand{[jobRow] {
+                              const QString job = QStringLiteral("CF%1").arg(++g_cutRows);
+                              jobRow(job);
+                              for (int i = 1; i <= 2; ++i)
+                                  feeExec(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh, wjlx, wjcspsth, wjmc, tjry, sc) VALUES "
+                                                         "(?, ?, '提单', '/tmp/scan.pdf', decode(repeat('cd', 300), 'hex'), "
+                                                         "'ADMIN', 0)"),
+                                          {job, i});
+                              return QStringList{job + QStringLiteral("-1"), job + QStringLiteral("-2")};
+                          },
+                          [button](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<jobsatellites::FrmImage>();
+                              c.window = w;
+                              w->SJobCode = keys[0].section(u'-', 0, 0);
+                              w->LoadForm();
+                              w->show();
+                              // The hidden number column.
+                              c.select = [w, keys](int i) { return selectRow(w->Grid1, 7, keys[i].section(u'-', 1)); };
+                              c.press = clickOf(w.get(), button);
+                              return w->Grid1->MaxRows() == 2;
+                          },
+                          QStringLiteral("SELECT sc::text FROM a_gzhfj WHERE ywlsh || '-' || xh = ?")};
+    };
+    out.insert(QStringLiteral("FrmImage.cpp|删除"), attachment("Command1"));
+    out.insert(QStringLiteral("FrmImage.cpp|作废"), attachment("Command2"));
+    // 业务状态 确认: the "rows" are two states set one after the other.
+    out.insert(QStringLiteral("FrmWorkState.cpp|确认"),
+               {[jobRow] {
+                    const QString job = QStringLiteral("CW%1").arg(++g_cutRows);
+                    jobRow(job);
+                    return QStringList{job + QStringLiteral("/已报关"), job + QStringLiteral("/next")};
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<workflow::FrmWorkState>();
+                    c.window = w;
+                    w->BustID = QStringLiteral("00210020");
+                    w->TaskID = keys[0].section(u'/', 0, 0);
+                    w->show();
+                    c.select = [w, keys](int i) {
+                        if (!selectRow(w->fpSpread1, 1, QStringLiteral("工作号")))
+                            return false;
+                        w->StateGridClick();
+                        // The next: the first state the flow offers besides the
+                        // first and the job's own.
+                        int at = i == 0 ? w->Combo1->findText(keys[0].section(u'/', 1)) : -1;
+                        for (int k = 0; i == 1 && at < 0 && k < w->Combo1->count(); ++k)
+                            if (w->Combo1->itemText(k) != keys[0].section(u'/', 1) && w->Combo1->itemText(k) != u"已订舱")
+                                at = k;
+                        w->Combo1->setCurrentIndex(at);
+                        return at >= 0;
+                    };
+                    c.press = [w] { QTest::mouseClick(w->CmdOK, Qt::LeftButton); };
+                    return w->fpSpread1->MaxRows() > 0;
+                },
+                QStringLiteral("SELECT gzhztmc || '/' || (SELECT count(*) FROM a_kygzhztgxjl h WHERE h.gzh = a_gzzb.gzh) "
+                               "FROM a_gzzb WHERE ywlsh = split_part(?, '/', 1)")});
+    // 费用审核's commands on two fees of a job, as the list shows them.
+    const auto financeFee = [](const char *button, const QString &setup, const QString &stored) {
+        return CutCommand{[setup] {
+                              const int n = ++g_cutRows;
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << QStringLiteral("CUT-%1-%2").arg(n).arg(i);
+                                  fees::bus_expense f = test::newFee(keys.last(), QStringLiteral("J1"), QStringLiteral("USD"),
+                                                                     QStringLiteral("100.00"));
+                                  f.ObjToDb(f);
+                                  feeExec(setup, {keys.last()});
+                              }
+                              return keys;
+                          },
+                          [button](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<fees::frmFee>();
+                              c.window = w;
+                              w->strYWLSH = QStringLiteral("J1");
+                              w->start();
+                              w->show();
+                              c.select = [w, keys](int i) {
+                                  const int row = test::rowOf(w->ui()->Grid1, keys[i]);
+                                  if (row > 0)
+                                      w->ui()->Grid1->setActiveCell(1, row);
+                                  return row > 0;
+                              };
+                              c.press = clickOf(w.get(), button);
+                              return test::rowOf(w->ui()->Grid1, keys[1]) > 0;
+                          },
+                          stored};
+    };
+    const QString confirmed = QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?");
+    const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
+    const QString auditFlag = QStringLiteral("SELECT bauditing::text FROM bus_expense WHERE expenseid = ?");
+    out.insert(QStringLiteral("frmFee.cpp|审核"), financeFee("CmdAudSimpleI", confirmed, auditFlag));
+    out.insert(QStringLiteral("frmFee.cpp|取消审核"), financeFee("CmdCancelAudI", audited, auditFlag));
+    out.insert(QStringLiteral("frmFee.cpp|删除"),
+               financeFee("CmdDelI", QStringLiteral("SELECT ?::text"),
+                          QStringLiteral("SELECT bdelflag::text FROM bus_expense WHERE expenseid = ?")));
+    out.insert(QStringLiteral("frmFee.cpp|是否进入发票"),
+               financeFee("CmdInvoice", confirmed, QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")));
+    return out;
+}
+
+// The commands of kCommands this program's cut test does not press, and
+// why: those whose window is not on the shared end say so.
+const QHash<QString, QString> kCutElsewhere = {
+    {QStringLiteral("frmFeeYw.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeYw.cpp|业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeYw.cpp|取消业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeYwDetail.cpp|保存并业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmFeeYwDetail.cpp|保存"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmFeeInvoiceSelect.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmActor.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmActor.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_consolidation.cpp")},
+    {QStringLiteral("FrmFileManager.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_filemanager.cpp")},
+    {QStringLiteral("frmStatementAccount.cpp|客户确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_documentlines.cpp")},
+    {QStringLiteral("frmStatementAccount.cpp|作废对帐单"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_documentlines.cpp")},
+    {QStringLiteral("FeeGridRoutines.cpp|帐单作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
+    {QStringLiteral("FeeGridRoutines.cpp|帐单确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
+    {QStringLiteral("FeeGridRoutines.cpp|取消帐单确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
+    {QStringLiteral("frmPZ.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZ.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZ.cpp|取消作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
+    {QStringLiteral("frmBJD.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
+    {QStringLiteral("frmBJD.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
+    {QStringLiteral("frmBJD.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
+    {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
+    {QStringLiteral("frmInvoice.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_invoicedesks.cpp")},
+    {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_frmyhjslb.cpp")},
+    {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_frmyhjslb.cpp")},
+    {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_mainwindow.cpp")},
+    {QStringLiteral("JobProgress.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("frmYJSR.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
+    {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_settlementdesks.cpp")},
+};
+
 class TstOnePress : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<test::ReplyCutter> m_cutter;
+    std::unique_ptr<db::Connection> m_through;
 
     static void listed(QWidget *w)
     {
@@ -2414,6 +2847,202 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT coalesce((SELECT sc || ':' || length(wjmc) FROM a_gzhfj WHERE ywlsh = ?), '<none>')"),
                           {job}),
                  stored);
+    }
+
+    // Every command the code passes through the one routine is pressed
+    // with the link cut past its commit here, or named with the reason it
+    // is not.
+    void everyCommandHasItsCutCase()
+    {
+        const QHash<QString, CutCommand> cut = cutCommands();
+        QStringList missing;
+        for (auto it = kCommands.cbegin(); it != kCommands.cend(); ++it)
+            if (!cut.contains(it.key()) && !kCutElsewhere.contains(it.key()))
+                missing << it.key();
+        for (auto it = cut.cbegin(); it != cut.cend(); ++it)
+            if (!kCommands.contains(it.key()) || kCutElsewhere.contains(it.key()))
+                missing << it.key() + QStringLiteral(" (no such command, or named twice)");
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+    }
+
+    // Each command pressed on the first of two rows; the server answers
+    // its COMMIT and the link drops while the window reads back what it
+    // did (or the COMMIT's answer itself is lost); the server is back
+    // after the press. The clerk then chooses the second row and presses
+    // the command again. Compared with the same presses uncut: stored once;
+    // at most one box a press; a stored command is never said failed nor
+    // offered a retry; an unknown outcome is said alone; the next command
+    // acts on the row chosen, once (one press may first read back what is
+    // stored, writing nothing), never on another row or twice.
+    void commandCutAfterItsCommit_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("answerLost");
+        QStringList commands = cutCommands().keys();
+        commands.sort();
+        for (const QString &c : commands) {
+            QTest::newRow(qPrintable(c + QStringLiteral(": link cut after the commit"))) << c << false;
+            QTest::newRow(qPrintable(c + QStringLiteral(": commit's answer lost"))) << c << true;
+        }
+    }
+    void commandCutAfterItsCommit()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, answerLost);
+        const CutCommand cc = cutCommands().value(command);
+        if (!m_cutter) {
+            m_cutter = std::make_unique<test::ReplyCutter>();
+            QVERIFY(m_cutter->ok());
+            m_through = std::make_unique<db::Connection>();
+            QVERIFY(m_through->open(m_cutter->through(core::Db().params())));
+        }
+        // The window runs on the desk's link through the cutter, the rows
+        // are made and read on the run's own.
+        const auto onDesk = [this](const std::function<void()> &step) {
+            std::swap(core::editLogin().connection, m_through);
+            step();
+            std::swap(core::editLogin().connection, m_through);
+        };
+        // A press: the row it was on, what it left stored, what it said.
+        struct Trace {
+            int row = 0;
+            bool again = false; // the first row pressed again
+            QString stored;
+            QStringList boxes;
+            bool shown = true; // the row chosen was shown
+        };
+        const auto boxesOf = [](const test::MessageRecorder &rec) {
+            QStringList out;
+            for (const ui::Message &m : rec.messages())
+                if (m.buttons == ui::Buttons::Ok)
+                    out << m.text;
+            return out;
+        };
+        int commits = 0;
+        // The first press on row 0 (cut or not); cut, the same row pressed
+        // again where the window still shows it; then the next command on
+        // row 1, and once more when that wrote nothing.
+        const auto run = [&](bool cut, std::vector<Trace> &trace) {
+            const QStringList keys = cc.rows();
+            CutCase c;
+            bool opened = false;
+            onDesk([&] { opened = cc.open(c, keys); });
+            if (!opened)
+                return QStringLiteral("the window does not open on its rows");
+            test::MessageRecorder rec;
+            rec.answerYesToAll();
+            bool cutCame = false;
+            const auto press = [&](int row, bool cutNow, bool again) {
+                Trace t;
+                t.row = row;
+                t.again = again;
+                onDesk([&] {
+                    t.shown = c.select(row);
+                    if (again && !t.shown)
+                        return;
+                    rec.clear();
+                    if (cutNow)
+                        m_cutter->cutAfterCommit(1, answerLost);
+                    const int seen = m_cutter->commitsSeen();
+                    c.press();
+                    if (!cut && trace.empty())
+                        commits = m_cutter->commitsSeen() - seen;
+                });
+                if (again && !t.shown)
+                    return;
+                if (cutNow) {
+                    cutCame = m_cutter->cutDone();
+                    m_cutter->startServer();
+                }
+                m_cutter->cutAfterCommit(0);
+                t.stored = storedRows(cc.stored, keys);
+                t.boxes = boxesOf(rec);
+                if (m_through->inTransaction()) {
+                    t.boxes << QStringLiteral("<a transaction left open>");
+                    onDesk([] { core::Db().rollback(); });
+                }
+                trace.push_back(t);
+            };
+            press(0, cut, false);
+            if (!cut && commits < 1)
+                return QStringLiteral("the press commits nothing");
+            if (cut && !cutCame)
+                trace.front().boxes << QStringLiteral("<no commit was cut>");
+            if (cut)
+                press(0, false, true);
+            press(1, false, false);
+            if (cut && trace.back().stored == trace.front().stored)
+                press(1, false, false);
+            onDesk([&] { c.window.reset(); });
+            return QString();
+        };
+        std::vector<Trace> uncut, cut;
+        QString failed = run(false, uncut);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const auto traceText = [](const std::vector<Trace> &t) {
+            QStringList out;
+            for (const Trace &p : t)
+                out << QStringLiteral("row %1%2%3 [%4] told [%5]")
+                           .arg(p.row + 1)
+                           .arg(p.again ? QStringLiteral(" again") : QString(),
+                                p.shown ? QString() : QStringLiteral(" (not shown)"), p.stored, p.boxes.join(u'+'));
+            return out.join(QStringLiteral(" / "));
+        };
+        QVERIFY2(uncut.size() == 2 && uncut[0].shown && uncut[1].shown && uncut[0].stored != uncut[1].stored,
+                 qPrintable(QStringLiteral("uncut, each press acts on its row shown: ") + traceText(uncut)));
+        failed = run(true, cut);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QStringList wrong;
+        const auto failedOrRetry = [](const QString &t) {
+            for (const char *w : {"失败", "未保存", "重试", "无法连接", "错误码", "其他用户", "不存在"})
+                if (t.contains(QString::fromUtf8(w)))
+                    return true;
+            return false;
+        };
+        for (size_t i = 0; i < cut.size(); ++i) {
+            if (cut[i].boxes.size() > 1)
+                wrong << QStringLiteral("press %1: more than one box").arg(i + 1);
+            for (const QString &b : cut[i].boxes)
+                if (b.startsWith(u'<'))
+                    wrong << QStringLiteral("press %1: %2").arg(i + 1).arg(b);
+            if (i == 0)
+                continue;
+            const bool wrote = cut[i].stored != cut[i - 1].stored;
+            // The first row again: nothing more is written on it.
+            if (cut[i].again && wrote)
+                wrong << QStringLiteral("press %1 acted on the first row twice").arg(i + 1);
+            // A press may meet a list its read-back left empty, as the clerk
+            // does, if it writes nothing; the last is on the row chosen.
+            if (!cut[i].shown && (i + 1 == cut.size() || wrote))
+                wrong << QStringLiteral("press %1: its row not shown").arg(i + 1);
+            const QString said = cut[i].boxes.join(u'+');
+            if (failedOrRetry(said) && !(i + 1 == cut.size() && uncut[1].boxes.join(u'+') == said))
+                wrong << QStringLiteral("press %1 refused or failed").arg(i + 1);
+            if (!wrote && said.isEmpty())
+                wrong << QStringLiteral("press %1 wrote nothing and said nothing").arg(i + 1);
+        }
+        if (cut[0].stored != uncut[0].stored)
+            wrong << QStringLiteral("press 1 stored otherwise");
+        const QString first = cut[0].boxes.join(u'+');
+        if (answerLost) {
+            // The outcome unknown, in its own words alone.
+            static const QString mark = QStringLiteral("\x01");
+            QString pattern = QRegularExpression::escape(core::SavedReadBack::unknownText(mark));
+            pattern.replace(QRegularExpression::escape(mark), QStringLiteral(".+"));
+            if (!QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                    QRegularExpression::DotMatchesEverythingOption)
+                     .match(first)
+                     .hasMatch())
+                wrong << QStringLiteral("press 1 does not say the outcome is unknown alone");
+        } else if (failedOrRetry(first)) {
+            wrong << QStringLiteral("press 1 calls a stored command failed");
+        }
+        // The next command: on the row chosen, once, as uncut.
+        if (cut.back().stored != uncut[1].stored)
+            wrong << QStringLiteral("the next command stored otherwise");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; ")) + QStringLiteral("\nuncut: ") + traceText(uncut)
+                                             + QStringLiteral("\ncut:   ") + traceText(cut)));
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee

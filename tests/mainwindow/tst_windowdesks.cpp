@@ -4099,7 +4099,6 @@ const char *const kFailureAfterSuccess = "a read that fails after its success bo
                                           "before it) is still shown as the server-away box beside it: not yet "
                                           "traced which work the window begins after its commit";
 const std::vector<std::pair<QString, const char *>> kCutStillWrong = {
-    {QStringLiteral("price ratios: link cut after the commit"), kFailureAfterSuccess},
     {QStringLiteral("combined fee grid: link cut after the commit"), kFailureAfterSuccess},
     {QStringLiteral("combined fee grid: commit's answer lost"), kFailureAfterSuccess},
     {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},

@@ -1089,14 +1089,19 @@ private slots:
         w.form()->txtBJBH1->clear();
         w.form()->txtBJBH2->clear();
         QVERIFY(w.CmdFind());
-        // Three selected rows are voided and leave the list.
+        // Three selected rows are voided; the list is read back and shows
+        // them as stored, voided, as it lists them when opened.
         g->setActiveCell(1, 1);
         g->selectionModel()->clearSelection();
         for (int r : {0, 1, 3})
             g->selectionModel()->select(g->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QVERIFY(w.VoidRows());
-        QCOMPARE(g->MaxRows(), 1);
-        QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("报价编号")), QStringLiteral("Q2"));
+        QCOMPARE(g->MaxRows(), 4);
+        QStringList voided;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            voided << core::GetSpreadCellByField(g, r, QStringLiteral("报价编号")) + u'='
+                          + core::GetSpreadCellByField(g, r, QStringLiteral("作废"));
+        QCOMPARE(voided.join(u','), QStringLiteral("Q4=1,Q3=1,Q2=0,Q1=1"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
                  QStringLiteral("Q1,Q3,Q4"));
         // 关联(R), a tool-bar command without a frame button, answers Alt+R.
