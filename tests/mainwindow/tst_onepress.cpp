@@ -1158,6 +1158,11 @@ private slots:
         const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
         QTest::newRow("费用审核 取消审核, then 业务费用 取消业务确认")
             << audited << "frmFee|CmdCancelAudI" << "frmFeeYw|CmdAudSimpleI" << "0/0/0";
+        // 费用审核 refuses an unconfirmed fee by its own check on the row as
+        // listed: the list must show the confirmation made in 业务费用.
+        QTest::newRow("业务费用 业务确认, then 费用审核 审核")
+            << QStringLiteral("UPDATE bus_expense SET validateflag = 0, bauditing = 0 WHERE expenseid = ?")
+            << "frmFeeYw|CmdAudSimpleI" << "frmFee|CmdAudSimpleI" << "1/1/0";
     }
     void ownWorkInTheOtherFeeList()
     {
@@ -1207,8 +1212,12 @@ private slots:
         };
         const QString one = press(w1.get(), g1, first.section(u'|', 1));
         QVERIFY2(!one.contains(QStringLiteral("其他用户")) && !one.startsWith(u"no"), qPrintable(one));
+        // The clerk turns to the other window: the event loop runs between.
+        QCoreApplication::processEvents();
         const QString two = press(w2.get(), g2, second.section(u'|', 1));
-        QVERIFY2(!two.contains(QStringLiteral("其他用户")) && !two.startsWith(u"no"), qPrintable(two));
+        QVERIFY2(!two.contains(QStringLiteral("其他用户")) && !two.contains(QStringLiteral("未经业务确认"))
+                     && !two.startsWith(u"no"),
+                 qPrintable(two));
         QCOMPARE(feeValue(QStringLiteral("SELECT validateflag || '/' || bauditing || '/' || bdelflag FROM bus_expense "
                                          "WHERE expenseid = ?"),
                           {fee}),
