@@ -209,6 +209,9 @@ bool ExecuteTold(const TableDef &def, const QString &sql, const QVariantList &pa
     for (const DocumentLinesDef &d : registeredDocumentLines())
         if (!d.documentColumn && d.lines().name.compare(def.name, Qt::CaseInsensitive) == 0)
             documentColumns << QString::fromLatin1(d.column);
+    // A table without a key names no row to tell.
+    if (returned.isEmpty() && documentColumns.isEmpty())
+        return Db().execute(sql, params, rows);
     QStringList select;
     for (const QString &c : returned + documentColumns)
         select << (alias.isEmpty() ? def.name : alias) + u'.' + c + QStringLiteral("::text");
@@ -231,12 +234,12 @@ bool ExecuteTold(const TableDef &def, const QString &sql, const QVariantList &pa
     return true;
 }
 
-QString OwnLinesVersion(const QString &documentTable, const QStringList &keyValues)
+std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStringList &keyValues)
 {
     install();
     const auto it = hub().ownLines.constFind(rowKey(documentTable, keyValues));
     if (it == hub().ownLines.constEnd() || it->desk != CurrentDesk())
-        return {};
+        return std::nullopt;
     return it->version;
 }
 

@@ -59,10 +59,10 @@ bool ExecuteTold(const TableDef &def, const QString &sql, const QVariantList &pa
                  int *rows = nullptr, const QString &alias = {});
 
 // The version of a document's lines as the current desk's own last commit
-// of them left it (the lines read after it), or empty when this desk did
-// not write them: while the lines are still that version, their change is
-// the desk's own.
-QString OwnLinesVersion(const QString &documentTable, const QStringList &keyValues);
+// of them left it (the lines read after it; empty: none left), nullopt
+// when this desk did not write them: while the lines are still that
+// version, their change is the desk's own.
+std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStringList &keyValues);
 
 // The columns the current desk's own commits wrote on the row, while the
 // row's stored version is still the one its last commit left; nullopt when

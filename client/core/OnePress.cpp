@@ -483,8 +483,8 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
                 continue;
             // Lines as this desk's own last save of them left them.
             if (f.caption == kLinesCaption && f.namedOnly) {
-                const QString ownLines = OwnLinesVersion(row.table, row.keyValues);
-                if (!ownLines.isEmpty() && ownLines.trimmed() == now.trimmed())
+                const std::optional<QString> ownLines = OwnLinesVersion(row.table, row.keyValues);
+                if (ownLines && ownLines->trimmed() == now.trimmed())
                     continue;
             }
             changed << f.caption;
