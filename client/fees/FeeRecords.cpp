@@ -316,7 +316,9 @@ bool bus_expense::setCurrencyColumns(const QString &feeNo)
         "               THEN expensesum END"
         " WHERE expenseid = ?");
     db::DbError e;
-    if (feeSoftStep([&] { return Db().execute(sql, {feeNo}); }, &e))
+    static const QStringList columns{QStringLiteral("rmb"), QStringLiteral("usd"), QStringLiteral("hkd"),
+                                     QStringLiteral("eur"), QStringLiteral("jpy"), QStringLiteral("others")};
+    if (feeSoftStep([&] { return core::ExecuteTold(Table(), sql, {feeNo}, columns); }, &e))
         return true;
     if (!m_warning.isEmpty())
         m_warning += QLatin1Char('\n');
@@ -1170,8 +1172,9 @@ bool Info_ExpenseType::ObjToDb(Info_ExpenseType &obj, const Info_ExpenseType *pr
             setError(QStringLiteral("refused"), QStringLiteral("费用类别号 %1 已经存在！").arg(obj.ExpenseTypeID()));
             return false;
         }
-        const bool ok = Db().execute(QStringLiteral("UPDATE info_expensetype SET expensetypeid = ? WHERE expensetypeid = ?"),
-                                     {obj.ExpenseTypeID(), oldId});
+        const bool ok = core::ExecuteTold(Table(),
+                                          QStringLiteral("UPDATE info_expensetype SET expensetypeid = ? WHERE expensetypeid = ?"),
+                                          {obj.ExpenseTypeID(), oldId}, {QStringLiteral("expensetypeid")});
         if (!ok)
             return failWithDbError();
         return obj.Record::ObjToDb(obj, nullptr);

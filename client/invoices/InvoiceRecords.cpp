@@ -553,16 +553,18 @@ bool bus_InvoiceExpensePrint::ObjToDb(bus_InvoiceExpensePrint &record)
                               record.DelFlag()};
     bool ok;
     if (n.toLongLong() == 0) {
-        ok = Db().execute(QStringLiteral("INSERT INTO bus_invoiceexpenseprint (invoiceid, expensename, expenseamount,"
+        ok = core::ExecuteTold(Table(), QStringLiteral("INSERT INTO bus_invoiceexpenseprint (invoiceid, expensename, expenseamount,"
                                          " expenseid, delflag) VALUES (?, ?, nullif(?, '')::numeric, ?,"
                                          " nullif(?, '')::smallint)"),
-                          theirs);
+                          theirs, {});
     } else {
-        ok = Db().execute(QStringLiteral("UPDATE bus_invoiceexpenseprint SET invoiceid = ?, expensename = ?,"
+        ok = core::ExecuteTold(Table(), QStringLiteral("UPDATE bus_invoiceexpenseprint SET invoiceid = ?, expensename = ?,"
                                          " expenseamount = nullif(?, '')::numeric, expenseid = ?,"
                                          " delflag = nullif(?, '')::smallint")
                               + where,
-                          theirs + mine);
+                          theirs + mine,
+                          {QStringLiteral("invoiceid"), QStringLiteral("expensename"), QStringLiteral("expenseamount"),
+                           QStringLiteral("expenseid"), QStringLiteral("delflag")});
     }
     return ok || failWithDbError();
 }
@@ -581,9 +583,9 @@ bool bus_InvoiceExpensePrint::DeleteByID(const QString &invoiceId, const QString
     if (!delFlag.isEmpty()) { conds << QStringLiteral("delflag = ?::smallint"); st.params << delFlag; }
     if (conds.isEmpty())
         return false;
-    return Db().execute(QStringLiteral("UPDATE bus_invoiceexpenseprint SET delflag = 1 WHERE ")
-                            + conds.join(QStringLiteral(" AND ")),
-                        st.params)
+    return core::ExecuteTold(Table(), QStringLiteral("UPDATE bus_invoiceexpenseprint SET delflag = 1 WHERE ")
+                                          + conds.join(QStringLiteral(" AND ")),
+                             st.params, {QStringLiteral("delflag")})
         || failWithDbError();
 }
 
