@@ -1146,6 +1146,50 @@ private slots:
                  history);
     }
 
+    // A record class's own statement that writes rows (beside the record
+    // layer's writes) tells them, as the record layer does: the desk's
+    // lists read them again, and its commands take them as its own. Read
+    // from the code: each function of a record class's source that writes
+    // by a statement of its own goes through core::ExecuteTold or tells its
+    // rows by core::NoteRowWritten.
+    void ownStatementsTellTheirRows()
+    {
+        // Rows no list or command shows as such: logs kept beside a row.
+        static const QHash<QString, QString> untold = {
+            {QStringLiteral("bus_expensechghistory"), QStringLiteral("a fee's change log, written beside the fee")},
+            {QStringLiteral("e_bjlr"), QStringLiteral("the customer grades' rate rows, kept whole from the standard codes")},
+            {QStringLiteral("bus_gzhwj"), QStringLiteral("a document's stored file, replaced whole under its document")},
+            {QStringLiteral("a_gzhfj"), QStringLiteral("a new attachment: no list has shown it yet")},
+        };
+        static const QRegularExpression write(
+            QStringLiteral("\\b(?:UPDATE\\s+(\\w+)(?:\\s+\\w+)?\\s+SET|DELETE\\s+FROM\\s+(\\w+)|INSERT\\s+INTO\\s+(\\w+))\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression recordClass(QStringLiteral("TableDef\\s*&\\s*\\w+::Table\\(\\)"));
+        QStringList silent;
+        int files = 0;
+        for (const SourceFile &f : clientSources()) {
+            // The record layer itself tells every row it writes.
+            if (f.name == u"Record.cpp" || !recordClass.match(f.text).hasMatch())
+                continue;
+            ++files;
+            for (auto m = write.globalMatch(f.text); m.hasNext();) {
+                const auto w = m.next();
+                const QString table = (w.captured(1) + w.captured(2) + w.captured(3)).toLower();
+                if (untold.contains(table))
+                    continue;
+                // The function around the statement: from the closing brace
+                // before it at the line's start to the next one.
+                const qsizetype from = f.text.lastIndexOf(QStringLiteral("\n}"), w.capturedStart());
+                const qsizetype to = f.text.indexOf(QStringLiteral("\n}"), w.capturedEnd());
+                const QString body = f.text.mid(from < 0 ? 0 : from, (to < 0 ? f.text.size() : to) - (from < 0 ? 0 : from));
+                if (!body.contains(QStringLiteral("ExecuteTold(")) && !body.contains(QStringLiteral("NoteRowWritten(")))
+                    silent << QStringLiteral("%1:%2 %3").arg(f.name).arg(f.text.left(w.capturedStart()).count(u'\n') + 1).arg(table);
+            }
+        }
+        QVERIFY(files > 10);
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u'\n')));
+    }
+
     // One clerk, the two fee lists of one job on one desk (业务费用 and
     // 费用审核): his command in one is his own work to the other, whose
     // next command on the fee is not refused as another user's change.
