@@ -1,5 +1,6 @@
 #include "client/admin/RoleRecords.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/RecordLoad.h"
 
 #include "client/core/LoginSession.h"
@@ -58,6 +59,7 @@ std::optional<int> Inf_Role::Add(const ColumnValues &values)
         return std::nullopt;
     }
     setValue(CODEIDCol, id.toString());
+    core::NoteRowWritten(Table(), {id.toString()}, {}, this);
     return id.toInt();
 }
 
@@ -120,9 +122,9 @@ Inf_Role_Qy::Inf_Role_Qy() : Record(Table()) {}
 
 bool Inf_Role_Qy::Ensure(int roleId)
 {
-    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Qy (ROLECODEID, QY) VALUES (?, '') "
-                                           "ON CONFLICT (ROLECODEID) DO NOTHING"),
-                            {roleId}))
+    if (!core::ExecuteTold(Table(), QStringLiteral("INSERT INTO Inf_Role_Qy (ROLECODEID, QY) VALUES (?, '') "
+                                                   "ON CONFLICT (ROLECODEID) DO NOTHING"),
+                           {roleId}, {}))
         return failWithDbError();
     clearError();
     return true;
@@ -145,9 +147,9 @@ bool Inf_Role_Qy::Set(int roleId, const QString &areas)
 {
     if (!setValue(QYCol, areas))
         return false;
-    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Qy (ROLECODEID, QY) VALUES (?, ?) "
-                                           "ON CONFLICT (ROLECODEID) DO UPDATE SET QY = excluded.QY"),
-                            {roleId, value(QYCol)}))
+    if (!core::ExecuteTold(Table(), QStringLiteral("INSERT INTO Inf_Role_Qy AS q (ROLECODEID, QY) VALUES (?, ?) "
+                                                   "ON CONFLICT (ROLECODEID) DO UPDATE SET QY = excluded.QY"),
+                           {roleId, value(QYCol)}, {QStringLiteral("QY")}, nullptr, QStringLiteral("q")))
         return failWithDbError();
     clearError();
     return true;
@@ -167,9 +169,9 @@ bool Inf_QxTemp::Grant(int roleId, const QStringList &commandIds)
         setError(QStringLiteral("22P02"), QStringLiteral("命令编号无效"));
         return false;
     }
-    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_QxTemp (CMDCODEID, ROLEID) "
-                                           "SELECT unnest(CAST(? AS integer[])), ? ON CONFLICT DO NOTHING"),
-                            {roleIdArray(commandIds), roleId}))
+    if (!core::ExecuteTold(Table(), QStringLiteral("INSERT INTO Inf_QxTemp (CMDCODEID, ROLEID) "
+                                                   "SELECT unnest(CAST(? AS integer[])), ? ON CONFLICT DO NOTHING"),
+                           {roleIdArray(commandIds), roleId}, {}))
         return failWithDbError();
     clearError();
     return true;
@@ -181,9 +183,9 @@ bool Inf_QxTemp::Revoke(int roleId, const QStringList &commandIds)
         setError(QStringLiteral("22P02"), QStringLiteral("命令编号无效"));
         return false;
     }
-    if (!core::Db().execute(QStringLiteral("DELETE FROM Inf_QxTemp WHERE ROLEID = ? "
-                                           "AND CMDCODEID = ANY (CAST(? AS integer[]))"),
-                            {roleId, roleIdArray(commandIds)}))
+    if (!core::ExecuteTold(Table(), QStringLiteral("DELETE FROM Inf_QxTemp WHERE ROLEID = ? "
+                                                   "AND CMDCODEID = ANY (CAST(? AS integer[]))"),
+                           {roleId, roleIdArray(commandIds)}, {}))
         return failWithDbError();
     clearError();
     return true;
@@ -204,10 +206,11 @@ bool Inf_Role_Mode::Rebuild(int roleId)
     // A cache of the grants, one row per module, that no window edits:
     // brought to what the grants give, writing only the rows that differ.
     const bool ok =
-        core::Db().execute(QStringLiteral("DELETE FROM Inf_Role_Mode rm WHERE rm.ROLECODEID = ?"
-                                          "   AND NOT EXISTS (SELECT 1 FROM inf_mode m WHERE m.code = rm.MODECODE)"),
-                           {roleId})
-        && core::Db().execute(
+        core::ExecuteTold(Table(), QStringLiteral("DELETE FROM Inf_Role_Mode rm WHERE rm.ROLECODEID = ?"
+                                                  "   AND NOT EXISTS (SELECT 1 FROM inf_mode m WHERE m.code = rm.MODECODE)"),
+                          {roleId}, {}, nullptr, QStringLiteral("rm"))
+        && core::ExecuteTold(
+            Table(),
             QStringLiteral("INSERT INTO Inf_Role_Mode AS rm (ROLECODEID, MODECODE, CMDCODE, YX)"
                            " SELECT ?, m.code, s.cmdcode, 1"
                            "   FROM inf_mode m"
@@ -222,7 +225,7 @@ bool Inf_Role_Mode::Rebuild(int roleId)
                            " ON CONFLICT (ROLECODEID, MODECODE) DO UPDATE"
                            "    SET CMDCODE = EXCLUDED.CMDCODE, YX = 1"
                            "  WHERE rm.CMDCODE IS DISTINCT FROM EXCLUDED.CMDCODE OR rm.YX <> 1"),
-            {roleId, roleId});
+            {roleId, roleId}, {QStringLiteral("CMDCODE"), QStringLiteral("YX")}, nullptr, QStringLiteral("rm"));
     if (!ok)
         return failWithDbError();
     clearError();

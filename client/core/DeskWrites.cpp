@@ -1,4 +1,5 @@
 #include "client/core/DeskWrites.h"
+#include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 
 #include <QHash>
@@ -31,9 +32,15 @@ int &lastDesk()
     return last;
 }
 
+struct OwnLines {
+    int desk = 0;
+    QString version;
+};
+
 struct Hub {
     int connectionListener = 0;
     QHash<QString, OwnWrite> own;
+    QHash<QString, OwnLines> ownLines;
 };
 
 Hub &hub()
@@ -47,9 +54,23 @@ Hub &hub()
 void keepVersions(db::Connection &c, int desk, const std::vector<db::WrittenRow> &rows)
 {
     QHash<QString, std::vector<const db::WrittenRow *>> byTable;
+    QSet<QString> linesRead;
     for (const db::WrittenRow &w : rows) {
         if (w.keyValues.isEmpty())
             continue;
+        if (w.columns == QStringList{kLinesCaption}) {
+            // A document's lines: the version they have now is the desk's.
+            const QString key = rowKey(w.table, w.keyValues);
+            if (linesRead.contains(key))
+                continue;
+            linesRead.insert(key);
+            QString version;
+            if (ReadDocumentLines(w.table, w.keyValues, version))
+                hub().ownLines[key] = {desk, version};
+            else
+                hub().ownLines.remove(key);
+            continue;
+        }
         if (w.columns.isEmpty()) {
             // Added or removed: nothing of it was seen before by a list.
             hub().own.remove(rowKey(w.table, w.keyValues));
@@ -107,6 +128,8 @@ void keepVersions(db::Connection &c, int desk, const std::vector<db::WrittenRow>
     // A desk's log of its own rows stays small: the oldest matter least.
     if (hub().own.size() > 50000)
         hub().own.clear();
+    if (hub().ownLines.size() > 50000)
+        hub().ownLines.clear();
 }
 
 void install()
@@ -155,6 +178,69 @@ std::optional<QStringList> OwnWrittenColumns(const QString &table, const QString
     if (it == hub().own.constEnd() || it->desk != CurrentDesk() || it->version != storedVersion || storedVersion.isEmpty())
         return std::nullopt;
     return QStringList(it->columns.cbegin(), it->columns.cend());
+}
+
+void NoteLineWritten(const TableDef &linesDef, const std::function<QString(const QString &column)> &valueOf,
+                     const void *writer)
+{
+    for (const DocumentLinesDef &d : registeredDocumentLines()) {
+        // Lines that name their document by another column than its key
+        // (a plan's rows by its container) are told by their own table.
+        if (d.documentColumn || d.lines().name.compare(linesDef.name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString document = valueOf(QString::fromLatin1(d.column));
+        if (!document.isEmpty())
+            NoteRowWritten(d.document(), {document}, {kLinesCaption}, writer);
+    }
+}
+
+void NoteLineWritten(const TableDef &linesDef, const Record &line)
+{
+    NoteLineWritten(linesDef, [&line](const QString &column) { return line.value(column); }, &line);
+}
+
+bool ExecuteTold(const TableDef &def, const QString &sql, const QVariantList &params, const QStringList &columns,
+                 int *rows, const QString &alias)
+{
+    QStringList returned;
+    for (int k : def.keys)
+        returned << def.columns[size_t(k)].name;
+    QStringList documentColumns;
+    for (const DocumentLinesDef &d : registeredDocumentLines())
+        if (!d.documentColumn && d.lines().name.compare(def.name, Qt::CaseInsensitive) == 0)
+            documentColumns << QString::fromLatin1(d.column);
+    // A table without a key names no row to tell.
+    if (returned.isEmpty() && documentColumns.isEmpty())
+        return Db().execute(sql, params, rows);
+    QStringList select;
+    for (const QString &c : returned + documentColumns)
+        select << (alias.isEmpty() ? def.name : alias) + u'.' + c + QStringLiteral("::text");
+    // The names come from the record class's own column list.
+    const auto rs = Db().query(sql + QStringLiteral(" RETURNING ") + select.join(QStringLiteral(", ")), params);
+    if (!rs)
+        return false;
+    if (rows)
+        *rows = rs->recordCount();
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        QStringList key;
+        for (int k = 0; k < returned.size(); ++k)
+            key << rs->at(r, k).toString();
+        NoteRowWritten(def, key, columns);
+        NoteLineWritten(def, [&](const QString &column) {
+            const qsizetype at = documentColumns.indexOf(column);
+            return at < 0 ? QString() : rs->at(r, int(returned.size() + at)).toString();
+        });
+    }
+    return true;
+}
+
+std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStringList &keyValues)
+{
+    install();
+    const auto it = hub().ownLines.constFind(rowKey(documentTable, keyValues));
+    if (it == hub().ownLines.constEnd() || it->desk != CurrentDesk())
+        return std::nullopt;
+    return it->version;
 }
 
 } // namespace vt::core

@@ -41,6 +41,29 @@ private:
 void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
                     const void *writer = nullptr);
 
+// A line of a document written (core::DocumentLinesDef): the document is
+// told as written too, its lines (kLinesCaption) the change, so that the
+// desk's lists of the document read it again and its own line save is its
+// own to them. valueOf gives the line's value of a column.
+void NoteLineWritten(const TableDef &linesDef, const std::function<QString(const QString &column)> &valueOf,
+                     const void *writer = nullptr);
+// The same for a line written through the record layer.
+void NoteLineWritten(const TableDef &linesDef, const Record &line);
+
+// A record class's own UPDATE or DELETE of rows of def's table, the rows
+// it names by any condition: run with their keys returned, each row told
+// (NoteRowWritten, and NoteLineWritten for a document's lines). columns:
+// those written (empty for a DELETE); alias: the table's name in sql where
+// it gives one. False with Db().lastError().
+bool ExecuteTold(const TableDef &def, const QString &sql, const QVariantList &params, const QStringList &columns,
+                 int *rows = nullptr, const QString &alias = {});
+
+// The version of a document's lines as the current desk's own last commit
+// of them left it (the lines read after it; empty: none left), nullopt
+// when this desk did not write them: while the lines are still that
+// version, their change is the desk's own.
+std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStringList &keyValues);
+
 // The columns the current desk's own commits wrote on the row, while the
 // row's stored version is still the one its last commit left; nullopt when
 // it is not (another desk wrote since, or this desk never wrote it).

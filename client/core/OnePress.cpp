@@ -481,6 +481,12 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
                                   : StillShows(f.shown, now);
             if (same || changed.contains(f.caption))
                 continue;
+            // Lines as this desk's own last save of them left them.
+            if (f.caption == kLinesCaption && f.namedOnly) {
+                const std::optional<QString> ownLines = OwnLinesVersion(row.table, row.keyValues);
+                if (ownLines && ownLines->trimmed() == now.trimmed())
+                    continue;
+            }
             changed << f.caption;
             if (const QString said = f.namedOnly ? QString() : StateChangeWords(f.caption, now); !said.isEmpty()) {
                 if (!commands.contains(said))

@@ -1217,6 +1217,7 @@ bool Record::insertRow(Record &obj)
     if (!run(st))
         return false;
     NoteRowWritten(*m_def, obj.keyValues(), {}, &obj);
+    NoteLineWritten(*m_def, obj);
     obj.takeSnapshot();
     return true;
 }
@@ -1261,6 +1262,7 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
             return false;
         for (size_t k = from; k < to; ++k) {
             NoteRowWritten(*m_def, objs[k]->keyValues(), {}, objs[k]);
+            NoteLineWritten(*m_def, *objs[k]);
             objs[k]->takeSnapshot();
         }
     }
@@ -1454,8 +1456,10 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         QStringList names;
         for (int i : columns)
             names << m_def->columns[size_t(i)].name;
-        for (const Record *r : group)
+        for (const Record *r : group) {
             NoteRowWritten(*m_def, r->keyValues(), names, r);
+            NoteLineWritten(*m_def, *r);
+        }
     }
     for (const auto &r : rows)
         r.first->takeSnapshot();
@@ -1526,8 +1530,10 @@ bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refu
     st.params << rowsJson(remove, keyColumns) << qlonglong(remove.size());
     if (!run(st))
         return false;
-    for (const Record *r : remove)
+    for (const Record *r : remove) {
         NoteRowWritten(*m_def, r->keyValues(), m_def->softDeleteColumn.isEmpty() ? QStringList() : QStringList{m_def->softDeleteColumn}, r);
+        NoteLineWritten(*m_def, *r);
+    }
     return true;
 }
 
@@ -1620,6 +1626,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         return false;
     }
     NoteRowWritten(*m_def, keyValues(), writtenNames, &obj);
+    NoteLineWritten(*m_def, obj);
     obj.takeSnapshot();
     return true;
 }
@@ -1670,6 +1677,11 @@ bool Record::DeleteByID(const QStringList &keyValues)
             return false;
         NoteRowWritten(*m_def, conditions.size() == int(m_def->keys.size()) ? keyValues : QStringList(),
                        m_def->softDeleteColumn.isEmpty() ? QStringList() : QStringList{m_def->softDeleteColumn}, this);
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            Record stored(*this);
+            stored.Db2Obj(*rs);
+            NoteLineWritten(*m_def, [&stored](const QString &column) { return stored.value(column); }, this);
+        }
         if (!tx.commit())
             return failWithDbError();
         return true;
@@ -1789,6 +1801,12 @@ bool Record::UpdateWhere(const ColumnValues &values, const ColumnValues &filters
     for (const auto &v : values)
         names << v.first;
     NoteRowWritten(*m_def, keyOfFilters(*m_def, filters), names, this);
+    NoteLineWritten(*m_def, [&filters](const QString &column) {
+        for (const auto &[name, value] : filters)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return value;
+        return QString();
+    }, this);
     return true;
 }
 
@@ -1823,6 +1841,12 @@ bool Record::DeleteWhere(const ColumnValues &filters, int *affected)
     if (!Db().execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, where), params, affected))
         return failWithDbError();
     NoteRowWritten(*m_def, keyOfFilters(*m_def, filters), {}, this);
+    NoteLineWritten(*m_def, [&filters](const QString &column) {
+        for (const auto &[name, value] : filters)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return value;
+        return QString();
+    }, this);
     return true;
 }
 

@@ -126,6 +126,8 @@ grid::ListDefinition FeeGridWindow::jobFeeList(const QString &job, int direction
     def.from = st.from;
     def.fixed = {st.where, st.values};
     def.orderBy = orderBy;
+    def.rowsOf = QStringLiteral("bus_expense");
+    def.rowsOfKey = {{QStringLiteral("费用单号"), QStringLiteral("expenseid")}};
     return def;
 }
 

@@ -316,7 +316,9 @@ bool bus_expense::setCurrencyColumns(const QString &feeNo)
         "               THEN expensesum END"
         " WHERE expenseid = ?");
     db::DbError e;
-    if (feeSoftStep([&] { return Db().execute(sql, {feeNo}); }, &e))
+    static const QStringList columns{QStringLiteral("rmb"), QStringLiteral("usd"), QStringLiteral("hkd"),
+                                     QStringLiteral("eur"), QStringLiteral("jpy"), QStringLiteral("others")};
+    if (feeSoftStep([&] { return core::ExecuteTold(Table(), sql, {feeNo}, columns); }, &e))
         return true;
     if (!m_warning.isEmpty())
         m_warning += QLatin1Char('\n');
@@ -780,6 +782,8 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
                     m_warning += (m_warning.isEmpty() ? QString() : QStringLiteral("\n")) + e.message;
             }
         }
+        for (const QString &no : std::as_const(done))
+            core::NoteRowWritten(Table(), {no}, {QStringLiteral("bAuditing")});
         if (audited)
             *audited = done;
         return true;
@@ -820,10 +824,15 @@ bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
     clearError();
     if (!IsConnected())
         return refuse(kNoConnection);
-    if (!Db().execute(QStringLiteral("UPDATE a_gzzb SET fyztmc = CASE WHEN EXISTS (SELECT 1 FROM bus_expense"
-                                     " WHERE consigncode = ? AND bauditing = 0 AND bdelflag = 0)"
-                                     " THEN '未输入' ELSE '费用完成' END WHERE gzh = ?"),
-                      {jobNo, jobNo}))
+    // The job's record class is of a layer above the fees: found by its table.
+    const core::TableDef *job = nullptr;
+    for (const core::TableGetter get : core::registeredTables())
+        if (get().name.compare(QStringLiteral("a_gzzb"), Qt::CaseInsensitive) == 0)
+            job = &get();
+    const QString sql = QStringLiteral("UPDATE a_gzzb SET fyztmc = CASE WHEN EXISTS (SELECT 1 FROM bus_expense"
+                                          " WHERE consigncode = ? AND bauditing = 0 AND bdelflag = 0)"
+                                          " THEN '未输入' ELSE '费用完成' END WHERE gzh = ?");
+    if (!(job ? core::ExecuteTold(*job, sql, {jobNo, jobNo}, {QStringLiteral("fyztmc")}) : Db().execute(sql, {jobNo, jobNo})))
         return failWithDbError();
     return true;
 }
@@ -1163,8 +1172,9 @@ bool Info_ExpenseType::ObjToDb(Info_ExpenseType &obj, const Info_ExpenseType *pr
             setError(QStringLiteral("refused"), QStringLiteral("费用类别号 %1 已经存在！").arg(obj.ExpenseTypeID()));
             return false;
         }
-        const bool ok = Db().execute(QStringLiteral("UPDATE info_expensetype SET expensetypeid = ? WHERE expensetypeid = ?"),
-                                     {obj.ExpenseTypeID(), oldId});
+        const bool ok = core::ExecuteTold(Table(),
+                                          QStringLiteral("UPDATE info_expensetype SET expensetypeid = ? WHERE expensetypeid = ?"),
+                                          {obj.ExpenseTypeID(), oldId}, {QStringLiteral("expensetypeid")});
         if (!ok)
             return failWithDbError();
         return obj.Record::ObjToDb(obj, nullptr);
@@ -1396,11 +1406,13 @@ bool bus_expense::MarkBill(const QString &accountId, const QStringList &feeNos, 
         return refuse(kNoConnection);
     const QString list = db::arrayValue(feeNos);
     const bool ok = onBill
-        ? Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ANY (CAST(? AS citext[]))"),
-                       {accountId, list})
-        : Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"
-                                      " AND expenseid = ANY (CAST(? AS citext[]))"),
-                       {accountId, list});
+        ? core::ExecuteTold(Table(),
+                            QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ANY (CAST(? AS citext[]))"),
+                            {accountId, list}, {QStringLiteral("AccountID")})
+        : core::ExecuteTold(Table(),
+                            QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"
+                                           " AND expenseid = ANY (CAST(? AS citext[]))"),
+                            {accountId, list}, {QStringLiteral("AccountID")});
     return ok || failWithDbError();
 }
 

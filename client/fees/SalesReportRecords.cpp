@@ -1,5 +1,6 @@
 #include "client/fees/SalesReportRecords.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 
 namespace vt::fees {
@@ -20,20 +21,16 @@ const TableDef &Bus_SalesReport::Table()
 
 Bus_SalesReport::Bus_SalesReport() : Record(Table()) {}
 
-namespace {
-// The header and its lines keep a deleted flag the classes do not carry.
-bool flagSalesRowDeleted(const char *sql, const QString &key)
-{
-    return IsConnected() && Db().execute(QString::fromLatin1(sql), {key});
-}
-} // namespace
-
 bool Bus_SalesReport::DeleteByID(const QString &salesCode)
 {
     clearError();
     if (salesCode.trimmed().isEmpty())
         return false;
-    return flagSalesRowDeleted("UPDATE bus_salesreport SET delflag = 1 WHERE salescode = ?", salesCode) || failWithDbError();
+    // The header and its lines keep a deleted flag the classes do not carry.
+    return (IsConnected()
+            && ExecuteTold(Table(), QStringLiteral("UPDATE bus_salesreport SET delflag = 1 WHERE salescode = ?"), {salesCode},
+                           {QStringLiteral("delflag")}))
+        || failWithDbError();
 }
 
 SqlStatement Bus_SalesReport::GetSql(const QString &salesCode, const QString &jobNumber) const
@@ -80,7 +77,9 @@ bool Bus_SalesReportSF::DeleteByID(const QString &codeId)
     clearError();
     if (codeId.trimmed().isEmpty())
         return false;
-    return flagSalesRowDeleted("UPDATE bus_salesreportsf SET delflag = 1 WHERE codeid = CAST(? AS bigint)", codeId)
+    return (IsConnected()
+            && ExecuteTold(Table(), QStringLiteral("UPDATE bus_salesreportsf SET delflag = 1 WHERE codeid = CAST(? AS bigint)"),
+                           {codeId}, {QStringLiteral("delflag")}))
         || failWithDbError();
 }
 

@@ -223,9 +223,12 @@ bool frmFee::CmdLoad_Bus_Expense(const QString &job, const QString &direction, s
     QStringList added;
     const QString select = isCombined() ? selectWithNeeded(g, kFinLayouts[d], kCombinedFeeColumns, &added)
                                         : selectWithNeeded(g, kFinLayouts[d], kFinanceFeeColumns, &added);
-    // The combined window types into every column it reads.
-    return loadList(g, jobFeeList(job, d, kFinLayouts[d], select, grid::OrderByCaseless({QStringLiteral("expenseid")})),
-                    isCombined() ? QStringList() : added);
+    grid::ListDefinition def = jobFeeList(job, d, kFinLayouts[d], select, grid::OrderByCaseless({QStringLiteral("expenseid")}));
+    // The combined window types into every column it reads: its rows are
+    // the clerk's typing until he saves them, never read again under him.
+    if (isCombined())
+        def.rowsOf.clear();
+    return loadList(g, def, isCombined() ? QStringList() : added);
 }
 
 QString frmFee::rowLetter(int direction, int kind, int row) const

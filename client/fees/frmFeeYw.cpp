@@ -242,6 +242,8 @@ void frmFeeYw::CmdS_Click()
     def.linesAlias = QStringLiteral("vw_feeyw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_ui->txtConsignCode->text().trimmed()}};
     def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
+    def.rowsOf = QStringLiteral("bus_account");
+    def.rowsOfKey = {{QStringLiteral("帐单号"), QStringLiteral("accountid")}};
     loadList(m_ui->grdAccount, def, added);
 }
 

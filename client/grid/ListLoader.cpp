@@ -2,6 +2,7 @@
 #include "client/grid/ShownListRow.h"
 
 #include "client/core/BusyCursor.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/DocumentLines.h"
 #include "client/core/OnePress.h"
 #include "client/core/LoginSession.h"
@@ -18,6 +19,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <memory>
 #include <algorithm>
 #include <QRegularExpression>
@@ -419,6 +423,128 @@ void ListLoader::startPaging(spread::SpreadGrid *grid, const Parts &parts, int f
     grid->setRowFeed(feed);
 }
 
+namespace {
+
+// The lists that follow their desk's own commits: each grid with the list
+// that filled it, as loaded, and the desk it was loaded at.
+struct FollowedList {
+    QPointer<spread::SpreadGrid> grid;
+    int desk = 0;
+    ListDefinition def;
+    ListRequest request;
+};
+
+struct DeskWritesSeen {
+    int desk = 0;
+    QHash<QString, QSet<QString>> keysByTable; // table (lower case) -> keys joined by 0x1f
+};
+
+struct FollowHub {
+    int listener = 0;
+    std::vector<FollowedList> lists;
+    std::vector<DeskWritesSeen> pending;
+    bool scheduled = false;
+};
+
+FollowHub &followHub()
+{
+    static FollowHub h;
+    return h;
+}
+
+void dropClosedLists()
+{
+    auto &lists = followHub().lists;
+    lists.erase(std::remove_if(lists.begin(), lists.end(), [](const FollowedList &l) { return l.grid.isNull(); }),
+                lists.end());
+}
+
+void forgetFollowed(spread::SpreadGrid *grid)
+{
+    auto &lists = followHub().lists;
+    lists.erase(std::remove_if(lists.begin(), lists.end(),
+                               [grid](const FollowedList &l) { return l.grid.isNull() || l.grid == grid; }),
+                lists.end());
+}
+
+void scheduleReread(int delayMs);
+
+// Once the work that committed is over (the event loop is back), each
+// list that shows rows its desk wrote reads them again, one statement a
+// list for all the rows of the commits since.
+void rereadFollowedLists()
+{
+    FollowHub &h = followHub();
+    h.scheduled = false;
+    if (h.pending.empty())
+        return;
+    // Never inside a transaction still open: a failed read would end it.
+    if (!core::IsConnected() || core::Db().inTransaction()) {
+        scheduleReread(50);
+        return;
+    }
+    const std::vector<DeskWritesSeen> pending = std::exchange(h.pending, {});
+    dropClosedLists();
+    // A copy: a list read again may be loaded anew meanwhile.
+    const std::vector<FollowedList> lists = h.lists;
+    for (const FollowedList &l : lists) {
+        std::vector<QStringList> keys;
+        for (const DeskWritesSeen &seen : pending) {
+            if (seen.desk != l.desk)
+                continue;
+            for (const QString &k : seen.keysByTable.value(l.def.rowsOf.toLower()))
+                keys.push_back(k.split(QChar(0x1f)));
+        }
+        if (keys.empty() || l.grid.isNull())
+            continue;
+        ListLoader(l.def).rereadRows(l.grid, l.request, keys);
+    }
+}
+
+void scheduleReread(int delayMs)
+{
+    if (std::exchange(followHub().scheduled, true))
+        return;
+    QTimer::singleShot(delayMs, qApp, [] { rereadFollowedLists(); });
+}
+
+void deskCommitted(db::Connection &c, const std::vector<db::WrittenRow> &rows)
+{
+    if (!core::IsConnected() || &c != &core::Db())
+        return;
+    FollowHub &h = followHub();
+    dropClosedLists();
+    const int desk = core::CurrentDesk();
+    QSet<QString> followed;
+    for (const FollowedList &l : h.lists)
+        if (l.desk == desk)
+            followed.insert(l.def.rowsOf.toLower());
+    bool any = false;
+    for (const db::WrittenRow &w : rows) {
+        const QString table = w.table.toLower();
+        if (w.keyValues.isEmpty() || !followed.contains(table))
+            continue;
+        auto seen = std::find_if(h.pending.begin(), h.pending.end(), [desk](const DeskWritesSeen &s) { return s.desk == desk; });
+        if (seen == h.pending.end())
+            seen = h.pending.insert(h.pending.end(), DeskWritesSeen{desk, {}});
+        seen->keysByTable[table].insert(w.keyValues.join(QChar(0x1f)));
+        any = true;
+    }
+    if (any)
+        scheduleReread(0);
+}
+
+void follow(spread::SpreadGrid *grid, const ListDefinition &def, const ListRequest &request)
+{
+    FollowHub &h = followHub();
+    if (!h.listener)
+        h.listener = db::Connection::addCommitListener(&deskCommitted);
+    forgetFollowed(grid);
+    h.lists.push_back({grid, core::CurrentDesk(), def, request});
+}
+
+} // namespace
+
 bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
 {
     m_error = {};
@@ -426,8 +552,10 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     m_skipped.clear();
     const int insertAt = m_def.intoGridColumns ? std::max(m_def.insertAtRow, 0) : 0;
     const bool append = m_def.intoGridColumns && (m_def.appendRows || insertAt > 0);
-    if (!append)
+    if (!append) {
         grid->setMaxRows(0);
+        forgetFollowed(grid);
+    }
     // Columns from the layout: the grid's columns stay until the rows come,
     // so that a reload into the same columns keeps the header as it is.
     const bool fromLayout = m_def.columns.empty() && m_def.selectList.isEmpty() && !m_def.intoGridColumns;
@@ -501,19 +629,8 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     }
     bool ok = false;
     const bool declared = !m_def.columns.empty();
-    // Each field's rule, found by the caption it shows under: the list's
-    // own, else money shown with its cents.
-    std::vector<spread::TextRule> rules(size_t(reader.fieldCount()), nullptr);
     bool anyRule = false;
-    for (int f = 0; f < reader.fieldCount(); ++f) {
-        const QString caption = declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption
-                                                                              : reader.fieldNames().at(f);
-        spread::TextRule rule = m_def.textRules.value(caption);
-        if (!rule && !m_def.textRules.contains(caption) && reader.isDecimal(f) && IsMoneyCaption(caption))
-            rule = &spread::PriceText;
-        rules[size_t(f)] = rule;
-        anyRule = anyRule || rule;
-    }
+    const std::vector<spread::TextRule> rules = textRulesOf(reader, &anyRule);
     const std::vector<spread::TextRule> *textRules = anyRule ? &rules : nullptr;
     if (m_def.intoGridColumns) {
         std::vector<int> columnOfField = m_def.fieldColumns;
@@ -608,6 +725,165 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     // A full first page: the rest comes as the clerk scrolls on.
     if (firstPage > 0 && m_rows >= firstPage)
         startPaging(grid, parts, firstPage, textRules, trailing);
+    // Rows added below others come from lists of their own: only a list
+    // that is the grid's whole follows the desk's commits.
+    if (!append && !m_def.rowsOf.isEmpty() && !m_def.rowsOfKey.empty())
+        follow(grid, m_def, request);
+    return true;
+}
+
+std::vector<spread::TextRule> ListLoader::textRulesOf(const db::RowReader &reader, bool *any) const
+{
+    // Each field's rule, found by the caption it shows under: the list's
+    // own, else money shown with its cents.
+    const bool declared = !m_def.columns.empty();
+    std::vector<spread::TextRule> rules(size_t(reader.fieldCount()), nullptr);
+    *any = false;
+    for (int f = 0; f < reader.fieldCount(); ++f) {
+        const QString caption = declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption
+                                                                              : reader.fieldNames().at(f);
+        spread::TextRule rule = m_def.textRules.value(caption);
+        if (!rule && !m_def.textRules.contains(caption) && reader.isDecimal(f) && IsMoneyCaption(caption))
+            rule = &spread::PriceText;
+        rules[size_t(f)] = rule;
+        *any = *any || rule;
+    }
+    return rules;
+}
+
+std::vector<int> ListLoader::gridColumnsOf(const spread::SpreadGrid *grid, const db::RowReader &reader) const
+{
+    const bool declared = !m_def.columns.empty();
+    std::vector<int> out(size_t(reader.fieldCount()), 0);
+    for (int f = 0; f < reader.fieldCount(); ++f) {
+        if (m_def.intoGridColumns && size_t(f) < m_def.fieldColumns.size()) {
+            out[size_t(f)] = m_def.fieldColumns[size_t(f)];
+            continue;
+        }
+        const QString caption = declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption
+                                                                              : reader.fieldNames().at(f);
+        out[size_t(f)] = grid->columnOfField(caption);
+    }
+    return out;
+}
+
+bool ListLoader::rereadRows(spread::SpreadGrid *grid, const ListRequest &request, const std::vector<QStringList> &keys)
+{
+    m_error = {};
+    if (m_def.rowsOfKey.empty() || keys.empty())
+        return true;
+    // The grid's rows of those keys, each key as the list read it.
+    QHash<QString, std::vector<int>> rowsOfKey;
+    QSet<QString> wanted;
+    for (const QStringList &k : keys)
+        wanted.insert(k.join(QChar(0x1f)));
+    std::vector<int> keyColumns;
+    for (const auto &k : m_def.rowsOfKey) {
+        const int c = grid->columnOfField(k.first);
+        if (c <= 0)
+            return true; // the grid no longer shows the list's key
+        keyColumns.push_back(c);
+    }
+    const auto keyOf = [&keyColumns](const spread::SpreadGrid *g, int row) {
+        QStringList key;
+        for (const int c : keyColumns) {
+            const spread::SpreadGrid::StoredValue v = g->storedValue(c, row);
+            key << (v.known ? v.text : g->GetText(c, row));
+        }
+        return key.join(QChar(0x1f));
+    };
+    for (int r = 1; r <= grid->loadedRows(); ++r)
+        if (const QString key = keyOf(grid, r); wanted.contains(key))
+            rowsOfKey[key].push_back(r);
+    // A list that shows none of the rows reads nothing.
+    if (rowsOfKey.isEmpty())
+        return true;
+    ListRequest again = request;
+    QStringList alternatives;
+    for (auto it = rowsOfKey.cbegin(); it != rowsOfKey.cend(); ++it) {
+        const QStringList values = it.key().split(QChar(0x1f));
+        QStringList one;
+        for (size_t k = 0; k < m_def.rowsOfKey.size(); ++k) {
+            one << QStringLiteral("(%1) = ?").arg(m_def.rowsOfKey[k].second);
+            again.condition.values << values.value(int(k));
+        }
+        alternatives << u'(' + one.join(QStringLiteral(" AND ")) + u')';
+    }
+    again.condition.sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + u')';
+    QString sql;
+    QVariantList values;
+    Parts parts;
+    if (!buildStatement(again, &sql, &values, &parts))
+        return false;
+    db::RowReader reader(core::Db());
+    if (!reader.exec(sql, values)) {
+        m_error = reader.error();
+        return false;
+    }
+    // Read into a grid of the same columns, then put in place.
+    spread::SpreadGrid read;
+    read.setMaxCols(grid->MaxCols());
+    for (int c = 1; c <= grid->MaxCols(); ++c)
+        read.setDataField(c, grid->DataField(c));
+    std::vector<int> columnOfField = gridColumnsOf(grid, reader);
+    const bool colored = colorsRows() && m_def.colorField < reader.fieldCount();
+    if (colored) {
+        read.setMaxCols(grid->MaxCols() + 1);
+        columnOfField[size_t(m_def.colorField)] = grid->MaxCols() + 1;
+    }
+    bool anyRule = false;
+    const std::vector<spread::TextRule> rules = textRulesOf(reader, &anyRule);
+    if (!read.fillFromReader(reader, false, &columnOfField, anyRule ? &rules : nullptr)) {
+        m_error = reader.error();
+        return false;
+    }
+    QSet<int> written;
+    for (const int c : columnOfField)
+        if (c > 0 && c <= grid->MaxCols())
+            written.insert(c);
+    QSet<QString> found;
+    for (int t = 1; t <= read.loadedRows(); ++t) {
+        const QString key = keyOf(&read, t);
+        const auto rows = rowsOfKey.constFind(key);
+        if (rows == rowsOfKey.constEnd())
+            continue;
+        found.insert(key);
+        for (const int r : *rows) {
+            for (const int c : std::as_const(written)) {
+                grid->SetText(c, r, read.GetText(c, t));
+                if (const spread::SpreadGrid::StoredValue v = read.storedValue(c, t); v.known)
+                    grid->setStoredValue(c, r, v.text, v.isNull);
+            }
+            QColor color;
+            if (colored && m_def.rowForeColor)
+                color = m_def.rowForeColor(read.GetText(grid->MaxCols() + 1, t));
+            if (m_def.rowColor)
+                if (const QColor c = m_def.rowColor(grid, r); c.isValid())
+                    color = c;
+            if (color.isValid())
+                grid->setBlockForeColor(1, r, grid->MaxCols(), r, color);
+        }
+    }
+    // Rows the list no longer gives leave it, the clerk's place kept.
+    std::vector<int> gone;
+    for (auto it = rowsOfKey.cbegin(); it != rowsOfKey.cend(); ++it)
+        if (!found.contains(it.key()))
+            gone.insert(gone.end(), it->cbegin(), it->cend());
+    if (!gone.empty()) {
+        std::sort(gone.begin(), gone.end(), std::greater<int>());
+        const int active = grid->ActiveRow(), activeCol = std::max(grid->ActiveCol(), 1);
+        const int scroll = grid->verticalScrollBar()->value();
+        int above = 0;
+        for (const int r : gone) {
+            grid->deleteRows(r, 1);
+            if (r < active)
+                ++above;
+        }
+        grid->listRowsGone(int(gone.size()));
+        if (active > 0 && grid->loadedRows() > 0)
+            grid->setActiveCell(activeCol, std::clamp(active - above, 1, grid->loadedRows()));
+        grid->verticalScrollBar()->setValue(std::max(scroll - above, 0));
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "client/grid/GridSelectList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QColor>
@@ -141,6 +142,13 @@ struct ListDefinition {
     // Columns (by caption) whose texts follow a rule as their rows are read,
     // e.g. amounts in cents: one rule per column, not a pass over the cells.
     QHash<QString, spread::TextRule> textRules;
+    // The table whose rows the list shows, one grid row each, and its key
+    // in the record class's key order: the caption of the grid column that
+    // shows each key column, and the column's expression where the list's
+    // conditions go. A list that declares them follows its desk's own
+    // commits: a row of it this desk wrote is read again in place.
+    QString rowsOf;
+    std::vector<std::pair<QString, QString>> rowsOfKey; // caption, expression
 };
 
 // What one load asks for beyond the definition.
@@ -175,6 +183,12 @@ public:
     // A failure is shown and false returned.
     bool load(spread::SpreadGrid *grid, const ListRequest &request);
 
+    // Reads again, by the list's own statement, the grid's rows whose key
+    // (rowsOf) is one of keys, and puts them in place as stored; a row the
+    // statement no longer gives leaves the grid. The active row and the
+    // scroll stay. False on a failure (the rows stay as they were).
+    bool rereadRows(spread::SpreadGrid *grid, const ListRequest &request, const std::vector<QStringList> &keys);
+
     const db::DbError &lastError() const { return m_error; }
     // Layout columns left out because their field is not a plain column.
     const QStringList &skippedColumns() const { return m_skipped; }
@@ -204,6 +218,10 @@ private:
                      const std::vector<spread::TextRule> *textRules, const spread::TrailingFields &last);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
     bool colorsRows() const;
+    // Each field's text rule, by the caption it shows under.
+    std::vector<spread::TextRule> textRulesOf(const db::RowReader &reader, bool *any) const;
+    // The grid column of each field of a statement of this list.
+    std::vector<int> gridColumnsOf(const spread::SpreadGrid *grid, const db::RowReader &reader) const;
     bool readsLines() const;
     QString listSelect() const;
     // The text colour of grid's rows after firstRow, up to lastCol, from the

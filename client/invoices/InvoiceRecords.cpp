@@ -1,6 +1,7 @@
 #include "client/invoices/InvoiceRecords.h"
 
 #include "client/core/DocumentLines.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 #include "client/core/MoneyGroups.h"
 #include "client/core/RecordLines.h"
@@ -279,17 +280,19 @@ bool bus_Invoice::DeleteByID(const QString &aid)
             found = QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(word);
             return false;
         }
-        return c.execute(QStringLiteral("DELETE FROM bus_invoice WHERE aid = vt_key_number(?)"), {key})
+        return core::ExecuteTold(Table(), QStringLiteral("DELETE FROM bus_invoice WHERE aid = vt_key_number(?)"), {key}, {})
             // Only fees that are on no other live document lose their mark.
-            && c.execute(QStringLiteral(
+            && core::ExecuteTold(fees::bus_expense::Table(), QStringLiteral(
                              "UPDATE bus_expense e SET binvoice = 0, invoicenumber = ''"
                              " WHERE e.expenseid IN (SELECT l.expenseid FROM bus_invoiceexpense l WHERE l.aid = vt_key_number(?))"
                              "   AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense o JOIN bus_invoice h ON h.aid = o.aid"
                              "                    WHERE o.expenseid = e.expenseid AND o.aid::text <> ?"
                              "                      AND o.delflag = 0 AND h.delflag = 0)"),
-                         {key, key})
-            && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid = vt_key_number(?)"), {key})
-            && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpesnecal WHERE aid = vt_key_number(?)"), {key});
+                         {key, key}, {QStringLiteral("binvoice"), QStringLiteral("invoicenumber")}, nullptr, QStringLiteral("e"))
+            && core::ExecuteTold(bus_InvoiceExpense::Table(),
+                                 QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid = vt_key_number(?)"), {key}, {})
+            && core::ExecuteTold(bus_InvoiceExpesneCal::Table(),
+                                 QStringLiteral("DELETE FROM bus_invoiceexpesnecal WHERE aid = vt_key_number(?)"), {key}, {});
     }, error);
     if (!found.isEmpty())
         setError(QStringLiteral("refused"), found);
@@ -339,8 +342,9 @@ bool bus_InvoiceExpense::ObjToDb(bus_InvoiceExpense &obj)
                             QStringLiteral("费用") + obj.ExpenseID() + QStringLiteral("已在发票") + other.toString() + QStringLiteral("上")});
             return false;
         }
-        if (!c.execute(QStringLiteral("UPDATE bus_expense SET invoicenumber = ?, binvoice = 1 WHERE expenseid = ?"),
-                       {obj.InvoiceID(), obj.ExpenseID()}))
+        if (!core::ExecuteTold(fees::bus_expense::Table(),
+                               QStringLiteral("UPDATE bus_expense SET invoicenumber = ?, binvoice = 1 WHERE expenseid = ?"),
+                               {obj.InvoiceID(), obj.ExpenseID()}, {QStringLiteral("invoicenumber"), QStringLiteral("binvoice")}))
             return false;
         const QVariant n = c.scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid = vt_key_number(?) AND expenseid = ?"),
                                     {obj.AID(), obj.ExpenseID()});
@@ -391,7 +395,7 @@ bool bus_InvoiceExpense::DeleteByID(const QString &aid)
     const bool ok = asOneUnit(QStringLiteral("vt_invoice_release"), [&] {
         db::Connection &c = Db();
         // The fees carry the number their link was saved with.
-        return c.execute(QStringLiteral(
+        return core::ExecuteTold(fees::bus_expense::Table(), QStringLiteral(
                              "UPDATE bus_expense e SET invoicenumber = ''"
                              "  FROM bus_invoiceexpense l"
                              " WHERE l.expenseid = e.expenseid AND l.aid = vt_key_number(?) AND l.delflag = 0"
@@ -399,8 +403,9 @@ bool bus_InvoiceExpense::DeleteByID(const QString &aid)
                              "   AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense o JOIN bus_invoice h ON h.aid = o.aid"
                              "                    WHERE o.expenseid = e.expenseid AND o.aid::text <> ?"
                              "                      AND o.delflag = 0 AND h.delflag = 0)"),
-                         {key, key})
-            && c.execute(QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 1 WHERE aid = vt_key_number(?)"), {key});
+                         {key, key}, {QStringLiteral("invoicenumber")}, nullptr, QStringLiteral("e"))
+            && core::ExecuteTold(Table(), QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 1 WHERE aid = vt_key_number(?)"),
+                                 {key}, {QStringLiteral("delflag")});
     }, error);
     if (!ok)
         setError(error.code, error.message);
@@ -474,8 +479,8 @@ bool bus_InvoiceExpesneCal::DeleteByID(const QString &aid)
     clearError();
     if (aid.trimmed().isEmpty())
         return false;
-    return Db().execute(QStringLiteral("UPDATE bus_invoiceexpesnecal SET delflag = 1 WHERE aid = vt_key_number(?)"),
-                        {aid.trimmed()})
+    return core::ExecuteTold(Table(), QStringLiteral("UPDATE bus_invoiceexpesnecal SET delflag = 1 WHERE aid = vt_key_number(?)"),
+                             {aid.trimmed()}, {QStringLiteral("delflag")})
         || failWithDbError();
 }
 
@@ -548,16 +553,18 @@ bool bus_InvoiceExpensePrint::ObjToDb(bus_InvoiceExpensePrint &record)
                               record.DelFlag()};
     bool ok;
     if (n.toLongLong() == 0) {
-        ok = Db().execute(QStringLiteral("INSERT INTO bus_invoiceexpenseprint (invoiceid, expensename, expenseamount,"
+        ok = core::ExecuteTold(Table(), QStringLiteral("INSERT INTO bus_invoiceexpenseprint (invoiceid, expensename, expenseamount,"
                                          " expenseid, delflag) VALUES (?, ?, nullif(?, '')::numeric, ?,"
                                          " nullif(?, '')::smallint)"),
-                          theirs);
+                          theirs, {});
     } else {
-        ok = Db().execute(QStringLiteral("UPDATE bus_invoiceexpenseprint SET invoiceid = ?, expensename = ?,"
+        ok = core::ExecuteTold(Table(), QStringLiteral("UPDATE bus_invoiceexpenseprint SET invoiceid = ?, expensename = ?,"
                                          " expenseamount = nullif(?, '')::numeric, expenseid = ?,"
                                          " delflag = nullif(?, '')::smallint")
                               + where,
-                          theirs + mine);
+                          theirs + mine,
+                          {QStringLiteral("invoiceid"), QStringLiteral("expensename"), QStringLiteral("expenseamount"),
+                           QStringLiteral("expenseid"), QStringLiteral("delflag")});
     }
     return ok || failWithDbError();
 }
@@ -576,9 +583,9 @@ bool bus_InvoiceExpensePrint::DeleteByID(const QString &invoiceId, const QString
     if (!delFlag.isEmpty()) { conds << QStringLiteral("delflag = ?::smallint"); st.params << delFlag; }
     if (conds.isEmpty())
         return false;
-    return Db().execute(QStringLiteral("UPDATE bus_invoiceexpenseprint SET delflag = 1 WHERE ")
-                            + conds.join(QStringLiteral(" AND ")),
-                        st.params)
+    return core::ExecuteTold(Table(), QStringLiteral("UPDATE bus_invoiceexpenseprint SET delflag = 1 WHERE ")
+                                          + conds.join(QStringLiteral(" AND ")),
+                             st.params, {QStringLiteral("delflag")})
         || failWithDbError();
 }
 

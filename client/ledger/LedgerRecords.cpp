@@ -1,6 +1,7 @@
 #include "client/ledger/LedgerRecords.h"
 
 #include "client/core/DocumentLines.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLoad.h"
 #include "client/core/TextUtils.h"
@@ -366,8 +367,8 @@ bool F_JZCZXX::Remove(const QString &code)
         return false;
     }
     int rows = 0;
-    if (!core::Db().execute(QStringLiteral("UPDATE f_jzczxx SET yx = 0 WHERE code = ? AND yx = 1"), {code.trimmed()},
-                            &rows)) {
+    if (!core::ExecuteTold(Table(), QStringLiteral("UPDATE f_jzczxx SET yx = 0 WHERE code = ? AND yx = 1"), {code.trimmed()},
+                           {QStringLiteral("yx")}, &rows)) {
         setError(core::Db().lastError().code, core::Db().lastError().message);
         return false;
     }
@@ -456,7 +457,11 @@ bool F_PZ::ChangeState(StateChange change, const QString &userName, bool touchCh
         params.insert(params.size() - 1, userName);
     }
     int rows = 0;
-    if (!core::Db().execute(sql, params, &rows)) {
+    // The state, who and when, and the change stamps where they move.
+    static const QStringList written{QStringLiteral("sh"),  QStringLiteral("shr"), QStringLiteral("shsj"),
+                                     QStringLiteral("zt"),  QStringLiteral("zfr"), QStringLiteral("zfsj"),
+                                     QStringLiteral("xgr"), QStringLiteral("xgsj")};
+    if (!core::ExecuteTold(Table(), sql, params, written, &rows)) {
         setError(core::Db().lastError().code, core::Db().lastError().message);
         return false;
     }

@@ -47,6 +47,8 @@ grid::ListDefinition pzlbHeaderList(const QString &select, const grid::ListFilte
     def.selectList = select;
     def.from = QStringLiteral(" FROM f_pz WHERE 1 = 1");
     def.linesOf = QStringLiteral("f_pz");
+    def.rowsOf = QStringLiteral("f_pz");
+    def.rowsOfKey = {{QStringLiteral("凭证编号"), QStringLiteral("f_pz.pzbh")}};
     def.fixed = condition;
     if (limit == 0)
         def.fixed.sql += QStringLiteral(" AND false");

@@ -1,6 +1,7 @@
 #include "client/settlement/BillRecords.h"
 
 #include "client/core/DocumentLines.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 #include "client/core/RecordLines.h"
@@ -69,7 +70,8 @@ bool Bus_Account::DeleteByID(const QString &accountId)
         return refuse(QStringLiteral("已经作废，不能再作废！"));
     if (rs->text(QStringLiteral("qrbz")).trimmed() == QLatin1String("1"))
         return refuse(QStringLiteral("已经客户确认，不能作废！"));
-    if (!Db().execute(QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = ?"), {accountId}))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = ?"), {accountId},
+                     {QStringLiteral("delflag")}))
         return failWithDbError();
     return true;
 }
@@ -82,8 +84,8 @@ bool Bus_Account::ConfirmByID(const QString &accountId, int flag)
     if (!IsConnected())
         return refuse(kBillNoConnection);
     int n = 0;
-    if (!Db().execute(QStringLiteral("UPDATE bus_account SET qrbz = ? WHERE accountid = ? AND delflag = 0"),
-                      {flag == 1 ? 1 : 0, accountId.trimmed()}, &n))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_account SET qrbz = ? WHERE accountid = ? AND delflag = 0"),
+                     {flag == 1 ? 1 : 0, accountId.trimmed()}, {QStringLiteral("qrbz")}, &n))
         return failWithDbError();
     if (n == 0)
         return refuse(QStringLiteral("帐单 %1 已作废或不存在").arg(accountId.trimmed()));
@@ -156,10 +158,11 @@ bool Bus_Account::AuditingByID(const QString &accountId, int flag, const QString
     clearError();
     if (!IsConnected())
         return refuse(kBillNoConnection);
-    if (!Db().execute(QStringLiteral("UPDATE bus_account SET auditingflag = ?, auditingdate = ?::timestamp "
-                                     "WHERE accountid = ?"),
-                      {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
-                       accountId}))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_account SET auditingflag = ?, auditingdate = ?::timestamp "
+                                             "WHERE accountid = ?"),
+                     {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
+                      accountId},
+                     {QStringLiteral("auditingflag"), QStringLiteral("auditingdate")}))
         return failWithDbError();
     return true;
 }
@@ -285,11 +288,13 @@ bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
         return refuse(QStringLiteral("帐单 %1 已经客户确认，不能撤销其费用！").arg(accountId));
     // The fees leave the bill with their lines; the summary of what it held
     // goes with them (its total follows its lines).
-    if (!Db().execute(QStringLiteral("UPDATE bus_account SET abrogateflag = ?, hzsm = '' WHERE accountid = ?"),
-                      {flag, accountId})
-        || !Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
-                         {accountId})
-        || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId}))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_account SET abrogateflag = ?, hzsm = '' WHERE accountid = ?"),
+                     {flag, accountId}, {QStringLiteral("abrogateflag"), QStringLiteral("hzsm")})
+        || !ExecuteTold(Bus_AccountDetail::Table(),
+                        QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
+                        {accountId}, {QStringLiteral("bdelflag")})
+        || !ExecuteTold(fees::bus_expense::Table(), QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"),
+                        {accountId}, {QStringLiteral("accountid")}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -404,9 +409,10 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj, const Bus_AccountDetail 
     }
     // The fee carries the number of the bill it is live on, and only that.
     const bool live = obj.BDelFlag() != QLatin1String("1");
-    if (!Db().execute(live ? QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?")
-                           : QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
-                      {bill, fee}))
+    if (!ExecuteTold(fees::bus_expense::Table(),
+                     live ? QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?")
+                          : QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
+                     {bill, fee}, {QStringLiteral("accountid")}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -436,8 +442,10 @@ bool Bus_AccountDetail::DeleteByID(const QString &accountId, const QString &expe
         return failWithDbError();
     db::DbError headerError;
     if (!LockHeadersFirst(HeaderKind::Bill, accountId, expenseId, headerError)
-        || !Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE ") + where, params)
-        || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE ") + where, params))
+        || !ExecuteTold(Table(), QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE ") + where, params,
+                        {QStringLiteral("bdelflag")})
+        || !ExecuteTold(fees::bus_expense::Table(), QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE ") + where,
+                        params, {QStringLiteral("accountid")}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();

@@ -1,4 +1,5 @@
 #include "client/settlement/IncomeRecords.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/DocumentLines.h"
 #include "client/core/MoneyGroups.h"
 
@@ -80,7 +81,8 @@ bool Bus_Income::DeleteByID(const QString &aid)
         return refuse(QStringLiteral("收支 %1 已不存在，未作废任何收支！").arg(aid.trimmed()));
     if (rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
         return refuse(QStringLiteral("收支 %1 已被其他用户作废，其核销已随之取消，本次未再作废！").arg(aid.trimmed()));
-    if (!Db().execute(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid.trimmed()}))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid.trimmed()},
+                     {QStringLiteral("delflag")}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -121,6 +123,7 @@ bool Bus_Income::insertReturningAid(Bus_Income &obj)
     if (!aid.isValid())
         return failWithDbError();
     m_insertedAid = aid.toString();
+    NoteRowWritten(Table(), {m_insertedAid}, {}, &obj);
     if (tx && !tx->commit())
         return failWithDbError();
     // The object is the stored receipt now: a second save updates it. Read
@@ -296,8 +299,9 @@ bool Bus_Apportion::DeleteByID(const QString &aid, const QString &expenseId, con
             return failWithDbError();
         if (!aid.isEmpty() && busAid.isEmpty() && !lockLiveLine(aid))
             return false;
-        if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE ") + c.join(QStringLiteral(" AND ")),
-                          params))
+        if (!ExecuteTold(Bus_Apportion::Table(),
+                         QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE ") + c.join(QStringLiteral(" AND ")), params,
+                         {QStringLiteral("delflag")}))
             return failWithDbError();
         if (!cmnUpdateAmortize(aid, expenseId, busAid))
             return false;

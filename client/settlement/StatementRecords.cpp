@@ -1,5 +1,6 @@
 #include "client/settlement/StatementRecords.h"
 #include "client/core/DocumentLines.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/MoneyGroups.h"
 
 #include "client/core/LoginSession.h"
@@ -102,9 +103,11 @@ bool bus_StatementAccount::DeleteByID(const QString &accountId)
         return refuse(QStringLiteral("对帐单 %1 不存在，不能作废！").arg(accountId));
     if (rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
         return refuse(QStringLiteral("该对帐单已经作废，不能再作废！"));
-    if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET delflag = 1 WHERE accountid = ?"), {accountId})
-        || !Db().execute(QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ?"),
-                         {accountId}))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_statementaccount SET delflag = 1 WHERE accountid = ?"),
+                     {accountId}, {QStringLiteral("delflag")})
+        || !ExecuteTold(bus_StatementAccountDetail::Table(),
+                        QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ?"), {accountId},
+                        {QStringLiteral("bdelflag")}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -169,10 +172,11 @@ bool bus_StatementAccount::AuditingByID(const QString &accountId, int flag, cons
     clearError();
     if (!IsConnected())
         return refuse(kNoConnection);
-    if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET auditingflag = ?, auditingdate = ?::timestamp "
-                                     "WHERE accountid = ?"),
-                      {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
-                       accountId}))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_statementaccount SET auditingflag = ?, auditingdate = ?::timestamp "
+                                             "WHERE accountid = ?"),
+                     {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
+                      accountId},
+                     {QStringLiteral("auditingflag"), QStringLiteral("auditingdate")}))
         return failWithDbError();
     return true;
 }
@@ -204,11 +208,13 @@ bool bus_StatementAccount::cmnAbroGateByID(const QString &accountId, int flag)
     }
     db::DbError error;
     if (!LockHeadersFirst(HeaderKind::Statement, accountId, QString(), error)
-        || !Db().execute(QStringLiteral("UPDATE bus_statementaccount SET abrogateflag = ? WHERE accountid = ?"),
-                         {flag, accountId})
-        || !Db().execute(QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
-                         {accountId})
-        || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId}))
+        || !ExecuteTold(Table(), QStringLiteral("UPDATE bus_statementaccount SET abrogateflag = ? WHERE accountid = ?"),
+                        {flag, accountId}, {QStringLiteral("abrogateflag")})
+        || !ExecuteTold(bus_StatementAccountDetail::Table(),
+                        QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
+                        {accountId}, {QStringLiteral("bdelflag")})
+        || !ExecuteTold(fees::bus_expense::Table(), QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"),
+                        {accountId}, {QStringLiteral("accountid")}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -223,8 +229,8 @@ bool bus_StatementAccount::ConfirmByID(const QString &accountId)
     if (!IsConnected())
         return refuse(kNoConnection);
     int n = 0;
-    if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET qrbz = 1 WHERE accountid = ? AND delflag = 0"),
-                      {accountId}, &n))
+    if (!ExecuteTold(Table(), QStringLiteral("UPDATE bus_statementaccount SET qrbz = 1 WHERE accountid = ? AND delflag = 0"),
+                     {accountId}, {QStringLiteral("qrbz")}, &n))
         return failWithDbError();
     if (n == 0)
         return refuse(QStringLiteral("对帐单 %1 已作废或不存在，不能确认").arg(accountId));

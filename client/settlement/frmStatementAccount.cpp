@@ -888,6 +888,8 @@ bool frmStatementAccountSearch::Search()
     def.from = QStringLiteral(" FROM bus_statementaccount a");
     def.linesOf = QStringLiteral("bus_statementaccount");
     def.linesAlias = QStringLiteral("a");
+    def.rowsOf = QStringLiteral("bus_statementaccount");
+    def.rowsOfKey = {{QStringLiteral("帐单号"), QStringLiteral("a.accountid")}};
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     def.orderBy = grid::OrderByCaseless({QStringLiteral("a.accountid")});
     grid::ListRequest request;

@@ -322,6 +322,65 @@ private slots:
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT row(p.*)::text FROM f_pz p WHERE pzbh = ?"), {number}), before);
     }
 
+    // One clerk, the voucher window and the voucher list on his desk: what
+    // he does in the window is his own to the list, whose next command
+    // acts on the voucher as stored, never refused as another user's or
+    // by the list's own state check on what it showed before.
+    void oneClerkTwoWindows_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("inWindow"); // SH, XH, SC or a line's new 摘要
+        QTest::addColumn<QString>("inList");   // the list's command key
+        QTest::addColumn<QString>("stored");   // zt/sh afterwards
+        QTest::newRow("审核 in the window, 取消审核 in the list") << "PZ01" << "SH" << "XH" << "0/0";
+        QTest::newRow("取消审核 in the window, 审核 in the list") << "PZ02" << "XH" << "SH" << "0/1";
+        QTest::newRow("作废 in the window, 取消作废 in the list") << "PZ01" << "SC" << "XF" << "0/0";
+        QTest::newRow("取消作废 in the window, 作废 in the list") << "PZ03" << "XF" << "SC" << "1/0";
+        QTest::newRow("a line saved in the window, 审核 in the list") << "PZ01" << "收到现金" << "SH" << "0/1";
+    }
+    void oneClerkTwoWindows()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, inWindow);
+        QFETCH(QString, inList);
+        QFETCH(QString, stored);
+        QVERIFY(setUpVouchers());
+        test::MessageRecorder rec;
+        for (int i = 0; i < 4; ++i)
+            rec.queueAnswer(ui::Answer::Yes);
+        frmPZLB list;
+        list.show();
+        ledger::frmPZ voucher;
+        voucher.mPZBH = number;
+        QVERIFY(voucher.Data_Load());
+        voucher.show();
+        if (inWindow == u"SH")
+            QVERIFY(voucher.Audit());
+        else if (inWindow == u"XH")
+            QVERIFY(voucher.Unaudit());
+        else if (inWindow == u"SC")
+            QVERIFY(voucher.Void());
+        else if (inWindow == u"XF")
+            QVERIFY(voucher.Restore());
+        else {
+            voucher.editCell(ledger::frmPZ::ColZY, 1, inWindow);
+            QVERIFY2(voucher.Save(), qPrintable(rec.texts().join(u'|')));
+        }
+        // The clerk turns to the list: the event loop runs between.
+        QCoreApplication::processEvents();
+        const int row = rowOf(list.Sp(), number);
+        QVERIFY(row > 0);
+        list.Sp()->setActiveCell(1, row);
+        rec.clear();
+        for (int i = 0; i < 4; ++i)
+            rec.queueAnswer(ui::Answer::Yes);
+        list.button(inList)->trigger();
+        const QString said = rec.texts().join(u'|');
+        for (const char *refusal : {"其他用户", "被他人", "不需", "未审核", "未作废", "已经"})
+            QVERIFY2(!said.contains(QString::fromUtf8(refusal)), qPrintable(said));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT zt || '/' || sh FROM f_pz WHERE pzbh = ?"), {number}), stored);
+    }
+
     void declinedQuestionChangesNothing()
     {
         QVERIFY(setUpVouchers());

@@ -1579,6 +1579,50 @@ private slots:
                  history);
     }
 
+    // A record class's own statement that writes rows (beside the record
+    // layer's writes) tells them, as the record layer does: the desk's
+    // lists read them again, and its commands take them as its own. Read
+    // from the code: each function of a record class's source that writes
+    // by a statement of its own goes through core::ExecuteTold or tells its
+    // rows by core::NoteRowWritten.
+    void ownStatementsTellTheirRows()
+    {
+        // Rows no list or command shows as such: logs kept beside a row.
+        static const QHash<QString, QString> untold = {
+            {QStringLiteral("bus_expensechghistory"), QStringLiteral("a fee's change log, written beside the fee")},
+            {QStringLiteral("e_bjlr"), QStringLiteral("the customer grades' rate rows, kept whole from the standard codes")},
+            {QStringLiteral("bus_gzhwj"), QStringLiteral("a document's stored file, replaced whole under its document")},
+            {QStringLiteral("a_gzhfj"), QStringLiteral("a new attachment: no list has shown it yet")},
+        };
+        static const QRegularExpression write(
+            QStringLiteral("\\b(?:UPDATE\\s+(\\w+)(?:\\s+\\w+)?\\s+SET|DELETE\\s+FROM\\s+(\\w+)|INSERT\\s+INTO\\s+(\\w+))\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression recordClass(QStringLiteral("TableDef\\s*&\\s*\\w+::Table\\(\\)"));
+        QStringList silent;
+        int files = 0;
+        for (const SourceFile &f : clientSources()) {
+            // The record layer itself tells every row it writes.
+            if (f.name == u"Record.cpp" || !recordClass.match(f.text).hasMatch())
+                continue;
+            ++files;
+            for (auto m = write.globalMatch(f.text); m.hasNext();) {
+                const auto w = m.next();
+                const QString table = (w.captured(1) + w.captured(2) + w.captured(3)).toLower();
+                if (untold.contains(table))
+                    continue;
+                // The function around the statement: from the closing brace
+                // before it at the line's start to the next one.
+                const qsizetype from = f.text.lastIndexOf(QStringLiteral("\n}"), w.capturedStart());
+                const qsizetype to = f.text.indexOf(QStringLiteral("\n}"), w.capturedEnd());
+                const QString body = f.text.mid(from < 0 ? 0 : from, (to < 0 ? f.text.size() : to) - (from < 0 ? 0 : from));
+                if (!body.contains(QStringLiteral("ExecuteTold(")) && !body.contains(QStringLiteral("NoteRowWritten(")))
+                    silent << QStringLiteral("%1:%2 %3").arg(f.name).arg(f.text.left(w.capturedStart()).count(u'\n') + 1).arg(table);
+            }
+        }
+        QVERIFY(files > 10);
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u'\n')));
+    }
+
     // One clerk, the two fee lists of one job on one desk (业务费用 and
     // 费用审核): his command in one is his own work to the other, whose
     // next command on the fee is not refused as another user's change.
@@ -1591,6 +1635,11 @@ private slots:
         const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
         QTest::newRow("费用审核 取消审核, then 业务费用 取消业务确认")
             << audited << "frmFee|CmdCancelAudI" << "frmFeeYw|CmdAudSimpleI" << "0/0/0";
+        // 费用审核 refuses an unconfirmed fee by its own check on the row as
+        // listed: the list must show the confirmation made in 业务费用.
+        QTest::newRow("业务费用 业务确认, then 费用审核 审核")
+            << QStringLiteral("UPDATE bus_expense SET validateflag = 0, bauditing = 0 WHERE expenseid = ?")
+            << "frmFeeYw|CmdAudSimpleI" << "frmFee|CmdAudSimpleI" << "1/1/0";
     }
     void ownWorkInTheOtherFeeList()
     {
@@ -1640,8 +1689,12 @@ private slots:
         };
         const QString one = press(w1.get(), g1, first.section(u'|', 1));
         QVERIFY2(!one.contains(QStringLiteral("其他用户")) && !one.startsWith(u"no"), qPrintable(one));
+        // The clerk turns to the other window: the event loop runs between.
+        QCoreApplication::processEvents();
         const QString two = press(w2.get(), g2, second.section(u'|', 1));
-        QVERIFY2(!two.contains(QStringLiteral("其他用户")) && !two.startsWith(u"no"), qPrintable(two));
+        QVERIFY2(!two.contains(QStringLiteral("其他用户")) && !two.contains(QStringLiteral("未经业务确认"))
+                     && !two.startsWith(u"no"),
+                 qPrintable(two));
         QCOMPARE(feeValue(QStringLiteral("SELECT validateflag || '/' || bauditing || '/' || bdelflag FROM bus_expense "
                                          "WHERE expenseid = ?"),
                           {fee}),

@@ -21,6 +21,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmAccSelect.h"
 #include "ui_frmAccount.h"
@@ -799,6 +800,44 @@ private slots:
                  before);
     }
 
+    // One clerk, the statement window and the statement list: a fee he
+    // adds to the statement and saves is his own to the list, whose
+    // 客户确认 then confirms the statement as stored.
+    void ownLineSaveThenListConfirm()
+    {
+        const QString p = QStringLiteral("V%1").arg(++m_n);
+        addParty(p);
+        saveFee(p + QStringLiteral("X1"), p, QStringLiteral("10.00"), QStringLiteral("CNY"));
+        auto w = openStatement(1);
+        w->ui()->txtBalanceCoNO->setText(p);
+        w->ui()->txtBalanceCo->setProperty("vtTag", p);
+        w->cmnGetUnitFees(p);
+        test::MessageRecorder rec;
+        QVERIFY(w->Save());
+        const QString number = w->ui()->txtAccountID->text();
+        frmStatementAccountSearch search;
+        QVERIFY(search.Search());
+        search.show();
+        // The clerk adds a second fee of the unit in the window and saves.
+        saveFee(p + QStringLiteral("X2"), p, QStringLiteral("5.00"), QStringLiteral("CNY"));
+        w->cmnGetUnitFees(p);
+        QVERIFY2(w->Save(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail WHERE accountid = ? AND bdelflag = 0"),
+                          {number}),
+                 QStringLiteral("2"));
+        QCoreApplication::processEvents();
+        const int row = int(column(search.Grid1(), QStringLiteral("帐单号")).indexOf(number)) + 1;
+        QVERIFY(row > 0);
+        search.Grid1()->setActiveCell(1, row);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        search.Confirm();
+        const QString said = rec.texts().join(u'|');
+        QVERIFY2(!said.contains(QStringLiteral("其他用户")), qPrintable(said));
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz::text FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("1"));
+    }
+
     void staleStatementWording()
     {
         const QString p = QStringLiteral("V%1").arg(++m_n);
@@ -818,8 +857,10 @@ private slots:
         QVERIFY(row > 0);
         search.Grid1()->setActiveCell(1, row);
         // Voided on another desk after the list was loaded.
-        bus_StatementAccount other;
-        QVERIFY(other.DeleteByID(number));
+        test::atSecondDesk([&] {
+            bus_StatementAccount other;
+            QVERIFY(other.DeleteByID(number));
+        });
         rec.clear();
         rec.queueAnswer(ui::Answer::Ok);
         search.Void();
