@@ -189,8 +189,17 @@ QString FrmCreateDep::nextChildCode(const QString &prefix)
     return prefix + QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
 }
 
+bool FrmCreateDep::readStored()
+{
+    if (!NewMode)
+        NodeClick(ui->TVWDB1->currentItem());
+    return true;
+}
+
 bool FrmCreateDep::SaveDepartment()
 {
+    if (!m_stored.readyToWrite())
+        return false;
     if (ui->TxtZWJC->text().isEmpty()) {
         depMessage(QStringLiteral("请录入中文简称"));
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 // "部门设置": the department tree (2 characters of code per level, 4 levels)
 // with each department's names and contact data.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -43,6 +45,8 @@ protected:
 
 private:
     void clearDetails();
+    // The chosen department read again as stored.
+    bool readStored();
     QString selectedCode() const;
     // The next code under the parent prefix, after every child (withdrawn
     // ones too); empty after a message when there is none or the read failed.
@@ -56,6 +60,7 @@ private:
     // The department the fields show, as loaded: a save writes what was
     // changed against it.
     std::unique_ptr<Inf_Depart> m_loaded;
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::admin

@@ -293,6 +293,8 @@ void FrmRole_ModeSet::Revoke()
 
 bool FrmRole_ModeSet::SaveRole()
 {
+    if (!m_stored.readyToWrite())
+        return false;
     if (ui->txtCName->text().isEmpty())
         return false;
     QString areas;

@@ -2,6 +2,8 @@
 // "权限角色设置": one role's names, information areas and granted commands.
 // A move between the two trees writes the grants at once; saving rebuilds
 // the role's rights strings, all in one transaction.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -59,6 +61,10 @@ private:
     // changed against them.
     std::unique_ptr<Inf_Role> m_loadedRole;
     std::optional<QString> m_loadedAreas;
+    core::SavedReadBack m_stored{[this] {
+        LoadRole();
+        return true;
+    }};
 };
 
 } // namespace vt::admin

@@ -192,6 +192,8 @@ QString FrmUserSet::selectedRoles() const
 
 bool FrmUserSet::SaveUser()
 {
+    if (!m_stored.readyToWrite())
+        return false;
     const QString roles = selectedRoles();
     const auto refuse = [](const QString &text) {
         ui::showMessage(text, ui::Icon::Warning);

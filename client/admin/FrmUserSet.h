@@ -1,6 +1,7 @@
 #pragma once
 // "用户设置": creates or changes one login user. A stored password is never
 // shown; a new password is typed twice and kept only as its salted hash.
+#include "client/core/SavedReadBack.h"
 #include "client/core/UserAccountRecord.h"
 
 #include <QDialog>
@@ -46,6 +47,10 @@ private:
     // changed against it.
     core::Inf_UserAccount m_loaded;
     bool m_hasLoaded = false;
+    core::SavedReadBack m_stored{[this] {
+        LoadUser();
+        return true;
+    }};
 };
 
 } // namespace vt::admin

@@ -287,6 +287,8 @@ std::vector<CargoLine> FrmConTainerNEW::gridLines() const
 
 bool FrmConTainerNEW::SaveLoadPlan()
 {
+    if (!m_readBack.readyToWrite(kPlanTitle))
+        return false;
     if (ui->TxtJZXH->text().trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("集装箱箱号不能为空!"), ui::Icon::Information, kPlanTitle);
         return false;

@@ -4,6 +4,7 @@
 // XJobCode, SCode, IsNew and XReader and runs it modally.
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -72,6 +73,11 @@ private:
     bool m_new = false;
     std::vector<CargoLine> m_loadedLines; // as loaded or last saved: what a save is checked against
     bool m_linesEdited = false; // cargo lines changed since the last load or save
+    core::SavedReadBack m_readBack{[this] {
+        if (!m_new)
+            LoadLoadPlan();
+        return true;
+    }};
 };
 
 } // namespace vt::cargo

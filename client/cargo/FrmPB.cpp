@@ -753,7 +753,7 @@ bool FrmPB::SaveContainerGrid(bool quiet)
         ui::showMessage(QStringLiteral("请选择或生成一拼箱号！"), ui::Icon::Information, kPbTitle);
         return false;
     }
-    if (!writeAllowed(QStringLiteral("N")))
+    if (!writeAllowed(QStringLiteral("N")) || !m_containersStored.readyToWrite(kPbTitle))
         return false;
     std::vector<ContainerRow> rows = gridRows();
     const ConsolidationResult r = SaveContainerRows(m_gridConsolidation, rows);

@@ -6,6 +6,7 @@
 // member's fees, the container-number check and the load plan are opened.
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/core/Opener.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -130,6 +131,10 @@ private:
     QString m_current;
     QString m_gridConsolidation; // whose containers the grid shows
     std::optional<db::Recordset> m_containers; // the last container-grid load
+    core::SavedReadBack m_containersStored{[this] {
+        LoadContainerGrid();
+        return m_containers.has_value();
+    }};
     QString m_containersVersion;               // its containers and lines, as loaded
     QHash<QString, QString> m_planVersions;    // each container's load-plan lines, as loaded
     QPoint m_pressPos;

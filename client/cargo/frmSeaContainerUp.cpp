@@ -196,6 +196,8 @@ void frmSeaContainerUp::ComputeStuffingSums()
 
 bool frmSeaContainerUp::Confirm()
 {
+    if (!m_readBack.readyToWrite())
+        return false;
     const std::vector<StuffingRow> all = rows();
     QString message;
     const int bad = CheckStuffingRows(all, &message);

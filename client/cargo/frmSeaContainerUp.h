@@ -3,6 +3,7 @@
 // into, with what the job has to ship beside what the rows account for.
 // Opened modally by the job window for a saved job.
 #include "client/cargo/ConsolidationRecords.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 
@@ -48,6 +49,10 @@ private:
     bool m_loaded = false;
     std::vector<StuffingRow> m_stored; // as loaded or last saved: what a save is checked against
     QString m_cellBefore; // the text of the cell being edited, as it was
+    core::SavedReadBack m_readBack{[this] {
+        LoadForm();
+        return true;
+    }};
 };
 
 // The window for a job, set as its opener sets it; Open… runs it modally.

@@ -8,6 +8,12 @@
 namespace vt::core {
 
 namespace {
+// The window that began the desk's last write through its read-back: a
+// commit left unknown after it is that window's.
+SavedReadBack *g_lastWriter = nullptr;
+// What a commit held without the window's word is called.
+const QString kOwnLastSave = QStringLiteral("本窗口上次保存的内容");
+
 bool saysServerAway(const QStringList &held)
 {
     for (const QString &t : held)
@@ -17,6 +23,25 @@ bool saysServerAway(const QStringList &held)
     return false;
 }
 } // namespace
+
+SavedReadBack::~SavedReadBack()
+{
+    if (g_lastWriter == this)
+        g_lastWriter = nullptr;
+}
+
+void SavedReadBack::claimOwnUnknown()
+{
+    if (m_unknown || !IsConnected())
+        return;
+    const auto unresolved = Db().unresolvedCommit();
+    if (!unresolved || unresolved == m_before)
+        return;
+    // The window named nothing: its read-back shows what became of it.
+    m_unknown = unresolved;
+    m_unknownSaved = kOwnLastSave;
+    m_adopt = {};
+}
 
 QString SavedReadBack::notShownText(const QString &saved, const QStringList &held)
 {
@@ -107,6 +132,7 @@ void SavedReadBack::resolveUnknown(const QString &title)
     const std::shared_ptr<const db::UnresolvedCommit> known = std::exchange(m_unknown, nullptr);
     const QString saved = std::exchange(m_unknownSaved, QString());
     const std::function<void()> adopt = std::exchange(m_adopt, {});
+    m_before = known;
     if (known->state != db::TxScope::Committed) {
         ui::showMessage(known->untold
                             ? QStringLiteral("数据库服务器已无法告知%1是否已保存。请关闭本窗口后重新打开，"
@@ -122,6 +148,15 @@ void SavedReadBack::resolveUnknown(const QString &title)
     QStringList held;
     if (readQuietly(&held)) {
         ui::showMessage(QStringLiteral("经向数据库服务器查明，%1已保存。本窗口显示的是保存后的内容，请核对。").arg(saved),
+                        ui::Icon::Information, title);
+        return;
+    }
+    if (saved == kOwnLastSave && !adopt) {
+        // A commit the window did not name may be another step's (a number
+        // drawn) and its read-back cannot find what was not written: the
+        // window is not held on it.
+        ui::showMessage(QStringLiteral("经向数据库服务器查明，本窗口上次提交的内容已保存，但本窗口未能读取保存后的内容。"
+                                       "请核对窗口中的内容后再保存，或关闭后重新打开查看。"),
                         ui::Icon::Information, title);
         return;
     }
@@ -143,11 +178,17 @@ bool SavedReadBack::afterWrite(const QString &saved, const QString &title)
 
 bool SavedReadBack::readyToWrite(const QString &title)
 {
+    if (g_lastWriter == this)
+        claimOwnUnknown();
     if (m_unknown) {
         resolveUnknown(title);
         return false;
     }
     if (m_pendingSaved.isEmpty()) {
+        // The window that wrote before this one keeps what its write left.
+        if (g_lastWriter && g_lastWriter != this)
+            g_lastWriter->claimOwnUnknown();
+        g_lastWriter = this;
         m_before = IsConnected() ? Db().unresolvedCommit() : nullptr;
         return true;
     }

@@ -27,6 +27,9 @@ public:
     // readBack: the window's own load of what it stored; the boxes it shows
     // on failure are held back, one box says the outcome.
     explicit SavedReadBack(std::function<bool()> readBack) : m_readBack(std::move(readBack)) {}
+    ~SavedReadBack();
+    SavedReadBack(const SavedReadBack &) = delete;
+    SavedReadBack &operator=(const SavedReadBack &) = delete;
 
     // After a save the server stored (`saved` names it: "凭证 PZ001"): reads
     // it back and shows `done`, or that it is saved and could not be shown.
@@ -43,6 +46,9 @@ public:
     // asked first: stored, `adopt` (given with it) makes the window's copy
     // the stored one and the read-back shows it; not stored, the edits stay
     // to be saved again. One box says which; the press writes nothing.
+    // A commit of the desk left unknown after this window began its last
+    // write, before any other window began one, is this window's own: held
+    // so, without a word from the window, its copy is the read-back's.
     bool readyToWrite(const QString &title = ui::kDefaultTitle);
     bool pending() const { return !m_pendingSaved.isEmpty() || m_unknown; }
 
@@ -65,6 +71,9 @@ private:
 
     // What the last save left unknown; resolves it and says so.
     void resolveUnknown(const QString &title);
+    // Holds the desk's unknown commit when it came after this window began
+    // its last write.
+    void claimOwnUnknown();
 
     std::function<bool()> m_readBack;
     QString m_pendingSaved;
@@ -73,7 +82,8 @@ private:
     std::shared_ptr<const db::UnresolvedCommit> m_unknown;
     QString m_unknownSaved;
     std::function<void()> m_adopt;
-    // The desk's unknown commit when the window last began a write.
+    // The desk's unknown commit when the window last began a write, or the
+    // last one it has held since.
     std::shared_ptr<const db::UnresolvedCommit> m_before;
 };
 

@@ -1232,6 +1232,12 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
         }
         return true;
     }
+    // Stored after all, the fee is read back by its number.
+    const QString fee = saved.ExpenseID().trimmed();
+    m_stored.heldUnknown(QStringLiteral("费用 %1").arg(fee), [this, fee] {
+        m_savedFee = fee;
+        m_savedFlags = true;
+    });
     // Every edit stays in the boxes and the fee as it was before.
     objExpense = m_beforeSave;
     const QString reason =

@@ -178,8 +178,26 @@ void frmInvoiceLy::RemoveInvoice()
     core::DeleteActiveSpreadRow(m_ui->Grid1);
 }
 
+bool frmInvoiceLy::readStored()
+{
+    for (auto &[aid, held] : m_loaded) {
+        auto stored = std::make_shared<bus_Invoice>();
+        bool found = false;
+        if (!stored->Load(aid, found)) {
+            ui::showMessage(stored->lastError().message, ui::Icon::Warning, kRegisterTip);
+            return false;
+        }
+        // One deleted since stays as listed: the save says it is gone.
+        if (found)
+            held = std::move(stored);
+    }
+    return true;
+}
+
 bool frmInvoiceLy::SaveRegister()
 {
+    if (!m_stored.readyToWrite(kRegisterTip))
+        return false;
     auto *u = m_ui.get();
     if (u->txtReciveCo->text().trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("领用单位不能为空"), ui::Icon::Warning, kRegisterTip);

@@ -2,6 +2,8 @@
 // The register of collected invoice forms: the listed invoices and notes are
 // marked as collected by a party and a person on a day, each header by its
 // AID, in one transaction.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <map>
 #include <memory>
@@ -64,6 +66,9 @@ private:
     // Each listed header as it was read when listed, by AID: the save
     // writes against it.
     std::map<QString, std::shared_ptr<const bus_Invoice>> m_loaded;
+    // The listed headers read again as stored.
+    bool readStored();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::invoices

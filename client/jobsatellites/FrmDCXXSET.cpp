@@ -386,7 +386,7 @@ bool VoyageLegWindow::Confirm()
     }
     // The button greyed at the opening is no check: the right and the job's
     // state are asked again at the press.
-    if (!core::CheckCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed()))
+    if (!core::CheckCmdRight(BustID, QStringLiteral("K"), SJobCode.trimmed()) || !m_stored.readyToWrite(kLegTitle))
         return false;
     SaveVoyageLegs(true);
     if (m_saveFailed)

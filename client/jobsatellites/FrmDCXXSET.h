@@ -3,6 +3,7 @@
 // C_HYCYWCZ), FrmDCXXSETJK for import jobs (C_HYJWT). The opener sets
 // SJobCode and BustID and shows the window modally.
 #include "client/core/RecordSnapshot.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 #include <QHash>
@@ -78,6 +79,12 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     bool m_saveFailed = false; // the last applying save stopped at a refusal
+    core::SavedReadBack m_stored{[this] {
+        for (auto &t : m_tables)
+            if (!loadTable(t))
+                return false;
+        return true;
+    }};
 };
 
 class FrmDCXXSET : public VoyageLegWindow {

@@ -366,7 +366,7 @@ bool frmSize::mayChangeLines() const
 
 bool frmSize::SaveSizes()
 {
-    if (!mayChangeLines())
+    if (!mayChangeLines() || !m_stored.readyToWrite())
         return false;
     const QString job = txtYWLSH.trimmed();
     bool ok = false;

@@ -1,6 +1,8 @@
 #pragma once
 // The cargo dimension lines of an air job or the container counts of a sea
 // job. The opener sets txtYWLSH and CboYWLX and shows it modally.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -79,6 +81,10 @@ private:
     // The lines as loaded or last saved: what a save is checked against.
     std::vector<jobs::A_CMZ> m_loadedSizes;
     std::vector<Tb_Sea_Ywlsh_Container_Info> m_loadedCounts;
+    core::SavedReadBack m_stored{[this] {
+        LoadForm();
+        return true;
+    }};
 };
 
 // The window for a job, set as its opener sets it; typeText is the job's

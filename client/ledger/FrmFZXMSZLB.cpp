@@ -506,22 +506,28 @@ void FrmZJYSZ::Browse()
         m_path->setText(chosen);
 }
 
+bool FrmZJYSZ::readStored()
+{
+    F_BBPath stored;
+    if (!stored.Read()) {
+        bbCritical(stored.lastError().message);
+        return false;
+    }
+    m_row = stored;
+    m_mapper.fillControls();
+    return true;
+}
+
 bool FrmZJYSZ::Confirm()
 {
     if (m_path->text().isEmpty())
         return false;
-    if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")))
+    if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")) || !m_stored.readyToWrite())
         return false;
     // A confirmation of the path as read writes nothing; the box shows the
     // path as stored now.
     if (m_row.isLoadedRow() && !m_mapper.isDirty()) {
-        F_BBPath stored;
-        if (!stored.Read()) {
-            bbCritical(stored.lastError().message);
-            return true;
-        }
-        m_row = stored;
-        m_mapper.fillControls();
+        readStored();
         return true;
     }
     const F_BBPath before = m_row;

@@ -215,6 +215,8 @@ void FrmBJDXS::showSheet()
 
 bool FrmBJDXS::Save()
 {
+    if (!m_stored.readyToWrite())
+        return false;
     if (!core::CheckCmdRight(kSeaQuoteModule, QStringLiteral("N")))
         return false;
     seaclsE_BJD head;
@@ -239,6 +241,11 @@ bool FrmBJDXS::Save()
     const SeaQuoteOutcome out =
         SaveSeaQuotation(head, m_lines, IsNew, m_loadedHead ? &*m_loadedHead : nullptr, m_loadedLines);
     if (!out.ok) {
+        // Stored after all, a new quotation is the window's under its number.
+        m_stored.heldUnknown(QStringLiteral("报价单 %1").arg(head.BJBH().trimmed()), [this, number = head.BJBH().trimmed()] {
+            XBJBH = number;
+            IsNew = false;
+        });
         const bool clash = out.error.code == core::kChangedElsewhere || out.error.code == core::kDeletedElsewhere
             || out.error.code == core::kKeyExists;
         if (clash && !IsNew) {

@@ -3,6 +3,7 @@
 // the quotation's lines, shown as a price sheet ("汇总") and as a list
 // ("明细"); the customer and texts are chosen here, and nothing is stored
 // until 确认 saves header and lines together.
+#include "client/core/SavedReadBack.h"
 #include "client/rates/SaveOnCloseDialog.h"
 #include "client/rates/SeaRateStore.h"
 
@@ -76,6 +77,7 @@ private:
     // The quotation as read or last saved: what a save is checked against.
     std::optional<seaclsE_BJD> m_loadedHead;
     std::vector<seaclsE_BJMX> m_loadedLines;
+    core::SavedReadBack m_stored{[this] { return Open(); }};
     std::vector<SeaPriceSheetRow> m_sheet;
     QStringList m_dropped;
     QString m_clean;

@@ -206,6 +206,8 @@ bool FrmQTFYSZ::Save()
         core::ShowNoRight();
         return false;
     }
+    if (!m_stored.readyToWrite())
+        return false;
     if (SYX == 0)
         core::editPicked().text.clear();
     const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows(), m_loaded, m_shownLive);

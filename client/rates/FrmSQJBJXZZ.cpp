@@ -96,6 +96,8 @@ bool FrmSQJBJXZZ::Load()
 
 bool FrmSQJBJXZZ::Confirm()
 {
+    if (!m_stored.readyToWrite())
+        return false;
     if (!core::CheckCmdRight(kSeaRateModule, QStringLiteral("N")))
         return false;
     std::vector<ContainerCorrection> rows;

@@ -1,6 +1,7 @@
 #pragma once
 // "箱型授权价与报价修正值": the authorised-price and quotation corrections of
 // every container type in one grid, written together.
+#include "client/core/SavedReadBack.h"
 #include "client/rates/SaveOnCloseDialog.h"
 #include "client/rates/SeaRateRecords.h"
 
@@ -35,6 +36,7 @@ private:
     spread::SpreadGrid *m_grid = nullptr;
     QPushButton *m_ok = nullptr;
     core::RecordCollection<InfContainer> m_loaded; // the types as loaded
+    core::SavedReadBack m_stored{[this] { return Load(); }};
     bool m_changed = false;
     bool m_filling = false;
     // The cell last refused and its text: the editor commits an entry again

@@ -105,6 +105,8 @@ bool FrmBJDXM::Data_Load()
 bool FrmBJDXM::Confirm()
 {
     m_storedChange = false;
+    if (!m_stored.readyToWrite())
+        return false;
     QHash<QString, bool> choices;
     for (int r = 1; r <= Sp1->MaxRows(); ++r)
         choices.insert(Sp1->GetText(2, r).trimmed(), Sp1->GetText(1, r) == QLatin1String("1"));

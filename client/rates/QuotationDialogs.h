@@ -1,5 +1,6 @@
 #pragma once
 // The quotation's item chooser "报价项目" and its cross-tab "横向列表".
+#include "client/core/SavedReadBack.h"
 #include "client/rates/QuotationWork.h"
 
 #include <QDialog>
@@ -43,6 +44,7 @@ private:
     // The quotation was live when the items were read.
     bool m_shownLive = false;
     bool m_storedChange = false;
+    core::SavedReadBack m_stored{[this] { return Data_Load(); }};
 };
 
 // The item chooser of a quotation, loaded; null when it could not load (the

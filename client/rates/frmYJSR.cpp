@@ -676,6 +676,15 @@ bool frmYJSR::Save()
         return false;
     }
     if (out.result == RateSaveResult::Failed) {
+        // Stored after all, the rates are read back by the numbers the rows hold.
+        QString kept = mBH;
+        for (const RateDestination &d : rows)
+            if (kept.isEmpty() && d.ticked && !d.bh.isEmpty())
+                kept = d.bh;
+        m_stored.heldUnknown(QStringLiteral("运价 %1").arg(kept), [this, kept, rows] {
+            m_savedNumber = kept;
+            m_savedRows = rows;
+        });
         yjError(out.error.message.isEmpty() ? QStringLiteral("保存失败！")
                                              : out.error.message + QStringLiteral("\n保存失败！"));
         return false;

@@ -597,7 +597,7 @@ void frmseaYJSR::showTypeMenu(const QPoint &pos)
 
 bool frmseaYJSR::Save()
 {
-    if (!core::CheckCmdRight(kSeaRateModule, kSeaWriteRight))
+    if (!core::CheckCmdRight(kSeaRateModule, kSeaWriteRight) || !m_stored.readyToWrite())
         return false;
     if (!m_mapper.writeBack()) {
         seaError(QStringLiteral("数据分解错误！"));

@@ -4102,7 +4102,6 @@ const std::vector<std::pair<QString, const char *>> kCutStillWrong = {
     {QStringLiteral("combined fee grid: link cut after the commit"), kFailureAfterSuccess},
     {QStringLiteral("combined fee grid: commit's answer lost"), kFailureAfterSuccess},
     {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("B/L address picker: commit's answer lost"), kUnknownRefused},
     {QStringLiteral("consolidation: commit's answer lost"), kUnknownRefused},
     {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
     {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
@@ -4127,35 +4126,6 @@ const std::vector<std::pair<QString, const char *>> kCutRewrites = {
     {QStringLiteral("job container counts: link cut after the commit"), kAfterCutNotShown},
     {QStringLiteral("job stuffing: link cut after the commit"), kAfterCutNotShown},
     {QStringLiteral("load plan: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("port editor: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("country editor: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("container corrections: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("job-lock rule: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("company information: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("sea bill window: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("document manager: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("user editor: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("role editor: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("departments: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("invoice register: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("air rate entry: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("sea rate entry: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("ledger report items: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("consolidation containers: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("air quotation: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("air quotation lines: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("sea quotation: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("air quotation items: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("air quotation other charges: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("default other charges: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("report template path: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("finance fee window: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("job dimensions: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("job container counts: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("job voyage legs: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("job stuffing: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("load plan: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("load plan lines: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("job flow step: commit's answer lost"), kUnknownCopyKept},
 };
 
@@ -4751,7 +4721,8 @@ private slots:
     // with the server back. Compared with the same presses uncut: stored
     // once, never twice; one true box for the first press (a stored save
     // never said failed nor offered a retry; an unknown outcome said alone);
-    // the later saves stand.
+    // the later saves stand. Where the answer was lost, a second untouched
+    // save follows the first.
     void committedThenCut_data()
     {
         QTest::addColumn<QString>("window");
@@ -4827,6 +4798,11 @@ private slots:
                 trace->front().boxes << QStringLiteral("<no commit was cut>");
             m_cutter->cutAfterCommit(0);
             press([] {}, false);
+            // After an unknown outcome the first untouched press asks the
+            // server and writes nothing: the next one shows whether the
+            // window then holds what is stored.
+            if (answerLost)
+                press([] {}, false);
             if (third)
                 press([&] { w.other.type(*a, w.other.byA); }, false);
             onDesk([&] { a.reset(); });
