@@ -40,11 +40,31 @@ private:
 // statement of its own tells its rows too.
 void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
                     const void *writer = nullptr);
+// The same, with each written column's stored value before the write and
+// the value written (in the order of columns), where the writer read them.
+void NoteRowWrittenOver(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
+                        const QStringList &before, const QStringList &after, const void *writer = nullptr);
 
 // The columns the current desk's own commits wrote on the row, while the
 // row's stored version is still the one its last commit left; nullopt when
 // it is not (another desk wrote since, or this desk never wrote it).
 std::optional<QStringList> OwnWrittenColumns(const QString &table, const QStringList &keyValues,
                                              const QString &storedVersion);
+
+// The value the current desk's own commits last wrote into column of the
+// row, when one of them replaced `loaded` there: a copy of the row that
+// loaded `loaded` and finds that value stored finds the clerk's own work,
+// not another desk's. nullopt when the desk never replaced `loaded`, or a
+// write of the column whose replaced value it does not know came since. A
+// copy that loaded what another desk stored before the desk's write (a
+// window that took the other desk's value in) does not match.
+std::optional<QString> OwnValueOver(const TableDef &def, const QStringList &keyValues, int column,
+                                    const QString &loaded);
+
+// The rows each commit of a desk wrote, told after the desk's log has them
+// (a window of the desk takes the stored row); an id for the end.
+using DeskCommitListener = std::function<void(const std::vector<db::WrittenRow> &rows)>;
+int ListenToDeskCommits(int desk, DeskCommitListener listener);
+void StopListeningToDeskCommits(int id);
 
 } // namespace vt::core
