@@ -1,19 +1,92 @@
 #include "client/core/DeskWrites.h"
 #include "client/core/DocumentLines.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
+
 namespace vt::core {
 
 namespace {
+
+// What the desk's writes did to one column: the stored values they
+// replaced and the value the last one wrote. A write whose replaced value
+// is unknown starts it again empty, so no older copy counts as having seen
+// what it replaced.
+struct ColumnTrail {
+    QStringList replaced;
+    QString last;
+    bool known = false;
+};
 
 struct OwnWrite {
     int desk = 0;
     QString version;
     QSet<QString> columns; // lower case
+    QHash<QString, ColumnTrail> trails; // by column, lower case
 };
+
+// A write's replaced and written values, noted with the work that holds
+// it and kept until that work's commit is told (or it is rolled back).
+struct Replaced {
+    std::shared_ptr<const db::TxScope> scope; // null: written outside a transaction
+    const void *writer = nullptr;
+    QString row;
+    QStringList columns, before, after;
+};
+
+std::deque<Replaced> &replacedValues()
+{
+    static std::deque<Replaced> all;
+    return all;
+}
+
+// The replaced and written values noted for a committed row; false when
+// the writer noted none.
+bool takeReplaced(const QString &row, const db::WrittenRow &w, QStringList &before, QStringList &after)
+{
+    auto &all = replacedValues();
+    // Work rolled back is never told.
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const Replaced &r) { return r.scope && r.scope->outcome() == db::TxScope::RolledBack; }),
+              all.end());
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->writer == w.writer && it->row == row && it->columns == w.columns
+            && (!it->scope || it->scope->outcome() == db::TxScope::Committed)) {
+            before = it->before;
+            after = it->after;
+            all.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void keepTrail(OwnWrite &o, const QString &row, const db::WrittenRow &w)
+{
+    QStringList before, after;
+    const bool known = takeReplaced(row, w, before, after);
+    for (int n = 0; n < w.columns.size(); ++n) {
+        ColumnTrail &t = o.trails[w.columns[n].toLower()];
+        if (!known) {
+            t = {};
+            continue;
+        }
+        if (!t.known)
+            t = {};
+        if (!t.replaced.contains(before[n]))
+            t.replaced << before[n];
+        // A clerk's stale copies are a few; the oldest values go first.
+        while (t.replaced.size() > 16)
+            t.replaced.removeFirst();
+        t.last = after[n];
+        t.known = true;
+    }
+}
 
 QString rowKey(const QString &table, const QStringList &keyValues)
 {
@@ -41,6 +114,11 @@ struct Hub {
     int connectionListener = 0;
     QHash<QString, OwnWrite> own;
     QHash<QString, OwnLines> ownLines;
+    struct Listening {
+        int id, desk;
+        DeskCommitListener tell;
+    };
+    std::vector<Listening> listeners;
 };
 
 Hub &hub()
@@ -118,10 +196,11 @@ void keepVersions(db::Connection &c, int desk, const std::vector<db::WrittenRow>
                 }
                 OwnWrite &o = hub().own[key];
                 if (o.desk != desk)
-                    o = {desk, {}, {}};
+                    o = {desk, {}, {}, {}};
                 o.version = *v;
                 for (const QString &col : list[n]->columns)
                     o.columns.insert(col.toLower());
+                keepTrail(o, key, *list[n]);
             }
         }
     }
@@ -139,7 +218,26 @@ void install()
     hub().connectionListener = db::Connection::addCommitListener([](db::Connection &c, const std::vector<db::WrittenRow> &rows) {
         if (!IsConnected() || &c != &Db())
             return;
-        keepVersions(c, CurrentDesk(), rows);
+        const int desk = CurrentDesk();
+        keepVersions(c, desk, rows);
+        // Every value of work that has ended is taken or never will be.
+        auto &kept = replacedValues();
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [](const Replaced &r) { return !r.scope || r.scope->outcome() != db::TxScope::Open; }),
+                   kept.end());
+        // By id: a listener may start or end listening (a window closed).
+        std::vector<int> ids;
+        for (const auto &l : hub().listeners)
+            if (l.desk == desk)
+                ids.push_back(l.id);
+        for (int id : ids) {
+            const auto &all = hub().listeners;
+            const auto l = std::find_if(all.begin(), all.end(), [id](const Hub::Listening &x) { return x.id == id; });
+            if (l == all.end())
+                continue;
+            const DeskCommitListener tell = l->tell;
+            tell(rows);
+        }
     });
 }
 
@@ -155,6 +253,12 @@ DeskScope::~DeskScope() { deskNow() = m_was; }
 
 void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns, const void *writer)
 {
+    NoteRowWrittenOver(def, keyValues, columns, {}, {}, writer);
+}
+
+void NoteRowWrittenOver(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
+                        const QStringList &before, const QStringList &after, const void *writer)
+{
     if (!IsConnected())
         return;
     install();
@@ -162,6 +266,14 @@ void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QSt
     w.table = def.name;
     w.columns = columns;
     w.writer = writer;
+    if (before.size() == columns.size() && after.size() == columns.size() && !def.keys.empty()
+        && keyValues.size() == int(def.keys.size())) {
+        auto &all = replacedValues();
+        all.push_back({Db().currentScope(), writer, rowKey(def.name, keyValues), columns, before, after});
+        // Values of work whose end was never told (its answer lost) go first.
+        while (all.size() > 20000)
+            all.pop_front();
+    }
     if (!def.keys.empty() && keyValues.size() == int(def.keys.size())) {
         for (int k : def.keys)
             w.keyColumns << def.columns[size_t(k)].name;
@@ -241,6 +353,37 @@ std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStri
     if (it == hub().ownLines.constEnd() || it->desk != CurrentDesk())
         return std::nullopt;
     return it->version;
+}
+
+std::optional<QString> OwnValueOver(const TableDef &def, const QStringList &keyValues, int column, const QString &loaded)
+{
+    if (column < 0 || column >= int(def.columns.size()))
+        return std::nullopt;
+    install();
+    const auto it = hub().own.constFind(rowKey(def.name, keyValues));
+    if (it == hub().own.constEnd() || it->desk != CurrentDesk())
+        return std::nullopt;
+    const auto t = it->trails.constFind(def.columns[size_t(column)].name.toLower());
+    if (t == it->trails.constEnd() || !t->known)
+        return std::nullopt;
+    for (const QString &was : t->replaced)
+        if (sameColumnValue(def, column, was, loaded))
+            return t->last;
+    return std::nullopt;
+}
+
+int ListenToDeskCommits(int desk, DeskCommitListener listener)
+{
+    static int next = 0;
+    install();
+    hub().listeners.push_back({++next, desk, std::move(listener)});
+    return next;
+}
+
+void StopListeningToDeskCommits(int id)
+{
+    auto &all = hub().listeners;
+    all.erase(std::remove_if(all.begin(), all.end(), [id](const Hub::Listening &l) { return l.id == id; }), all.end());
 }
 
 } // namespace vt::core

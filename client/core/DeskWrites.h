@@ -40,6 +40,10 @@ private:
 // statement of its own tells its rows too.
 void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
                     const void *writer = nullptr);
+// The same, with each written column's stored value before the write and
+// the value written (in the order of columns), where the writer read them.
+void NoteRowWrittenOver(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
+                        const QStringList &before, const QStringList &after, const void *writer = nullptr);
 
 // A line of a document written (core::DocumentLinesDef): the document is
 // told as written too, its lines (kLinesCaption) the change, so that the
@@ -69,5 +73,21 @@ std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStri
 // it is not (another desk wrote since, or this desk never wrote it).
 std::optional<QStringList> OwnWrittenColumns(const QString &table, const QStringList &keyValues,
                                              const QString &storedVersion);
+
+// The value the current desk's own commits last wrote into column of the
+// row, when one of them replaced `loaded` there: a copy of the row that
+// loaded `loaded` and finds that value stored finds the clerk's own work,
+// not another desk's. nullopt when the desk never replaced `loaded`, or a
+// write of the column whose replaced value it does not know came since. A
+// copy that loaded what another desk stored before the desk's write (a
+// window that took the other desk's value in) does not match.
+std::optional<QString> OwnValueOver(const TableDef &def, const QStringList &keyValues, int column,
+                                    const QString &loaded);
+
+// The rows each commit of a desk wrote, told after the desk's log has them
+// (a window of the desk takes the stored row); an id for the end.
+using DeskCommitListener = std::function<void(const std::vector<db::WrittenRow> &rows)>;
+int ListenToDeskCommits(int desk, DeskCommitListener listener);
+void StopListeningToDeskCommits(int id);
 
 } // namespace vt::core

@@ -1,4 +1,5 @@
 #include "client/core/GridLines.h"
+#include "client/core/DeskWrites.h"
 
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLines.h"
@@ -118,8 +119,12 @@ QStringList ColumnsChangedSince(const Record &loaded, const Record &stored)
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
             continue;
         const QString was = loaded.value(i), now = stored.value(i);
-        if (!sameAsServerCompares(c.type, was, now))
-            changed << (c.caption.isEmpty() ? c.name : c.caption);
+        if (sameAsServerCompares(c.type, was, now))
+            continue;
+        // What the clerk's own commits wrote over the value loaded.
+        if (const auto own = OwnValueOver(def, loaded.keyValues(), i, was); own && sameAsServerCompares(c.type, *own, now))
+            continue;
+        changed << (c.caption.isEmpty() ? c.name : c.caption);
     }
     return changed;
 }

@@ -19,6 +19,27 @@
 namespace vt::core {
 
 namespace {
+
+// The row a save read locked before its update (saveLocked), for the
+// update to tell what it replaced: set while that update runs.
+class StoredBeforeUpdate {
+public:
+    explicit StoredBeforeUpdate(const Record &stored) : m_was(current()) { current() = &stored; }
+    ~StoredBeforeUpdate() { current() = m_was; }
+    StoredBeforeUpdate(const StoredBeforeUpdate &) = delete;
+    StoredBeforeUpdate &operator=(const StoredBeforeUpdate &) = delete;
+    // Taken once: a nested update of another row reads its own.
+    static const Record *row() { return std::exchange(current(), nullptr); }
+
+private:
+    static const Record *&current()
+    {
+        static const Record *r = nullptr;
+        return r;
+    }
+    const Record *m_was;
+};
+
 // The key values of the filters when they name the whole key and nothing
 // else; empty otherwise.
 QStringList keyOfFilters(const TableDef &def, const Record::ColumnValues &filters)
@@ -907,6 +928,7 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
             setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能修改。"));
         return false;
     }
+    const StoredBeforeUpdate read(stored);
     return updateRow(obj, objOld);
 }
 
@@ -1015,6 +1037,9 @@ bool Record::checkUnchangedSince(const Record &record, const Record &loaded, con
         // this desk changed.
         const bool mate = std::find(mates.begin(), mates.end(), i) != mates.end();
         if ((mine == was && !mate) || sameStoredValue(c.type, was, now) || (!mate && sameStoredValue(c.type, mine, now)))
+            continue;
+        // The clerk's own commits since wrote what is stored over what was loaded.
+        if (const auto own = OwnValueOver(*m_def, stored.keyValues(), i, was); own && sameStoredValue(c.type, *own, now))
             continue;
         m_changedColumns.push_back(i);
     }
@@ -1143,10 +1168,14 @@ QString Record::unchangedCondition(int column, const QString &loaded, const QStr
                 .arg(c.name);
         return c.name + QStringLiteral(" = ?");
     };
-    const QString a = holds(loaded);
-    if (written == loaded)
-        return a;
-    return QStringLiteral("(%1 OR %2)").arg(a, holds(written));
+    QStringList any{holds(loaded)};
+    if (written != loaded)
+        any << holds(written);
+    // A copy that loaded what this desk's own commits replaced since: their
+    // value stored now is the clerk's own work, not another desk's.
+    if (const auto own = OwnValueOver(*m_def, keyValues(), column, loaded); own && *own != loaded && *own != written)
+        any << holds(*own);
+    return any.size() == 1 ? any.first() : u'(' + any.join(QStringLiteral(" OR ")) + u')';
 }
 
 bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loaded, const std::vector<int> &written)
@@ -1379,6 +1408,12 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         return failWithDbError();
     const QHash<QString, Record> &stored = *locked;
     const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
+    // Whether the row holds in column i what this desk's own commits wrote
+    // over the value loaded.
+    const auto heldOwn = [this](const Record &write, const Record &now, int i, const QString &loaded) {
+        const auto own = OwnValueOver(*m_def, write.keyValues(), i, loaded);
+        return own && sameAsServerCompares(m_def->columns[size_t(i)].type, *own, now.m_values[size_t(i)]);
+    };
     // Each row checked as its own save checks it, and grouped by the columns
     // it writes.
     const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
@@ -1414,13 +1449,14 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
             // Written only while the row still holds what this desk loaded
             // (or already what it writes), as the server compares them.
             const auto holds = [&](const QString &v) { return sameAsServerCompares(c.type, v, now.m_values[size_t(i)]); };
-            if (!holds(was.m_values[size_t(i)]) && !holds(write.m_values[size_t(i)]))
+            if (!holds(was.m_values[size_t(i)]) && !holds(write.m_values[size_t(i)]) && !heldOwn(write, now, i, was.m_values[size_t(i)]))
                 changed.push_back(i);
         }
         // The fields that compute with a written one, as loaded.
         for (int i : MoneyGroupMatesOf(*m_def, columns)) {
             const auto &c = m_def->columns[size_t(i)];
-            if (!sameAsServerCompares(c.type, was.m_values[size_t(i)], now.m_values[size_t(i)]))
+            if (!sameAsServerCompares(c.type, was.m_values[size_t(i)], now.m_values[size_t(i)])
+                && !heldOwn(write, now, i, was.m_values[size_t(i)]))
                 changed.push_back(i);
         }
         if (!changed.empty()) {
@@ -1457,7 +1493,13 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         for (int i : columns)
             names << m_def->columns[size_t(i)].name;
         for (const Record *r : group) {
-            NoteRowWritten(*m_def, r->keyValues(), names, r);
+            const Record &now = *stored.constFind(foldedKey(*r));
+            QStringList before, after;
+            for (int i : columns) {
+                before << now.m_values[size_t(i)];
+                after << r->m_values[size_t(i)];
+            }
+            NoteRowWrittenOver(*m_def, r->keyValues(), names, before, after, r);
             NoteLineWritten(*m_def, *r);
         }
     }
@@ -1574,6 +1616,7 @@ bool Record::StoredKeys(const std::vector<const Record *> &rows, std::vector<int
 
 bool Record::updateRow(Record &obj, const Record *objOld)
 {
+    const Record *storedNow = StoredBeforeUpdate::row();
     const std::vector<QString> *before = objOld ? &objOld->m_values
                                        : (m_allColumns ? nullptr : obj.savedValues());
     // Against the values as loaded (objOld or obj's own): a column is
@@ -1581,8 +1624,8 @@ bool Record::updateRow(Record &obj, const Record *objOld)
     // update's own statement.
     const bool guarded = before != nullptr;
     QStringList sets, writtenNames;
-    SqlStatement st;
-    std::vector<int> written;
+    QVariantList setParams;
+    std::vector<int> written, writtenColumns;
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten))
@@ -1594,29 +1637,65 @@ bool Record::updateRow(Record &obj, const Record *objOld)
             continue;
         sets << c.name + QStringLiteral(" = ?");
         writtenNames << c.name;
-        st.params << obj.bindValue(i);
+        writtenColumns.push_back(i);
+        setParams << obj.bindValue(i);
         if (guarded && !c.has(NotLoaded) && !c.has(SaveStamp) && c.type != ColumnType::Image)
             written.push_back(i);
     }
     if (sets.isEmpty())
         return true;
     QStringList conditions;
+    QVariantList keyParams;
     for (int k : m_def->keys) {
         conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
-        st.params << m_values[size_t(k)];
+        keyParams << m_values[size_t(k)];
     }
+    const QString keyCondition = conditions.join(QStringLiteral(" AND "));
+    QVariantList whereParams = keyParams;
     const std::vector<QString> loaded = guarded ? *before : std::vector<QString>();
     for (int i : written)
-        conditions << unchangedCondition(i, loaded[size_t(i)], obj.m_values[size_t(i)], st.params);
+        conditions << unchangedCondition(i, loaded[size_t(i)], obj.m_values[size_t(i)], whereParams);
     // The fields that compute with a written one hold what was loaded.
     const std::vector<int> mates = guarded ? MoneyGroupMatesOf(*m_def, written) : std::vector<int>();
     for (int i : mates)
-        conditions << unchangedCondition(i, loaded[size_t(i)], loaded[size_t(i)], st.params);
-    st.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                  .arg(m_def->name, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
+        conditions << unchangedCondition(i, loaded[size_t(i)], loaded[size_t(i)], whereParams);
+    // What the update replaces, for the desk's log of its own writes: the
+    // row as this save read it locked, else read by the update itself.
+    const bool readsReplaced = guarded && !storedNow;
+    SqlStatement st;
+    st.params = setParams;
+    if (readsReplaced) {
+        QStringList was, returned;
+        for (int n = 0; n < int(writtenColumns.size()); ++n) {
+            was << QStringLiteral("%1 AS vt_was%2").arg(m_def->columns[size_t(writtenColumns[size_t(n)])].name).arg(n);
+            returned << QStringLiteral("vt_was.vt_was%1").arg(n);
+        }
+        st.text = QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 WHERE %4 FOR UPDATE) vt_was WHERE %5 RETURNING %6")
+                      .arg(m_def->name, sets.join(QStringLiteral(", ")), was.join(QStringLiteral(", ")), keyCondition,
+                           conditions.join(QStringLiteral(" AND ")), returned.join(QStringLiteral(", ")));
+        st.params << keyParams;
+    } else {
+        st.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(m_def->name, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
+    }
+    st.params << whereParams;
     int rows = 0;
-    if (!run(st, &rows))
+    QStringList replaced;
+    if (readsReplaced) {
+        if (!ready())
+            return false;
+        auto rs = Db().query(st.text, st.params);
+        if (!rs)
+            return failWithDbError();
+        rows = rs->recordCount();
+        if (rows > 0) {
+            rs->moveFirst();
+            for (int n = 0; n < int(writtenColumns.size()); ++n)
+                replaced << textOf(rs->value(n));
+        }
+    } else if (!run(st, &rows)) {
         return false;
+    }
     if (guarded && rows == 0)
         return reportChangedElsewhere(obj, loaded, written);
     // An update of every column found no row under its key: the row is gone,
@@ -1625,7 +1704,13 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         setError(kDeletedElsewhere, m_def->rowGoneRefusal());
         return false;
     }
-    NoteRowWritten(*m_def, keyValues(), writtenNames, &obj);
+    QStringList after;
+    for (int i : writtenColumns) {
+        after << obj.m_values[size_t(i)];
+        if (storedNow && guarded)
+            replaced << storedNow->m_values[size_t(i)];
+    }
+    NoteRowWrittenOver(*m_def, keyValues(), writtenNames, replaced, after, &obj);
     NoteLineWritten(*m_def, obj);
     obj.takeSnapshot();
     return true;

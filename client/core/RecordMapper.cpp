@@ -3,6 +3,7 @@
 #include "client/core/CheckData.h"
 #include "client/core/DataErrorView.h"
 #include "client/core/DatePicker.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/Numbers.h"
 #include "client/core/OnePress.h"
@@ -10,6 +11,8 @@
 #include "platform/decimal/Decimal.h"
 
 #include <QAbstractButton>
+#include <QHash>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -106,11 +109,77 @@ QList<const RecordMapper *> &liveMappers()
     return all;
 }
 
+// Each live mapper's listening to its desk's commits.
+QHash<const RecordMapper *, int> &deskListeners()
+{
+    static QHash<const RecordMapper *, int> all;
+    return all;
+}
+
+// A row as a commit names it, by table and key as the server compares them.
+QString writtenRowName(const QString &table, const QStringList &key)
+{
+    return (table + QChar(0x1f) + key.join(QChar(0x1f))).toCaseFolded();
+}
+
 } // namespace
 
-RecordMapper::RecordMapper(QObject *parent) : QObject(parent) { liveMappers().append(this); }
+RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
+{
+    liveMappers().append(this);
+    // The desk's own commits elsewhere (another window, a list's command):
+    // a record bound here that holds a row they wrote takes the row as
+    // stored, and its boxes show it, so the clerk's next save here compares
+    // with what he now sees. A record whose boxes he has typed in stays as
+    // he loaded it: his typing is compared with what he saw, and the desk's
+    // log tells which stored values are his own.
+    deskListeners().insert(this, ListenToDeskCommits(CurrentDesk(), [this](const std::vector<db::WrittenRow> &rows) {
+        QSet<QString> updated;
+        for (const db::WrittenRow &w : rows)
+            if (!w.columns.isEmpty() && !w.keyValues.isEmpty())
+                updated.insert(writtenRowName(w.table, w.keyValues));
+        if (updated.isEmpty())
+            return;
+        std::vector<Record *> held;
+        for (const Mapping &m : m_maps) {
+            Record *r = m.record;
+            if (!r || std::find(held.begin(), held.end(), r) != held.end() || !r->isLoadedRow()
+                || !updated.contains(writtenRowName(r->table().name, r->keyValues())))
+                continue;
+            // The record's own save: it holds what it wrote already.
+            if (std::any_of(rows.begin(), rows.end(), [r](const db::WrittenRow &w) { return w.writer == r; }))
+                continue;
+            if (std::any_of(m_maps.begin(), m_maps.end(), [r](const Mapping &t) {
+                    return t.record == r && controlValue(t.control, t.kind, t.decimals) != t.clean;
+                }))
+                continue;
+            held.push_back(r);
+        }
+        for (Record *r : held) {
+            Record stored(*r);
+            if (!stored.ReadStored())
+                continue; // gone or unread: the window's next save says so
+            // What the window set in the record and has not saved stays.
+            std::vector<std::pair<int, QString>> unsaved;
+            for (int c = 0; c < int(r->table().columns.size()); ++c)
+                if (r->isChanged(c))
+                    unsaved.emplace_back(c, r->value(c));
+            static_cast<Record &>(*r) = stored;
+            const qint16 mode = r->dr;
+            r->dr = Record::ModeDefaults;
+            for (const auto &[c, v] : unsaved)
+                r->setValue(c, v);
+            r->dr = mode;
+            fillWhere([r](const Mapping &m) { return m.record == r; });
+        }
+    }));
+}
 
-RecordMapper::~RecordMapper() { liveMappers().removeOne(this); }
+RecordMapper::~RecordMapper()
+{
+    StopListeningToDeskCommits(deskListeners().take(this));
+    liveMappers().removeOne(this);
+}
 
 std::vector<MappedField> RecordMapper::fieldsInside(const QWidget *window)
 {

@@ -1040,6 +1040,8 @@ private slots:
         QCOMPARE(deskB->numberText(), QStringLiteral("MB") + no);
         test::MessageRecorder rec;
         if (elsewhere == u"job window") {
+            // Another desk's job window.
+            const test::AtSecondDesk atSecond;
             auto deskA = openJob(no, QStringLiteral("00210020"));
             deskA->form()->txtHB->setText(QStringLiteral("NEW VESSEL"));
             deskA->form()->TxtJS->setText(QStringLiteral("66"));
@@ -1155,12 +1157,13 @@ private slots:
         makeBill(no, QStringLiteral("HW1"), 1);
         makeBill(no, QStringLiteral("HW2"), 1);
         auto jobWindow = openJob(no, QStringLiteral("00210020"));
-        auto bills = openBills<FrmGuideSea>(no);
+        // The bill is saved at another desk.
+        auto bills = test::atSecondDesk([&] { return openBills<FrmGuideSea>(no); });
         bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("HW1"));
         bills->ChooseNumber();
         setText(*bills, "txtTD_HB", QStringLiteral("HOUSE VESSEL"));
         test::MessageRecorder rec;
-        bills->runToolCommand(QStringLiteral("CmdOk"));
+        test::atSecondDesk([&] { bills->runToolCommand(QStringLiteral("CmdOk")); });
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         rec.clear();
         jobWindow->form()->txtHB->setText(QStringLiteral("JOB VESSEL"));
@@ -1189,12 +1192,13 @@ private slots:
         makeJob(no, QStringLiteral("空运出口"), QStringLiteral("MBAE6"));
         makeBill(no, QStringLiteral("MBAE6"), 0);
         auto jobWindow = openJob(no, QStringLiteral("00010020"));
-        auto bills = openBills<FrmGuide>(no);
+        // The master is renamed at another desk.
+        auto bills = test::atSecondDesk([&] { return openBills<FrmGuide>(no); });
         bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MBAE6"));
         bills->ChooseNumber();
         bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MBILL-X"));
         test::MessageRecorder rec;
-        bills->runToolCommand(QStringLiteral("CmdOk"));
+        test::atSecondDesk([&] { bills->runToolCommand(QStringLiteral("CmdOk")); });
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         rec.clear();
         jobs::FrmConsign::setControlText(jobWindow->form()->txtHAWB, QStringLiteral("HJOB-NEW"));

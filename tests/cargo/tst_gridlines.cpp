@@ -553,11 +553,14 @@ private slots:
         QVERIFY2(a->save(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         rec.clear();
 
-        if (bRemoves)
-            b->remove(bLine);
-        else
-            b->edit(bLine, bValue);
-        const bool saved = test::atSecondDesk([&] { return b->save(); });
+        // A removal may be written at its press.
+        const bool saved = test::atSecondDesk([&] {
+            if (bRemoves)
+                b->remove(bLine);
+            else
+                b->edit(bLine, bValue);
+            return b->save();
+        });
         if (same) {
             QVERIFY(!saved);
             const QString shown = rec.texts().join(QLatin1Char('|'));

@@ -1327,6 +1327,8 @@ private slots:
         auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
         auto b = test::atSecondDesk([] { return openJob(QStringLiteral("00210020"), QStringLiteral("ME0520")); });
         auto c = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
+        // c's clerk clears the box while it shows I1 alone.
+        FrmConsign::setControlText(c->form()->txtFPH, QString());
         test::atSecondDesk([&] { b->form()->Command1->click(); });
         const QString drawn = text(b.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).first();
         QVERIFY(!drawn.isEmpty() && drawn != u"I1");
@@ -1348,10 +1350,10 @@ private slots:
         QCOMPARE(stored(changeBill), QStringLiteral("1|乙供方"));
         QCOMPARE(stored(QStringLiteral("SELECT fph FROM a_wtjh2 WHERE ywlsh = 'ME0520'")), drawn + QStringLiteral("\r\nI1"));
 
-        // A stale window removes I1 from the box the other desk changed.
+        // A stale window removes I1 from the box the other desk changed: this
+        // desk's save took the other desk's number in, which c never saw.
         rec.clear();
         rec.queueAnswer(ui::Answer::No);
-        FrmConsign::setControlText(c->form()->txtFPH, QString());
         QVERIFY(!c->SaveJob());
         // Named by the box's label in the window.
         QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("以下内容已被其他用户修改：INVOICE")),

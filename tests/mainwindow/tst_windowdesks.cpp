@@ -3780,6 +3780,53 @@ const char *const kCases[] = {"both stand", "same field", "deleted", "untouched"
 // copy after its own save is not the stored row in these windows yet.
 // None now; a row put here says why.
 const std::vector<std::pair<const char *, const char *>> kSecondRoundOpen = {};
+// Rows one clerk's two windows do not take, and why: a save that is no
+// change of a stored value, or a window that cannot stay stale.
+const std::pair<const char *, const char *> kTwoWindowsApart[] = {
+    {"write-off workbench", "each save writes off part of the fee's balance anew: a second window's save writes "
+                            "off again what is left, never the first window's value"},
+    // Still refused or written back: the window's own check or save, not the
+    // record layer's.
+    {"account editor", "its own check of the account's code refuses the second window's save"},
+    {"consolidation", "its own check of the default master bill refuses the second window's save"},
+    {"air quotation lines", "its own compare of the shown lines refuses the second window's save"},
+    {"job-lock rule", "its save writes every box, the first window's old value with them"},
+    {"B/L address picker", "its save writes every box, the first window's old value with them"},
+};
+// Windows that do not yet show the clerk's save made in his other window:
+// their next save there is not refused and writes only what he changed.
+const char *const kShowsApart = "shows a copy kept apart from the records its boxes are bound to (or grid lines): "
+                                "it shows the clerk's save in another window once reloaded";
+const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
+const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
+    {"port editor", kShowsApart}, {"country editor", kShowsApart}, {"price ratios", kShowsApart},
+    {"container corrections", kShowsApart}, {"job window", "the operator box shows the job's stamp as the window words it"},
+    {"flow steps", kShowsApart}, {"flow states", kShowsApart}, {"numbering rule dialog", kShowsApart},
+    {"company information", kShowsApart}, {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
+    {"user editor", kShowsApart}, {"role editor", kShowsApart}, {"departments", kShowsApart}, {"fee types", kShowsApart},
+    {"air rate entry", kNumbersAsTyped}, {"ledger report items", kShowsApart}, {"consolidation containers", kShowsApart},
+    {"sea quotation", kShowsApart}, {"air quotation other charges", kShowsApart}, {"default other charges", kShowsApart},
+    {"voucher lines", kShowsApart}, {"customer window", kNumbersAsTyped}, {"combined fee grid", kShowsApart},
+    {"finance fee window", kNumbersAsTyped}, {"job dimensions", kShowsApart}, {"job container counts", kShowsApart},
+    {"job voyage legs", kShowsApart}, {"job stuffing", kShowsApart}, {"load plan lines", kShowsApart},
+    {"job flow step", kShowsApart}, {"job picker links", kShowsApart},
+};
+// Windows whose boxes take the clerk's save made elsewhere while the copy
+// their save compares with stays as loaded: a stale one is refused still.
+const char *const kComparesApart = "compares with a copy of the document kept apart from the records its boxes show";
+const std::pair<const char *, const char *> kStaleComparesApart[] = {
+    {"voucher", kComparesApart}, {"bill window", kComparesApart}, {"bill window from the job's bills", kComparesApart},
+    {"statement window", kComparesApart}, {"invoice window", kComparesApart}, {"finance fee window", kComparesApart},
+    {"load plan", kComparesApart},
+};
+const std::pair<const char *, const char *> kNeverStale[] = {
+    {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},
+};
+template <size_t N>
+bool listedIn(const std::pair<const char *, const char *> (&list)[N], const QString &row)
+{
+    return std::any_of(std::begin(list), std::end(list), [&row](const auto &l) { return row == QString::fromUtf8(l.first); });
+}
 
 // Whether a row saves a second time after another desk's change: every
 // untouched and deleted case does, the cases that type do when each desk
@@ -4567,6 +4614,104 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byB);
         else
             QCOMPARE(w.one.stored(), w.one.byA);
+    }
+
+    // One clerk, two windows of his desk on one row: a save in either is
+    // his own work to the other, which saves its next change without a
+    // refusal and never writes back what it showed before; both end
+    // showing the stored row. "stale": a window of his desk that loaded the
+    // row before another desk changed a field, which his desk then saved
+    // again in a third window: the stale window's save of that field is
+    // refused unless it took the stored row before its typing.
+    void oneClerkTwoWindows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("stale");
+        for (const WindowRow &w : windowRows()) {
+            if (!w.addsOnly.isEmpty() || w.one.byA == w.one.byB || w.other.byA == w.other.byB
+                || !caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty()
+                || listedIn(kTwoWindowsApart, w.name))
+                continue;
+            QTest::newRow(qPrintable(w.name)) << w.name << false;
+            if (caseLeftOut(w.name, QStringLiteral("same field")).isEmpty() && !listedIn(kNeverStale, w.name))
+                QTest::newRow(qPrintable(w.name + QStringLiteral(": stale"))) << w.name << true;
+        }
+    }
+    void oneClerkTwoWindows()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, stale);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        const auto said = [&] { return rec.texts().join(u'|'); };
+        DeskPtr a = w.open();
+        QVERIFY2(a, "the first window opens on the row");
+        DeskPtr b = w.open();
+        QVERIFY2(b, "the second window opens on the row");
+        rec.clear();
+        const auto saveIn = [&](Desk &d, const Field &f, const QString &v) {
+            rec.clear();
+            f.type(d, v);
+            w.save(d);
+        };
+        if (stale) {
+            // Another desk changes the field; a window of this desk opened
+            // since saves it again; the stale one (a) types it.
+            static const int deskB = core::NewDesk();
+            {
+                signInAs(kDeskB);
+                const core::DeskScope asB(deskB);
+                const auto back = qScopeGuard([] { signInAs(kDeskA); });
+                DeskPtr other = w.open();
+                QVERIFY(other);
+                saveIn(*other, w.one, w.one.byB);
+                QVERIFY2(!isRefusal(said()), qPrintable(said()));
+            }
+            QCOMPARE(w.one.stored(), w.one.byB);
+            gReopening = true;
+            DeskPtr fresh = w.reopen ? w.reopen(*a) : w.open();
+            gReopening = false;
+            QVERIFY(fresh);
+            const QStringList shownBefore = test::shownValues(*a->editor);
+            saveIn(*fresh, w.one, w.one.byA);
+            QVERIFY2(!isRefusal(said()), qPrintable(said()));
+            QCOMPARE(w.one.stored(), w.one.byA);
+            // Whether the stale window took this desk's save: a box of it
+            // now shows the value.
+            bool tookStored = false;
+            for (const QString &v : test::shownValues(*a->editor))
+                tookStored = tookStored || (!shownBefore.contains(v) && v.section(u'=', 1).contains(w.one.byA));
+            saveIn(*a, w.one, w.one.byB);
+            if (tookStored && !listedIn(kStaleComparesApart, w.name)) {
+                QVERIFY2(!isRefusal(said()), qPrintable(said()));
+                QCOMPARE(w.one.stored(), w.one.byB);
+            } else {
+                QVERIFY2(isRefusal(said()), qPrintable(said()));
+                QCOMPARE(w.one.stored(), w.one.byA);
+            }
+            return;
+        }
+        saveIn(*a, w.one, w.one.byA);
+        QVERIFY2(!isRefusal(said()), qPrintable(said()));
+        QCOMPARE(w.one.stored(), w.one.byA);
+        saveIn(*b, w.other, w.other.byA);
+        QVERIFY2(!isRefusal(said()), qPrintable(said()));
+        QCOMPARE(w.one.stored(), w.one.byA);
+        QCOMPARE(w.other.stored(), w.other.byA);
+        saveIn(*a, w.other, w.other.byB);
+        QVERIFY2(!isRefusal(said()), qPrintable(said()));
+        QCOMPARE(w.one.stored(), w.one.byA);
+        QCOMPARE(w.other.stored(), w.other.byB);
+        saveIn(*b, w.one, w.one.byB);
+        QVERIFY2(!isRefusal(said()), qPrintable(said()));
+        QCOMPARE(w.one.stored(), w.one.byB);
+        QCOMPARE(w.other.stored(), w.other.byB);
+        QVERIFY2(unlikeFresh(w, *b).isEmpty(), qPrintable(unlikeFresh(w, *b)));
+        if (!listedIn(kTwoWindowsNotShown, w.name))
+            QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
     }
 
     // The clerk who saves is stamped on every save that writes, also where
