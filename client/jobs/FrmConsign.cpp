@@ -903,6 +903,10 @@ void FrmConsign::ClearJobControls()
 
 void FrmConsign::PrepareJobCopy()
 {
+    // The copy is a job of its own: the boxes stay, nothing loaded of the
+    // job shown (its rows, bills, numbers, links) is written with it or
+    // against it. A masked contact stays masked and unwritten.
+    m_state.startNew();
     IsNew = true;
     ui->txtYWLSH->clear();
     ui->sxbGetYWLSH->setEnabled(true);

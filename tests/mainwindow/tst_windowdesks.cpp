@@ -67,6 +67,8 @@
 #include "client/ledger/frmKM.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/workflow/FrmTDTask.h"
+#include "client/workflow/WorkflowRoutines.h"
+#include "client/core/frmGetYWGZH.h"
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/settlement/WriteOffWindows.h"
@@ -2935,6 +2937,46 @@ QStringList classesHolding(const QString &type)
     }
     return out;
 }
+// The ways to another record a window class offers (新增, 复制, 上条,
+// 下条), read from the captions of its buttons: the source and form files
+// beside the header that declares it, named after that header.
+QStringList recordMeansOffered(const QString &cls)
+{
+    const QDir client(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")));
+    const QRegularExpression declares(QStringLiteral("\\bclass\\s+%1\\s*(?:final\\s*)?:").arg(cls));
+    const QRegularExpression caption(QStringLiteral("(?:\"|<string>)(新增|增加|复制|上条|下条|上一条|下一条)"
+                                                    "(?:\\(&(?:amp;)?[A-Z]\\))?(?:\"|</string>)"));
+    static const QHash<QString, QString> means{{QStringLiteral("新增"), QStringLiteral("新增")},
+                                               {QStringLiteral("增加"), QStringLiteral("新增")},
+                                               {QStringLiteral("复制"), QStringLiteral("复制")},
+                                               {QStringLiteral("上条"), QStringLiteral("上条")},
+                                               {QStringLiteral("上一条"), QStringLiteral("上条")},
+                                               {QStringLiteral("下条"), QStringLiteral("下条")},
+                                               {QStringLiteral("下一条"), QStringLiteral("下条")}};
+    QStringList out;
+    QDirIterator headers(client.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        QFile h(headers.next());
+        if (!h.open(QIODevice::ReadOnly) || !declares.match(QString::fromUtf8(h.readAll())).hasMatch())
+            continue;
+        const QFileInfo info(h);
+        const QDir folder = info.dir();
+        for (const QString &name : folder.entryList({info.completeBaseName() + QStringLiteral("*.cpp"),
+                                                      info.completeBaseName() + QStringLiteral("*.ui")},
+                                                     QDir::Files)) {
+            QFile f(folder.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (auto m = caption.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+                const QString way = means.value(m.next().captured(1));
+                if (!out.contains(way))
+                    out << way;
+            }
+        }
+    }
+    return out;
+}
+
 // The classes that hold a mapper of their boxes.
 QStringList mappedWindowClasses() { return classesHolding(QStringLiteral("RecordMapper")); }
 
@@ -2960,8 +3002,15 @@ struct NextRecord {
     std::function<QString()> first;   // versions of the first record's rows
     std::function<int()> newStored;   // 1: the next record stored whole
     std::function<QString()> newRows; // versions of the next record's rows
-    const char *how = "新增";         // the way to the next record
+    // The way to the next record: its first word the means (新增, 复制,
+    // 上条, 下条; "上条/下条" either), the rest tells cases apart.
+    const char *how = "新增";
+    std::function<DeskPtr()> open; // else as the row opens
+    bool startSaves = false;       // the way itself stores the next record (复制)
 };
+
+// The means a case takes, from its how.
+QStringList meansOf(const char *how) { return QString::fromUtf8(how).section(u' ', 0, 0).split(u'/'); }
 
 // A second sea rate beside the two-desk one, for the steps.
 std::function<bool()> secondSeaRate()
@@ -3043,11 +3092,133 @@ void stepSeaRates(Desk &d, bool forward)
     forward ? w->StepNext() : w->StepPrevious();
 }
 
+// A list of the main window with the job numbers in its "工作号" column,
+// standing on the row of job.
+std::unique_ptr<spread::SpreadGrid> jobList(const QStringList &jobs, const QString &job)
+{
+    auto g = std::make_unique<spread::SpreadGrid>();
+    g->setMaxCols(2);
+    g->setDataField(1, QStringLiteral("工作号"));
+    g->setMaxRows(int(jobs.size()));
+    for (int r = 1; r <= jobs.size(); ++r)
+        g->SetText(1, r, jobs[r - 1]);
+    g->setActiveCell(1, int(jobs.indexOf(job)) + 1);
+    return g;
+}
+// The two jobs of a list in the order a step from the first reaches the
+// second, forward (下条) or back (上条).
+QStringList stepOrder(const QString &from, const QString &to, bool forward)
+{
+    return forward ? QStringList{from, to} : QStringList{to, from};
+}
+// The job-number dialog answered with a number.
+std::function<int(QDialog &)> drawJobNumber(const QString &number)
+{
+    return [number](QDialog &d) {
+        auto *dlg = qobject_cast<core::frmGetYWGZH *>(&d);
+        if (!dlg)
+            return 0;
+        jobs::FrmConsign::setControlText(dlg->mobjTextBoxReturn, number);
+        if (dlg->mobjTextBoxReturnHbl)
+            jobs::FrmConsign::setControlText(dlg->mobjTextBoxReturnHbl, number);
+        return 1;
+    };
+}
+// The job tables' rows of a job, as versions.
+std::function<QString()> jobVersions(const QString &job)
+{
+    QStringList where;
+    for (const char *t : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_qtxx", "a_fyxx2"})
+        where << QStringLiteral("%1 WHERE ywlsh = '%2'").arg(QLatin1String(t), job);
+    return versionsWhere(where);
+}
+// A job stored whole with the header's 委托编号 and the service row's 报关编码.
+std::function<int()> jobStoredWith(const QString &job, const QString &order, const QString &customs)
+{
+    return [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 h ON h.ywlsh = g.ywlsh "
+                                          "JOIN a_fwxx f ON f.ywlsh = g.ywlsh WHERE g.ywlsh = '%1' "
+                                          "AND h.wtbh = '%2' AND f.bgbm = '%3'")
+                               .arg(job, order, customs));
+    };
+}
+// A second sea job beside the two-desk one, without a service row.
+std::function<bool()> secondJob()
+{
+    QStringList sql;
+    for (const char *t : {"a_fyxx2", "a_fwxx", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        sql << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB1N'").arg(QLatin1String(t));
+    sql << QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB1N', 'TWOJOB1N', '海运出口', 'OPER', 0)")
+        << QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, sfyj) VALUES ('TWOJOB1N', 'MB-TWO1N', 1)")
+        << QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, js, wtdwdm, wtdwmc, wtrq, czy, mawb, mawbbh, air, sea, truck, "
+                          "freeh, ro, viahkg, bhzk, lcl, fcl, bclk, wt_move_is, sfyj) VALUES ('TWOJOB1N', 'WT-1N', '5', "
+                          "'TWOK1', '两桌贸易', '2026-12-01', '系统管理员', 'MB-TWO1N', 'MB-TWO1N', 0, 0, 0, 0, '0', 0, 0, "
+                          "0, 0, 0, 0, 1)");
+    return run(sql);
+}
+// The job window stepping onto the second job through the list it was
+// opened from.
+void stepJobs(Desk &d, bool forward)
+{
+    auto *w = d.as<jobs::FrmConsign>();
+    auto list = jobList(stepOrder(QStringLiteral("TWOJOB01"), QStringLiteral("TWOJOB1N"), forward), QStringLiteral("TWOJOB01"));
+    w->grd = list.get();
+    d.windows.insert(d.windows.begin(), std::move(list));
+    w->runToolCommand(forward ? QStringLiteral("CmdNext") : QStringLiteral("CmdPre"));
+}
+// A second job of the bill list beside the two-desk bill's, of the
+// business type given, with a master bill and a house bill.
+std::function<bool()> secondBillJob(const QString &type)
+{
+    QStringList sql;
+    for (const char *t : {"a_tdfyxx", "a_mawb2hawb", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        sql << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB2N'").arg(QLatin1String(t));
+    sql << QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB2N', 'TWOJOB2N', '%1', 'OPER', 0)")
+               .arg(type)
+        << QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB2N', 'MB-2N')")
+        << QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, js, mz, tydhwms) VALUES ('TWOJOB2N', 'WT-2N', "
+                          "'MB-2N', 'MB-2N', '4', '40', 'GOODS 2N')")
+        << QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_js, td_mz, td_tdhwms) VALUES "
+                          "('TWOJOB2N', 'MB-2N', 0, 0, 4, 40, 'MASTER 2N')")
+        << QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_js, td_mz, td_tdhwms) VALUES "
+                          "('TWOJOB2N', 'HB-2N', 1, 0, 4, 40, 'HOUSE 2N')")
+        << QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES ('TWOJOB2N', 'MB-2N', 'HB-2N')");
+    return run(sql);
+}
+// The bill window as a bill list opens it, on the two-desk bill's job,
+// its list holding the second job a step away.
+std::function<DeskPtr()> billFromList(bool forward)
+{
+    return [forward] {
+        auto list = jobList(stepOrder(QStringLiteral("TWOJOB02"), QStringLiteral("TWOJOB2N"), forward), QStringLiteral("TWOJOB02"));
+        auto editor = std::make_unique<bills::FrmGuide>();
+        editor->JRLX = 0;
+        editor->XJobCode = QStringLiteral("TWOJOB02");
+        editor->grd = list.get();
+        editor->start();
+        if (notAsFixture(editor->numberText() != u"MB-TWO2"))
+            return DeskPtr();
+        return deskOf(std::move(list), std::move(editor));
+    };
+}
+// A job's bill tables, as versions.
+std::function<QString()> billJobVersions(const QString &job)
+{
+    QStringList where;
+    for (const char *t : {"a_tdfyxx", "a_wtjh2", "a_qtxx", "a_mawb2hawb"})
+        where << QStringLiteral("%1 WHERE ywlsh = '%2'").arg(QLatin1String(t), job);
+    return versionsWhere(where);
+}
+
 std::vector<NextRecord> nextRecords()
 {
     std::vector<NextRecord> out;
     out.push_back({"FrmConsign", "job window",
-                   run({QStringLiteral("DELETE FROM a_fwxx WHERE ywlsh = 'TWONEXT1'"),
+                   run({QStringLiteral("DELETE FROM a_kygzhztgxjl WHERE gzh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_mawb2hawb WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_cmz WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_fwxx WHERE ywlsh = 'TWONEXT1'"),
                         QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'TWONEXT1'"),
                         QStringLiteral("DELETE FROM a_qtxx WHERE ywlsh = 'TWONEXT1'"),
                         QStringLiteral("DELETE FROM a_fyxx2 WHERE ywlsh = 'TWONEXT1'"),
@@ -3073,6 +3244,63 @@ std::vector<NextRecord> nextRecords()
                    versionsWhere({QStringLiteral("a_gzzb WHERE ywlsh = 'TWONEXT1'"), QStringLiteral("a_wtjh2 WHERE ywlsh = 'TWONEXT1'"),
                                   QStringLiteral("a_fwxx WHERE ywlsh = 'TWONEXT1'"), QStringLiteral("a_qtxx WHERE ywlsh = 'TWONEXT1'"),
                                   QStringLiteral("a_fyxx2 WHERE ywlsh = 'TWONEXT1'")})});
+    // 复制: the job shown saved as a new job under the number drawn, then
+    // changed and saved again as that job.
+    out.push_back({"FrmConsign", "job window", out.front().prepare,
+                   [](Desk &d) {
+                       test::ModalScope draw(drawJobNumber(QStringLiteral("TWONEXT1")));
+                       d.as<jobs::FrmConsign>()->runToolCommand(QStringLiteral("AgainSave"));
+                   },
+                   [](Desk &d) {
+                       auto *w = d.as<jobs::FrmConsign>();
+                       w->form()->txtWTBH->setText(QStringLiteral("WT-N"));
+                       w->form()->txtBGBM->setText(QStringLiteral("BG-N"));
+                   },
+                   jobVersions(QStringLiteral("TWOJOB01")),
+                   jobStoredWith(QStringLiteral("TWONEXT1"), QStringLiteral("WT-N"), QStringLiteral("BG-N")),
+                   jobVersions(QStringLiteral("TWONEXT1")), "复制", {}, true});
+    // 上条 and 下条 onto another job of the list: it takes the change, its
+    // own service row made for it; the job before stays as saved.
+    for (const bool forward : {true, false})
+        out.push_back({"FrmConsign", "job window", secondJob(), [forward](Desk &d) { stepJobs(d, forward); },
+                       [](Desk &d) {
+                           auto *w = d.as<jobs::FrmConsign>();
+                           w->form()->txtWTBH->setText(QStringLiteral("WT-N"));
+                           w->form()->txtBGBM->setText(QStringLiteral("BG-N"));
+                       },
+                       jobVersions(QStringLiteral("TWOJOB01")),
+                       jobStoredWith(QStringLiteral("TWOJOB1N"), QStringLiteral("WT-N"), QStringLiteral("BG-N")),
+                       jobVersions(QStringLiteral("TWOJOB1N")), forward ? "下条" : "上条"});
+    // The bill window opened from a bill list: 上条 and 下条 onto the next
+    // job of the list, sea or air, its master bill as shown or its house
+    // bill picked beside the form.
+    for (const bool forward : {true, false})
+        for (const bool sea : {true, false})
+            for (const bool house : {false, true}) {
+                static const char *const hows[2][2][2] = {{{"上条 空运 主单", "上条 空运 分单"}, {"上条 海运 主单", "上条 海运 分单"}},
+                                                          {{"下条 空运 主单", "下条 空运 分单"}, {"下条 海运 主单", "下条 海运 分单"}}};
+                const QString number = house ? QStringLiteral("HB-2N") : QStringLiteral("MB-2N");
+                out.push_back({"BillWindow", "sea bill window", secondBillJob(sea ? QStringLiteral("海运出口") : QStringLiteral("空运出口")),
+                               [forward](Desk &d) {
+                                   d.as<bills::BillWindow>()->runToolCommand(forward ? QStringLiteral("CmdNext")
+                                                                                    : QStringLiteral("CmdPre"));
+                               },
+                               [house](Desk &d) {
+                                   auto *w = d.as<bills::BillWindow>();
+                                   if (house) {
+                                       qobject_cast<QComboBox *>(w->control(QStringLiteral("cboHAWB")))->setEditText(QStringLiteral("HB-2N"));
+                                       w->ChooseNumber();
+                                   }
+                                   bills::BillWindow::setControlText(w->control(QStringLiteral("txtTD_TDHWMS")), QStringLiteral("N GOODS"));
+                               },
+                               billJobVersions(QStringLiteral("TWOJOB02")),
+                               rowsWhere(QStringLiteral("a_tdfyxx"),
+                                         QStringLiteral("ywlsh = 'TWOJOB2N' AND awbno = '%1' AND delflag = 0 "
+                                                        "AND td_tdhwms = 'N GOODS' AND type1 = %2")
+                                             .arg(number, house ? QStringLiteral("1") : QStringLiteral("0")),
+                                         {}),
+                               billJobVersions(QStringLiteral("TWOJOB2N")), hows[forward][sea][house], billFromList(forward)});
+            }
     out.push_back({"BillWindow", "sea bill window", [] { return true; },
                    [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CMDNEW")); },
                    [](Desk &d) {
@@ -4691,6 +4919,22 @@ private slots:
                 missing << cls;
         QVERIFY2(holders.size() >= 5, qPrintable(holders.join(u' ')));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no next-record case: ") + missing.join(u' ')));
+        // Each way to another record a holder's buttons offer, read from its
+        // files (the tool and button tables, the forms), has a case.
+        QStringList uncovered;
+        for (const QString &cls : holders) {
+            QSet<QString> covered;
+            for (const NextRecord &n : nextRecords())
+                if (QString::fromLatin1(n.cls) == cls)
+                    for (const QString &m : meansOf(n.how))
+                        covered << m;
+            const QStringList offered = recordMeansOffered(cls);
+            QVERIFY2(!offered.isEmpty(), qPrintable(QStringLiteral("no means read for ") + cls));
+            for (const QString &m : offered)
+                if (!covered.contains(m))
+                    uncovered << cls + u' ' + m;
+        }
+        QVERIFY2(uncovered.isEmpty(), qPrintable(QStringLiteral("no next-record case: ") + uncovered.join(u", ")));
     }
     void nextRecord_data()
     {
@@ -4715,7 +4959,7 @@ private slots:
         QVERIFY(w.fixture() && n.prepare());
         signInAs(kDeskA);
         test::MessageRecorder rec;
-        DeskPtr a = w.open();
+        DeskPtr a = n.open ? n.open() : w.open();
         QVERIFY(a);
         w.other.type(*a, w.other.byA);
         w.save(*a);
@@ -4723,6 +4967,14 @@ private slots:
         const QString first = n.first();
         rec.clear();
         n.startNew(*a);
+        if (n.startSaves) {
+            // The way itself stored the next record: once, truly said, the
+            // first untouched.
+            QVERIFY2(told(rec).size() == 1 && told(rec).first().contains(QStringLiteral("成功")),
+                     qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(n.first(), first);
+            rec.clear();
+        }
         n.fill(*a);
         w.save(*a);
         const auto wrong = [](const QString &t) {
