@@ -46,6 +46,19 @@ QDate GetToday()
     return QDate::currentDate();
 }
 
+QString ServerNowText()
+{
+    if (!IsConnected())
+        return {};
+    return Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+}
+
+QDateTime GetNow()
+{
+    const QDateTime now = QDateTime::fromString(ServerNowText(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return now.isValid() ? now : QDateTime::currentDateTime();
+}
+
 QString EscapeQuote(const QString &text)
 {
     QString s = text;

@@ -137,6 +137,7 @@
 #include <QSet>
 #include <QScopeGuard>
 #include <QtTest>
+#include <ctime>
 
 #include <algorithm>
 #include <functional>
@@ -3058,7 +3059,10 @@ bool secondVoucher()
         w.editCell(ledger::frmPZ::ColDFJE, r, QLatin1String(credit));
         w.leaveCell(ledger::frmPZ::ColDFJE, r);
     }
-    return w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
+    const bool saved = w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
+    if (!saved)
+        qWarning() << "second voucher:" << rec.texts();
+    return saved;
 }
 // A window stepping onto the second of two records through the list it
 // was opened from, forward (下条) or back (上条).
@@ -4992,6 +4996,69 @@ private slots:
         QCOMPARE(n.first(), first);
     }
 
+
+    // A stamp a save writes (a time, a date the window sets itself) is the
+    // server's, whatever the desk's clock says: the desk's zone is moved so
+    // far that its date is not the server's, and each stamp must still be
+    // the server's own, within ten minutes (dates: the server's date then).
+    void stampsTakeTheServersClock_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"flow state change", "new voucher", "job copy"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    void stampsTakeTheServersClock()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        QFETCH(QString, what);
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] {
+            hadZone ? qputenv("TZ", zone) : qunsetenv("TZ");
+            tzset();
+        });
+        // 20 hours behind the server's clock before its 20:00, else 6 ahead.
+        const int hour = core::Db().scalar(QStringLiteral("SELECT extract(hour FROM localtimestamp)::int")).toInt();
+        qputenv("TZ", hour < 20 ? "Etc/GMT+12" : "Etc/GMT-14");
+        tzset();
+        const QDate serverDay = core::Db().scalar(QStringLiteral("SELECT current_date")).toDate();
+        QVERIFY2(QDate::currentDate() != serverDay, "the desk's clock is not off");
+        QString check;
+        if (what == u"flow state change") {
+            QVERIFY(jobWindow().fixture());
+            const auto wipe = run({QStringLiteral("DELETE FROM a_kygzhztgxjl WHERE gzh = 'TWOJOB01'")});
+            QVERIFY(wipe());
+            // The job's other cases wipe it whole.
+            const auto after = qScopeGuard([wipe] { wipe(); });
+            QString error;
+            QVERIFY2(workflow::SetJobFlowState(QStringLiteral("TWOJOB01"), QStringLiteral("00210020"), QStringLiteral("已报关"), 0,
+                                               error),
+                     qPrintable(error));
+            QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_kygzhztgxjl WHERE gzh = 'TWOJOB01' "
+                                                "AND abs(extract(epoch FROM localtimestamp - gxsj::timestamp)) < 600")),
+                     1);
+            return;
+        } else if (what == u"new voucher") {
+            QVERIFY(voucherWindow().fixture() && secondVoucher());
+            check = QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007' "
+                                   "AND abs(extract(epoch FROM localtimestamp - cjsj::timestamp)) < 600 "
+                                   "AND abs(extract(epoch FROM localtimestamp - xgsj::timestamp)) < 600");
+        } else {
+            QVERIFY(jobWindow().fixture() && nextRecords().front().prepare());
+            DeskPtr a = jobWindow().open();
+            QVERIFY(a);
+            test::ModalScope draw(drawJobNumber(QStringLiteral("TWONEXT1")));
+            a->as<jobs::FrmConsign>()->runToolCommand(QStringLiteral("AgainSave"));
+            check = QStringLiteral("SELECT count(*) FROM a_wtjh2 w JOIN a_gzzb g ON g.ywlsh = w.ywlsh WHERE w.ywlsh = 'TWONEXT1' "
+                                   "AND w.wtrq::date BETWEEN '%1' AND current_date "
+                                   "AND abs(extract(epoch FROM localtimestamp - g.lrsj::timestamp)) < 600")
+                        .arg(serverDay.toString(Qt::ISODate));
+        }
+        QCOMPARE(test::count(check), 1);
+    }
 
     // Every row's window saves one change; the server answers the COMMIT,
     // then the link drops and the server stays away while the window reads
