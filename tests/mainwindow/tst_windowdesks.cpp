@@ -3765,7 +3765,8 @@ const Entry kEntries[] = {
 
 // ---- the windows and dialogs that write, read from the code
 
-// Every window or dialog class of client/ whose code writes a stored row
+// Every window or dialog class of client/, designer/ and settingslibs/
+// whose code writes a stored row
 // (a record write, a statement of its own, or a call of a routine that
 // writes, however deep), with the harness rows that drive it ("delete:"
 // for the stale-delete table) or why it has none. A class that writes and
@@ -3867,137 +3868,38 @@ const WritingWindow kWritingWindows[] = {
     {"FRMBJXM", "air quotation cross table", ""},
     {"FrmQTFYSZ", "air quotation other charges;default other charges", ""},
     {"FrmZJYSZ", "report template path", ""},
+    // The statement bill windows' base: its header write is theirs.
+    {"BillWindowBase", "bill window;bill window lines", ""},
+    {"FrmExp", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
+    {"FrmPortFind", "", "港口查询: refreshes the port list it was opened from; that list's own refresh (BoundGrid) writes "
+                        "its pending cells, each against its loaded row"},
+    {"frmStatistics", "", "统计报表: hands the chosen report's parameters to its print run through the report's parameter "
+                          "row, written whole before each print; no clerk's record"},
+    // settingslibs: the signed-in user's own settings, replaced whole by their owner.
+    {"frmQuickFields", "", "快速字段: the user's quick fields, replaced whole by their owner"},
+    {"frmSearch", "", "查询: the user's search return fields, replaced whole by their owner"},
+    {"frmUserSetting", "", "列设置: the user's grid columns, replaced whole by their owner"},
 };
 
-// Write routines that keep a setting rather than a clerk's row: the
-// signed-in user's grid layout (the workstation's local layout file too),
-// a query's chosen date criterion.
-const char *const kSettingClasses[] = {"LocalGridLayout"};
-const char *const kSettingWrites[] = {
-    "SaveColumnWidth",           "SortAndKeepWidths",        "SaveExpenseHistoryDate",
-    "SaveInvoiceSearchDate",     "SaveInvoiceExpenseSelectDate", "SaveInvoiceExpenseSelect1Date",
-    "SaveInvoiceExpenseSelect2Date",
-};
-
-struct WindowSource {
-    QString file;
-    QString text;
-};
-std::vector<WindowSource> windowSources(const QStringList &patterns)
-{
-    std::vector<WindowSource> out;
-    QDirIterator it(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")), patterns,
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            out.push_back({QFileInfo(f).fileName(), QString::fromUtf8(f.readAll())});
-    }
-    return out;
-}
-
-// The window and dialog classes whose code writes, each with a file it
-// writes in.
+// The window and dialog classes whose code writes, each with a file and
+// function it writes in, as scripts/writers.py reads them from the source
+// (the reader docs/writes.md comes from too).
 QMap<QString, QString> writingWindows()
 {
-    const auto sources = windowSources({QStringLiteral("*.h"), QStringLiteral("*.cpp")});
-    // Each class's bases, to find the windows.
-    QHash<QString, QStringList> bases;
-    static const QRegularExpression classDecl(
-        QStringLiteral("\\bclass\\s+(?:\\w+\\s+)?(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
-    static const QRegularExpression base(QStringLiteral("(?:public|protected|private)\\s+([\\w:]+)"));
-    for (const WindowSource &s : sources)
-        for (auto m = classDecl.globalMatch(s.text); m.hasNext();) {
-            const auto c = m.next();
-            QStringList of;
-            for (auto b = base.globalMatch(c.captured(2)); b.hasNext();)
-                of << b.next().captured(1).section(QStringLiteral("::"), -1);
-            bases[c.captured(1)] = of;
-        }
-    std::function<bool(const QString &, int)> isWindow = [&](const QString &c, int depth) {
-        if (c == u"QWidget" || c == u"QDialog" || c == u"QMainWindow" || c == u"QFrame")
-            return true;
-        if (depth > 12)
-            return false;
-        for (const QString &b : bases.value(c))
-            if (isWindow(b, depth + 1))
-                return true;
-        return false;
-    };
-    // Every function defined at the start of a line, its class and body.
-    struct Function {
-        QString cls, name, file, body;
-    };
-    std::vector<Function> functions;
-    static const QRegularExpression definition(
-        QStringLiteral("^(?:[\\w:<>,*&~ ]+\\s+[*&]?)?(?:(\\w+)::)?(~?\\w+)\\s*\\("));
-    static const QRegularExpression notDefinition(
-        QStringLiteral("^(namespace|using|return|static_assert|VT_|Q_|if|for|while|switch|#)\\b"));
-    for (const WindowSource &s : sources) {
-        if (!s.file.endsWith(QLatin1String(".cpp")))
-            continue;
-        Function *current = nullptr;
-        for (const QString &line : s.text.split(u'\n')) {
-            if (!line.isEmpty() && (line[0].isLetter() || line[0] == u'~') && !notDefinition.match(line).hasMatch()) {
-                const auto m = definition.match(line);
-                if (m.hasMatch()) {
-                    functions.push_back({m.captured(1), m.captured(2), s.file, QString()});
-                    current = &functions.back();
-                    continue;
-                }
-            }
-            if (current)
-                current->body += line + u'\n';
-        }
-    }
-    // The writes: record writes and a statement's own INSERT, UPDATE or
-    // DELETE; then, until nothing is added, calls of a routine that writes.
-    static const QRegularExpression writes(QStringLiteral(
-        "\\b(ObjToDb1?|InsertAll|UpdateWhere|DeleteByID|DeleteWhere|UpdateLoadedRows|DeleteLoadedRows|SaveGridLines|"
-        "SaveLoadedValues|RemoveLoadedRow|UpdateWithObject_MasterBill)\\s*\\(|\\bInsert\\s*\\(\\s*\\)|"
-        "\"[^\"\\n]*\\b(INSERT\\s+INTO|UPDATE\\s+\\w+\\s+SET|DELETE\\s+FROM)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> settings, settingClasses;
-    for (const char *s : kSettingWrites)
-        settings << QString::fromLatin1(s);
-    for (const char *s : kSettingClasses)
-        settingClasses << QString::fromLatin1(s);
-    const auto keepsSetting = [&](size_t i) {
-        return settings.contains(functions[i].name) || settingClasses.contains(functions[i].cls);
-    };
-    std::vector<bool> writing(functions.size(), false);
-    for (size_t i = 0; i < functions.size(); ++i)
-        writing[i] = !keepsSetting(i) && writes.match(functions[i].body).hasMatch();
-    for (bool added = true; added;) {
-        added = false;
-        QStringList members, freeNames;
-        for (size_t i = 0; i < functions.size(); ++i) {
-            const Function &f = functions[i];
-            if (!writing[i] || (!f.cls.isEmpty() && isWindow(f.cls, 0)) || f.name == f.cls)
-                continue;
-            (f.cls.isEmpty() ? freeNames : members) << QRegularExpression::escape(f.name);
-        }
-        members.removeDuplicates();
-        freeNames.removeDuplicates();
-        QStringList parts;
-        if (!members.isEmpty())
-            parts << QStringLiteral("(?:\\.|->|::)(?:") + members.join(u'|') + QStringLiteral(")\\s*\\(");
-        if (!freeNames.isEmpty())
-            parts << QStringLiteral("\\b(?:") + freeNames.join(u'|') + QStringLiteral(")\\s*\\(");
-        if (parts.isEmpty())
-            break;
-        const QRegularExpression calls(parts.join(u'|'));
-        for (size_t i = 0; i < functions.size(); ++i)
-            if (!writing[i] && !keepsSetting(i) && calls.match(functions[i].body).hasMatch()) {
-                writing[i] = true;
-                added = true;
-            }
-    }
+    const QString root = qEnvironmentVariable("VT_SOURCE_DIR");
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {QDir(root).filePath(QStringLiteral("scripts/writers.py")),
+                                             QStringLiteral("windows"), QStringLiteral("--root"), root});
     QMap<QString, QString> out;
-    for (size_t i = 0; i < functions.size(); ++i)
-        if (writing[i] && !functions[i].cls.isEmpty() && isWindow(functions[i].cls, 0)
-            && !out.contains(functions[i].cls))
-            out.insert(functions[i].cls, functions[i].file + u' ' + functions[i].name);
+    if (!reader.waitForFinished(600000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        qWarning() << "scripts/writers.py:" << reader.readAllStandardError();
+        return out;
+    }
+    for (const QString &line : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() == 2)
+            out.insert(parts[0], parts[1]);
+    }
     return out;
 }
 
