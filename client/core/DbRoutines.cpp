@@ -50,7 +50,8 @@ QString ServerNowText()
 {
     if (!IsConnected())
         return {};
-    return Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+    // Cut to the second, never rounded up past the server's own now.
+    return Db().scalar(QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")).toString();
 }
 
 QDateTime GetNow()
