@@ -220,12 +220,8 @@ def parse(path, rel):
                     else:
                         cls, short = (inside_class[-1] if inside_class else ''), name
                     # The line of the definition's name.
-                    at = stmt + header.rfind(name.split('::')[0]) if name.split('::')[0] in header else i
                     m = re.search(r'\b' + re.escape(short) + r'\s*\(', header)
-                    if m:
-                        start_line = line_at[stmt + m.start()]
-                    else:
-                        start_line = line_at[at]
+                    start_line = line_at[stmt + m.start()] if m else line_at[i]
                     # A header of several lines: the first line holding text.
                     first = stmt + len(header) - len(header.lstrip())
                     start_line = min(start_line, line_at[first]) if first < i else start_line
@@ -313,8 +309,6 @@ class Source:
     def calls_member(self, body, m, name, owners, f, names):
         """Whether the call m (".name(", "->name(" or "::name(") reaches a
         routine of one of the owner classes."""
-        before = body[max(0, m.start() - 120):m.start() + 2]
-        q = re.search(r'(\w+)\s*::\s*$', before[:-2] + (m.group(0)[:2] if m.group(0).startswith('::') else ''))
         if m.group(0).startswith('::'):
             q = re.search(r'(\w+)\s*$', body[max(0, m.start() - 120):m.start()])
             cls = q.group(1) if q else ''
