@@ -31,7 +31,8 @@ public:
     void OnOperationDoubleClick(int row);
     // Voids the record of the active row when the user entered it.
     void VoidActiveRecord();
-    bool Refill();
+    // The job's records again (a bill window stepped to another job).
+    Q_INVOKABLE bool Refill();
 
 private:
     QString job() const { return m_jobNumber ? m_jobNumber().trimmed() : QString(); }

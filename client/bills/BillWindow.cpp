@@ -486,16 +486,21 @@ void BillWindow::start()
         LoadBillNumbers();
         ReloadShownBill();
     }
+    applyWriteRights();
+    m_opened = true;
+    takeSnapshot();
+}
+
+void BillWindow::applyWriteRights()
+{
     // Bills the job would refuse (no right over its business's bills, a
     // finished, cancelled or locked job) are not offered for writing; each
     // press still asks.
     const QString job = rightsJob();
-    if (!job.isEmpty() && !core::HasCmdRight(billRightsModule(job), QStringLiteral("N"), job))
-        for (const char *key : {"CMDNEW", "CmdOk", "CmdDel"})
-            if (QAction *a = m_toolButtons.value(QString::fromLatin1(key)))
-                a->setEnabled(false);
-    m_opened = true;
-    takeSnapshot();
+    const bool may = job.isEmpty() || core::HasCmdRight(billRightsModule(job), QStringLiteral("N"), job);
+    for (const char *key : {"CMDNEW", "CmdOk", "CmdDel"})
+        if (QAction *a = m_toolButtons.value(QString::fromLatin1(key)))
+            a->setEnabled(may);
 }
 
 bool BillWindow::event(QEvent *e)

@@ -139,6 +139,12 @@ public:
     void LoadConsigneeChoices(const QString &shipperCode);
     bool IsNumberListed(const QString &number) const;
 
+    // 上条/下条 of a window opened from a bill list (step -1 or 1): the job
+    // of the list's previous or next row, its bills shown as the opening
+    // shows them; a window opened from a job does not step.
+    void StepInList(int step);
+    void ShowJobBills(const QString &jobNo);
+
     // Prefill of a new bill.
     void StartNewBill();
     void FillFromJob();
@@ -216,6 +222,9 @@ private:
     void setupBinders();
     void setupKeyFilters();
     void setupButtons();
+    // The rights of the job shown: the write buttons of a job the user may
+    // not write are disabled (each press still asks).
+    void applyWriteRights();
     // False when a statement failed (its message shown).
     // Writes nothing unless this window changed the number, and refuses
     // (naming the field) when the job's number is no longer the one it read.

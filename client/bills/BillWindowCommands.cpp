@@ -14,6 +14,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/core/TextUtils.h"
 #include "client/jobs/JobSideRecords.h"
 #include "client/jobs/JobRecords.h"
@@ -89,10 +90,61 @@ void BillWindow::runToolCommand(const QString &key)
     } else if (key == u"CmdSM") {
         if (hasJob)
             openHook(billWindowLinks().notes);
+    } else if (key == u"CmdPre" || key == u"CmdNext") {
+        StepInList(key == u"CmdNext" ? 1 : -1);
     } else if (key == u"CmdExit") {
         reject();
     }
-    // CmdPre and CmdNext have no action in the bill windows.
+}
+
+void BillWindow::StepInList(int step)
+{
+    if (JRLX == 1 || !grd || isManifest())
+        return;
+    const QString field = QStringLiteral("工作号");
+    const QString job = jobBoxText().trimmed();
+    // The job's row as the list holds it now (it may have been reloaded).
+    const int row = core::FindSpreadRowByField(grd, field, job, m_listRow);
+    if (row <= 0) {
+        ui::showMessage(QStringLiteral("工作号 %1 已不在主窗口的列表中（列表已刷新或该业务已删除），"
+                                       "不能翻到上一条或下一条，请在列表中重新选择。")
+                            .arg(job),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    // The rows of the job shown (one a bill) are passed over whole.
+    int target = 0;
+    for (int r = row + step; r >= 1 && r <= grd->MaxRows() && !target; r += step)
+        if (core::GetSpreadCellByField(grd, r, field).trimmed() != job)
+            target = r;
+    if (!target) {
+        ui::showMessage(step < 0 ? QStringLiteral("当前记录已经指向首记录！") : QStringLiteral("当前记录已经指向尾记录！"),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    if (!confirmLeave())
+        return;
+    m_listRow = target;
+    grd->setActiveCell(1, target);
+    ShowJobBills(core::GetSpreadCellByField(grd, target, field).trimmed());
+}
+
+void BillWindow::ShowJobBills(const QString &jobNo)
+{
+    // Nothing of the bill shown before is written with the next one or
+    // against it.
+    XJobCode = jobNo;
+    m_state.startNew();
+    ClearFormControls();
+    FillFromJob();
+    setControlText(ui->txtYWLSH, XJobCode);
+    LoadBillNumbers();
+    ReloadShownBill();
+    // The operation-record page the main window puts in, when there is one.
+    if (m_records && m_records->metaObject()->indexOfMethod("Refill()") >= 0)
+        QMetaObject::invokeMethod(m_records, "Refill");
+    applyWriteRights();
+    takeSnapshot();
 }
 
 void BillWindow::takeSnapshot() { m_mapper.markClean(); }

@@ -46,6 +46,20 @@ QDate GetToday()
     return QDate::currentDate();
 }
 
+QString ServerNowText()
+{
+    if (!IsConnected())
+        return {};
+    // Cut to the second, never rounded up past the server's own now.
+    return Db().scalar(QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")).toString();
+}
+
+QDateTime GetNow()
+{
+    const QDateTime now = QDateTime::fromString(ServerNowText(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return now.isValid() ? now : QDateTime::currentDateTime();
+}
+
 QString EscapeQuote(const QString &text)
 {
     QString s = text;

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -26,6 +27,13 @@ public:
 // Today's date by the server's clock, so every workstation agrees; the
 // client's date when there is no connection.
 QDate GetToday();
+// The server's clock now, as a stamp is stored ("yyyy-MM-dd HH:mm:ss"), so
+// that a desk's clock set wrong never reaches a stored row; empty when the
+// server did not answer (Db().lastError() says why).
+QString ServerNowText();
+// The server's clock now for a box the clerk may still change (a picker's
+// first value); the desk's own only when there is no connection.
+QDateTime GetNow();
 
 // Every apostrophe replaced by "‘".
 QString EscapeQuote(const QString &text);

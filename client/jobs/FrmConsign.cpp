@@ -5,6 +5,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
 #include "client/core/ErrorReport.h"
@@ -656,7 +657,7 @@ void FrmConsign::setupDatePickers()
         dt->setProperty("Tag", QStringLiteral("1"));
         m_pickers.insert(QString::fromLatin1(name), w);
     }
-    ui->dtWTRQ->setDate(QDate::currentDate());
+    ui->dtWTRQ->setDate(core::GetToday());
     core::MakeDateTypable(ui->dtWTRQ);
 }
 
@@ -876,7 +877,7 @@ void FrmConsign::resetJobRecords()
 
 void FrmConsign::ClearJobControls()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = core::GetToday();
     for (QLineEdit *e : findChildren<QLineEdit *>()) {
         // The boxes inside combos and pickers belong to them: combos keep
         // their text, pickers get today's date below.
@@ -903,6 +904,10 @@ void FrmConsign::ClearJobControls()
 
 void FrmConsign::PrepareJobCopy()
 {
+    // The copy is a job of its own: the boxes stay, nothing loaded of the
+    // job shown (its rows, bills, numbers, links) is written with it or
+    // against it. A masked contact stays masked and unwritten.
+    m_state.startNew();
     IsNew = true;
     ui->txtYWLSH->clear();
     ui->sxbGetYWLSH->setEnabled(true);

@@ -6,6 +6,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
 #include "client/core/ErrorReport.h"
@@ -279,15 +280,15 @@ bool FrmConsign::SaveJob()
                 return failed(db.lastError().message);
             states << (rs->eof() ? QString() : rs->value(0).toString());
         }
-        const QVariant now = db.scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS')"));
-        if (!now.isValid())
+        const QString now = core::ServerNowText();
+        if (now.isEmpty())
             return failed(db.lastError().message);
         A_GZZB head;
         if (!head.setValues({{QStringLiteral("GZH"), job},
                              {QStringLiteral("YWLX"), type},
                              {QStringLiteral("YWLSH"), job},
                              {QStringLiteral("LRRY"), core::login().userId},
-                             {QStringLiteral("LRSJ"), now.toString()},
+                             {QStringLiteral("LRSJ"), now},
                              {QStringLiteral("GZHZTMC"), states[0]},
                              {QStringLiteral("TDZTMC"), states[1]},
                              {QStringLiteral("JSZTMC"), states[2]},
@@ -439,7 +440,7 @@ void FrmConsign::SaveJobCopy()
         return;
     PrepareJobCopy();
     openJobNumberDialog(true);
-    ui->dtWTRQ->setDate(QDate::currentDate());
+    ui->dtWTRQ->setDate(core::GetToday());
     SaveJob();
 }
 

@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileManager.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/OnePress.h"
 #include "ui_FrmFileManager.h"
 #include "client/listsettings/FrmListSet.h"
@@ -216,7 +217,7 @@ void FrmFileManager::stateChosen(int i, bool byUser)
         w->setVisible(done);
     if (done && byUser) {
         s.handler->setText(core::login().userName);
-        s.date->setDateTime(QDateTime::currentDateTime());
+        s.date->setDateTime(core::GetNow());
     }
 }
 

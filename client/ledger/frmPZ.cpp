@@ -1,5 +1,6 @@
 #include "client/ledger/frmPZ.h"
 
+#include "client/core/DbRoutines.h"
 #include "client/core/DocumentLines.h"
 #include "client/core/OnePress.h"
 
@@ -277,7 +278,7 @@ void frmPZ::NewVoucher()
     const QString period = ui->CboNY->currentData().toString();
     m_state.startNew();
     m_pz.dr = core::Record::ModeDefaults;
-    m_pz.setCJSJ(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_pz.setCJSJ(core::GetNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     m_pz.setCJR(core::login().userName);
     m_pz.setKJQ(period);
     m_pz.dr = core::Record::ModeNormal;

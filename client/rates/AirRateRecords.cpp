@@ -1,5 +1,6 @@
 #include "client/rates/AirRateRecords.h"
 
+#include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 
 namespace vt::rates {
@@ -60,12 +61,12 @@ int clsE_DJ::authorisedColumn(int brk)
 
 bool clsE_DJ::stampServerTime()
 {
-    const QVariant now = core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')"));
-    if (!now.isValid())
+    const QString now = core::ServerNowText();
+    if (now.isEmpty())
         return failWithDbError();
     const qint16 mode = dr;
     dr = ModeDefaults;
-    setValue(XGSJCol, now.toString());
+    setValue(XGSJCol, now);
     dr = mode;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "client/rates/QuotationRecords.h"
 
+#include "client/core/DbRoutines.h"
 #include "client/core/DocumentLines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
@@ -28,10 +29,7 @@ db::DbError quoteNoConnection() { return {QStringLiteral("08003"), kQuoteNoConne
 // An empty text as '' rather than NULL: the columns hold no NULLs.
 QString notNull(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
 
-QString serverNow()
-{
-    return core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
-}
+QString serverNow() { return core::ServerNowText(); }
 
 } // namespace
 

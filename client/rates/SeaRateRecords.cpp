@@ -1,5 +1,6 @@
 #include "client/rates/SeaRateRecords.h"
 
+#include "client/core/DbRoutines.h"
 #include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
 
@@ -37,7 +38,7 @@ bool SeaRecord::checkConnected() const
 
 bool SeaRecord::serverNow(QString &now) const
 {
-    now = core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+    now = core::ServerNowText();
     return !now.isEmpty() || failWithDbError();
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/jobs/JobSideRecords.h"
 
+#include "client/core/DbRoutines.h"
 #include "client/core/DatePicker.h"
 #include "client/core/StoredDateTime.h"
 #include "client/core/FormLook.h"
@@ -109,7 +110,7 @@ void FrmTaskGait::LoadForm()
     m_loaded = true;
     setWindowTitle(core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("CNAME"), SBustID)
                    + QStringLiteral("流程管理"));
-    DTPCZRQ->setDateTime(QDateTime::currentDateTime());
+    DTPCZRQ->setDateTime(core::GetNow());
     Text1->clear();
     TxtQKSM->clear();
     TxtCZRY->setText(core::login().userName);
@@ -312,7 +313,7 @@ bool FrmTaskGait::Confirm()
     // A new step's boxes are made ready for the next; an edited step's
     // show it as stored.
     if (IsNew) {
-        DTPCZRQ->setDateTime(QDateTime::currentDateTime());
+        DTPCZRQ->setDateTime(core::GetNow());
         TxtQKSM->clear();
     }
     Tag = QStringLiteral("1");

@@ -1,6 +1,7 @@
 #include "client/workflow/WorkflowRoutines.h"
 #include "client/jobs/JobSideRecords.h"
 
+#include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/db/Connection.h"
@@ -133,13 +134,18 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
     }
     {
         const QString user = core::login().userName.isEmpty() ? core::login().userId : core::login().userName;
+        // The change's time by the server's clock, as every desk reads it.
+        const QString now = core::ServerNowText();
+        if (now.isEmpty()) {
+            error = c.lastError().message;
+            return false;
+        }
         jobs::A_KYGZHZTGXJL change;
         if (!change.setValues({{QStringLiteral("GZH"), jobNumber},
                                {QStringLiteral("YWDM"), flowCode.trimmed()},
                                {QStringLiteral("ZTMC"), stateName},
                                {QStringLiteral("GXRY"), user},
-                               {QStringLiteral("GXSJ"),
-                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
+                               {QStringLiteral("GXSJ"), now}})
             || !change.Insert()) {
             error = change.lastError().message;
             return false;

@@ -67,6 +67,8 @@
 #include "client/ledger/frmKM.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/workflow/FrmTDTask.h"
+#include "client/workflow/WorkflowRoutines.h"
+#include "client/core/frmGetYWGZH.h"
 #include "client/mainwindow/MDIFrmMainPrivate.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/settlement/WriteOffWindows.h"
@@ -135,6 +137,7 @@
 #include <QSet>
 #include <QScopeGuard>
 #include <QtTest>
+#include <ctime>
 
 #include <algorithm>
 #include <functional>
@@ -2935,6 +2938,46 @@ QStringList classesHolding(const QString &type)
     }
     return out;
 }
+// The ways to another record a window class offers (新增, 复制, 上条,
+// 下条), read from the captions of its buttons: the source and form files
+// beside the header that declares it, named after that header.
+QStringList recordMeansOffered(const QString &cls)
+{
+    const QDir client(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")));
+    const QRegularExpression declares(QStringLiteral("\\bclass\\s+%1\\s*(?:final\\s*)?:").arg(cls));
+    const QRegularExpression caption(QStringLiteral("(?:\"|<string>)(新增|增加|复制|上条|下条|上一条|下一条)"
+                                                    "(?:\\(&(?:amp;)?[A-Z]\\))?(?:\"|</string>)"));
+    static const QHash<QString, QString> means{{QStringLiteral("新增"), QStringLiteral("新增")},
+                                               {QStringLiteral("增加"), QStringLiteral("新增")},
+                                               {QStringLiteral("复制"), QStringLiteral("复制")},
+                                               {QStringLiteral("上条"), QStringLiteral("上条")},
+                                               {QStringLiteral("上一条"), QStringLiteral("上条")},
+                                               {QStringLiteral("下条"), QStringLiteral("下条")},
+                                               {QStringLiteral("下一条"), QStringLiteral("下条")}};
+    QStringList out;
+    QDirIterator headers(client.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        QFile h(headers.next());
+        if (!h.open(QIODevice::ReadOnly) || !declares.match(QString::fromUtf8(h.readAll())).hasMatch())
+            continue;
+        const QFileInfo info(h);
+        const QDir folder = info.dir();
+        for (const QString &name : folder.entryList({info.completeBaseName() + QStringLiteral("*.cpp"),
+                                                      info.completeBaseName() + QStringLiteral("*.ui")},
+                                                     QDir::Files)) {
+            QFile f(folder.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (auto m = caption.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+                const QString way = means.value(m.next().captured(1));
+                if (!out.contains(way))
+                    out << way;
+            }
+        }
+    }
+    return out;
+}
+
 // The classes that hold a mapper of their boxes.
 QStringList mappedWindowClasses() { return classesHolding(QStringLiteral("RecordMapper")); }
 
@@ -2960,8 +3003,15 @@ struct NextRecord {
     std::function<QString()> first;   // versions of the first record's rows
     std::function<int()> newStored;   // 1: the next record stored whole
     std::function<QString()> newRows; // versions of the next record's rows
-    const char *how = "新增";         // the way to the next record
+    // The way to the next record: its first word the means (新增, 复制,
+    // 上条, 下条; "上条/下条" either), the rest tells cases apart.
+    const char *how = "新增";
+    std::function<DeskPtr()> open; // else as the row opens
+    bool startSaves = false;       // the way itself stores the next record (复制)
 };
+
+// The means a case takes, from its how.
+QStringList meansOf(const char *how) { return QString::fromUtf8(how).section(u' ', 0, 0).split(u'/'); }
 
 // A second sea rate beside the two-desk one, for the steps.
 std::function<bool()> secondSeaRate()
@@ -3009,7 +3059,10 @@ bool secondVoucher()
         w.editCell(ledger::frmPZ::ColDFJE, r, QLatin1String(credit));
         w.leaveCell(ledger::frmPZ::ColDFJE, r);
     }
-    return w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
+    const bool saved = w.Save() && test::count(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007'")) == 1;
+    if (!saved)
+        qWarning() << "second voucher:" << rec.texts();
+    return saved;
 }
 // A window stepping onto the second of two records through the list it
 // was opened from, forward (下条) or back (上条).
@@ -3043,11 +3096,133 @@ void stepSeaRates(Desk &d, bool forward)
     forward ? w->StepNext() : w->StepPrevious();
 }
 
+// A list of the main window with the job numbers in its "工作号" column,
+// standing on the row of job.
+std::unique_ptr<spread::SpreadGrid> jobList(const QStringList &jobs, const QString &job)
+{
+    auto g = std::make_unique<spread::SpreadGrid>();
+    g->setMaxCols(2);
+    g->setDataField(1, QStringLiteral("工作号"));
+    g->setMaxRows(int(jobs.size()));
+    for (int r = 1; r <= jobs.size(); ++r)
+        g->SetText(1, r, jobs[r - 1]);
+    g->setActiveCell(1, int(jobs.indexOf(job)) + 1);
+    return g;
+}
+// The two jobs of a list in the order a step from the first reaches the
+// second, forward (下条) or back (上条).
+QStringList stepOrder(const QString &from, const QString &to, bool forward)
+{
+    return forward ? QStringList{from, to} : QStringList{to, from};
+}
+// The job-number dialog answered with a number.
+std::function<int(QDialog &)> drawJobNumber(const QString &number)
+{
+    return [number](QDialog &d) {
+        auto *dlg = qobject_cast<core::frmGetYWGZH *>(&d);
+        if (!dlg)
+            return 0;
+        jobs::FrmConsign::setControlText(dlg->mobjTextBoxReturn, number);
+        if (dlg->mobjTextBoxReturnHbl)
+            jobs::FrmConsign::setControlText(dlg->mobjTextBoxReturnHbl, number);
+        return 1;
+    };
+}
+// The job tables' rows of a job, as versions.
+std::function<QString()> jobVersions(const QString &job)
+{
+    QStringList where;
+    for (const char *t : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_qtxx", "a_fyxx2"})
+        where << QStringLiteral("%1 WHERE ywlsh = '%2'").arg(QLatin1String(t), job);
+    return versionsWhere(where);
+}
+// A job stored whole with the header's 委托编号 and the service row's 报关编码.
+std::function<int()> jobStoredWith(const QString &job, const QString &order, const QString &customs)
+{
+    return [=] {
+        return test::count(QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 h ON h.ywlsh = g.ywlsh "
+                                          "JOIN a_fwxx f ON f.ywlsh = g.ywlsh WHERE g.ywlsh = '%1' "
+                                          "AND h.wtbh = '%2' AND f.bgbm = '%3'")
+                               .arg(job, order, customs));
+    };
+}
+// A second sea job beside the two-desk one, without a service row.
+std::function<bool()> secondJob()
+{
+    QStringList sql;
+    for (const char *t : {"a_fyxx2", "a_fwxx", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        sql << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB1N'").arg(QLatin1String(t));
+    sql << QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB1N', 'TWOJOB1N', '海运出口', 'OPER', 0)")
+        << QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, sfyj) VALUES ('TWOJOB1N', 'MB-TWO1N', 1)")
+        << QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, js, wtdwdm, wtdwmc, wtrq, czy, mawb, mawbbh, air, sea, truck, "
+                          "freeh, ro, viahkg, bhzk, lcl, fcl, bclk, wt_move_is, sfyj) VALUES ('TWOJOB1N', 'WT-1N', '5', "
+                          "'TWOK1', '两桌贸易', '2026-12-01', '系统管理员', 'MB-TWO1N', 'MB-TWO1N', 0, 0, 0, 0, '0', 0, 0, "
+                          "0, 0, 0, 0, 1)");
+    return run(sql);
+}
+// The job window stepping onto the second job through the list it was
+// opened from.
+void stepJobs(Desk &d, bool forward)
+{
+    auto *w = d.as<jobs::FrmConsign>();
+    auto list = jobList(stepOrder(QStringLiteral("TWOJOB01"), QStringLiteral("TWOJOB1N"), forward), QStringLiteral("TWOJOB01"));
+    w->grd = list.get();
+    d.windows.insert(d.windows.begin(), std::move(list));
+    w->runToolCommand(forward ? QStringLiteral("CmdNext") : QStringLiteral("CmdPre"));
+}
+// A second job of the bill list beside the two-desk bill's, of the
+// business type given, with a master bill and a house bill.
+std::function<bool()> secondBillJob(const QString &type)
+{
+    QStringList sql;
+    for (const char *t : {"a_tdfyxx", "a_mawb2hawb", "a_wtjh2", "a_qtxx", "a_gzzb"})
+        sql << QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'TWOJOB2N'").arg(QLatin1String(t));
+    sql << QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES ('TWOJOB2N', 'TWOJOB2N', '%1', 'OPER', 0)")
+               .arg(type)
+        << QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb) VALUES ('TWOJOB2N', 'MB-2N')")
+        << QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, mawb, mawbbh, js, mz, tydhwms) VALUES ('TWOJOB2N', 'WT-2N', "
+                          "'MB-2N', 'MB-2N', '4', '40', 'GOODS 2N')")
+        << QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_js, td_mz, td_tdhwms) VALUES "
+                          "('TWOJOB2N', 'MB-2N', 0, 0, 4, 40, 'MASTER 2N')")
+        << QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_js, td_mz, td_tdhwms) VALUES "
+                          "('TWOJOB2N', 'HB-2N', 1, 0, 4, 40, 'HOUSE 2N')")
+        << QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES ('TWOJOB2N', 'MB-2N', 'HB-2N')");
+    return run(sql);
+}
+// The bill window as a bill list opens it, on the two-desk bill's job,
+// its list holding the second job a step away.
+std::function<DeskPtr()> billFromList(bool forward)
+{
+    return [forward] {
+        auto list = jobList(stepOrder(QStringLiteral("TWOJOB02"), QStringLiteral("TWOJOB2N"), forward), QStringLiteral("TWOJOB02"));
+        auto editor = std::make_unique<bills::FrmGuide>();
+        editor->JRLX = 0;
+        editor->XJobCode = QStringLiteral("TWOJOB02");
+        editor->grd = list.get();
+        editor->start();
+        if (notAsFixture(editor->numberText() != u"MB-TWO2"))
+            return DeskPtr();
+        return deskOf(std::move(list), std::move(editor));
+    };
+}
+// A job's bill tables, as versions.
+std::function<QString()> billJobVersions(const QString &job)
+{
+    QStringList where;
+    for (const char *t : {"a_tdfyxx", "a_wtjh2", "a_qtxx", "a_mawb2hawb"})
+        where << QStringLiteral("%1 WHERE ywlsh = '%2'").arg(QLatin1String(t), job);
+    return versionsWhere(where);
+}
+
 std::vector<NextRecord> nextRecords()
 {
     std::vector<NextRecord> out;
     out.push_back({"FrmConsign", "job window",
-                   run({QStringLiteral("DELETE FROM a_fwxx WHERE ywlsh = 'TWONEXT1'"),
+                   run({QStringLiteral("DELETE FROM a_kygzhztgxjl WHERE gzh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_mawb2hawb WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_cmz WHERE ywlsh = 'TWONEXT1'"),
+                        QStringLiteral("DELETE FROM a_fwxx WHERE ywlsh = 'TWONEXT1'"),
                         QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'TWONEXT1'"),
                         QStringLiteral("DELETE FROM a_qtxx WHERE ywlsh = 'TWONEXT1'"),
                         QStringLiteral("DELETE FROM a_fyxx2 WHERE ywlsh = 'TWONEXT1'"),
@@ -3073,6 +3248,63 @@ std::vector<NextRecord> nextRecords()
                    versionsWhere({QStringLiteral("a_gzzb WHERE ywlsh = 'TWONEXT1'"), QStringLiteral("a_wtjh2 WHERE ywlsh = 'TWONEXT1'"),
                                   QStringLiteral("a_fwxx WHERE ywlsh = 'TWONEXT1'"), QStringLiteral("a_qtxx WHERE ywlsh = 'TWONEXT1'"),
                                   QStringLiteral("a_fyxx2 WHERE ywlsh = 'TWONEXT1'")})});
+    // 复制: the job shown saved as a new job under the number drawn, then
+    // changed and saved again as that job.
+    out.push_back({"FrmConsign", "job window", out.front().prepare,
+                   [](Desk &d) {
+                       test::ModalScope draw(drawJobNumber(QStringLiteral("TWONEXT1")));
+                       d.as<jobs::FrmConsign>()->runToolCommand(QStringLiteral("AgainSave"));
+                   },
+                   [](Desk &d) {
+                       auto *w = d.as<jobs::FrmConsign>();
+                       w->form()->txtWTBH->setText(QStringLiteral("WT-N"));
+                       w->form()->txtBGBM->setText(QStringLiteral("BG-N"));
+                   },
+                   jobVersions(QStringLiteral("TWOJOB01")),
+                   jobStoredWith(QStringLiteral("TWONEXT1"), QStringLiteral("WT-N"), QStringLiteral("BG-N")),
+                   jobVersions(QStringLiteral("TWONEXT1")), "复制", {}, true});
+    // 上条 and 下条 onto another job of the list: it takes the change, its
+    // own service row made for it; the job before stays as saved.
+    for (const bool forward : {true, false})
+        out.push_back({"FrmConsign", "job window", secondJob(), [forward](Desk &d) { stepJobs(d, forward); },
+                       [](Desk &d) {
+                           auto *w = d.as<jobs::FrmConsign>();
+                           w->form()->txtWTBH->setText(QStringLiteral("WT-N"));
+                           w->form()->txtBGBM->setText(QStringLiteral("BG-N"));
+                       },
+                       jobVersions(QStringLiteral("TWOJOB01")),
+                       jobStoredWith(QStringLiteral("TWOJOB1N"), QStringLiteral("WT-N"), QStringLiteral("BG-N")),
+                       jobVersions(QStringLiteral("TWOJOB1N")), forward ? "下条" : "上条"});
+    // The bill window opened from a bill list: 上条 and 下条 onto the next
+    // job of the list, sea or air, its master bill as shown or its house
+    // bill picked beside the form.
+    for (const bool forward : {true, false})
+        for (const bool sea : {true, false})
+            for (const bool house : {false, true}) {
+                static const char *const hows[2][2][2] = {{{"上条 空运 主单", "上条 空运 分单"}, {"上条 海运 主单", "上条 海运 分单"}},
+                                                          {{"下条 空运 主单", "下条 空运 分单"}, {"下条 海运 主单", "下条 海运 分单"}}};
+                const QString number = house ? QStringLiteral("HB-2N") : QStringLiteral("MB-2N");
+                out.push_back({"BillWindow", "sea bill window", secondBillJob(sea ? QStringLiteral("海运出口") : QStringLiteral("空运出口")),
+                               [forward](Desk &d) {
+                                   d.as<bills::BillWindow>()->runToolCommand(forward ? QStringLiteral("CmdNext")
+                                                                                    : QStringLiteral("CmdPre"));
+                               },
+                               [house](Desk &d) {
+                                   auto *w = d.as<bills::BillWindow>();
+                                   if (house) {
+                                       qobject_cast<QComboBox *>(w->control(QStringLiteral("cboHAWB")))->setEditText(QStringLiteral("HB-2N"));
+                                       w->ChooseNumber();
+                                   }
+                                   bills::BillWindow::setControlText(w->control(QStringLiteral("txtTD_TDHWMS")), QStringLiteral("N GOODS"));
+                               },
+                               billJobVersions(QStringLiteral("TWOJOB02")),
+                               rowsWhere(QStringLiteral("a_tdfyxx"),
+                                         QStringLiteral("ywlsh = 'TWOJOB2N' AND awbno = '%1' AND delflag = 0 "
+                                                        "AND td_tdhwms = 'N GOODS' AND type1 = %2")
+                                             .arg(number, house ? QStringLiteral("1") : QStringLiteral("0")),
+                                         {}),
+                               billJobVersions(QStringLiteral("TWOJOB2N")), hows[forward][sea][house], billFromList(forward)});
+            }
     out.push_back({"BillWindow", "sea bill window", [] { return true; },
                    [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CMDNEW")); },
                    [](Desk &d) {
@@ -3533,7 +3765,8 @@ const Entry kEntries[] = {
 
 // ---- the windows and dialogs that write, read from the code
 
-// Every window or dialog class of client/ whose code writes a stored row
+// Every window or dialog class of client/, designer/ and settingslibs/
+// whose code writes a stored row
 // (a record write, a statement of its own, or a call of a routine that
 // writes, however deep), with the harness rows that drive it ("delete:"
 // for the stale-delete table) or why it has none. A class that writes and
@@ -3635,137 +3868,38 @@ const WritingWindow kWritingWindows[] = {
     {"FRMBJXM", "air quotation cross table", ""},
     {"FrmQTFYSZ", "air quotation other charges;default other charges", ""},
     {"FrmZJYSZ", "report template path", ""},
+    // The statement bill windows' base: its header write is theirs.
+    {"BillWindowBase", "bill window;bill window lines", ""},
+    {"FrmExp", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
+    {"FrmPortFind", "", "港口查询: refreshes the port list it was opened from; that list's own refresh (BoundGrid) writes "
+                        "its pending cells, each against its loaded row"},
+    {"frmStatistics", "", "统计报表: hands the chosen report's parameters to its print run through the report's parameter "
+                          "row, written whole before each print; no clerk's record"},
+    // settingslibs: the signed-in user's own settings, replaced whole by their owner.
+    {"frmQuickFields", "", "快速字段: the user's quick fields, replaced whole by their owner"},
+    {"frmSearch", "", "查询: the user's search return fields, replaced whole by their owner"},
+    {"frmUserSetting", "", "列设置: the user's grid columns, replaced whole by their owner"},
 };
 
-// Write routines that keep a setting rather than a clerk's row: the
-// signed-in user's grid layout (the workstation's local layout file too),
-// a query's chosen date criterion.
-const char *const kSettingClasses[] = {"LocalGridLayout"};
-const char *const kSettingWrites[] = {
-    "SaveColumnWidth",           "SortAndKeepWidths",        "SaveExpenseHistoryDate",
-    "SaveInvoiceSearchDate",     "SaveInvoiceExpenseSelectDate", "SaveInvoiceExpenseSelect1Date",
-    "SaveInvoiceExpenseSelect2Date",
-};
-
-struct WindowSource {
-    QString file;
-    QString text;
-};
-std::vector<WindowSource> windowSources(const QStringList &patterns)
-{
-    std::vector<WindowSource> out;
-    QDirIterator it(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("client")), patterns,
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            out.push_back({QFileInfo(f).fileName(), QString::fromUtf8(f.readAll())});
-    }
-    return out;
-}
-
-// The window and dialog classes whose code writes, each with a file it
-// writes in.
+// The window and dialog classes whose code writes, each with a file and
+// function it writes in, as scripts/writers.py reads them from the source
+// (the reader docs/writes.md comes from too).
 QMap<QString, QString> writingWindows()
 {
-    const auto sources = windowSources({QStringLiteral("*.h"), QStringLiteral("*.cpp")});
-    // Each class's bases, to find the windows.
-    QHash<QString, QStringList> bases;
-    static const QRegularExpression classDecl(
-        QStringLiteral("\\bclass\\s+(?:\\w+\\s+)?(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
-    static const QRegularExpression base(QStringLiteral("(?:public|protected|private)\\s+([\\w:]+)"));
-    for (const WindowSource &s : sources)
-        for (auto m = classDecl.globalMatch(s.text); m.hasNext();) {
-            const auto c = m.next();
-            QStringList of;
-            for (auto b = base.globalMatch(c.captured(2)); b.hasNext();)
-                of << b.next().captured(1).section(QStringLiteral("::"), -1);
-            bases[c.captured(1)] = of;
-        }
-    std::function<bool(const QString &, int)> isWindow = [&](const QString &c, int depth) {
-        if (c == u"QWidget" || c == u"QDialog" || c == u"QMainWindow" || c == u"QFrame")
-            return true;
-        if (depth > 12)
-            return false;
-        for (const QString &b : bases.value(c))
-            if (isWindow(b, depth + 1))
-                return true;
-        return false;
-    };
-    // Every function defined at the start of a line, its class and body.
-    struct Function {
-        QString cls, name, file, body;
-    };
-    std::vector<Function> functions;
-    static const QRegularExpression definition(
-        QStringLiteral("^(?:[\\w:<>,*&~ ]+\\s+[*&]?)?(?:(\\w+)::)?(~?\\w+)\\s*\\("));
-    static const QRegularExpression notDefinition(
-        QStringLiteral("^(namespace|using|return|static_assert|VT_|Q_|if|for|while|switch|#)\\b"));
-    for (const WindowSource &s : sources) {
-        if (!s.file.endsWith(QLatin1String(".cpp")))
-            continue;
-        Function *current = nullptr;
-        for (const QString &line : s.text.split(u'\n')) {
-            if (!line.isEmpty() && (line[0].isLetter() || line[0] == u'~') && !notDefinition.match(line).hasMatch()) {
-                const auto m = definition.match(line);
-                if (m.hasMatch()) {
-                    functions.push_back({m.captured(1), m.captured(2), s.file, QString()});
-                    current = &functions.back();
-                    continue;
-                }
-            }
-            if (current)
-                current->body += line + u'\n';
-        }
-    }
-    // The writes: record writes and a statement's own INSERT, UPDATE or
-    // DELETE; then, until nothing is added, calls of a routine that writes.
-    static const QRegularExpression writes(QStringLiteral(
-        "\\b(ObjToDb1?|InsertAll|UpdateWhere|DeleteByID|DeleteWhere|UpdateLoadedRows|DeleteLoadedRows|SaveGridLines|"
-        "SaveLoadedValues|RemoveLoadedRow|UpdateWithObject_MasterBill)\\s*\\(|\\bInsert\\s*\\(\\s*\\)|"
-        "\"[^\"\\n]*\\b(INSERT\\s+INTO|UPDATE\\s+\\w+\\s+SET|DELETE\\s+FROM)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> settings, settingClasses;
-    for (const char *s : kSettingWrites)
-        settings << QString::fromLatin1(s);
-    for (const char *s : kSettingClasses)
-        settingClasses << QString::fromLatin1(s);
-    const auto keepsSetting = [&](size_t i) {
-        return settings.contains(functions[i].name) || settingClasses.contains(functions[i].cls);
-    };
-    std::vector<bool> writing(functions.size(), false);
-    for (size_t i = 0; i < functions.size(); ++i)
-        writing[i] = !keepsSetting(i) && writes.match(functions[i].body).hasMatch();
-    for (bool added = true; added;) {
-        added = false;
-        QStringList members, freeNames;
-        for (size_t i = 0; i < functions.size(); ++i) {
-            const Function &f = functions[i];
-            if (!writing[i] || (!f.cls.isEmpty() && isWindow(f.cls, 0)) || f.name == f.cls)
-                continue;
-            (f.cls.isEmpty() ? freeNames : members) << QRegularExpression::escape(f.name);
-        }
-        members.removeDuplicates();
-        freeNames.removeDuplicates();
-        QStringList parts;
-        if (!members.isEmpty())
-            parts << QStringLiteral("(?:\\.|->|::)(?:") + members.join(u'|') + QStringLiteral(")\\s*\\(");
-        if (!freeNames.isEmpty())
-            parts << QStringLiteral("\\b(?:") + freeNames.join(u'|') + QStringLiteral(")\\s*\\(");
-        if (parts.isEmpty())
-            break;
-        const QRegularExpression calls(parts.join(u'|'));
-        for (size_t i = 0; i < functions.size(); ++i)
-            if (!writing[i] && !keepsSetting(i) && calls.match(functions[i].body).hasMatch()) {
-                writing[i] = true;
-                added = true;
-            }
-    }
+    const QString root = qEnvironmentVariable("VT_SOURCE_DIR");
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {QDir(root).filePath(QStringLiteral("scripts/writers.py")),
+                                             QStringLiteral("windows"), QStringLiteral("--root"), root});
     QMap<QString, QString> out;
-    for (size_t i = 0; i < functions.size(); ++i)
-        if (writing[i] && !functions[i].cls.isEmpty() && isWindow(functions[i].cls, 0)
-            && !out.contains(functions[i].cls))
-            out.insert(functions[i].cls, functions[i].file + u' ' + functions[i].name);
+    if (!reader.waitForFinished(600000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        qWarning() << "scripts/writers.py:" << reader.readAllStandardError();
+        return out;
+    }
+    for (const QString &line : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() == 2)
+            out.insert(parts[0], parts[1]);
+    }
     return out;
 }
 
@@ -4809,6 +4943,22 @@ private slots:
                 missing << cls;
         QVERIFY2(holders.size() >= 5, qPrintable(holders.join(u' ')));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no next-record case: ") + missing.join(u' ')));
+        // Each way to another record a holder's buttons offer, read from its
+        // files (the tool and button tables, the forms), has a case.
+        QStringList uncovered;
+        for (const QString &cls : holders) {
+            QSet<QString> covered;
+            for (const NextRecord &n : nextRecords())
+                if (QString::fromLatin1(n.cls) == cls)
+                    for (const QString &m : meansOf(n.how))
+                        covered << m;
+            const QStringList offered = recordMeansOffered(cls);
+            QVERIFY2(!offered.isEmpty(), qPrintable(QStringLiteral("no means read for ") + cls));
+            for (const QString &m : offered)
+                if (!covered.contains(m))
+                    uncovered << cls + u' ' + m;
+        }
+        QVERIFY2(uncovered.isEmpty(), qPrintable(QStringLiteral("no next-record case: ") + uncovered.join(u", ")));
     }
     void nextRecord_data()
     {
@@ -4833,7 +4983,7 @@ private slots:
         QVERIFY(w.fixture() && n.prepare());
         signInAs(kDeskA);
         test::MessageRecorder rec;
-        DeskPtr a = w.open();
+        DeskPtr a = n.open ? n.open() : w.open();
         QVERIFY(a);
         w.other.type(*a, w.other.byA);
         w.save(*a);
@@ -4841,6 +4991,14 @@ private slots:
         const QString first = n.first();
         rec.clear();
         n.startNew(*a);
+        if (n.startSaves) {
+            // The way itself stored the next record: once, truly said, the
+            // first untouched.
+            QVERIFY2(told(rec).size() == 1 && told(rec).first().contains(QStringLiteral("成功")),
+                     qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(n.first(), first);
+            rec.clear();
+        }
         n.fill(*a);
         w.save(*a);
         const auto wrong = [](const QString &t) {
@@ -4858,6 +5016,69 @@ private slots:
         QCOMPARE(n.first(), first);
     }
 
+
+    // A stamp a save writes (a time, a date the window sets itself) is the
+    // server's, whatever the desk's clock says: the desk's zone is moved so
+    // far that its date is not the server's, and each stamp must still be
+    // the server's own, within ten minutes (dates: the server's date then).
+    void stampsTakeTheServersClock_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"flow state change", "new voucher", "job copy"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+    void stampsTakeTheServersClock()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        QFETCH(QString, what);
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] {
+            hadZone ? qputenv("TZ", zone) : qunsetenv("TZ");
+            tzset();
+        });
+        // 20 hours behind the server's clock before its 20:00, else 6 ahead.
+        const int hour = core::Db().scalar(QStringLiteral("SELECT extract(hour FROM localtimestamp)::int")).toInt();
+        qputenv("TZ", hour < 20 ? "Etc/GMT+12" : "Etc/GMT-14");
+        tzset();
+        const QDate serverDay = core::Db().scalar(QStringLiteral("SELECT current_date")).toDate();
+        QVERIFY2(QDate::currentDate() != serverDay, "the desk's clock is not off");
+        QString check;
+        if (what == u"flow state change") {
+            QVERIFY(jobWindow().fixture());
+            const auto wipe = run({QStringLiteral("DELETE FROM a_kygzhztgxjl WHERE gzh = 'TWOJOB01'")});
+            QVERIFY(wipe());
+            // The job's other cases wipe it whole.
+            const auto after = qScopeGuard([wipe] { wipe(); });
+            QString error;
+            QVERIFY2(workflow::SetJobFlowState(QStringLiteral("TWOJOB01"), QStringLiteral("00210020"), QStringLiteral("已报关"), 0,
+                                               error),
+                     qPrintable(error));
+            QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_kygzhztgxjl WHERE gzh = 'TWOJOB01' "
+                                                "AND abs(extract(epoch FROM localtimestamp - gxsj::timestamp)) < 600")),
+                     1);
+            return;
+        } else if (what == u"new voucher") {
+            QVERIFY(voucherWindow().fixture() && secondVoucher());
+            check = QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = '203007' "
+                                   "AND abs(extract(epoch FROM localtimestamp - cjsj::timestamp)) < 600 "
+                                   "AND abs(extract(epoch FROM localtimestamp - xgsj::timestamp)) < 600");
+        } else {
+            QVERIFY(jobWindow().fixture() && nextRecords().front().prepare());
+            DeskPtr a = jobWindow().open();
+            QVERIFY(a);
+            test::ModalScope draw(drawJobNumber(QStringLiteral("TWONEXT1")));
+            a->as<jobs::FrmConsign>()->runToolCommand(QStringLiteral("AgainSave"));
+            check = QStringLiteral("SELECT count(*) FROM a_wtjh2 w JOIN a_gzzb g ON g.ywlsh = w.ywlsh WHERE w.ywlsh = 'TWONEXT1' "
+                                   "AND w.wtrq::date BETWEEN '%1' AND current_date "
+                                   "AND abs(extract(epoch FROM localtimestamp - g.lrsj::timestamp)) < 600")
+                        .arg(serverDay.toString(Qt::ISODate));
+        }
+        QCOMPARE(test::count(check), 1);
+    }
 
     // Every row's window saves one change; the server answers the COMMIT,
     // then the link drops and the server stays away while the window reads
