@@ -1,6 +1,8 @@
 #pragma once
 // "部门设置": the department tree (2 characters of code per level, 4 levels)
 // with each department's names and contact data.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -20,12 +22,14 @@ public:
     explicit FrmCreateDep(QWidget *parent = nullptr);
     ~FrmCreateDep() override;
 
-    void LoadDepartmentTree();
+    // False when the stored departments could not be read.
+    bool LoadDepartmentTree();
     void NewDepartment();
     bool SaveDepartment();
     void DeleteDepartment();
     // A click on a node: its department fills the fields.
-    void NodeClick(QTreeWidgetItem *node);
+    // False when the node's department could not be read.
+    bool NodeClick(QTreeWidgetItem *node);
     // "退出(&X)": in new mode only after a Yes.
     void Exit();
 
@@ -56,6 +60,10 @@ private:
     // The department the fields show, as loaded: a save writes what was
     // changed against it.
     std::unique_ptr<Inf_Depart> m_loaded;
+    // After a save, the department it stored read back and shown.
+    bool readStored();
+    QString m_savedCode;
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 } // namespace vt::admin

@@ -2,6 +2,8 @@
 // "权限角色设置": one role's names, information areas and granted commands.
 // A move between the two trees writes the grants at once; saving rebuilds
 // the role's rights strings, all in one transaction.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -29,7 +31,8 @@ public:
     void LoadAvailableRights();
     void LoadGrantedRights();
     void FillAreaList();
-    void LoadRole();
+    // False when the stored role could not be read and shown.
+    bool LoadRole();
     // "=>>" on the selected node of the available tree, "<<=" on the
     // selected node of the granted tree.
     void Grant();
@@ -59,6 +62,8 @@ private:
     // changed against them.
     std::unique_ptr<Inf_Role> m_loadedRole;
     std::optional<QString> m_loadedAreas;
+    // After a save, the stored role read back and shown.
+    core::SavedReadBack m_stored{[this] { return LoadRole(); }};
 };
 
 } // namespace vt::admin

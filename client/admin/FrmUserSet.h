@@ -1,6 +1,7 @@
 #pragma once
 // "用户设置": creates or changes one login user. A stored password is never
 // shown; a new password is typed twice and kept only as its salted hash.
+#include "client/core/SavedReadBack.h"
 #include "client/core/UserAccountRecord.h"
 
 #include <QDialog>
@@ -37,7 +38,8 @@ private:
     void FillUserChoices();
     void FillRoleList();
     void ClearUserFields();
-    void LoadUser();
+    // False when the stored user could not be read and shown.
+    bool LoadUser();
     QString selectedRoles() const;
 
     std::unique_ptr<Ui::FrmUserSet> ui;
@@ -46,6 +48,8 @@ private:
     // changed against it.
     core::Inf_UserAccount m_loaded;
     bool m_hasLoaded = false;
+    // After a save, the stored user read back and shown.
+    core::SavedReadBack m_stored{[this] { return LoadUser(); }};
 };
 
 } // namespace vt::admin

@@ -4,6 +4,7 @@
 // XJobCode, SCode, IsNew and XReader and runs it modally.
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -33,8 +34,9 @@ public:
     Ui::FrmConTainerNEW *form() const { return ui; }
     bool isNewMode() const { return m_new; }
 
-    void LoadLoadPlan();
-    void LoadCargoLinesIntoGrid();
+    // False when the stored plan (its lines) could not be read and shown.
+    bool LoadLoadPlan();
+    bool LoadCargoLinesIntoGrid();
     void ImportMemberCargo();
     void CheckContainerNumber();
     void NewPlan();
@@ -67,6 +69,9 @@ private:
     Ui::FrmConTainerNEW *ui;
     core::RecordMapper m_mapper;
     C_HYCZXJZXMX m_stored; // as loaded or last saved
+    // After a save, the stored plan read back and shown.
+    bool readStored();
+    core::SavedReadBack m_readBack{[this] { return readStored(); }};
     C_HYCZXJZXMX m_now;    // what the controls write into
     bool m_loaded = false;
     bool m_new = false;

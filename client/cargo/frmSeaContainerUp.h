@@ -3,6 +3,7 @@
 // into, with what the job has to ship beside what the rows account for.
 // Opened modally by the job window for a saved job.
 #include "client/cargo/ConsolidationRecords.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 
@@ -30,7 +31,8 @@ public:
     spread::SpreadGrid *grid;
     controls::zvCommand *cmdOK, *cmdExit;
 
-    void LoadForm();
+    // False when the stored stuffing could not be read and shown.
+    bool LoadForm();
     void ComputeStuffingSums();
     // False when the check refused a row or the save failed (message shown).
     bool Confirm();
@@ -47,6 +49,8 @@ private:
     bool mayChangeRows();
     bool m_loaded = false;
     std::vector<StuffingRow> m_stored; // as loaded or last saved: what a save is checked against
+    // After a save, the stored stuffing read back and shown.
+    core::SavedReadBack m_readBack{[this] { return LoadForm(); }};
     QString m_cellBefore; // the text of the cell being edited, as it was
 };
 

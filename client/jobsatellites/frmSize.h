@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "client/core/SavedReadBack.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRecords.h"
 
@@ -79,6 +80,10 @@ private:
     // The lines as loaded or last saved: what a save is checked against.
     std::vector<jobs::A_CMZ> m_loadedSizes;
     std::vector<Tb_Sea_Ywlsh_Container_Info> m_loadedCounts;
+    // After a save, the job's stored lines read back and shown.
+    core::SavedReadBack m_stored{[this] {
+        return isAir() ? CmdLoad_A_CMZ(txtYWLSH.trimmed(), Grid2) : LoadContainerLines();
+    }};
 };
 
 // The window for a job, set as its opener sets it; typeText is the job's

@@ -123,6 +123,9 @@ private:
     QLineEdit *m_path;
     F_BBPath m_row; // as read, then as last stored
     core::RecordMapper m_mapper;
+    // After a save, the stored path read back and shown.
+    bool readStored();
+    core::SavedReadBack m_pathStored{[this] { return readStored(); }};
 };
 
 } // namespace vt::ledger

@@ -3,6 +3,7 @@
 // quotation (SYX 0, XBJBH). A save writes the charges the clerk changed
 // against the list as read, in one transaction; for a quotation it hands
 // back the summary text in the pick's text (core::picked()) and closes.
+#include "client/core/SavedReadBack.h"
 #include "client/rates/QuotationRecords.h"
 
 #include <QDialog>
@@ -59,6 +60,8 @@ private:
     // The quotation was live when the list was read.
     bool m_shownLive = false;
     bool m_summarySaved = false;
+    // After a save, the stored list read back and shown.
+    core::SavedReadBack m_stored{[this] { return Data_Load(); }};
 };
 
 } // namespace vt::rates

@@ -5,6 +5,7 @@
 // through.
 #include "client/core/RecordMapper.h"
 #include "client/core/RecordState.h"
+#include "client/core/SavedReadBack.h"
 #include "client/rates/SaveOnCloseDialog.h"
 #include "client/rates/SeaRateStore.h"
 
@@ -112,6 +113,9 @@ private:
     bool m_filling = false;
     // The rate before 新增: the new entry keeps its boxes, not its number.
     core::RecordState m_state;
+    // After a save, the last rate it wrote read back and shown alone.
+    QString m_savedNumber;
+    core::SavedReadBack m_stored{[this] { return ShowRate(m_savedNumber); }};
 };
 
 } // namespace vt::rates

@@ -4085,8 +4085,6 @@ bool saysFailedOrRetry(const QString &t)
 // Rows whose window does not yet hold what it stored once the link was lost
 // past its save, by case: the first check (stored once, one true box, the
 // later saves stand) and the second (an untouched save writes nothing).
-const char *const kAfterCutNotShown = "after a read-back that failed past its stored save the window keeps "
-                                        "no mark of it: its next untouched save writes its boxes again (the same values)";
 const char *const kUnknownCopyKept = "after a commit whose answer was lost the window keeps its copy from "
                                        "before the save: its next untouched save writes the same values again";
 const char *const kUnknownRefused = "after a commit whose answer was lost the window still compares against its "
@@ -4113,17 +4111,6 @@ const std::vector<std::pair<QString, const char *>> kCutRewrites = {
     {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save "
                                                                 "the step is no longer the window's current one: its "
                                                                 "next save with a change writes nothing"},
-    {QStringLiteral("user editor: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("role editor: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("departments: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("sea rate entry: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("air quotation other charges: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("default other charges: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("report template path: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job dimensions: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job container counts: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job stuffing: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("load plan: link cut after the commit"), kAfterCutNotShown},
     {QStringLiteral("port editor: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("country editor: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("container corrections: commit's answer lost"), kUnknownCopyKept},
