@@ -129,7 +129,7 @@ bool frmJGBL::Data_Load()
 
 bool frmJGBL::Save()
 {
-    if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")))
+    if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")) || !m_stored.readyToWrite())
         return false;
     // Every cell is checked before anything is written; a grade whose
     // cells show what was loaded is not written.
@@ -199,12 +199,14 @@ bool frmJGBL::Save()
         }
     }
     if (!tx.commit()) {
-        jgblError(core::Db().lastError().message);
+        // Whether it stands is not known: said alone, and both grids are
+        // read back once the server tells.
+        if (!m_stored.outcomeUnknown(QStringLiteral("授权价比例")))
+            jgblError(core::Db().lastError().message);
         return false;
     }
     // The saved values are what the next save compares against.
-    Data_Load();
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("授权价比例"));
     return true;
 }
 

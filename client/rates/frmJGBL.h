@@ -2,6 +2,7 @@
 // "比例设置": the authorised-price ratio and correction of each salesman
 // grade and the quote ratio and correction of each customer grade. A save
 // writes both grids in one transaction, or nothing.
+#include "client/core/SavedReadBack.h"
 #include "client/rates/AirRateRecords.h"
 
 #include <QDialog>
@@ -36,6 +37,8 @@ private:
     void setupGrid(spread::SpreadGrid *g, const QStringList &captions);
     core::RecordCollection<E_SQJLR> m_salesGrades;   // as read
     core::RecordCollection<E_BJLR> m_customerGrades; // as read
+    // After a save, both grids read back as stored.
+    core::SavedReadBack m_stored{[this] { return Data_Load(); }};
 };
 
 } // namespace vt::rates

@@ -4087,30 +4087,8 @@ bool saysFailedOrRetry(const QString &t)
 // later saves stand) and the second (an untouched save writes nothing).
 const char *const kUnknownCopyKept = "after a commit whose answer was lost the window keeps its copy from "
                                        "before the save: its next untouched save writes the same values again";
-const char *const kUnknownRefused = "after a commit whose answer was lost the window still compares against its "
-                                      "copy from before the save: its next save is refused as another user's change";
-const char *const kFailureAfterSuccess = "a read that fails after its success box (or one the first check finds "
-                                          "before it) is still shown as the server-away box beside it: not yet "
-                                          "traced which work the window begins after its commit";
-const std::vector<std::pair<QString, const char *>> kCutStillWrong = {
-    {QStringLiteral("price ratios: link cut after the commit"), kFailureAfterSuccess},
-    {QStringLiteral("combined fee grid: link cut after the commit"), kFailureAfterSuccess},
-    {QStringLiteral("combined fee grid: commit's answer lost"), kFailureAfterSuccess},
-    {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("B/L address picker: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("consolidation: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save the step is no "
-                                                                "longer the window's current one: its next save stores nothing and says nothing"},
-};
+const std::vector<std::pair<QString, const char *>> kCutStillWrong = {};
 const std::vector<std::pair<QString, const char *>> kCutRewrites = {
-    {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save "
-                                                                "the step is no longer the window's current one: its "
-                                                                "next save with a change writes nothing"},
     {QStringLiteral("port editor: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("country editor: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("container corrections: commit's answer lost"), kUnknownCopyKept},
@@ -4140,7 +4118,6 @@ const std::vector<std::pair<QString, const char *>> kCutRewrites = {
     {QStringLiteral("job stuffing: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("load plan: commit's answer lost"), kUnknownCopyKept},
     {QStringLiteral("load plan lines: commit's answer lost"), kUnknownCopyKept},
-    {QStringLiteral("job flow step: commit's answer lost"), kUnknownCopyKept},
 };
 
 class TstWindowDesks : public QObject {
@@ -4783,6 +4760,16 @@ private slots:
                 PressTrace t;
                 const QString before = w.versions();
                 const int seen = m_cutter->commitsSeen();
+                // The save's own commit is the last that wrote: a read the
+                // window runs in a transaction of its own after it commits
+                // too, and its answer is no answer to the save.
+                int lastWriting = 0;
+                const db::Connection *through = m_through.get();
+                const int listener = db::Connection::addCommitListener(
+                    [&](db::Connection &c, const std::vector<db::WrittenRow> &) {
+                        if (&c == through)
+                            lastWriting = m_cutter->commitsSeen() - seen;
+                    });
                 onDesk([&] {
                     type();
                     rec.clear();
@@ -4790,8 +4777,9 @@ private slots:
                         m_cutter->cutAfterCommit(commits, answerLost);
                     w.save(*a);
                 });
+                db::Connection::removeCommitListener(listener);
                 if (trace->empty() && !cut)
-                    commits = m_cutter->commitsSeen() - seen;
+                    commits = lastWriting > 0 ? lastWriting : m_cutter->commitsSeen() - seen;
                 if (cutNow)
                     m_cutter->startServer();
                 t.boxes = told(rec);
