@@ -65,7 +65,7 @@ QTreeWidgetItem *FrmCreateDep::findNode(const QString &key) const
     return nullptr;
 }
 
-void FrmCreateDep::LoadDepartmentTree()
+bool FrmCreateDep::LoadDepartmentTree()
 {
     ui->TVWDB1->clear();
     auto *root = new QTreeWidgetItem(ui->TVWDB1);
@@ -76,7 +76,7 @@ void FrmCreateDep::LoadDepartmentTree()
                                               "WHERE yx = 1 AND length(trim(code)) IN (2, 4, 6, 8) ORDER BY code"));
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-        return;
+        return false;
     }
     // A department is shown under its parent; one whose parent is
     // withdrawn stays out of the tree with it.
@@ -94,6 +94,7 @@ void FrmCreateDep::LoadDepartmentTree()
         byCode.insert(code, node);
     }
     root->setExpanded(true);
+    return true;
 }
 
 QString FrmCreateDep::selectedCode() const
@@ -113,10 +114,10 @@ void FrmCreateDep::clearDetails()
     ui->TxtBZ->clear();
 }
 
-void FrmCreateDep::NodeClick(QTreeWidgetItem *node)
+bool FrmCreateDep::NodeClick(QTreeWidgetItem *node)
 {
     if (!node)
-        return;
+        return false;
     ui->TVWDB1->setCurrentItem(node);
     // A click ends new mode, so that a save never inserts under a code
     // the user did not draw.
@@ -128,15 +129,15 @@ void FrmCreateDep::NodeClick(QTreeWidgetItem *node)
                                {code});
     if (!rs) {
         depMessage(core::Db().lastError().message);
-        return;
+        return false;
     }
     if (rs->eof())
-        return;
+        return false;
     auto loaded = std::make_unique<Inf_Depart>();
     bool found = false;
     if (!loaded->Load(code, found)) {
         depMessage(loaded->lastError().message);
-        return;
+        return false;
     }
     m_loaded = found ? std::move(loaded) : nullptr;
     ui->TxtCode->setText(rs->text(QStringLiteral("code")).trimmed());
@@ -148,6 +149,18 @@ void FrmCreateDep::NodeClick(QTreeWidgetItem *node)
     ui->TxtTEL->setText(rs->text(QStringLiteral("tel")));
     ui->TxtFax->setText(rs->text(QStringLiteral("fax")));
     ui->TxtBZ->setPlainText(rs->text(QStringLiteral("bz")));
+    return true;
+}
+
+bool FrmCreateDep::readStored()
+{
+    if (!LoadDepartmentTree())
+        return false;
+    if (QTreeWidgetItem *node = findNode(m_savedCode))
+        return NodeClick(node);
+    // Withdrawn meanwhile: the tree shows what is stored.
+    m_loaded.reset();
+    return true;
 }
 
 void FrmCreateDep::NewDepartment()
@@ -187,13 +200,6 @@ QString FrmCreateDep::nextChildCode(const QString &prefix)
         return {};
     }
     return prefix + QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0'));
-}
-
-bool FrmCreateDep::readStored()
-{
-    if (!NewMode)
-        NodeClick(ui->TVWDB1->currentItem());
-    return true;
 }
 
 bool FrmCreateDep::SaveDepartment()
@@ -261,16 +267,12 @@ bool FrmCreateDep::SaveDepartment()
         return false;
     }
     // The next save starts from the stored row, shown.
-    LoadDepartmentTree();
-    if (QTreeWidgetItem *node = findNode(code))
-        NodeClick(node);
-    else
-        m_loaded.reset();
-    ui::showMessage(drawnTaken.isEmpty()
-                        ? QStringLiteral("系统保存成功！")
-                        : QStringLiteral("系统保存成功！\n部门编码 %1 已被其他用户使用，本部门的编码为 %2。").arg(drawnTaken, code),
-                    ui::Icon::Information);
     NewMode = false;
+    m_savedCode = code;
+    m_stored.afterSave(drawnTaken.isEmpty()
+                           ? QStringLiteral("系统保存成功！")
+                           : QStringLiteral("系统保存成功！\n部门编码 %1 已被其他用户使用，本部门的编码为 %2。").arg(drawnTaken, code),
+                       QStringLiteral("部门 %1 ").arg(code));
     return true;
 }
 

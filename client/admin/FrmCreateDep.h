@@ -22,12 +22,14 @@ public:
     explicit FrmCreateDep(QWidget *parent = nullptr);
     ~FrmCreateDep() override;
 
-    void LoadDepartmentTree();
+    // False when the stored departments could not be read.
+    bool LoadDepartmentTree();
     void NewDepartment();
     bool SaveDepartment();
     void DeleteDepartment();
     // A click on a node: its department fills the fields.
-    void NodeClick(QTreeWidgetItem *node);
+    // False when the node's department could not be read.
+    bool NodeClick(QTreeWidgetItem *node);
     // "退出(&X)": in new mode only after a Yes.
     void Exit();
 
@@ -45,8 +47,6 @@ protected:
 
 private:
     void clearDetails();
-    // The chosen department read again as stored.
-    bool readStored();
     QString selectedCode() const;
     // The next code under the parent prefix, after every child (withdrawn
     // ones too); empty after a message when there is none or the read failed.
@@ -60,6 +60,9 @@ private:
     // The department the fields show, as loaded: a save writes what was
     // changed against it.
     std::unique_ptr<Inf_Depart> m_loaded;
+    // After a save, the department it stored read back and shown.
+    bool readStored();
+    QString m_savedCode;
     core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 

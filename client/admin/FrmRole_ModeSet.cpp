@@ -207,20 +207,22 @@ void FrmRole_ModeSet::FillAreaList()
     }
 }
 
-void FrmRole_ModeSet::LoadRole()
+bool FrmRole_ModeSet::LoadRole()
 {
     if (SRoleCodeID == 0)
-        return;
+        return false;
     auto rs = core::Db().query(QStringLiteral("SELECT cname, ename, bz FROM inf_role WHERE codeid = ?"), {SRoleCodeID});
     if (!rs) {
         showDataError(core::Db().lastError().message);
-        return;
+        return false;
     }
     {
         bool found = false;
         m_loadedRole = std::make_unique<Inf_Role>();
-        if (!m_loadedRole->Load(SRoleCodeID, found) || !found)
+        if (!m_loadedRole->Load(SRoleCodeID, found) || !found) {
             m_loadedRole.reset();
+            return false;
+        }
     }
     m_loadedAreas.reset();
     if (!rs->eof()) {
@@ -234,15 +236,16 @@ void FrmRole_ModeSet::LoadRole()
     auto qy = core::Db().query(QStringLiteral("SELECT qy FROM inf_role_qy WHERE rolecodeid = ?"), {SRoleCodeID});
     if (!qy) {
         showDataError(core::Db().lastError().message);
-        return;
+        return false;
     }
     if (qy->eof()) {
         Inf_Role_Qy areas;
-        if (!areas.Ensure(SRoleCodeID))
+        if (!areas.Ensure(SRoleCodeID)) {
             showDataError(areas.lastError().message);
-        else
-            m_loadedAreas = QString();
-        return;
+            return false;
+        }
+        m_loadedAreas = QString();
+        return true;
     }
     m_loadedAreas = qy->text(QStringLiteral("qy"));
     const QStringList areas = qy->text(QStringLiteral("qy")).split(QLatin1Char(';'));
@@ -251,6 +254,7 @@ void FrmRole_ModeSet::LoadRole()
         if (areas.contains(item->text(2), Qt::CaseInsensitive))
             item->setCheckState(0, Qt::Checked);
     }
+    return true;
 }
 
 void FrmRole_ModeSet::Grant()
@@ -360,9 +364,9 @@ bool FrmRole_ModeSet::SaveRole()
     }
     core::ResetRightsCache();
     // The next save starts from the stored row, shown.
-    LoadRole();
-    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
     IsNew = false;
+    m_stored.afterSave(QStringLiteral("系统保存成功！"), QStringLiteral("角色 %1 ").arg(ui->txtCName->text().trimmed()),
+                       ui::Icon::Information, QStringLiteral("系统提示："));
     emit saved();
     return true;
 }

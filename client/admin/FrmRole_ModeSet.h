@@ -31,7 +31,8 @@ public:
     void LoadAvailableRights();
     void LoadGrantedRights();
     void FillAreaList();
-    void LoadRole();
+    // False when the stored role could not be read and shown.
+    bool LoadRole();
     // "=>>" on the selected node of the available tree, "<<=" on the
     // selected node of the granted tree.
     void Grant();
@@ -61,10 +62,8 @@ private:
     // changed against them.
     std::unique_ptr<Inf_Role> m_loadedRole;
     std::optional<QString> m_loadedAreas;
-    core::SavedReadBack m_stored{[this] {
-        LoadRole();
-        return true;
-    }};
+    // After a save, the stored role read back and shown.
+    core::SavedReadBack m_stored{[this] { return LoadRole(); }};
 };
 
 } // namespace vt::admin

@@ -135,29 +135,31 @@ void FrmUserSet::ClearUserFields()
         ui->ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
 
-void FrmUserSet::LoadUser()
+bool FrmUserSet::LoadUser()
 {
     if (SUserID.isEmpty())
-        return;
+        return false;
     bool found = false;
     Inf_UserAccount account;
     if (!account.Load(SUserID, found)) {
         showDataError(account.lastError().message);
-        return;
+        return false;
     }
     if (!found)
-        return;
-    m_loaded = account;
-    m_hasLoaded = true;
+        return false;
     auto rs = core::Db().query(QStringLiteral("SELECT userid, cname, rydm, tel, xzd, sj, email, qqmsn, issales, xsydj, "
                                               "zw, depid, rolecode FROM inf_user WHERE userid = ?"),
                                {SUserID});
     if (!rs) {
         showDataError(core::Db().lastError().message);
-        return;
+        return false;
     }
     if (rs->eof())
-        return;
+        return false;
+    // The copy the next save compares with only together with the boxes
+    // showing it.
+    m_loaded = account;
+    m_hasLoaded = true;
     ui->txtCode->setText(rs->text(QStringLiteral("userid")));
     ui->txtCName->setText(rs->text(QStringLiteral("cname")));
     ui->TxtRYDM->setText(rs->text(QStringLiteral("rydm")));
@@ -177,6 +179,7 @@ void FrmUserSet::LoadUser()
         QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
         item->setCheckState(0, held.contains(item->text(2).toInt()) ? Qt::Checked : Qt::Unchecked);
     }
+    return true;
 }
 
 QString FrmUserSet::selectedRoles() const
@@ -291,9 +294,9 @@ bool FrmUserSet::SaveUser()
     // The next save starts from the stored row, shown: another desk's
     // change since the load is no edit of this one.
     if (m_hasLoaded && !IsNew) {
-        LoadUser();
         ui->txtPWD->clear();
         ui->txtPWD2->clear();
+        m_stored.afterWrite(QStringLiteral("用户 %1 ").arg(SUserID));
     }
     core::ResetRightsCache();
     // A changed staff code must reach the next number drawn.

@@ -38,7 +38,8 @@ private:
     void FillUserChoices();
     void FillRoleList();
     void ClearUserFields();
-    void LoadUser();
+    // False when the stored user could not be read and shown.
+    bool LoadUser();
     QString selectedRoles() const;
 
     std::unique_ptr<Ui::FrmUserSet> ui;
@@ -47,10 +48,8 @@ private:
     // changed against it.
     core::Inf_UserAccount m_loaded;
     bool m_hasLoaded = false;
-    core::SavedReadBack m_stored{[this] {
-        LoadUser();
-        return true;
-    }};
+    // After a save, the stored user read back and shown.
+    core::SavedReadBack m_stored{[this] { return LoadUser(); }};
 };
 
 } // namespace vt::admin

@@ -210,6 +210,18 @@ bool FrmTdModeSelect1::SaveAddress()
         xh = m_chosenXh;
     }
     if (!ok) {
+        // Whether it stands is not known: said alone; stored, the address
+        // is read back as the chosen one once the server tells.
+        const QString typed = text.toUpper();
+        if (m_stored.outcomeUnknown(QStringLiteral("提单地址 "),
+                                    [this, xh, typed] {
+                                        if (xh > 0)
+                                            m_chosenXh = xh;
+                                        m_storedText = typed;
+                                        m_addMode = false;
+                                    },
+                                    kPickerTitle))
+            return false;
         const db::DbError &e = address.lastError();
         ui::showMessage(e.code == u"23505" ? QStringLiteral("提单地址已经存在！") : e.message, ui::Icon::Warning,
                         ui::programTitle());

@@ -170,10 +170,11 @@ void FrmConTainerNEW::showKey(const QString &key)
     }
 }
 
-void FrmConTainerNEW::LoadLoadPlan()
+bool FrmConTainerNEW::LoadLoadPlan()
 {
     C_HYCZXJZXMX row;
-    if (row.load(SCode)) {
+    const bool read = row.load(SCode);
+    if (read) {
         const QString type = row.XXDM().trimmed();
         if (!type.isEmpty() && ui->BOXType->findText(type) < 0)
             ui->BOXType->addItem(type);
@@ -183,10 +184,11 @@ void FrmConTainerNEW::LoadLoadPlan()
     } else if (!row.lastError().message.isEmpty()) {
         ui::showMessage(row.lastError().message, ui::Icon::Warning, QStringLiteral("系统提示："));
     }
-    LoadCargoLinesIntoGrid();
+    // A plan gone meanwhile is shown as gone: only a failed read is not shown.
+    return LoadCargoLinesIntoGrid() && (read || row.lastError().message.isEmpty());
 }
 
-void FrmConTainerNEW::LoadCargoLinesIntoGrid()
+bool FrmConTainerNEW::LoadCargoLinesIntoGrid()
 {
     auto *g = ui->fpSpread1;
     g->setMaxRows(0);
@@ -195,7 +197,7 @@ void FrmConTainerNEW::LoadCargoLinesIntoGrid()
     const auto lines = LoadCargoLines(SCode, &error);
     if (!lines) {
         ui::showMessage(error, ui::Icon::Warning, kPlanTip);
-        return;
+        return false;
     }
     m_loadedLines = *lines;
     g->setMaxRows(int(lines->size()));
@@ -211,6 +213,7 @@ void FrmConTainerNEW::LoadCargoLinesIntoGrid()
     }
     recomputeTotals();
     m_linesEdited = false;
+    return true;
 }
 
 void FrmConTainerNEW::recomputeTotals()
@@ -321,8 +324,17 @@ bool FrmConTainerNEW::SaveLoadPlan()
     }
     m_new = false;
     SCode = edited.JZXXH();
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, kPlanTitle);
-    showKey(SCode);
+    m_readBack.afterSave(QStringLiteral("保存成功!"), QStringLiteral("装箱单 %1 ").arg(ui->TxtJZXH->text()),
+                         ui::Icon::Information, kPlanTitle);
+    return true;
+}
+
+bool FrmConTainerNEW::readStored()
+{
+    ui->TxtJZXXH->setText(SCode.trimmed().toUpper());
+    SCode = SCode.trimmed();
+    if (!LoadLoadPlan())
+        return false;
     QString error;
     XReader = LoadContainers(XJobCode, &error);
     if (XReader)

@@ -34,8 +34,9 @@ public:
     Ui::FrmConTainerNEW *form() const { return ui; }
     bool isNewMode() const { return m_new; }
 
-    void LoadLoadPlan();
-    void LoadCargoLinesIntoGrid();
+    // False when the stored plan (its lines) could not be read and shown.
+    bool LoadLoadPlan();
+    bool LoadCargoLinesIntoGrid();
     void ImportMemberCargo();
     void CheckContainerNumber();
     void NewPlan();
@@ -68,16 +69,14 @@ private:
     Ui::FrmConTainerNEW *ui;
     core::RecordMapper m_mapper;
     C_HYCZXJZXMX m_stored; // as loaded or last saved
+    // After a save, the stored plan read back and shown.
+    bool readStored();
+    core::SavedReadBack m_readBack{[this] { return readStored(); }};
     C_HYCZXJZXMX m_now;    // what the controls write into
     bool m_loaded = false;
     bool m_new = false;
     std::vector<CargoLine> m_loadedLines; // as loaded or last saved: what a save is checked against
     bool m_linesEdited = false; // cargo lines changed since the last load or save
-    core::SavedReadBack m_readBack{[this] {
-        if (!m_new)
-            LoadLoadPlan();
-        return true;
-    }};
 };
 
 } // namespace vt::cargo

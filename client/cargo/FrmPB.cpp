@@ -534,13 +534,21 @@ void FrmPB::setDefaultMember()
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item || item->data(0, KindRole).toInt() != MemberKind)
         return;
-    if (!writeAllowed(QStringLiteral("M")))
+    if (!writeAllowed(QStringLiteral("M")) || !m_defaultStored.readyToWrite(kPbTitle))
         return;
     QTreeWidgetItem *node = item->parent();
+    const QString number = consolidationOf(item), member = item->text(0);
     const ConsolidationResult r =
-        SetDefaultMember(consolidationOf(item), item->text(0), node ? node->data(0, DefaultRole).toString() : QString());
+        SetDefaultMember(number, member, node ? node->data(0, DefaultRole).toString() : QString());
     if (!r.ok) {
-        ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
+        // Whether it stands is not known: said alone; stored, the node
+        // shows it once the server tells.
+        const auto adopt = [this, number, member] {
+            if (QTreeWidgetItem *n = consolidationNode(number))
+                showDefaultMember(n, member);
+        };
+        if (!m_defaultStored.outcomeUnknown(QStringLiteral("拼箱“%1”的默认总单").arg(number.trimmed()), adopt, kPbTitle))
+            ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return;
     }
     if (node)

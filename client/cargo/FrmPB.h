@@ -129,6 +129,10 @@ private:
     void followCurrent();
 
     QString m_current;
+    // A default member whose setting's outcome was not known: held until the
+    // server tells; stored, the node shows it (the node is what the next
+    // setting compares with).
+    core::SavedReadBack m_defaultStored{[] { return true; }};
     QString m_gridConsolidation; // whose containers the grid shows
     std::optional<db::Recordset> m_containers; // the last container-grid load
     core::SavedReadBack m_containersStored{[this] {

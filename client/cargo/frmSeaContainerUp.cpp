@@ -129,7 +129,7 @@ void frmSeaContainerUp::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void frmSeaContainerUp::LoadForm()
+bool frmSeaContainerUp::LoadForm()
 {
     edt[0]->setText(mstrID);
     QStringList required;
@@ -137,7 +137,7 @@ void frmSeaContainerUp::LoadForm()
     QString error;
     if (!LoadStuffing(mstrID, required, stored, &error)) {
         ui::showMessage(QStringLiteral("表格加载数据失败!\n") + error, ui::Icon::Warning, ui::programTitle());
-        return;
+        return false;
     }
     for (int i = 0; i < 3; ++i)
         edt[1 + i]->setText(required.value(i));
@@ -173,6 +173,7 @@ void frmSeaContainerUp::LoadForm()
     }
     m_stored = stored;
     ComputeStuffingSums();
+    return true;
 }
 
 std::vector<StuffingRow> frmSeaContainerUp::rows() const
@@ -233,8 +234,8 @@ bool frmSeaContainerUp::Confirm()
         return false;
     }
     // The rows as now stored, another desk's too, and the next save's copies.
-    LoadForm();
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("操作完成"));
+    m_readBack.afterSave(QStringLiteral("保存成功!"), QStringLiteral("工作号 %1 的装箱信息").arg(mstrID.trimmed()),
+                         ui::Icon::Information, QStringLiteral("操作完成"));
     return true;
 }
 

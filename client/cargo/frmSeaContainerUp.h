@@ -31,7 +31,8 @@ public:
     spread::SpreadGrid *grid;
     controls::zvCommand *cmdOK, *cmdExit;
 
-    void LoadForm();
+    // False when the stored stuffing could not be read and shown.
+    bool LoadForm();
     void ComputeStuffingSums();
     // False when the check refused a row or the save failed (message shown).
     bool Confirm();
@@ -48,11 +49,9 @@ private:
     bool mayChangeRows();
     bool m_loaded = false;
     std::vector<StuffingRow> m_stored; // as loaded or last saved: what a save is checked against
+    // After a save, the stored stuffing read back and shown.
+    core::SavedReadBack m_readBack{[this] { return LoadForm(); }};
     QString m_cellBefore; // the text of the cell being edited, as it was
-    core::SavedReadBack m_readBack{[this] {
-        LoadForm();
-        return true;
-    }};
 };
 
 // The window for a job, set as its opener sets it; Open… runs it modally.

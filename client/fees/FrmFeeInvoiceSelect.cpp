@@ -62,13 +62,13 @@ void FrmFeeInvoiceSelect::start()
     Cmd_S_Click();
 }
 
-void FrmFeeInvoiceSelect::Cmd_S_Click()
+bool FrmFeeInvoiceSelect::Cmd_S_Click()
 {
     spread::SpreadGrid *g = m_ui->GRID1;
     g->setMaxRows(0);
     m_listed.clear();
     if (strYWLSH.trimmed().isEmpty())
-        return;
+        return true;
     // The receivable list's own scope, audited fees only, no other fees.
     const FeeListStatement st = JobFeeListStatement(strYWLSH.trimmed(), 0);
     QStringList added;
@@ -82,7 +82,7 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
     grid::ListLoader loader(def);
     if (!loader.load(g, {})) {
         g->setMaxRows(0);
-        return;
+        return false;
     }
     hideColumns(g, added.filter(QStringLiteral("费用单号")));
     for (int r = 1; r <= g->MaxRows(); ++r) {
@@ -90,6 +90,7 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
         if (!feeNo.isEmpty())
             m_listed.insert(feeNo.toCaseFolded(), ShownFeeRow(g, r));
     }
+    return true;
 }
 
 void FrmFeeInvoiceSelect::SelectAll()
@@ -120,8 +121,9 @@ bool FrmFeeInvoiceSelect::Confirm()
 {
     spread::SpreadGrid *g = m_ui->GRID1;
     // Whoever may change the job's receivables may choose their invoices.
-    if (!core::CheckCmdRight(kFeeModule, QStringLiteral("C"), strYWLSH))
+    if (!core::CheckCmdRight(kFeeModule, QStringLiteral("C"), strYWLSH) || !m_stored.readyToWrite(QStringLiteral("提示")))
         return false;
+    const QString saved = QStringLiteral("工作号 %1 的发票费用选择").arg(strYWLSH.trimmed());
     {
         db::Transaction tx(core::Db());
         if (!tx.started()) {
@@ -160,15 +162,18 @@ bool FrmFeeInvoiceSelect::Confirm()
             }
         }
         if (!tx.commit()) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
+            // Whether it stands is not known: said alone, and the list is
+            // read again once the server tells.
+            if (!m_stored.outcomeUnknown(saved, [this] { answer(1); }, QStringLiteral("提示")))
+                ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
             return false;
         }
     }
-    // The list as stored now: a next confirm acts on it.
-    Cmd_S_Click();
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示"));
+    // The list as stored now: a next confirm acts on it. Not read again,
+    // the window stays open to show it.
     answer(1);
-    accept();
+    if (m_stored.afterSave(QStringLiteral("保存成功!"), saved, ui::Icon::Information, QStringLiteral("提示")))
+        accept();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // "费用输入--发票费用选择": which of a job's audited receivable fees go onto
 // invoices, written together when confirmed.
 #include "client/core/OnePress.h"
+#include "client/core/SavedReadBack.h"
 
 #include <QDialog>
 #include <QHash>
@@ -35,8 +36,8 @@ public:
 
     void start();
     // The job's audited receivable fees that are not other fees and that
-    // the user may see.
-    void Cmd_S_Click();
+    // the user may see; false when they could not be read.
+    bool Cmd_S_Click();
     void SelectAll();
     void CancelSelected();
     void InvertSelection();
@@ -50,6 +51,8 @@ private:
     std::unique_ptr<Ui::FrmFeeInvoiceSelect> m_ui;
     // Each fee as listed, by its number (the grid sorts).
     QHash<QString, core::ShownRow> m_listed;
+    // After a confirm, the fees listed again as stored.
+    core::SavedReadBack m_stored{[this] { return Cmd_S_Click(); }};
 };
 
 } // namespace vt::fees

@@ -459,18 +459,26 @@ bool frmFeeEdit::maySaveSide(int direction)
 
 bool frmFeeEdit::SaveGrid(int direction)
 {
-    if (!maySaveSide(direction))
+    if (!maySaveSide(direction) || !m_stored.readyToWrite(kEditInfoTitle))
         return false;
     if (!checkGridRows(direction))
         return false;
     GridFees fees;
     QString failure;
-    if (!gatherGridFees(direction, fees, failure) || !checkGridRights(direction, fees, failure)
-        || !writeGridFees(fees, failure)) {
+    if (!gatherGridFees(direction, fees, failure) || !checkGridRights(direction, fees, failure)) {
         tellGridSaveFailed(direction, failure);
         return false;
     }
-    tellGridSaved(direction);
+    m_savedSide = direction;
+    const QString saved = direction == 0 ? QStringLiteral("应收费用") : QStringLiteral("应付费用");
+    if (!writeGridFees(fees, failure)) {
+        // Whether the commit stands is not known: said alone, and the list
+        // is read back once the server tells.
+        if (!m_stored.outcomeUnknown(saved, [this, direction] { m_edited[direction] = false; }, kEditInfoTitle))
+            tellGridSaveFailed(direction, failure);
+        return false;
+    }
+    tellGridSaved(direction, saved);
     return true;
 }
 
@@ -634,19 +642,24 @@ void frmFeeEdit::tellGridSaveFailed(int direction, const QString &failure)
         ui::showMessage(QStringLiteral("失败保存\n") + failure, ui::Icon::Critical, QStringLiteral("提示"));
 }
 
-void frmFeeEdit::tellGridSaved(int direction)
+void frmFeeEdit::tellGridSaved(int direction, const QString &saved)
 {
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, kEditInfoTitle);
     m_edited[direction] = false;
     // The other list's typed rows stay: only this list is read again.
+    m_stored.afterSave(QStringLiteral("保存成功!"), saved, ui::Icon::Information, kEditInfoTitle);
+}
+
+bool frmFeeEdit::readSide(int direction)
+{
     spread::SpreadGrid *g = gridOf(direction);
-    readInOneSnapshot([this, direction, g] {
-        CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), g);
-        loadFeeCopies(direction);
+    bool read = false;
+    readInOneSnapshot([this, direction, g, &read] {
+        read = CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), g) && loadFeeCopies(direction);
     });
     MarkOtherFeeRows(g);
     prepareGrid(direction);
     ShowProfitSummary();
+    return read;
 }
 
 bool frmFeeEdit::hasUnsavedChanges() const { return isVisible() && (m_edited[0] || m_edited[1]); }

@@ -2,6 +2,7 @@
 // "费用管理" with typing: the finance fee window whose two fee lists take
 // new and changed fees straight in the grid, saved per list, and which
 // loads any job by its number.
+#include "client/core/SavedReadBack.h"
 #include "client/core/UnsavedWork.h"
 #include "client/fees/frmFee.h"
 
@@ -78,11 +79,18 @@ private:
     bool maySaveEdits();
     bool writeGridFees(const GridFees &fees, QString &failure);
     void tellGridSaveFailed(int direction, const QString &failure);
-    void tellGridSaved(int direction);
+    void tellGridSaved(int direction, const QString &saved);
+
+    // One list read again as stored, the other's typed rows kept; false
+    // when it could not be read.
+    bool readSide(int direction);
 
     std::vector<bus_expense> m_loadedFees[2];
     bool m_edited[2] = {false, false};
     bool m_leaveAnswered = false;
+    // After a save, the list it wrote read back as stored.
+    int m_savedSide = 0;
+    core::SavedReadBack m_stored{[this] { return readSide(m_savedSide); }};
 };
 
 // The combined window of the main list's active job (or of none), modeless.

@@ -342,8 +342,18 @@ bool FrmConsign::SaveJob()
         }
         return false;
     }
-    if (!db.commit())
+    if (!db.commit()) {
+        // Whether the job stands is not known: said alone; stored, the job
+        // is read back whole once the server tells, a new one no longer new.
+        if (m_stored.outcomeUnknown(QStringLiteral("工作号 %1").arg(job),
+                                    [this, job] {
+                                        m_savedJob = job;
+                                        IsNew = false;
+                                    },
+                                    QStringLiteral("提示信息")))
+            return false;
         return failed(db.lastError().message);
+    }
     if (m_flavour == JobFlavour::Consign && billsCopied) {
         m_billBase = m_pendingBillBase;
         m_loadedBills = m_pendingBills;

@@ -366,7 +366,7 @@ bool frmSize::mayChangeLines() const
 
 bool frmSize::SaveSizes()
 {
-    if (!mayChangeLines() || !m_stored.readyToWrite())
+    if (!mayChangeLines() || !m_stored.readyToWrite(kSizeTitle))
         return false;
     const QString job = txtYWLSH.trimmed();
     bool ok = false;
@@ -377,7 +377,9 @@ bool frmSize::SaveSizes()
     else
         return false;
     if (ok)
-        ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, kSizeTitle);
+        m_stored.afterSave(QStringLiteral("保存成功!"),
+                           (isAir() ? QStringLiteral("工作号 %1 的尺寸") : QStringLiteral("工作号 %1 的箱型箱量")).arg(job),
+                           ui::Icon::Information, kSizeTitle);
     return ok;
 }
 
@@ -470,7 +472,7 @@ bool frmSize::saveDimensionLines()
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kSizeTitle);
         return false;
     }
-    return CmdLoad_A_CMZ(job, Grid2);
+    return true;
 }
 
 bool frmSize::saveContainerLines()
@@ -558,7 +560,7 @@ bool frmSize::saveContainerLines()
         ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
         return false;
     }
-    return LoadContainerLines();
+    return true;
 }
 
 std::unique_ptr<frmSize> MakeSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText)

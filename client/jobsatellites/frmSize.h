@@ -1,11 +1,10 @@
 #pragma once
 // The cargo dimension lines of an air job or the container counts of a sea
 // job. The opener sets txtYWLSH and CboYWLX and shows it modally.
-#include "client/core/SavedReadBack.h"
-
 #include <QDialog>
 #include <QStringList>
 
+#include "client/core/SavedReadBack.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRecords.h"
 
@@ -81,9 +80,9 @@ private:
     // The lines as loaded or last saved: what a save is checked against.
     std::vector<jobs::A_CMZ> m_loadedSizes;
     std::vector<Tb_Sea_Ywlsh_Container_Info> m_loadedCounts;
+    // After a save, the job's stored lines read back and shown.
     core::SavedReadBack m_stored{[this] {
-        LoadForm();
-        return true;
+        return isAir() ? CmdLoad_A_CMZ(txtYWLSH.trimmed(), Grid2) : LoadContainerLines();
     }};
 };
 

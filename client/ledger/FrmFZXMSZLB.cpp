@@ -506,23 +506,11 @@ void FrmZJYSZ::Browse()
         m_path->setText(chosen);
 }
 
-bool FrmZJYSZ::readStored()
-{
-    F_BBPath stored;
-    if (!stored.Read()) {
-        bbCritical(stored.lastError().message);
-        return false;
-    }
-    m_row = stored;
-    m_mapper.fillControls();
-    return true;
-}
-
 bool FrmZJYSZ::Confirm()
 {
     if (m_path->text().isEmpty())
         return false;
-    if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")) || !m_stored.readyToWrite())
+    if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")) || !m_pathStored.readyToWrite())
         return false;
     // A confirmation of the path as read writes nothing; the box shows the
     // path as stored now.
@@ -540,8 +528,22 @@ bool FrmZJYSZ::Confirm()
         bbCritical(why);
         return false;
     }
-    // The stored row, read by its key, is the copy and what the box shows.
+    // The row as written is the next save's copy; the stored row, read by
+    // its key, is then the copy and what the box shows.
     m_row = row;
+    m_mapper.markClean();
+    m_pathStored.afterWrite(QStringLiteral("模板路径"));
+    return true;
+}
+
+bool FrmZJYSZ::readStored()
+{
+    F_BBPath stored;
+    if (!stored.Read()) {
+        bbCritical(stored.lastError().message);
+        return false;
+    }
+    m_row = stored;
     m_mapper.fillControls();
     m_mapper.markClean();
     return true;

@@ -123,9 +123,9 @@ private:
     QLineEdit *m_path;
     F_BBPath m_row; // as read, then as last stored
     core::RecordMapper m_mapper;
-    // The path read again as stored: the copy and what the box shows.
+    // After a save, the stored path read back and shown.
     bool readStored();
-    core::SavedReadBack m_stored{[this] { return readStored(); }};
+    core::SavedReadBack m_pathStored{[this] { return readStored(); }};
 };
 
 } // namespace vt::ledger

@@ -265,14 +265,9 @@ bool F_BBPath::Store(const QString &path, const F_BBPath &loaded)
         keepRefusalOf(next);
         return false;
     }
-    // The row as stored now, read by its key.
-    F_BBPath stored;
-    const auto now = stored.Read();
-    if (!now) {
-        setError(stored.lastError().code, stored.lastError().message);
-        return false;
-    }
-    *this = stored;
+    // Written: this is the row as written, whatever a read after it meets
+    // (the window reads the stored row back itself).
+    *this = next;
     clearError();
     return true;
 }

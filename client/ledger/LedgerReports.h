@@ -101,7 +101,7 @@ public:
     // copy of no stored row: there was none): the row is locked and must
     // still hold the loaded path, else nothing is written (kChangedElsewhere,
     // or kDeletedElsewhere for a row deleted since; a row another desk
-    // added since, kKeyExists). This object becomes the row as stored.
+    // added since, kKeyExists). This object becomes the row as written.
     bool Store(const QString &path, const F_BBPath &loaded);
 };
 

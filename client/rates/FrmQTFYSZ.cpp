@@ -103,7 +103,6 @@ void FrmQTFYSZ::setupGrid()
 
 bool FrmQTFYSZ::Data_Load()
 {
-    m_summarySaved = false;
     m_canWrite = SYX == 0 ? core::HasCmdRight(kQuotationModule, QStringLiteral("N"))
                           : core::HasCmdRight(kRateModule, QStringLiteral("N"));
     Cmd1->setEnabled(m_canWrite);
@@ -206,6 +205,7 @@ bool FrmQTFYSZ::Save()
         core::ShowNoRight();
         return false;
     }
+    // A save stored but not shown is read back before anything more is written.
     if (!m_stored.readyToWrite())
         return false;
     if (SYX == 0)
@@ -218,17 +218,19 @@ bool FrmQTFYSZ::Save()
             qtfyError(QStringLiteral("其它费用未保存：") + out.error.message);
         return false;
     }
+    // The list as stored now is the base of the next save.
+    const QString saved = SYX != 0 ? QStringLiteral("默认其它费用") : QStringLiteral("报价单 %1 的其它费用").arg(listKey());
     if (SYX != 0) {
-        ui::showMessage(QStringLiteral("保存成功，请继续……"), ui::Icon::Information, ui::programTitle());
-        Data_Load();
+        m_stored.afterSave(QStringLiteral("保存成功，请继续……"), saved, ui::Icon::Information, ui::programTitle());
         return true;
     }
-    // The list as stored now, read by the quotation's number: the base of
-    // the next save.
-    Data_Load();
+    // The quotation's summary is stored with the list: its editor shows it
+    // however this window is closed.
     core::editPicked().text = out.summary;
     m_summarySaved = true;
-    accept();
+    // Closed once its list is read back; otherwise it stays to show it.
+    if (m_stored.afterWrite(saved))
+        accept();
     return true;
 }
 

@@ -60,6 +60,7 @@ private:
     // The quotation was live when the list was read.
     bool m_shownLive = false;
     bool m_summarySaved = false;
+    // After a save, the stored list read back and shown.
     core::SavedReadBack m_stored{[this] { return Data_Load(); }};
 };
 

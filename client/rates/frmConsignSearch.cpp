@@ -240,17 +240,21 @@ std::vector<JobToLink> frmConsignSearch::tickedRows() const
 
 bool frmConsignSearch::cmdSave()
 {
-    if (stlBJBH.trimmed().isEmpty())
+    if (stlBJBH.trimmed().isEmpty() || !m_stored.readyToWrite(QStringLiteral("提示")))
         return false;
+    const QString saved = QStringLiteral("报价单 %1 的关联工作号").arg(stlBJBH.trimmed());
     const WorkOutcome o = LinkJobsToQuotation(stlBJBH, tickedRows());
     if (!o.ok) {
-        ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, QStringLiteral("提示"));
+        // Whether it stands is not known: said alone, and the jobs are
+        // listed again once the server tells.
+        if (!m_stored.outcomeUnknown(saved, {}, QStringLiteral("提示")))
+            ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
-    // The jobs listed again as now stored: what a next link is checked against.
-    ListAirExportJobs(m_leftOutState);
-    ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, QStringLiteral("提示"));
-    accept();
+    // The jobs listed again as now stored: what a next link is checked
+    // against. Not listed again, the window stays open to show them.
+    if (m_stored.afterSave(QStringLiteral("保存完成"), saved, ui::Icon::Information, QStringLiteral("提示")))
+        accept();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "工作号选择": lists the live air-export jobs with the columns of the main
 // job list's layout; the ticked ones are linked to an air quotation.
+#include "client/core/SavedReadBack.h"
 #include "client/rates/QuotationWork.h"
 
 #include <QDialog>
@@ -54,6 +55,8 @@ protected:
 
 private:
     bool m_leftOutState = true; // how the jobs were last listed
+    // After a save, the jobs listed again as stored.
+    core::SavedReadBack m_stored{[this] { return ListAirExportJobs(m_leftOutState); }};
 };
 
 } // namespace vt::rates

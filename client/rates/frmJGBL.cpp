@@ -129,9 +129,7 @@ bool frmJGBL::Data_Load()
 
 bool frmJGBL::Save()
 {
-    if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")))
-        return false;
-    if (!m_readBack.readyToWrite(ui::kDefaultTitle))
+    if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")) || !m_stored.readyToWrite())
         return false;
     // Every cell is checked before anything is written; a grade whose
     // cells show what was loaded is not written.
@@ -201,12 +199,14 @@ bool frmJGBL::Save()
         }
     }
     if (!tx.commit()) {
-        if (!m_readBack.outcomeUnknown(QStringLiteral("价格比例")))
+        // Whether it stands is not known: said alone, and both grids are
+        // read back once the server tells.
+        if (!m_stored.outcomeUnknown(QStringLiteral("授权价比例")))
             jgblError(core::Db().lastError().message);
         return false;
     }
     // The saved values are what the next save compares against.
-    m_readBack.afterSave(QStringLiteral("保存成功！"), QStringLiteral("价格比例"));
+    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("授权价比例"));
     return true;
 }
 

@@ -37,8 +37,8 @@ private:
     void setupGrid(spread::SpreadGrid *g, const QStringList &captions);
     core::RecordCollection<E_SQJLR> m_salesGrades;   // as read
     core::RecordCollection<E_BJLR> m_customerGrades; // as read
-    // A save ends reading both grids back.
-    core::SavedReadBack m_readBack{[this] { return Data_Load(); }};
+    // After a save, both grids read back as stored.
+    core::SavedReadBack m_stored{[this] { return Data_Load(); }};
 };
 
 } // namespace vt::rates

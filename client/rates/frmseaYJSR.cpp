@@ -635,15 +635,22 @@ bool frmseaYJSR::Save()
     }
     if (afterSave)
         afterSave();
-    if (out.result == SeaSaveResult::Saved)
-        ui::showMessage(kSaved, ui::Icon::Information, ui::kDefaultTitle);
-    else
-        seaWarn(QStringLiteral("系统提示:系统部分数据保存成功，请继续……"));
-    // The window goes on with the last rate written, shown alone, so that a
-    // further save changes that rate only.
+    // The window goes on with the last rate written, read back and shown
+    // alone, so that a further save changes that rate only.
     if (!out.numbers.isEmpty()) {
-        ShowRate(out.numbers.last());
+        m_savedNumber = out.numbers.last();
+        const QString saved = QStringLiteral("运价 %1 ").arg(m_savedNumber.trimmed());
+        if (out.result == SeaSaveResult::Saved) {
+            m_stored.afterSave(kSaved, saved, ui::Icon::Information, ui::kDefaultTitle);
+        } else {
+            seaWarn(QStringLiteral("系统提示:系统部分数据保存成功，请继续……"));
+            m_stored.afterWrite(saved);
+        }
     } else {
+        if (out.result == SeaSaveResult::Saved)
+            ui::showMessage(kSaved, ui::Icon::Information, ui::kDefaultTitle);
+        else
+            seaWarn(QStringLiteral("系统提示:系统部分数据保存成功，请继续……"));
         markClean();
     }
     ui->txtCGS->setFocus();

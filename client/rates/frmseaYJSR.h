@@ -113,7 +113,9 @@ private:
     bool m_filling = false;
     // The rate before 新增: the new entry keeps its boxes, not its number.
     core::RecordState m_state;
-    core::SavedReadBack m_stored{[this] { return mBH.trimmed().isEmpty() || ShowRate(mBH); }};
+    // After a save, the last rate it wrote read back and shown alone.
+    QString m_savedNumber;
+    core::SavedReadBack m_stored{[this] { return ShowRate(m_savedNumber); }};
 };
 
 } // namespace vt::rates

@@ -105,7 +105,7 @@ void FrmTaskGait::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void FrmTaskGait::LoadForm()
+bool FrmTaskGait::LoadForm()
 {
     m_loaded = true;
     setWindowTitle(core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("CNAME"), SBustID)
@@ -131,7 +131,7 @@ void FrmTaskGait::LoadForm()
                                   {business()});
     if (!steps) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kGaitTitle);
-        return;
+        return false;
     }
     for (; !steps->eof(); steps->moveNext()) {
         CboYWMCDM->addItem(steps->text(QStringLiteral("cname")));
@@ -139,14 +139,14 @@ void FrmTaskGait::LoadForm()
     }
     CboYWMCDM->setCurrentIndex(-1);
     if (IsNew)
-        return;
+        return true;
     auto rs = core::Db().query(QStringLiteral("SELECT * FROM a_kyywczlc WHERE code = ?"), {SCode});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
-        return;
+        return false;
     }
     if (rs->eof())
-        return;
+        return true;
     // The row the edit is saved against, as the boxes show it.
     m_row = grid::A_KYYWCZLC();
     m_row.Db2Obj(*rs);
@@ -159,6 +159,7 @@ void FrmTaskGait::LoadForm()
     selectByCode(CboCZJGDM, m_resultCodes, rs->text(QStringLiteral("czjgdm")));
     TxtQKSM->setText(rs->text(QStringLiteral("qksm")));
     m_shown = shownNow();
+    return true;
 }
 
 FrmTaskGait::Shown FrmTaskGait::shownNow() const
@@ -224,9 +225,6 @@ bool FrmTaskGait::saveEdits(QString &why)
         }
         return false;
     }
-    // The step as now stored, read by its code: the next save is checked
-    // against it, another desk's values included, and the boxes show it.
-    LoadForm();
     return true;
 }
 
@@ -267,6 +265,9 @@ void FrmTaskGait::StepClick()
 
 bool FrmTaskGait::Confirm()
 {
+    // A step stored but not shown is read back before anything more is written.
+    if (!m_stored.readyToWrite(kGaitTitle))
+        return false;
     const int s = CboYWMCDM->currentIndex();
     const int r = CboCZJGDM->currentIndex();
     if (s < 0 || r < 0 || s >= m_stepCodes.size() || r >= m_resultCodes.size())
@@ -301,7 +302,10 @@ bool FrmTaskGait::Confirm()
     } else {
         QString why;
         if (!saveEdits(why)) {
-            ui::showMessage(QStringLiteral("保存失败！") + why, ui::Icon::Warning, kGaitTitle);
+            // Whether the commit stands is not known: said alone, and the
+            // step is read back once the server tells.
+            if (!m_stored.outcomeUnknown(QStringLiteral("操作记录"), {}, kGaitTitle))
+                ui::showMessage(QStringLiteral("保存失败！") + why, ui::Icon::Warning, kGaitTitle);
             return false;
         }
         ok = true;
@@ -311,12 +315,16 @@ bool FrmTaskGait::Confirm()
         return false;
     }
     // A new step's boxes are made ready for the next; an edited step's
-    // show it as stored.
+    // show it as stored, read by its code: the next save is checked against
+    // it, another desk's values included. Not read back, the window stays
+    // open to show it.
+    Tag = QStringLiteral("1");
     if (IsNew) {
         DTPCZRQ->setDateTime(core::GetNow());
         TxtQKSM->clear();
+    } else if (!m_stored.afterWrite(QStringLiteral("操作记录"), kGaitTitle)) {
+        return true;
     }
-    Tag = QStringLiteral("1");
     accept();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One step of a job's operation flow: the step, its result, who, when and a
 // note. The opener sets the public fields, shows it modally and reads Tag.
+#include "client/core/SavedReadBack.h"
 #include "client/grid/JobProgressRecord.h"
 
 #include <QDateTime>
@@ -30,7 +31,8 @@ public:
     QString Tag;
 
     // Fills the window from the public fields; runs when it is first shown.
-    void LoadForm();
+    // False when what it shows could not be read.
+    bool LoadForm();
     void StepClick();
     bool Confirm();
 
@@ -67,6 +69,8 @@ private:
     QStringList m_resultCodes;
     grid::A_KYYWCZLC m_row;
     Shown m_shown;
+    // After a save of an edited step, the step read back as stored.
+    core::SavedReadBack m_stored{[this] { return LoadForm(); }};
 };
 
 // The step window for a new row (code empty) or to edit one, set as its

@@ -1135,7 +1135,8 @@ bool Connection::commit()
             if (!e.scope->parent)
                 unresolved->scopes.push_back(e.scope);
         endScopes(TxScope::Unknown);
-        m_written.clear();
+        // Told once the server says the work stands.
+        unresolved->written = std::exchange(m_written, {});
         m_unresolved = std::move(unresolved);
         return false;
     }
@@ -1215,6 +1216,12 @@ TxScope::State Connection::resolveCommit()
     settled->state = state == TxScope::Committed ? TxScope::Committed : TxScope::RolledBack;
     for (const auto &scope : settled->scopes)
         scope->state = settled->state;
+    // Its rows are this desk's own work now, as after a commit answered.
+    std::vector<WrittenRow> written;
+    for (auto &[scope, row] : std::exchange(settled->written, {}))
+        if (settled->state == TxScope::Committed && scope->outcome() == TxScope::Committed)
+            written.push_back(std::move(row));
+    tellCommitted(std::move(written));
     return settled->state;
 }
 

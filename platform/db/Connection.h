@@ -57,12 +57,26 @@ struct TxScope {
     }
 };
 
+// A row a transaction of this connection wrote, as the writer names it:
+// its table, its key (empty: rows of the table the writer did not name
+// one by one) and the columns written (empty: every column, a row added or
+// removed). writer: the object that wrote it, for listeners that hold it.
+struct WrittenRow {
+    QString table;
+    QStringList keyColumns, keyValues;
+    QStringList columns;
+    const void *writer = nullptr;
+};
+
 // A commit whose answer was lost while the server was away: until the
 // server is asked again (the transaction's id), no one knows whether its
 // work is stored. Its scopes stay Unknown until then.
 struct UnresolvedCommit {
     QString xid, backendPid;
     std::vector<std::shared_ptr<TxScope>> scopes;
+    // The rows its work wrote, each with the scope it was written in: told
+    // to the commit listeners once the server says it committed.
+    std::vector<std::pair<std::shared_ptr<const TxScope>, WrittenRow>> written;
     // Unknown until asked; then Committed or RolledBack.
     TxScope::State state = TxScope::Unknown;
     // The server answered but keeps no trace of it (too old): taken as not
@@ -77,17 +91,6 @@ struct DbError {
     bool isError() const { return !message.isEmpty() || !code.isEmpty(); }
     // The link dropped under a commit and whether it stands is not known.
     bool outcomeUnknown() const { return code == QLatin1String("08007"); }
-};
-
-// A row a transaction of this connection wrote, as the writer names it:
-// its table, its key (empty: rows of the table the writer did not name
-// one by one) and the columns written (empty: every column, a row added or
-// removed). writer: the object that wrote it, for listeners that hold it.
-struct WrittenRow {
-    QString table;
-    QStringList keyColumns, keyValues;
-    QStringList columns;
-    const void *writer = nullptr;
 };
 
 class Connection {
@@ -154,7 +157,8 @@ public:
     }
     // A row written by the statement that just ran: told to the listeners
     // once the server confirmed the commit that holds it (at once outside a
-    // transaction); work rolled back, or whose commit is unknown, is not told.
+    // transaction), or said so when asked after a lost answer; work rolled
+    // back, or whose commit is still unknown, is not told.
     void noteWritten(WrittenRow row);
     // Listeners told, after each commit the server confirmed, which rows it
     // wrote (not called for a commit that wrote none). A listener may read;

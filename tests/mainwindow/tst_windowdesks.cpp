@@ -4267,47 +4267,6 @@ bool saysFailedOrRetry(const QString &t)
     return isRefusal(t);
 }
 
-// Rows whose window does not yet hold what it stored once the link was lost
-// past its save, by case: the first check (stored once, one true box, the
-// later saves stand) and the second (an untouched save writes nothing).
-const char *const kAfterCutNotShown = "after a read-back that failed past its stored save the window keeps "
-                                        "no mark of it: its next untouched save writes its boxes again (the same values)";
-const char *const kUnknownCopyKept = "after a commit whose answer was lost the window keeps its copy from "
-                                       "before the save: its next untouched save writes the same values again";
-const char *const kUnknownRefused = "after a commit whose answer was lost the window still compares against its "
-                                      "copy from before the save: its next save is refused as another user's change";
-const char *const kFailureAfterSuccess = "a read that fails after its success box (or one the first check finds "
-                                          "before it) is still shown as the server-away box beside it: not yet "
-                                          "traced which work the window begins after its commit";
-const std::vector<std::pair<QString, const char *>> kCutStillWrong = {
-    {QStringLiteral("combined fee grid: link cut after the commit"), kFailureAfterSuccess},
-    {QStringLiteral("combined fee grid: commit's answer lost"), kFailureAfterSuccess},
-    {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("consolidation: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save the step is no "
-                                                                "longer the window's current one: its next save stores nothing and says nothing"},
-};
-const std::vector<std::pair<QString, const char *>> kCutRewrites = {
-    {QStringLiteral("job window: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("invoice fee choice: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job picker links: commit's answer lost"), kUnknownRefused},
-    {QStringLiteral("job flow step: link cut after the commit"), "after a read-back that failed past its stored save "
-                                                                "the step is no longer the window's current one: its "
-                                                                "next save with a change writes nothing"},
-    {QStringLiteral("user editor: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("role editor: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("departments: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("sea rate entry: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("air quotation other charges: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("default other charges: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("report template path: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job dimensions: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job container counts: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job stuffing: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("load plan: link cut after the commit"), kAfterCutNotShown},
-    {QStringLiteral("job flow step: commit's answer lost"), kUnknownCopyKept},
 };
 
 class TstWindowDesks : public QObject {
@@ -5136,6 +5095,16 @@ private slots:
                 PressTrace t;
                 const QString before = w.versions();
                 const int seen = m_cutter->commitsSeen();
+                // The save's own commit is the last that wrote: a read the
+                // window runs in a transaction of its own after it commits
+                // too, and its answer is no answer to the save.
+                int lastWriting = 0;
+                const db::Connection *through = m_through.get();
+                const int listener = db::Connection::addCommitListener(
+                    [&](db::Connection &c, const std::vector<db::WrittenRow> &) {
+                        if (&c == through)
+                            lastWriting = m_cutter->commitsSeen() - seen;
+                    });
                 onDesk([&] {
                     type();
                     rec.clear();
@@ -5143,8 +5112,9 @@ private slots:
                         m_cutter->cutAfterCommit(commits, answerLost);
                     w.save(*a);
                 });
+                db::Connection::removeCommitListener(listener);
                 if (trace->empty() && !cut)
-                    commits = m_cutter->commitsSeen() - seen;
+                    commits = lastWriting > 0 ? lastWriting : m_cutter->commitsSeen() - seen;
                 if (cutNow)
                     m_cutter->startServer();
                 t.boxes = told(rec);
@@ -5208,17 +5178,10 @@ private slots:
         for (size_t i = 1; i < cut.size(); ++i)
             if (saysFailedOrRetry(cut[i].boxes.join(u'+')))
                 wrong << QStringLiteral("press %1 refused or failed").arg(i + 1);
-        const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        for (const auto &[row, why] : kCutStillWrong)
-            if (row == tag)
-                QEXPECT_FAIL("", why, Continue);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; ")) + where));
         // The window knows what it stored: its untouched save writes nothing,
         // as uncut (a window that wrote again would write over another
         // desk's change made meanwhile).
-        for (const auto &[row, why] : kCutRewrites)
-            if (row == tag)
-                QEXPECT_FAIL("", why, Continue);
         QVERIFY2(rewrote.isEmpty(), qPrintable(rewrote.join(QStringLiteral("; ")) + where));
     }
 

@@ -877,15 +877,26 @@ private slots:
 
     // The commit's answer lost and the server gone with it: the clerk is
     // told the outcome is unknown and what to check, never to do it again;
-    // the server back, the work is found stored.
+    // the server back, the work is found stored. Once the server says so,
+    // the work is saved as after an answered commit: its scope committed,
+    // its rows told to the listeners (the desk's own work), once.
     void lostCommitWithServerAwayIsUnknown()
     {
         test::ReplyCutter cutter;
         QVERIFY(cutter.ok());
         db::Connection via;
         QVERIFY(via.open(cutter.through(c.params())));
+        QStringList told;
+        const int listener = db::Connection::addCommitListener([&](db::Connection &on, const std::vector<db::WrittenRow> &rows) {
+            if (&on == &via)
+                for (const db::WrittenRow &r : rows)
+                    told << r.table + u':' + r.keyValues.join(u',');
+        });
+        const auto stopListening = qScopeGuard([listener] { db::Connection::removeCommitListener(listener); });
         QVERIFY(via.begin());
+        const std::shared_ptr<const db::TxScope> scope = via.currentScope();
         QVERIFY(via.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("unknown")}));
+        via.noteWritten({QStringLiteral("t"), {QStringLiteral("code")}, {QStringLiteral("unknown")}, {}, nullptr});
         // Next go the transaction's id, then COMMIT.
         cutter.cutAnswer(2, true);
         QVERIFY(!via.commit());
@@ -893,8 +904,15 @@ private slots:
         QCOMPARE(via.lastError().code, QStringLiteral("08007"));
         QVERIFY2(via.lastError().message.contains(QStringLiteral("是否已保存")), qPrintable(via.lastError().message));
         QVERIFY2(!via.lastError().message.contains(QStringLiteral("请重试")), qPrintable(via.lastError().message));
+        QCOMPARE(scope->outcome(), db::TxScope::Unknown);
+        QCOMPARE(told, QStringList());
         cutter.startServer();
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = 'unknown'")).toInt(), 1);
+        QCOMPARE(via.resolveCommit(), db::TxScope::Committed);
+        QCOMPARE(scope->outcome(), db::TxScope::Committed);
+        QCOMPARE(told, QStringList({QStringLiteral("t:unknown")}));
+        QCOMPARE(via.resolveCommit(), db::TxScope::Committed);
+        QCOMPARE(told.size(), 1);
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
