@@ -4267,8 +4267,6 @@ bool saysFailedOrRetry(const QString &t)
     return isRefusal(t);
 }
 
-};
-
 class TstWindowDesks : public QObject {
     Q_OBJECT
 
