@@ -261,6 +261,9 @@ bool FrmCreateDep::SaveDepartment()
     } else {
         ok = department.Change(code, values);
     }
+    // Read back by this code once stored, also when the commit's answer
+    // was lost and the server later says it stands.
+    m_savedCode = code;
     if (!ok) {
         const db::DbError &e = department.lastError();
         showDataError(e.code == QLatin1String("23505") ? QStringLiteral("部门编码已存在，请重新新增！") : e.message);
@@ -268,7 +271,6 @@ bool FrmCreateDep::SaveDepartment()
     }
     // The next save starts from the stored row, shown.
     NewMode = false;
-    m_savedCode = code;
     m_stored.afterSave(drawnTaken.isEmpty()
                            ? QStringLiteral("系统保存成功！")
                            : QStringLiteral("系统保存成功！\n部门编码 %1 已被其他用户使用，本部门的编码为 %2。").arg(drawnTaken, code),

@@ -159,6 +159,24 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
             Record stored(*r);
             if (!stored.ReadStored())
                 continue; // gone or unread: the window's next save says so
+            // A changed column this mapper shows in no box is shown elsewhere
+            // (a grid, a copy of the window's own) or not at all: taken into
+            // the record alone, the window's stale copy of it would be saved
+            // as a change. Such a record stays as loaded.
+            const auto shownHere = [this, r](int c) {
+                return std::any_of(m_maps.begin(), m_maps.end(),
+                                   [r, c](const Mapping &m) { return m.record == r && m.column == c; });
+            };
+            bool shownWhole = true;
+            for (int c = 0; c < int(r->table().columns.size()) && shownWhole; ++c) {
+                const auto &col = r->table().columns[size_t(c)];
+                if (col.has(Identity) || col.has(NotWritten) || col.has(NotLoaded) || col.has(SaveStamp))
+                    continue;
+                if (r->value(c) != stored.value(c) && !shownHere(c))
+                    shownWhole = false;
+            }
+            if (!shownWhole)
+                continue;
             // What the window set in the record and has not saved stays.
             std::vector<std::pair<int, QString>> unsaved;
             for (int c = 0; c < int(r->table().columns.size()); ++c)

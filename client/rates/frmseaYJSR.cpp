@@ -599,6 +599,9 @@ bool frmseaYJSR::Save()
 {
     if (!core::CheckCmdRight(kSeaRateModule, kSeaWriteRight) || !m_stored.readyToWrite())
         return false;
+    // The rate read back should the commit's answer be lost and the server
+    // later say it stands.
+    m_savedNumber = mBH;
     if (!m_mapper.writeBack()) {
         seaError(QStringLiteral("数据分解错误！"));
         return false;

@@ -115,7 +115,7 @@ private:
     core::RecordState m_state;
     // After a save, the last rate it wrote read back and shown alone.
     QString m_savedNumber;
-    core::SavedReadBack m_stored{[this] { return ShowRate(m_savedNumber); }};
+    core::SavedReadBack m_stored{[this] { return m_savedNumber.trimmed().isEmpty() || ShowRate(m_savedNumber); }};
 };
 
 } // namespace vt::rates

@@ -1,6 +1,7 @@
 // The voucher window: line checks before a save, the drawn number, a save
 // that is whole or nothing, cleared and deleted lines, audit and void, a
 // closed period, totals in capitals and the account look-up.
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/ledger/VoucherStore.h"
 #include "client/ledger/FrmKMHZB.h"
@@ -358,7 +359,7 @@ private slots:
         frmPZ other;
         other.mPZBH = number;
         other.Data_Load();
-        QVERIFY(w.Audit());
+        QVERIFY(test::atSecondDesk([&] { return w.Audit(); }));
         rec.clear();
         QVERIFY(!other.Void());
         QCOMPARE(rec.lastText(), QStringLiteral("该凭证的状态已经被他人改变，请重新打开该凭证！"));
@@ -384,6 +385,7 @@ private slots:
         stale.mPZBH = number;
         stale.Data_Load();
         {
+            const test::AtSecondDesk at;
             frmPZ other;
             other.mPZBH = number;
             other.Data_Load();

@@ -5,6 +5,7 @@
 // client's code (every print that reads its document first), and every
 // other print hand-off in the code names why its document has no void, so
 // a print added later is covered.
+#include "tests/support/OtherDesk.h"
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -373,7 +374,7 @@ void TestStalePrints::voidedElsewhere()
     grid::EndPrintDesignerStart();
 
     // Voided at another desk: said once, in the window's words, not printed.
-    QVERIFY(window->voidElsewhere());
+    QVERIFY(test::atSecondDesk(window->voidElsewhere));
     m_started = 0;
     window->print(w.get());
     // A document whose void deletes it is gone: it may as well have been deleted.
