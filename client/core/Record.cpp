@@ -40,6 +40,15 @@ private:
     const Record *m_was;
 };
 
+// The value a filter gives a column; empty when none names it.
+QString filterValue(const Record::ColumnValues &filters, const QString &column)
+{
+    for (const auto &[name, value] : filters)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
 // The key values of the filters when they name the whole key and nothing
 // else; empty otherwise.
 QStringList keyOfFilters(const TableDef &def, const Record::ColumnValues &filters)
@@ -1886,12 +1895,7 @@ bool Record::UpdateWhere(const ColumnValues &values, const ColumnValues &filters
     for (const auto &v : values)
         names << v.first;
     NoteRowWritten(*m_def, keyOfFilters(*m_def, filters), names, this);
-    NoteLineWritten(*m_def, [&filters](const QString &column) {
-        for (const auto &[name, value] : filters)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return value;
-        return QString();
-    }, this);
+    NoteLineWritten(*m_def, [&filters](const QString &column) { return filterValue(filters, column); }, this);
     return true;
 }
 
@@ -1926,12 +1930,7 @@ bool Record::DeleteWhere(const ColumnValues &filters, int *affected)
     if (!Db().execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, where), params, affected))
         return failWithDbError();
     NoteRowWritten(*m_def, keyOfFilters(*m_def, filters), {}, this);
-    NoteLineWritten(*m_def, [&filters](const QString &column) {
-        for (const auto &[name, value] : filters)
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                return value;
-        return QString();
-    }, this);
+    NoteLineWritten(*m_def, [&filters](const QString &column) { return filterValue(filters, column); }, this);
     return true;
 }
 

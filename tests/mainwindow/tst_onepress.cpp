@@ -1238,8 +1238,7 @@ const QHash<QString, QString> kCutElsewhere = {
 class TstOnePress : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ReplyCutter> m_cutter;
-    std::unique_ptr<db::Connection> m_through;
+    test::CutDesk m_cut;
 
     static void listed(QWidget *w)
     {
@@ -2944,19 +2943,10 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, answerLost);
         const CutCommand cc = cutCommands().value(command);
-        if (!m_cutter) {
-            m_cutter = std::make_unique<test::ReplyCutter>();
-            QVERIFY(m_cutter->ok());
-            m_through = std::make_unique<db::Connection>();
-            QVERIFY(m_through->open(m_cutter->through(core::Db().params())));
-        }
+        QVERIFY(m_cut.ready());
         // The window runs on the desk's link through the cutter, the rows
         // are made and read on the run's own.
-        const auto onDesk = [this](const std::function<void()> &step) {
-            std::swap(core::editLogin().connection, m_through);
-            step();
-            std::swap(core::editLogin().connection, m_through);
-        };
+        const auto onDesk = [this](const std::function<void()> &step) { m_cut.onDesk(step); };
         // A press: the row it was on, what it left stored, what it said.
         struct Trace {
             int row = 0;
@@ -2996,22 +2986,22 @@ private slots:
                         return;
                     rec.clear();
                     if (cutNow)
-                        m_cutter->cutAfterCommit(1, answerLost);
-                    const int seen = m_cutter->commitsSeen();
+                        m_cut.cutter->cutAfterCommit(1, answerLost);
+                    const int seen = m_cut.cutter->commitsSeen();
                     c.press();
                     if (!cut && trace.empty())
-                        commits = m_cutter->commitsSeen() - seen;
+                        commits = m_cut.cutter->commitsSeen() - seen;
                 });
                 if (again && !t.shown)
                     return;
                 if (cutNow) {
-                    cutCame = m_cutter->cutDone();
-                    m_cutter->startServer();
+                    cutCame = m_cut.cutter->cutDone();
+                    m_cut.cutter->startServer();
                 }
-                m_cutter->cutAfterCommit(0);
+                m_cut.cutter->cutAfterCommit(0);
                 t.stored = storedRows(cc.stored, keys);
                 t.boxes = boxesOf(rec);
-                if (m_through->inTransaction()) {
+                if (m_cut.link->inTransaction()) {
                     t.boxes << QStringLiteral("<a transaction left open>");
                     onDesk([] { core::Db().rollback(); });
                 }

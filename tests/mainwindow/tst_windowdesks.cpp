@@ -4273,8 +4273,7 @@ class TstWindowDesks : public QObject {
     ui::ModalHook m_before;
     // The program's link through a socket that can drop it, and the run's
     // own link kept straight to the server for the checks.
-    std::unique_ptr<test::ReplyCutter> m_cutter;
-    std::unique_ptr<db::Connection> m_through;
+    test::CutDesk m_cut;
 
 private slots:
     void initTestCase()
@@ -5062,19 +5061,10 @@ private slots:
         QFETCH(QString, window);
         QFETCH(bool, answerLost);
         const WindowRow &w = *windowRow(window);
-        if (!m_cutter) {
-            m_cutter = std::make_unique<test::ReplyCutter>();
-            QVERIFY(m_cutter->ok());
-            m_through = std::make_unique<db::Connection>();
-            QVERIFY(m_through->open(m_cutter->through(core::Db().params())));
-        }
+        QVERIFY(m_cut.ready());
         // The window's steps run on the program's link through the cutter,
         // the checks on the run's own.
-        const auto onDesk = [this](const std::function<void()> &step) {
-            std::swap(core::editLogin().connection, m_through);
-            step();
-            std::swap(core::editLogin().connection, m_through);
-        };
+        const auto onDesk = [this](const std::function<void()> &step) { m_cut.onDesk(step); };
         const bool third = w.other.type && w.onceOnly.isEmpty();
         // The commits of the first press uncut: the cut comes after the
         // last, the save's own.
@@ -5092,32 +5082,32 @@ private slots:
             const auto press = [&](const std::function<void()> &type, bool cutNow) {
                 PressTrace t;
                 const QString before = w.versions();
-                const int seen = m_cutter->commitsSeen();
+                const int seen = m_cut.cutter->commitsSeen();
                 // The save's own commit is the last that wrote: a read the
                 // window runs in a transaction of its own after it commits
                 // too, and its answer is no answer to the save.
                 int lastWriting = 0;
-                const db::Connection *through = m_through.get();
+                const db::Connection *through = m_cut.link.get();
                 const int listener = db::Connection::addCommitListener(
                     [&](db::Connection &c, const std::vector<db::WrittenRow> &) {
                         if (&c == through)
-                            lastWriting = m_cutter->commitsSeen() - seen;
+                            lastWriting = m_cut.cutter->commitsSeen() - seen;
                     });
                 onDesk([&] {
                     type();
                     rec.clear();
                     if (cutNow)
-                        m_cutter->cutAfterCommit(commits, answerLost);
+                        m_cut.cutter->cutAfterCommit(commits, answerLost);
                     w.save(*a);
                 });
                 db::Connection::removeCommitListener(listener);
                 if (trace->empty() && !cut)
-                    commits = lastWriting > 0 ? lastWriting : m_cutter->commitsSeen() - seen;
+                    commits = lastWriting > 0 ? lastWriting : m_cut.cutter->commitsSeen() - seen;
                 if (cutNow)
-                    m_cutter->startServer();
+                    m_cut.cutter->startServer();
                 t.boxes = told(rec);
                 // A press that leaves its transaction open holds the desk.
-                if (m_through->inTransaction()) {
+                if (m_cut.link->inTransaction()) {
                     t.boxes << QStringLiteral("<a transaction left open>");
                     onDesk([] { core::Db().rollback(); });
                 }
@@ -5128,9 +5118,9 @@ private slots:
                 trace->push_back(t);
             };
             press([&] { w.one.type(*a, w.one.byA); }, cut);
-            if (cut && !m_cutter->cutDone())
+            if (cut && !m_cut.cutter->cutDone())
                 trace->front().boxes << QStringLiteral("<no commit was cut>");
-            m_cutter->cutAfterCommit(0);
+            m_cut.cutter->cutAfterCommit(0);
             press([] {}, false);
             // After an unknown outcome the first untouched press asks the
             // server and writes nothing: the next one shows whether the

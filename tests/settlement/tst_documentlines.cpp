@@ -62,6 +62,21 @@ class TstDocumentLines : public QObject {
         w->cmnInitBasic();
         return w;
     }
+    // A new unit with one fee of 10.00, and its statement saved in a
+    // window left open; null when the save failed.
+    static std::unique_ptr<frmStatementAccount> newUnitsStatement(const QString &p)
+    {
+        addParty(p);
+        saveFee(p + QStringLiteral("X1"), p, QStringLiteral("10.00"), QStringLiteral("CNY"));
+        auto w = openStatement(1);
+        w->ui()->txtBalanceCoNO->setText(p);
+        w->ui()->txtBalanceCo->setProperty("vtTag", p);
+        w->cmnGetUnitFees(p);
+        if (!w->Save())
+            return nullptr;
+        return w;
+    }
+
     static std::unique_ptr<frmStatementAccount> openStatement(int mode, const QString &number = QString())
     {
         auto w = std::make_unique<frmStatementAccount>();
@@ -763,14 +778,9 @@ private slots:
     {
         QFETCH(bool, confirm);
         const QString p = QStringLiteral("V%1").arg(++m_n);
-        addParty(p);
-        saveFee(p + QStringLiteral("X1"), p, QStringLiteral("10.00"), QStringLiteral("CNY"));
-        auto w = openStatement(1);
-        w->ui()->txtBalanceCoNO->setText(p);
-        w->ui()->txtBalanceCo->setProperty("vtTag", p);
-        w->cmnGetUnitFees(p);
         test::MessageRecorder rec;
-        QVERIFY(w->Save());
+        auto w = newUnitsStatement(p);
+        QVERIFY2(w, qPrintable(rec.texts().join(u'|')));
         const QString number = w->ui()->txtAccountID->text();
         frmStatementAccountSearch search;
         QVERIFY(search.Search());
@@ -806,14 +816,9 @@ private slots:
     void ownLineSaveThenListConfirm()
     {
         const QString p = QStringLiteral("V%1").arg(++m_n);
-        addParty(p);
-        saveFee(p + QStringLiteral("X1"), p, QStringLiteral("10.00"), QStringLiteral("CNY"));
-        auto w = openStatement(1);
-        w->ui()->txtBalanceCoNO->setText(p);
-        w->ui()->txtBalanceCo->setProperty("vtTag", p);
-        w->cmnGetUnitFees(p);
         test::MessageRecorder rec;
-        QVERIFY(w->Save());
+        auto w = newUnitsStatement(p);
+        QVERIFY2(w, qPrintable(rec.texts().join(u'|')));
         const QString number = w->ui()->txtAccountID->text();
         frmStatementAccountSearch search;
         QVERIFY(search.Search());
@@ -841,14 +846,9 @@ private slots:
     void staleStatementWording()
     {
         const QString p = QStringLiteral("V%1").arg(++m_n);
-        addParty(p);
-        saveFee(p + QStringLiteral("X1"), p, QStringLiteral("10.00"), QStringLiteral("CNY"));
-        auto w = openStatement(1);
-        w->ui()->txtBalanceCoNO->setText(p);
-        w->ui()->txtBalanceCo->setProperty("vtTag", p);
-        w->cmnGetUnitFees(p);
         test::MessageRecorder rec;
-        QVERIFY(w->Save());
+        auto w = newUnitsStatement(p);
+        QVERIFY2(w, qPrintable(rec.texts().join(u'|')));
         const QString number = w->ui()->txtAccountID->text();
 
         frmStatementAccountSearch search;

@@ -1,5 +1,6 @@
 #include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
+#include "client/core/LoginSession.h"
 
 #include <QDir>
 
@@ -241,6 +242,29 @@ void ReplyCutter::serve()
         l.close();
     for (const auto &k : kept)
         ::close(k.first);
+}
+
+
+bool CutDesk::ready()
+{
+    // Made once: the link may stand cut by the last case, to be relinked by
+    // the program's own next statement.
+    if (cutter)
+        return cutter->ok() && link;
+    cutter = std::make_unique<ReplyCutter>();
+    if (!cutter->ok())
+        return false;
+    link = std::make_unique<db::Connection>();
+    if (!link->open(cutter->through(core::Db().params())))
+        link.reset();
+    return link != nullptr;
+}
+
+void CutDesk::onDesk(const std::function<void()> &step)
+{
+    std::swap(core::editLogin().connection, link);
+    step();
+    std::swap(core::editLogin().connection, link);
 }
 
 } // namespace vt::test

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -72,6 +74,17 @@ private:
     std::atomic<bool> m_commitAnswerLost{false};
     std::atomic<int> m_commitsSeen{0};
     std::thread m_thread;
+};
+
+// The desk's link through a cutter, made on first use, beside the run's
+// own link kept straight to the server for the checks.
+struct CutDesk {
+    std::unique_ptr<ReplyCutter> cutter;
+    std::unique_ptr<db::Connection> link;
+    // False when the cutter or the link through it could not be made.
+    bool ready();
+    // Runs step with the program's link through the cutter.
+    void onDesk(const std::function<void()> &step);
 };
 
 } // namespace vt::test
