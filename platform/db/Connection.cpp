@@ -772,6 +772,13 @@ bool Connection::Sending::commit(Connection &c, const QString &xid, const QStrin
     // The server answered: a check at the commit refused it.
     if (!c.linkBroken())
         return false;
+    // A transaction that wrote nothing has nothing a lost answer could hide:
+    // it ends as done, its link made again for the next statement.
+    if (xid.isEmpty()) {
+        c.restoreLink();
+        c.m_lastError = {};
+        return true;
+    }
     const bool reached = c.m_statementReached;
     const QString lostText = c.m_lastError.serverText;
     const DbError unknown{kOutcomeUnknownCode, outcomeUnknownText(), lostText};

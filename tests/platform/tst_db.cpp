@@ -916,6 +916,28 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    // A transaction that only read: its COMMIT's lost answer hides nothing,
+    // so it is done, with the server away or back.
+    void lostCommitOfAReadIsDone()
+    {
+        test::ReplyCutter cutter;
+        QVERIFY(cutter.ok());
+        db::Connection via;
+        QVERIFY(via.open(cutter.through(c.params())));
+        QVERIFY(via.begin());
+        const std::shared_ptr<const db::TxScope> scope = via.currentScope();
+        QVERIFY(via.query(QStringLiteral("SELECT count(*) FROM t")));
+        // Next go the transaction's id, then COMMIT.
+        cutter.cutAnswer(2, true);
+        QVERIFY2(via.commit(), qPrintable(via.lastError().message));
+        QVERIFY(cutter.cutDone());
+        QVERIFY(!via.lastError().isError());
+        QCOMPARE(scope->outcome(), db::TxScope::Committed);
+        QVERIFY(!via.unresolvedCommit());
+        cutter.startServer();
+        QVERIFY(via.query(QStringLiteral("SELECT 1")));
+    }
+
     // The link cut inside a transaction while the server's end stays open
     // (its session idle in the transaction, holding the row): the next
     // statement's new link ends that session, so neither this desk nor
