@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 namespace vt::core {
@@ -31,45 +30,10 @@ struct OwnWrite {
     QHash<QString, ColumnTrail> trails; // by column, lower case
 };
 
-// A write's replaced and written values, noted with the work that holds
-// it and kept until that work's commit is told (or it is rolled back).
-struct Replaced {
-    std::shared_ptr<const db::TxScope> scope; // null: written outside a transaction
-    const void *writer = nullptr;
-    QString row;
-    QStringList columns, before, after;
-};
-
-std::deque<Replaced> &replacedValues()
+void keepTrail(OwnWrite &o, const db::WrittenRow &w)
 {
-    static std::deque<Replaced> all;
-    return all;
-}
-
-// The replaced and written values noted for a committed row; false when
-// the writer noted none.
-bool takeReplaced(const QString &row, const db::WrittenRow &w, QStringList &before, QStringList &after)
-{
-    auto &all = replacedValues();
-    // Work rolled back is never told.
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [](const Replaced &r) { return r.scope && r.scope->outcome() == db::TxScope::RolledBack; }),
-              all.end());
-    for (auto it = all.begin(); it != all.end(); ++it)
-        if (it->writer == w.writer && it->row == row && it->columns == w.columns
-            && (!it->scope || it->scope->outcome() == db::TxScope::Committed)) {
-            before = it->before;
-            after = it->after;
-            all.erase(it);
-            return true;
-        }
-    return false;
-}
-
-void keepTrail(OwnWrite &o, const QString &row, const db::WrittenRow &w)
-{
-    QStringList before, after;
-    const bool known = takeReplaced(row, w, before, after);
+    const bool known = w.before.size() == w.columns.size() && w.after.size() == w.columns.size();
+    const QStringList &before = w.before, &after = w.after;
     for (int n = 0; n < w.columns.size(); ++n) {
         ColumnTrail &t = o.trails[w.columns[n].toLower()];
         if (!known) {
@@ -200,7 +164,7 @@ void keepVersions(db::Connection &c, int desk, const std::vector<db::WrittenRow>
                 o.version = *v;
                 for (const QString &col : list[n]->columns)
                     o.columns.insert(col.toLower());
-                keepTrail(o, key, *list[n]);
+                keepTrail(o, *list[n]);
             }
         }
     }
@@ -220,11 +184,6 @@ void install()
             return;
         const int desk = CurrentDesk();
         keepVersions(c, desk, rows);
-        // Every value of work that has ended is taken or never will be.
-        auto &kept = replacedValues();
-        kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                  [](const Replaced &r) { return !r.scope || r.scope->outcome() != db::TxScope::Open; }),
-                   kept.end());
         // By id: a listener may start or end listening (a window closed).
         std::vector<int> ids;
         for (const auto &l : hub().listeners)
@@ -266,13 +225,9 @@ void NoteRowWrittenOver(const TableDef &def, const QStringList &keyValues, const
     w.table = def.name;
     w.columns = columns;
     w.writer = writer;
-    if (before.size() == columns.size() && after.size() == columns.size() && !def.keys.empty()
-        && keyValues.size() == int(def.keys.size())) {
-        auto &all = replacedValues();
-        all.push_back({Db().currentScope(), writer, rowKey(def.name, keyValues), columns, before, after});
-        // Values of work whose end was never told (its answer lost) go first.
-        while (all.size() > 20000)
-            all.pop_front();
+    if (before.size() == columns.size() && after.size() == columns.size()) {
+        w.before = before;
+        w.after = after;
     }
     if (!def.keys.empty() && keyValues.size() == int(def.keys.size())) {
         for (int k : def.keys)

@@ -393,7 +393,6 @@ bool bus_InvoiceExpense::DeleteByID(const QString &aid)
         return false;
     db::DbError error;
     const bool ok = asOneUnit(QStringLiteral("vt_invoice_release"), [&] {
-        db::Connection &c = Db();
         // The fees carry the number their link was saved with.
         return core::ExecuteTold(fees::bus_expense::Table(), QStringLiteral(
                              "UPDATE bus_expense e SET invoicenumber = ''"

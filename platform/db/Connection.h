@@ -66,6 +66,9 @@ struct WrittenRow {
     QStringList keyColumns, keyValues;
     QStringList columns;
     const void *writer = nullptr;
+    // What the write found and left in each of columns, where the writer
+    // knows it; otherwise empty.
+    QStringList before, after;
 };
 
 // A commit whose answer was lost while the server was away: until the
