@@ -153,11 +153,13 @@ void FrmYHJSLB::SetupListGrids()
                            {QStringLiteral("用户描述"), 30}});
 }
 
-void FrmYHJSLB::SearchData1()
+void FrmYHJSLB::SearchData1() { loadUsers(); }
+
+bool FrmYHJSLB::loadUsers()
 {
     fpSpread1->setMaxRows(0);
     if (!core::IsConnected())
-        return;
+        return false;
     grid::ListDefinition def;
     // The role column names each role of the user's list, deleted roles too.
     def.columns = {
@@ -179,14 +181,16 @@ void FrmYHJSLB::SearchData1()
     def.intoGridColumns = true;
     def.activateFirstRow = false;
     def.errorTitle = QStringLiteral("系统提示");
-    grid::ListLoader(def).load(fpSpread1, {});
+    return grid::ListLoader(def).load(fpSpread1, {});
 }
 
-void FrmYHJSLB::SearchData2()
+void FrmYHJSLB::SearchData2() { loadRoles(); }
+
+bool FrmYHJSLB::loadRoles()
 {
     fpSpread2->setMaxRows(0);
     if (!core::IsConnected())
-        return;
+        return false;
     grid::ListDefinition def;
     def.columns = {{QStringLiteral("coalesce(codeid, 0)"), QStringLiteral("角色ID")},
                    {QStringLiteral("cname"), QStringLiteral("角色中文名称")},
@@ -198,7 +202,14 @@ void FrmYHJSLB::SearchData2()
     def.intoGridColumns = true;
     def.activateFirstRow = false;
     def.errorTitle = QStringLiteral("系统提示");
-    grid::ListLoader(def).load(fpSpread2, {});
+    return grid::ListLoader(def).load(fpSpread2, {});
+}
+
+bool FrmYHJSLB::readBack()
+{
+    // Both: a role's delete changes the role names of the user list.
+    return core::ReloadKeepingRow(fpSpread1, 1, [this] { return loadUsers(); })
+           && core::ReloadKeepingRow(fpSpread2, 1, [this] { return loadRoles(); });
 }
 
 core::ShownRow FrmYHJSLB::shownListRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
@@ -248,6 +259,8 @@ void FrmYHJSLB::UserProperties()
 
 void FrmYHJSLB::DeleteUser()
 {
+    if (!m_readBack.readyToWrite(QStringLiteral("系统提示")))
+        return;
     const int row = fpSpread1->ActiveRow();
     const QString id = activeCell(fpSpread1, 1);
     if (id.isEmpty())
@@ -256,7 +269,7 @@ void FrmYHJSLB::DeleteUser()
         return;
     // The user as the list shows it: one another desk renamed or removed
     // since is named, not deleted, before the question.
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shownListRow(fpSpread1, row, QStringLiteral("用户“%1”").arg(id), QStringLiteral("inf_user"),
                                            QStringLiteral("userid"), id, {{2, QStringLiteral("用户全称"), QStringLiteral("r.cname")},
                                                                           {4, QStringLiteral("用户代码"), QStringLiteral("r.rydm")}},
@@ -274,13 +287,10 @@ void FrmYHJSLB::DeleteUser()
             return ui::showMessage(QStringLiteral("确实要删除该用户吗？"), ui::Icon::Warning, ui::kDefaultTitle, ui::Buttons::YesNo)
                    == ui::Answer::Yes;
         });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
+    // Done: the lists read again no longer show the user.
+    if (!core::EndPress(m_readBack, done, QStringLiteral("用户“%1”的删除").arg(id), {}, QStringLiteral("系统提示"))
+        && !done.quiet())
         showDataError(done.message);
-        return;
-    }
-    fpSpread1->deleteRows(row, 1);
 }
 
 void FrmYHJSLB::NewRole()
@@ -304,6 +314,8 @@ void FrmYHJSLB::RoleProperties()
 
 void FrmYHJSLB::DeleteRole()
 {
+    if (!m_readBack.readyToWrite(QStringLiteral("系统提示")))
+        return;
     const int row = fpSpread2->ActiveRow();
     const QString id = activeCell(fpSpread2, 1);
     if (id.isEmpty())
@@ -313,7 +325,7 @@ void FrmYHJSLB::DeleteRole()
         return;
     // The role's grants go with it, so that neither its menus nor its
     // rights stay with the users who held it.
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除角色"),
         shownListRow(fpSpread2, row, QStringLiteral("角色“%1”").arg(name), QStringLiteral("inf_role"), QStringLiteral("codeid"), id,
                      {{2, QStringLiteral("角色中文名称"), QStringLiteral("r.cname")},
@@ -334,15 +346,13 @@ void FrmYHJSLB::DeleteRole()
                                    QStringLiteral("系统提示："), ui::Buttons::YesNo)
                    == ui::Answer::Yes;
         });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
+    // The rights as stored once the role is gone; the lists read again
+    // (the user list names each user's roles).
+    if (done.done())
+        core::ResetRightsCache();
+    if (!core::EndPress(m_readBack, done, QStringLiteral("角色“%1”的删除").arg(name), {}, QStringLiteral("系统提示"))
+        && !done.quiet())
         showDataError(done.message);
-        return;
-    }
-    core::ResetRightsCache();
-    fpSpread2->deleteRows(row, 1);
-    SearchData1(); // the role names of the user grid
 }
 
 void FrmYHJSLB::OpenDepartments()

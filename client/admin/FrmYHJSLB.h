@@ -54,11 +54,18 @@ private:
     void popupUserMenu(const QPoint &pos);
     void popupRoleMenu(const QPoint &pos);
     QString activeCell(spread::SpreadGrid *grid, int col) const;
+    // The two lists read; false when one could not be read (said).
+    bool loadUsers();
+    bool loadRoles();
+    // Both lists as stored after a command, each keeping the clerk's row.
+    bool readBack();
     // A list row as shown, for a command pressed on it: each field from its
     // column (column, caption, expression over the row).
     core::ShownRow shownListRow(spread::SpreadGrid *grid, int row, const QString &name, const QString &table,
                                 const QString &key, const QString &keyValue,
                                 const std::vector<std::tuple<int, QString, QString>> &fields, const QString &liveColumn) const;
+
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
 };
 
 // Opens the window modally when the current user holds a right of the

@@ -229,10 +229,18 @@ bool frmFeeYw::CmdLoad_Bus_Expense(const QString &job, const QString &direction,
                     added);
 }
 
-void frmFeeYw::CmdS_Click()
+void frmFeeYw::CmdS_Click() { loadBills(); }
+
+bool frmFeeYw::readBillsBack()
+{
+    spread::SpreadGrid *g = m_ui->grdAccount;
+    return core::ReloadKeepingRow(g, std::max(g->columnOfField(QStringLiteral("帐单号")), 1), [this] { return loadBills(); });
+}
+
+bool frmFeeYw::loadBills()
 {
     if (!core::HasCmdRight(kBillModule, QStringLiteral("F")))
-        return;
+        return false;
     QStringList added;
     grid::ListDefinition def;
     def.objectName = kAccountLayout;
@@ -244,7 +252,7 @@ void frmFeeYw::CmdS_Click()
     def.orderBy = grid::OrderByCaseless({QStringLiteral("accountid")});
     def.rowsOf = QStringLiteral("bus_account");
     def.rowsOfKey = {{QStringLiteral("帐单号"), QStringLiteral("accountid")}};
-    loadList(m_ui->grdAccount, def, added);
+    return loadList(m_ui->grdAccount, def, added);
 }
 
 namespace {
@@ -499,6 +507,8 @@ void frmFeeYw::BillSettings()
 
 void frmFeeYw::VoidBill()
 {
+    if (!m_billsBack.readyToWrite(kFeeYwTitle))
+        return;
     spread::SpreadGrid *g = m_ui->grdAccount;
     const int row = g->ActiveRow();
     if (row <= 0 || row > g->MaxRows())
@@ -517,17 +527,19 @@ void frmFeeYw::VoidBill()
     }
     if (!core::CheckCmdRight(kBillModule, QStringLiteral("D"), m_job))
         return;
-    feeWindowLinks().voidBill(ShownBillRow(g, row), [] {
+    const core::PressResult done = feeWindowLinks().voidBill(ShownBillRow(g, row), m_billsBack, [] {
         return ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel) == ui::Answer::Ok;
     });
-    // The bills as stored now, done or refused: the void took the bill's
-    // lines off, and another desk may have voided or confirmed one.
-    core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); });
-
+    // Refused: the bills as stored now, another desk may have voided or
+    // confirmed one. Done, the read-back has read them.
+    if (!done.done() && !done.quiet())
+        core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); });
 }
 
 void frmFeeYw::ConfirmBill(bool on)
 {
+    if (!m_billsBack.readyToWrite(kFeeYwTitle))
+        return;
     spread::SpreadGrid *g = m_ui->grdAccount;
     const int row = g->ActiveRow();
     if (row <= 0 || row > g->MaxRows())
@@ -538,10 +550,11 @@ void frmFeeYw::ConfirmBill(bool on)
         return;
     if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job))
         return;
-    feeWindowLinks().confirmBill(ShownBillRow(g, row), on, [&question] {
+    const core::PressResult done = feeWindowLinks().confirmBill(ShownBillRow(g, row), on, m_billsBack, [&question] {
         return ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
     });
-    core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); }); // the bills as stored now
+    if (!done.done() && !done.quiet())
+        core::ReloadKeepingActiveRow(g, QStringLiteral("帐单号"), [this] { CmdS_Click(); }); // the bills as stored now
 }
 
 bool frmFeeYw::ImportQuotation()

@@ -2,6 +2,7 @@
 // The job fee window: the receivable and payable fees of one job with their
 // row scopes by rights, business confirmation, delete, the fee entry
 // dialog, the profit window and the job's bills; opened by ShowJobFees.
+#include "client/core/OnePress.h"
 #include "client/core/Opener.h"
 #include "client/fees/FeeGridWindow.h"
 
@@ -47,10 +48,14 @@ struct FeeWindowLinks {
     core::Opener<void(QWidget *parent, const QString &job)> newBill;
     core::Opener<void(QWidget *parent, const QString &job, const QString &accountId)> openBill;
     // The bill void (fees released, one transaction, its own messages) and
-    // the customer confirmation; true when done. The question is asked once
-    // the bill is checked as shown.
-    core::Opener<bool(const core::ShownRow &bill, const std::function<bool()> &ask)> voidBill;
-    core::Opener<bool(const core::ShownRow &bill, bool confirmed, const std::function<bool()> &ask)> confirmBill;
+    // the customer confirmation, ended through the window's read-back of its
+    // bills; a refusal is said, and the window then reads its bills again.
+    // The question is asked once the bill is checked as shown.
+    core::Opener<core::PressResult(const core::ShownRow &bill, core::SavedReadBack &back, const std::function<bool()> &ask)>
+        voidBill;
+    core::Opener<core::PressResult(const core::ShownRow &bill, bool confirmed, core::SavedReadBack &back,
+                                   const std::function<bool()> &ask)>
+        confirmBill;
 };
 FeeWindowLinks &feeWindowLinks();
 
@@ -89,6 +94,8 @@ public:
     bool CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *grid);
     // The bills list (needs the bill list right).
     void CmdS_Click();
+    // The job's bills list read; false when it could not be read (said).
+    bool loadBills();
 
     // The commands of either list: 0 receivable, 1 payable.
     void AddFee(int direction);
@@ -126,8 +133,12 @@ private:
     // The letter a row command is asked with (the other-fee one for an other fee).
     QString rowLetter(int direction, int kind, int row) const;
 
+    // The job's bills as stored after a bill command, the clerk's row kept.
+    bool readBillsBack();
+
     std::unique_ptr<Ui::frmFeeYw> m_ui;
     QString m_job;
+    core::SavedReadBack m_billsBack{[this] { return readBillsBack(); }};
     // The job takes commands that write (JobAllowsCommands at start).
     bool m_jobOpen = true;
 };

@@ -935,8 +935,41 @@ bool frmInvoice::SaveInvoice()
     return true;
 }
 
+bool frmInvoice::readStored()
+{
+    if (m_aid.isEmpty())
+        return true; // voided: nothing stored to show
+    bus_Invoice h;
+    bool found = false;
+    if (!h.Load(m_aid, found)) {
+        core::ShowRecordError(h);
+        return false;
+    }
+    if (!found) {
+        showVoided();
+        return true;
+    }
+    db::DbError linkError;
+    return LoadDocumentLinks(m_aid, m_links, linkError) && LoadInvoice(m_aid);
+}
+
+void frmInvoice::showVoided()
+{
+    m_ui->chkbCancel->setChecked(true);
+    // The voided header is gone: a later save makes a new one.
+    m_aid.clear();
+    m_headerCopy.reset();
+    m_calCopy.reset();
+    m_links.clear();
+    m_ui->txtAID->clear();
+}
+
 void frmInvoice::VoidInvoice()
 {
+    if (!m_readBack.readyToWrite(kTip)) {
+        m_mode = 1;
+        return;
+    }
     auto *u = m_ui.get();
     if (u->chkbCancel->isChecked()) {
         warn(QStringLiteral("该单据已经作废，不能再作废！"));
@@ -1006,15 +1039,13 @@ void frmInvoice::VoidInvoice()
     const bool done = voided();
     if (declined)
         return;
-    if (done) {
-        ui::showMessage(QStringLiteral("作废成功！"), ui::Icon::Information, kTip);
-        u->chkbCancel->setChecked(true);
-        // The voided header is gone: a later save makes a new one.
-        m_aid.clear();
-        m_headerCopy.reset();
-        m_calCopy.reset();
-        m_links.clear();
-        u->txtAID->clear();
+    const QString saved = QStringLiteral("%1 %2的作废").arg(documentWord(), u->txtInvoiceID->text().trimmed());
+    if (m_readBack.outcomeUnknown(saved, {}, kTip)) {
+        // The next press asks the server first; a void that stood shows
+        // the document void then.
+    } else if (done) {
+        showVoided();
+        m_readBack.afterSave(QStringLiteral("作废成功！"), saved, ui::Icon::Information, kTip);
     } else if (said) {
         // The changes another desk made are named already.
     } else if (voider.lastError().code == QLatin1String("refused")) {

@@ -153,12 +153,14 @@ private:
     basedata::clsActorOperatorNew *m_payBinder = nullptr;
     basedata::clsActorOperatorNew *m_receiveBinder = nullptr;
     QString m_aid;
-    // The stored document read back after its save: its links, then the
-    // document as every other load shows it.
-    core::SavedReadBack m_readBack{[this] {
-        db::DbError linkError;
-        return LoadDocumentLinks(m_aid, m_links, linkError) && LoadInvoice(m_aid);
-    }};
+    // The stored document read back after its save or void: its links, then
+    // the document as every other load shows it; one no longer stored was
+    // voided, and the window shows it so.
+    bool readStored();
+    // The window's copy once its document is voided: shown void, and a
+    // later save makes a new one.
+    void showVoided();
+    core::SavedReadBack m_readBack{[this] { return readStored(); }};
     int m_mode = 1;
     int m_listRow = 0;
     bool m_outputLocked = false;

@@ -580,8 +580,32 @@ bool FrmFileManager::SaveDocument()
     return true;
 }
 
+bool FrmFileManager::readStored()
+{
+    if (m_hasRow) {
+        const auto kept = core::Db().query(QStringLiteral("SELECT 1 FROM bus_filemanager WHERE code = ?"), {SCode});
+        if (!kept)
+            return false;
+        if (kept->eof())
+            showDeleted();
+        else if (!LoadDocumentRecord(SCode))
+            return false;
+    }
+    return FillsPREAD();
+}
+
+void FrmFileManager::showDeleted()
+{
+    m_doc.reset();
+    ClearDocumentFields();
+    rememberShownEntry();
+    m_hasRow = false;
+}
+
 bool FrmFileManager::DeleteDocument()
 {
+    if (!m_stored.readyToWrite(kDocTitle))
+        return false;
     if (!MayWriteDocuments())
         return false;
     if (!m_doc) {
@@ -594,7 +618,7 @@ bool FrmFileManager::DeleteDocument()
     const QString code = SCode.trimmed();
     core::ShownRow shown = core::ShownRecordRow(*m_doc, QStringLiteral("文件“%1”").arg(TxtFileNo->text().trimmed()));
     shown.goneText = QStringLiteral("该文件已被其他用户删除！");
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<Bus_FileManager>([&code](Bus_FileManager &doc) {
             return doc.Remove(code);
         }),
@@ -602,18 +626,16 @@ bool FrmFileManager::DeleteDocument()
             return ui::showMessage(QStringLiteral("确实要删除该文件类型吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
                    == ui::Answer::Yes;
         });
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, kDocTitle);
-        FillsPREAD();
+    // Done: the window shows no document and the list reads again.
+    if (done.done())
+        showDeleted();
+    if (!core::EndPress(m_stored, done, QStringLiteral("文件 %1 的删除").arg(code), {}, kDocTitle)) {
+        if (!done.quiet()) {
+            ui::showMessage(done.message, ui::Icon::Warning, kDocTitle);
+            FillsPREAD();
+        }
         return false;
     }
-    m_doc.reset();
-    ClearDocumentFields();
-    rememberShownEntry();
-    m_hasRow = false;
-    FillsPREAD();
     return true;
 }
 

@@ -114,7 +114,12 @@ private:
     std::shared_ptr<const Bus_FileManager> m_doc;
     bool m_hasRow = false;
     // The document and the job's list as stored, after a save.
-    core::SavedReadBack m_stored{[this] { return LoadDocumentRecord(SCode) && FillsPREAD(); }};
+    // The document as stored after a save or delete, and the job's list;
+    // one no longer stored was deleted, and the window shows none.
+    bool readStored();
+    // The window's copy once its document is deleted.
+    void showDeleted();
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
     QString shownEntry() const;
     void rememberShownEntry() { m_entryShown = shownEntry(); }
     QString m_entryShown;

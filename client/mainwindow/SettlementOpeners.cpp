@@ -85,11 +85,13 @@ void registerSettlementOpeners()
     fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
         settlement::ShowAccountOfJob(parent, job, bill);
     };
-    fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill, const std::function<bool()> &ask) {
-        return settlement::VoidAccount(bill, ask);
+    fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill, core::SavedReadBack &back,
+                                         const std::function<bool()> &ask) {
+        return settlement::VoidAccount(bill, back, ask);
     };
-    fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool confirmed, const std::function<bool()> &ask) {
-        return settlement::ConfirmAccount(bill, confirmed, ask);
+    fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool confirmed, core::SavedReadBack &back,
+                                            const std::function<bool()> &ask) {
+        return settlement::ConfirmAccount(bill, confirmed, back, ask);
     };
 }
 

@@ -540,6 +540,8 @@ bool frmBJD::flagCommand(QuotationFlag flag)
 {
     if (number().isEmpty())
         return false;
+    if (!m_stored.readyToWrite(ui::programTitle()))
+        return false;
     // Audit first, then the customer's confirmation.
     if (flag == QuotationFlag::Confirm && !ui->ChkSH->isChecked()) {
         editorWarn(QStringLiteral("报价单未经审核,不能确认"));
@@ -556,35 +558,40 @@ bool frmBJD::flagCommand(QuotationFlag flag)
     shown.fields.push_back(core::LinesField(shown.table, m_linesVersion));
     static const QString commands[] = {QStringLiteral("作废"), QStringLiteral("审核"), QStringLiteral("确认")};
     WorkOutcome o;
-    const core::PressResult done = core::PressOnShownRow(commands[int(flag)], shown, [&o, flag, this](QString &reason) {
+    core::PressResult done = core::PressOnShownRow(commands[int(flag)], shown, [&o, flag, this](QString &reason) {
         o = SetQuotationFlag(number(), flag);
         reason = o.message.isEmpty() ? o.error.message : o.message;
         return o.ok;
     }, flag != QuotationFlag::Void ? std::function<bool()>() : [] {
         return ui::askYesNo(QStringLiteral("确实要作废该报价单吗？"), ui::programTitle(), ui::Icon::Warning);
     });
-    if (!done.done()) {
-        if (done.outcome == core::PressResult::Declined)
-            return false;
+    const auto refused = [&] {
         if (done.outcome == core::PressResult::Refused && !o.ok)
             editorOutcome(o);
         else
             editorWarn(done.message);
-        return false;
-    }
+    };
     static const QString said[] = {QStringLiteral("报价单作废完成，请继续……"), QStringLiteral("报价单审核完成，请继续……"),
                                    QStringLiteral("报价单客户确认完成，请继续……")};
+    const QString saved = QStringLiteral("报价单 %1 的%2").arg(number(), commands[int(flag)]);
     if (m_mapper.isDirty() || !typedCells().isEmpty()) {
         // Typing not yet saved stays in the window: only the flag is taken.
+        if (done.outcome == core::PressResult::Declined || m_stored.outcomeUnknown(saved, {}, ui::programTitle()))
+            return false;
+        if (!done.done()) {
+            refused();
+            return false;
+        }
         static const int columns[] = {clsE_BJD::SCCol, clsE_BJD::SHCol, clsE_BJD::KHQRCol};
         ui::showMessage(said[int(flag)], ui::Icon::Information, ui::programTitle());
         m_record.dr = core::Record::ModeDefaults;
         m_record.setValue(columns[int(flag)], QStringLiteral("1"));
         m_record.dr = core::Record::ModeNormal;
         m_mapper.fillColumns(&m_record, {m_record.table().columns[size_t(columns[int(flag)])].name});
-    } else {
-        m_stored.afterSave(said[int(flag)], QStringLiteral("报价单 %1 ").arg(number()), ui::Icon::Information,
-                           ui::programTitle());
+    } else if (!core::EndPress(m_stored, done, saved, said[int(flag)], ui::programTitle())) {
+        if (!done.quiet())
+            refused();
+        return false;
     }
     runListSearch();
     return true;

@@ -597,8 +597,16 @@ void frmAccSelect::View()
     ShowAccountWindow(this);
 }
 
+bool frmAccSelect::readBack()
+{
+    return core::ReloadKeepingRow(m_ui->Grid1, std::max(m_ui->Grid1->columnOfField(QStringLiteral("帐单号")), 1),
+                                  [this] { return Search(); });
+}
+
 bool frmAccSelect::Void()
 {
+    if (!m_readBack.readyToWrite(kBillTip))
+        return false;
     const QString bill = activeCell(QStringLiteral("帐单号"));
     if (bill.isEmpty())
         return false;
@@ -619,19 +627,13 @@ bool frmAccSelect::Void()
     }
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D"), *job))
         return false;
-    bool declined = false;
-    if (!VoidAccount(fees::ShownBillRow(m_ui->Grid1, m_ui->Grid1->ActiveRow()), [&declined] {
-            declined = ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok;
-            return !declined;
-        })) {
-        if (declined)
-            return false;
-        Search(); // the list as it is now: the reason shown may come from another desk
-        return false;
-    }
-    core::DeleteActiveSpreadRow(m_ui->Grid1);
-    computeTotals();
-    return true;
+    const core::PressResult done = VoidAccount(fees::ShownBillRow(m_ui->Grid1, m_ui->Grid1->ActiveRow()), m_readBack, [] {
+        return ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) == ui::Answer::Ok;
+    });
+    // Refused: the list as it is now, the reason shown may come from another desk.
+    if (!done.done() && !done.quiet())
+        Search();
+    return done.done();
 }
 
 void frmAccSelect::LayoutSettings()
@@ -770,8 +772,16 @@ void frmConsignAcc::Edit()
     Refresh();
 }
 
+bool frmConsignAcc::readBack()
+{
+    return core::ReloadKeepingRow(Grid1, std::max(Grid1->columnOfField(QStringLiteral("帐单号")), 1),
+                                  [this] { return Refresh(); });
+}
+
 bool frmConsignAcc::Void()
 {
+    if (!m_readBack.readyToWrite(kBillTip))
+        return false;
     const QString bill = activeCell(QStringLiteral("帐单号"));
     if (bill.isEmpty())
         return false;
@@ -785,29 +795,33 @@ bool frmConsignAcc::Void()
     }
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D"), m_job))
         return false;
-    const bool done = VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), [] {
+    const core::PressResult done = VoidAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), m_readBack, [] {
         return ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo) == ui::Answer::Yes;
     });
-    // The bills as stored now, done or refused: the void took the bill's
-    // lines off, and the reason shown may come from another desk.
-    core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); });
-    return done;
+    // Refused: the bills as stored now, the reason shown may come from
+    // another desk. Done, the read-back has read them.
+    if (!done.done() && !done.quiet())
+        core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); });
+    return done.done();
 }
 
 bool frmConsignAcc::Confirm(bool on)
 {
+    if (!m_readBack.readyToWrite(kBillTip))
+        return false;
     const QString bill = activeCell(QStringLiteral("帐单号"));
     if (bill.isEmpty())
         return false;
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), m_job))
         return false;
-    const bool done = ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on, [on] {
+    const core::PressResult done = ConfirmAccount(fees::ShownBillRow(Grid1, Grid1->ActiveRow()), on, m_readBack, [on] {
         return ui::showMessage(on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？"),
                                ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)
                == ui::Answer::Yes;
     });
-    core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); }); // the bills as stored now
-    return done;
+    if (!done.done() && !done.quiet())
+        core::ReloadKeepingActiveRow(Grid1, QStringLiteral("帐单号"), [this] { Refresh(); }); // the bills as stored now
+    return done.done();
 }
 
 void ShowAccountList(QWidget *parent)

@@ -2,6 +2,8 @@
 // The windows around the bill window: the fee picker that hands fees to a
 // bill, the party picker that starts a new bill of a job, and the bill
 // search that refills the main window's bill list.
+#include "client/core/SavedReadBack.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -146,8 +148,11 @@ protected:
 
 private:
     QString activeCell(const QString &field) const;
+    // The bills as stored after a void, the clerk's row kept.
+    bool readBack();
     std::unique_ptr<Ui::frmAccSelect> m_ui;
     basedata::clsActorOperatorNew *m_party = nullptr;
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
 };
 
 // "帐单管理" of one job: its bills, new, edit, void and the customer's
@@ -173,7 +178,10 @@ protected:
 
 private:
     QString activeCell(const QString &field) const;
+    // The job's bills as stored after a command, the clerk's row kept.
+    bool readBack();
     QString m_job;
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
 };
 
 // The bill list, without waiting.

@@ -389,17 +389,17 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, QS
     return true;
 }
 
-bool VoidAccount(const core::ShownRow &shown, const std::function<bool()> &ask)
+core::PressResult VoidAccount(const core::ShownRow &shown, core::SavedReadBack &back, const std::function<bool()> &ask)
 {
     const QString accountId = shown.keyValues.value(0);
     if (accountId.isEmpty() || !IsConnected())
-        return false;
+        return {};
     // The bill as the list shows it, its fees then held in a bill save's
     // order; voided with its lines freed, or not at all.
     core::ShownRow row = shown;
     row.lockFirst = [accountId](QString &reason) { return lockBillFees(accountId, &reason); };
     bool failed = false; // a step failed, as opposed to a refusal for the bill's state
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("帐单作废"), row, [&](QString &reason) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("帐单作废"), row, [&](QString &reason) {
         Bus_Account bill;
         if (!bill.DeleteByID(accountId)) {
             reason = bill.lastError().message;
@@ -410,36 +410,39 @@ bool VoidAccount(const core::ShownRow &shown, const std::function<bool()> &ask)
         return !failed;
     }, ask);
     // One message for the act.
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (done.done())
-        ui::showMessage(QStringLiteral("成功作废!"), ui::Icon::Information, QStringLiteral("提示"));
-    else if (failed && done.outcome == core::PressResult::Refused)
+    if (core::EndPress(back, done, QStringLiteral("帐单 %1的作废").arg(accountId), QStringLiteral("成功作废!"),
+                       QStringLiteral("提示"))
+        || done.quiet())
+        return done;
+    if (failed && done.outcome == core::PressResult::Refused)
         ui::showMessage(QStringLiteral("作废失败!") + (done.message.isEmpty() ? QString() : QStringLiteral("\n") + done.message),
                         ui::Icon::Information, QStringLiteral("提示"));
     else
         ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
-    return done.done();
+    return done;
 }
 
-bool ConfirmAccount(const core::ShownRow &shown, bool confirmed, const std::function<bool()> &ask)
+core::PressResult ConfirmAccount(const core::ShownRow &shown, bool confirmed, core::SavedReadBack &back,
+                                 const std::function<bool()> &ask)
 {
     const QString accountId = shown.keyValues.value(0);
     if (accountId.isEmpty() || !IsConnected())
-        return false;
+        return {};
     core::ShownRow row = shown;
     row.lockFirst = [accountId](QString &reason) { return lockBillFees(accountId, &reason); };
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         confirmed ? QStringLiteral("帐单确认") : QStringLiteral("取消帐单确认"), row, [&accountId, confirmed](QString &reason) {
-            Bus_Account bill;
-            if (bill.ConfirmByID(accountId, confirmed ? 1 : 0))
-                return true;
-            reason = bill.lastError().message;
-            return false;
-        }, ask);
-    if (!done.done() && done.outcome != core::PressResult::Declined)
+        Bus_Account bill;
+        if (bill.ConfirmByID(accountId, confirmed ? 1 : 0))
+            return true;
+        reason = bill.lastError().message;
+        return false;
+    }, ask);
+    const QString saved = QStringLiteral("帐单 %1的%2").arg(accountId, confirmed ? QStringLiteral("确认") : QStringLiteral("取消确认"));
+    if (!core::EndPress(back, done, saved, {}, QStringLiteral("提示"))
+        && !done.quiet())
         ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
-    return done.done();
+    return done;
 }
 
 std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId)

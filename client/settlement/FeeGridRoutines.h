@@ -81,13 +81,19 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
 bool DeleteAccount(const QString &accountId, QString *reason = nullptr);
 bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {}, QString *reason = nullptr);
 // Voids the bill and releases its fees in one transaction, after reading the
-// bill under its lock: "成功作废!" and true, or the reason (voided already,
-// confirmed by the customer, ...) and nothing changed. A question (ask) is
-// asked once the bill is checked as shown; No gives false, nothing said.
-bool VoidAccount(const core::ShownRow &bill, const std::function<bool()> &ask = {});
-// The customer's confirmation of a live bill set (or taken back); a void or
-// missing bill and a failure are shown and give false.
-bool ConfirmAccount(const core::ShownRow &bill, bool confirmed, const std::function<bool()> &ask = {});
+// bill under its lock. The press ends through back, the calling window's
+// read-back of its bills (core::EndPress): done, "成功作废!" once the list
+// is read again; a lost commit answer said alone. A refusal (voided
+// already, confirmed by the customer, ...) is shown with nothing changed,
+// and the caller then reads its list again. A question (ask) is asked once
+// the bill is checked as shown; No is Declined, nothing said. The window
+// asks back.readyToWrite() first.
+core::PressResult VoidAccount(const core::ShownRow &bill, core::SavedReadBack &back,
+                              const std::function<bool()> &ask = {});
+// The customer's confirmation of a live bill set (or taken back), ended the
+// same way; a void or missing bill and a failure are shown.
+core::PressResult ConfirmAccount(const core::ShownRow &bill, bool confirmed, core::SavedReadBack &back,
+                                 const std::function<bool()> &ask = {});
 
 // The fee of that number, deleted ones too; nullopt for an empty number,
 // none, or an error (shown).

@@ -944,8 +944,16 @@ bool frmStatementAccountSearch::mayActOnJobsOf(const QString &number) const
     return core::CheckCmdRightForJobs(kStatementModule, QStringLiteral("C"), jobs);
 }
 
+bool frmStatementAccountSearch::readBack()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    return core::ReloadKeepingRow(g, std::max(g->columnOfField(QStringLiteral("帐单号")), 1), [this] { return Search(); });
+}
+
 void frmStatementAccountSearch::Void()
 {
+    if (!m_readBack.readyToWrite(kBillTip))
+        return;
     const QString number = ActiveNumber();
     if (number.isEmpty())
         return;
@@ -958,7 +966,7 @@ void frmStatementAccountSearch::Void()
     }
     // The statement as listed, checked before the question.
     bus_StatementAccount statement;
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("作废对帐单"), shownStatement(),
         [&statement, &number](QString &reason) {
             if (statement.DeleteByID(number))
@@ -970,28 +978,34 @@ void frmStatementAccountSearch::Void()
             return ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel)
                    == ui::Answer::Ok;
         });
-    if (done.outcome == core::PressResult::Declined)
+    // Done: the list read again shows the statement as stored.
+    if (core::EndPress(m_readBack, done, QStringLiteral("对帐单 %1的作废").arg(number), QStringLiteral("该对帐单作废完成！"),
+                       kBillTip)
+        || done.quiet())
         return;
-    if (!done.done()) {
-        // Voided on another desk since the list was loaded: the row says so now.
-        if (done.message.contains(QStringLiteral("已经作废")) || done.changed.contains(QStringLiteral("作废")))
-            core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
-        BillWarn(done.message);
-        return;
-    }
-    core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
-    ui::showMessage(QStringLiteral("该对帐单作废完成！"), ui::Icon::Information, kBillTip);
+    // Voided on another desk since the list was loaded: the row says so now.
+    if (done.message.contains(QStringLiteral("已经作废")) || done.changed.contains(QStringLiteral("作废")))
+        core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
+    BillWarn(done.message);
 }
 
 void frmStatementAccountSearch::Confirm()
 {
+    if (!m_readBack.readyToWrite(ui::programTitle()))
+        return;
     const QString number = ActiveNumber();
     if (number.isEmpty())
         return;
     if (!mayActOnJobsOf(number))
         return;
+    // A void statement, listed where 是否作废 asks for them: refused before the question.
+    spread::SpreadGrid *list = m_ui->Grid1;
+    if (core::GetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废")).trimmed() == u"1") {
+        ui::showMessage(QStringLiteral("对帐单 %1 已作废，不能确认").arg(number), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
     bus_StatementAccount statement;
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("客户确认"), shownStatement(),
         [&statement, &number](QString &reason) {
             if (statement.ConfirmByID(number))
@@ -1004,15 +1018,11 @@ void frmStatementAccountSearch::Confirm()
                                    ui::Buttons::YesNo)
                    == ui::Answer::Yes;
         });
-    if (done.outcome == core::PressResult::Declined)
+    if (core::EndPress(m_readBack, done, QStringLiteral("对帐单 %1的客户确认").arg(number),
+                       QStringLiteral("该对帐单客户已经确认！"), ui::programTitle())
+        || done.quiet())
         return;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, ui::programTitle());
-        return;
-    }
-    spread::SpreadGrid *g = m_ui->Grid1;
-    core::SetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("确认"), QStringLiteral("1"));
-    ui::showMessage(QStringLiteral("该对帐单客户已经确认！"), ui::Icon::Warning, ui::programTitle());
+    ui::showMessage(done.message, ui::Icon::Warning, ui::programTitle());
 }
 
 void ShowStatementSearch(QWidget *parent)

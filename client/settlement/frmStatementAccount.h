@@ -155,9 +155,12 @@ private:
     void openStatement(int mode, const QString &number);
     // The statement's right on every job of its lines; the refusal shown.
     bool mayActOnJobsOf(const QString &number) const;
+    // The list as stored after a command, the clerk's row kept.
+    bool readBack();
 
     std::unique_ptr<Ui::frmStatementAccountSearch> m_ui;
     basedata::clsActorOperatorNew *m_unit = nullptr;
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
 };
 
 // Opens the statement search.

@@ -35,6 +35,15 @@
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmseaPrice.h"
+#include "client/rates/frmBJD.h"
+#include "client/admin/FrmYHJSLB.h"
+#include "client/jobsatellites/FrmFileManager.h"
+#include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "client/invoices/frmInvoice.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/frmStatementAccount.h"
+#include "tests/invoices/InvoiceTestSupport.h"
+#include "tests/settlement/SettlementTestSupport.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -50,6 +59,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -855,6 +865,205 @@ std::function<void()> clickOf(QWidget *w, const char *name)
 }
 int g_cutRows = 0;
 
+// The documents' commands (bills, statements, invoices, quotations) with
+// the link cut past their commit.
+void addDocumentCutCommands(QHash<QString, CutCommand> &out)
+{
+    // A job's two bills of one party, each with its audited fee, in the
+    // job's bills window; `confirmed` for the commands that take it back.
+    const auto jobBill = [](bool confirmed, const std::function<void(settlement::frmConsignAcc &)> &command) {
+        return CutCommand{[confirmed] {
+                              const int n = ++g_cutRows;
+                              const QString job = QStringLiteral("CB%1").arg(n);
+                              feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                                      {job, job});
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << job + QStringLiteral("-%1").arg(i);
+                                  const QString fee = keys.last() + QStringLiteral("F");
+                                  fees::bus_expense f = test::newFee(fee, job);
+                                  f.ObjToDb(f);
+                                  feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, occurdate = current_date WHERE expenseid = ?"),
+                                          {fee});
+                                  const QString failed = test::saveBill(keys.last(), job, QStringLiteral("C001"), QStringLiteral("USD"), {fee});
+                                  if (!failed.isEmpty())
+                                      qWarning() << failed;
+                                  if (confirmed)
+                                      feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"), {keys.last()});
+                              }
+                              return keys;
+                          },
+                          [command](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<settlement::frmConsignAcc>(keys[0].section(u'-', 0, 0));
+                              c.window = w;
+                              w->show();
+                              const int col = w->Grid1->columnOfField(QStringLiteral("帐单号"));
+                              c.select = [w, keys, col](int i) { return selectRow(w->Grid1, col, keys[i]); };
+                              c.press = [w, command] { command(*w); };
+                              return w->Grid1->MaxRows() == 2;
+                          },
+                          QStringLiteral("SELECT delflag || '/' || qrbz FROM bus_account WHERE accountid = ?")};
+    };
+    out.insert(QStringLiteral("FeeGridRoutines.cpp|帐单作废"), jobBill(false, [](settlement::frmConsignAcc &w) { w.Void(); }));
+    out.insert(QStringLiteral("FeeGridRoutines.cpp|帐单确认"), jobBill(false, [](settlement::frmConsignAcc &w) { w.Confirm(true); }));
+    out.insert(QStringLiteral("FeeGridRoutines.cpp|取消帐单确认"),
+               jobBill(true, [](settlement::frmConsignAcc &w) { w.Confirm(false); }));
+    // Two statements of a party, as the statement list finds them by it.
+    const auto statement = [](bool confirm) {
+        return CutCommand{[] {
+                              const int n = ++g_cutRows;
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  keys << QStringLiteral("CS%1-%2").arg(n).arg(i);
+                                  feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balanceco, balancecono, "
+                                                         "accountcurr, accountamount) VALUES (?, '我方应收', '断线单位', ?, 'CNY', 10)"),
+                                          {keys.last(), QStringLiteral("CSU%1").arg(n)});
+                              }
+                              return keys;
+                          },
+                          [confirm](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<settlement::frmStatementAccountSearch>();
+                              c.window = w;
+                              if (auto *unit = w->findChild<QLineEdit *>(QStringLiteral("txtBalanceUnit")))
+                                  unit->setText(QStringLiteral("CSU") + keys[0].section(u'-', 0, 0).mid(2));
+                              w->show();
+                              const bool ok = w->Search();
+                              const int col = w->Grid1()->columnOfField(QStringLiteral("帐单号"));
+                              c.select = [w, keys, col](int i) { return selectRow(w->Grid1(), col, keys[i]); };
+                              c.press = [w, confirm] { confirm ? w->Confirm() : w->Void(); };
+                              return ok && w->Grid1()->MaxRows() == 2;
+                          },
+                          QStringLiteral("SELECT delflag || '/' || qrbz FROM bus_statementaccount WHERE accountid = ?")};
+    };
+    out.insert(QStringLiteral("frmStatementAccount.cpp|客户确认"), statement(true));
+    out.insert(QStringLiteral("frmStatementAccount.cpp|作废对帐单"), statement(false));
+    // Two invoices, each of its own fee, opened in turn in one window.
+    out.insert(QStringLiteral("frmInvoice.cpp|作废"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("CI%1-%2").arg(n).arg(i);
+                        fees::bus_expense f = test::newFee(keys.last() + QStringLiteral("F"), QStringLiteral("J1"));
+                        f.ObjToDb(f);
+                        test::saveDocument(keys.last(), {keys.last() + QStringLiteral("F")});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<invoices::frmInvoice>();
+                    c.window = w;
+                    QStringList aids;
+                    for (const QString &k : keys)
+                        aids << feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = ?"), {k});
+                    auto shown = std::make_shared<int>(-1);
+                    c.select = [w, aids, shown](int i) {
+                        if (*shown != i && w->LoadInvoice(aids[i]))
+                            *shown = i;
+                        return *shown == i;
+                    };
+                    c.press = [w] { w->VoidInvoice(); };
+                    w->show();
+                    return true;
+                },
+                QStringLiteral("SELECT delflag || '/' || bcancel FROM bus_invoice WHERE invoiceid = ?")});
+    // The air quotation window on the quotations the list's commands press.
+    const auto quotation = [&out](const QString &command, bool (rates::frmBJD::*press)()) {
+        const CutCommand listed = out.value(QStringLiteral("frmBJLB.cpp|") + command);
+        return CutCommand{listed.rows,
+                          [press](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<rates::frmBJD>();
+                              c.window = w;
+                              c.select = [w, keys](int i) {
+                                  if (w->IsNew || w->MBJBH != keys[i]) {
+                                      w->IsNew = false;
+                                      w->MBJBH = keys[i];
+                                      w->Data_Load();
+                                  }
+                                  return w->g2()->MaxRows() > 0;
+                              };
+                              c.press = [w, press] { ((*w).*press)(); };
+                              w->show();
+                              return true;
+                          },
+                          listed.stored};
+    };
+    out.insert(QStringLiteral("frmBJD.cpp|审核"), quotation(QStringLiteral("审核"), &rates::frmBJD::AuditQuotation));
+    out.insert(QStringLiteral("frmBJD.cpp|确认"), quotation(QStringLiteral("确认"), &rates::frmBJD::ConfirmQuotation));
+    out.insert(QStringLiteral("frmBJD.cpp|作废"), quotation(QStringLiteral("作废"), &rates::frmBJD::VoidQuotation));
+    // Two users of the clerk's department, or two roles, in the users and
+    // roles window.
+    const auto usersWindow = [](bool role) {
+        return CutCommand{[role] {
+                              const int n = ++g_cutRows;
+                              QStringList keys;
+                              for (int i = 1; i <= 2; ++i) {
+                                  if (role) {
+                                      keys << QString::number(9000 + 2 * n + i);
+                                      feeExec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (?::integer, ?, 1)"),
+                                              {keys.last(), QStringLiteral("断线角色%1").arg(keys.last())});
+                                  } else {
+                                      // The list shows the users of the clerk's own company.
+                                      feeExec(QStringLiteral("UPDATE inf_user SET depid = '01' WHERE userid = ? AND depid IS NULL"),
+                                              {core::login().userId});
+                                      keys << QStringLiteral("CUTU%1-%2").arg(n).arg(i);
+                                      feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, depid, nullity) VALUES (?, ?, "
+                                                             "(SELECT depid FROM inf_user WHERE userid = ?), 1)"),
+                                              {keys.last(), QStringLiteral("断线用户%1").arg(keys.last()), core::login().userId});
+                                  }
+                              }
+                              return keys;
+                          },
+                          [role](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<admin::FrmYHJSLB>();
+                              c.window = w;
+                              w->show();
+                              spread::SpreadGrid *g = role ? w->fpSpread2 : w->fpSpread1;
+                              c.select = [g, keys](int i) { return selectRow(g, 1, keys[i]); };
+                              c.press = [w, role] { role ? w->DeleteRole() : w->DeleteUser(); };
+                              return selectRow(g, 1, keys[0]) && selectRow(g, 1, keys[1]);
+                          },
+                          role ? QStringLiteral("SELECT yx::text FROM inf_role WHERE codeid::text = ?")
+                               : QStringLiteral("SELECT nullity::text FROM inf_user WHERE userid = ?")};
+    };
+    // Two documents of a job in its document window, each opened from the
+    // job's list as the clerk clicks it.
+    out.insert(QStringLiteral("FrmFileManager.cpp|删除"),
+               {[] {
+                    const QString job = QStringLiteral("CD%1").arg(++g_cutRows);
+                    test::satSignIn();
+                    test::satJob(job, QStringLiteral("空运出口"));
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << job + QStringLiteral("-%1").arg(i);
+                        feeExec(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode, ssgs, fileno, js, sc, th, back, filestate, "
+                                               "wtdwmc, wtbh, hb, hkgsmc, khrq, dgrq) SELECT ?, ywlsh, wtdwmc, ?, 0, 0, 0, 0, '', "
+                                               "wtdwmc, wtbh, hb, hkgsmc, current_date, yjddrq FROM a_wtjh2 WHERE ywlsh = ?"),
+                                {keys.last(), QStringLiteral("断线文件%1").arg(i), job});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<jobsatellites::FrmFileManager>();
+                    c.window = w;
+                    w->SJobCode = keys[0].section(u'-', 0, 0);
+                    w->LoadForm();
+                    w->show();
+                    c.select = [w, keys](int i) {
+                        const int col = w->fpSpread1->columnOfField(QStringLiteral("编号"));
+                        if (!selectRow(w->fpSpread1, col, keys[i]))
+                            return false;
+                        emit w->fpSpread1->clicked(w->fpSpread1->model()->index(w->fpSpread1->ActiveRow() - 1, col - 1));
+                        return w->SCode == keys[i];
+                    };
+                    c.press = [w] { w->CmdDel->trigger(); };
+                    return w->fpSpread1->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT fileno FROM bus_filemanager WHERE code = ?")});
+    out.insert(QStringLiteral("FrmYHJSLB.cpp|删除"), usersWindow(false));
+    out.insert(QStringLiteral("FrmYHJSLB.cpp|删除角色"), usersWindow(true));
+}
+
 QHash<QString, CutCommand> cutCommands()
 {
     QHash<QString, CutCommand> out;
@@ -1187,6 +1396,7 @@ QHash<QString, CutCommand> cutCommands()
                           QStringLiteral("SELECT bdelflag::text FROM bus_expense WHERE expenseid = ?")));
     out.insert(QStringLiteral("frmFee.cpp|是否进入发票"),
                financeFee("CmdInvoice", confirmed, QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")));
+    addDocumentCutCommands(out);
     return out;
 }
 
@@ -1205,12 +1415,6 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("FrmActor.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmActor.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_consolidation.cpp")},
-    {QStringLiteral("FrmFileManager.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_filemanager.cpp")},
-    {QStringLiteral("frmStatementAccount.cpp|客户确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_documentlines.cpp")},
-    {QStringLiteral("frmStatementAccount.cpp|作废对帐单"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_documentlines.cpp")},
-    {QStringLiteral("FeeGridRoutines.cpp|帐单作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
-    {QStringLiteral("FeeGridRoutines.cpp|帐单确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
-    {QStringLiteral("FeeGridRoutines.cpp|取消帐单确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
     {QStringLiteral("frmPZ.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZ.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
@@ -1219,13 +1423,7 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmBJD.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
-    {QStringLiteral("frmBJD.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
-    {QStringLiteral("frmBJD.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_quotationwork.cpp")},
     {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
-    {QStringLiteral("frmInvoice.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_invoicedesks.cpp")},
-    {QStringLiteral("FrmYHJSLB.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_frmyhjslb.cpp")},
-    {QStringLiteral("FrmYHJSLB.cpp|删除角色"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_frmyhjslb.cpp")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_mainwindow.cpp")},
     {QStringLiteral("JobProgress.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("frmYJSR.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},

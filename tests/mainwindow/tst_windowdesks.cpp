@@ -1969,7 +1969,9 @@ void billCommon(WindowRow &w)
     // 作废, as the bill lists void a bill.
     w.remove = [] {
         test::MessageRecorder rec;
-        return settlement::VoidAccount(fees::ShownBill(papers().number, [](const QString &) { return QString(); }));
+        core::SavedReadBack back{[] { return true; }};
+        return settlement::VoidAccount(fees::ShownBill(papers().number, [](const QString &) { return QString(); }), back)
+            .done();
     };
     w.versions = paperVersions(QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"));
 }

@@ -3,6 +3,7 @@
 // the live write-off lines, straight from the tables.
 #include "tests/fees/FeeTestSupport.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/settlement/BillRecords.h"
 #include "client/settlement/WriteOffRoutines.h"
 
 #include <QDate>
@@ -50,6 +51,32 @@ inline QString saveReceipt(const QString &party, const QString &currency, const 
     r.setIncomeAmount(amount);
     r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
     return r.ObjToDb(r) ? r.AID() : QString();
+}
+
+// A live bill of the job, party and currency with these fees on it, saved
+// through its record classes; empty when done, else why not.
+inline QString saveBill(const QString &bill, const QString &job, const QString &party, const QString &currency,
+                        const QStringList &fees)
+{
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return core::Db().lastError().message;
+    settlement::Bus_Account header;
+    if (!(header.setAccountID(bill) && header.setConsignCode(job) && header.setAccountCurr(currency)
+          && header.setAccountType(QStringLiteral("我方应收")) && header.setBalanceCoNo(party)
+          && header.setBalanceCo(QStringLiteral("单位") + party)
+          && header.setOperatorDate(QDate::currentDate().toString(Qt::ISODate))))
+        return QStringLiteral("bill not set");
+    if (!header.ObjToDb(header))
+        return header.lastError().message;
+    for (const QString &fee : fees) {
+        settlement::Bus_AccountDetail line;
+        if (!(line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"))))
+            return QStringLiteral("line not set");
+        if (!line.ObjToDb(line))
+            return line.lastError().message;
+    }
+    return tx.commit() ? QString() : core::Db().lastError().message;
 }
 
 // Every row's text in the grid column bound to the field.

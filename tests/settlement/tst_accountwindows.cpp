@@ -252,7 +252,8 @@ private slots:
         QVERIFY(!bill.isEmpty());
         {
             test::MessageRecorder rec;
-            QVERIFY(VoidAccount(fees::ShownBill(bill, [](const QString &) { return QString(); })));
+            core::SavedReadBack back{[] { return true; }};
+            QVERIFY(VoidAccount(fees::ShownBill(bill, [](const QString &) { return QString(); }), back).done());
         }
         auto w = openBill(bill);
         QCOMPARE(w->ui()->Label13->text(), QStringLiteral("作废"));

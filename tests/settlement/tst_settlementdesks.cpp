@@ -54,20 +54,8 @@ class TstSettlementDesks : public QObject {
     // A live bill of the job in that currency with these fees on it.
     static void saveBill(const QString &bill, const QString &party, const QString &currency, const QStringList &fees)
     {
-        db::Transaction tx(core::Db());
-        QVERIFY(tx.started());
-        Bus_Account header;
-        QVERIFY(header.setAccountID(bill) && header.setConsignCode(QStringLiteral("J1"))
-                && header.setAccountCurr(currency) && header.setAccountType(QStringLiteral("我方应收"))
-                && header.setBalanceCoNo(party) && header.setBalanceCo(QStringLiteral("单位") + party)
-                && header.setOperatorDate(QDate::currentDate().toString(Qt::ISODate)));
-        QVERIFY2(header.ObjToDb(header), qPrintable(header.lastError().message));
-        for (const QString &fee : fees) {
-            Bus_AccountDetail line;
-            QVERIFY(line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0")));
-            QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
-        }
-        QVERIFY(tx.commit());
+        const QString failed = test::saveBill(bill, QStringLiteral("J1"), party, currency, fees);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     // A receipt of the party, stored; its number.
     static QString saveReceipt(const QString &party, const QString &currency, const QString &amount)
@@ -119,11 +107,11 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
                                        " VALUES ('USD', 'CNY', 100, 710, current_date - 30, current_date + 30),"
                                        " ('EUR', 'CNY', 100, 780, current_date - 30, current_date + 30)")));
-        fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill, const std::function<bool()> &ask) {
-            return VoidAccount(bill, ask);
-        };
-        fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool on, const std::function<bool()> &ask) {
-            return ConfirmAccount(bill, on, ask);
+        fees::feeWindowLinks().voidBill = [](const core::ShownRow &bill, core::SavedReadBack &back,
+                                             const std::function<bool()> &ask) { return VoidAccount(bill, back, ask); };
+        fees::feeWindowLinks().confirmBill = [](const core::ShownRow &bill, bool on, core::SavedReadBack &back,
+                                                const std::function<bool()> &ask) {
+            return ConfirmAccount(bill, on, back, ask);
         };
     }
 
@@ -356,7 +344,8 @@ private slots:
         const QString bill = QStringLiteral("VBC");
         saveFee(QStringLiteral("VFC"), QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
         saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {QStringLiteral("VFC")});
-        QVERIFY(ConfirmAccount(fees::ShownBill(bill, [](const QString &) { return QString(); }), true));
+        core::SavedReadBack back{[] { return true; }};
+        QVERIFY(ConfirmAccount(fees::ShownBill(bill, [](const QString &) { return QString(); }), true, back).done());
         fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
         fees::frmFeeYw w;
         w.start();

@@ -327,7 +327,8 @@ private slots:
             QVERIFY(feeExec(QStringLiteral("INSERT INTO t_fail VALUES (?)"), {failAt}));
 
         test::MessageRecorder rec;
-        const bool ok = VoidAccount(fees::ShownBill(bill, [](const QString &) { return QString(); }));
+        core::SavedReadBack back{[] { return true; }};
+        const bool ok = VoidAccount(fees::ShownBill(bill, [](const QString &) { return QString(); }), back).done();
         QVERIFY(feeExec(QStringLiteral("DELETE FROM t_fail")));
         QCOMPARE(ok, failAt.isEmpty());
         // One message for the act: the failure says what failed in the same box.

@@ -793,7 +793,14 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag || ':' || (SELECT string_agg(DISTINCT bdelflag::text, ',') FROM bus_statementaccountdetail d "
                                          "WHERE d.accountid = s.accountid) FROM bus_statementaccount s WHERE accountid = ?"), {number}),
                  QStringLiteral("1:1"));
+        // The list read again lists live statements: the void one only
+        // where 是否作废 asks for them.
+        QCOMPARE(column(s.Grid1(), QStringLiteral("帐单号")), QStringList{});
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_statementaccount SET qrbz = 0 WHERE accountid = ?"), {number}));
+        s.ui()->chkDel->setChecked(true);
+        QVERIFY(s.Search());
+        QCOMPARE(column(s.Grid1(), QStringLiteral("帐单号")), QStringList{number});
+        s.Grid1()->setActiveCell(1, 1);
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         s.Confirm();
