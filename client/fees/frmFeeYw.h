@@ -3,6 +3,7 @@
 // row scopes by rights, business confirmation, delete, the fee entry
 // dialog, the profit window and the job's bills; opened by ShowJobFees.
 #include "client/core/Opener.h"
+#include "client/core/SavedReadBack.h"
 #include "client/fees/FeeGridWindow.h"
 
 #include <QString>
@@ -130,6 +131,9 @@ private:
     QString m_job;
     // The job takes commands that write (JobAllowsCommands at start).
     bool m_jobOpen = true;
+    // A command ends reading both fee lists back where they stood.
+    core::SavedReadBack m_readBack{[this] { return readFeesBack(); }};
+    bool readFeesBack();
 };
 
 // Run at the end of every start(): a module built on the fees (the notes of
