@@ -837,6 +837,11 @@ bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag)
     });
 }
 
+bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
+{
+    return inWrite([&] { return writeJobFeeState(jobNo); });
+}
+
 bool bus_expense::writeJobFeeState(const QString &jobNo)
 {
     // The job's record class is of a layer above the fees: found by its table.

@@ -260,6 +260,9 @@ public:
     // is refused, and so is clearing the flag of a fee on a live invoice.
     // A window checks the fee against what it listed first (core::CheckShownRow).
     bool SetInvoiceFlag(const QString &feeNo, int flag);
+    // The job's fee state set alone, where no audit wrote it (an audit of
+    // the whole list that found no fee to audit).
+    bool UpdateJobFeeStatus(const QString &jobNo);
     // Takes the fees off a bill (every fee of it, or the one fee): their
     // bill number is emptied. False with the server's reason.
     bool ReleaseFromBill(const QString &accountId, const QString &feeNo = {});

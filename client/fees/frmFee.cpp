@@ -525,6 +525,10 @@ void frmFee::AuditAll(int direction)
             cancelled = true;
         m_progress = nullptr;
     }
+    // Each group audited wrote the job's fee state with it; a press that
+    // audited nothing sets it too (a job without a live fee is done).
+    if (done == 0)
+        UpdateJobFeeStatus();
     // One message for the action: a failure says what failed and how many
     // were audited before it.
     if (!failure.isEmpty()) {
@@ -586,6 +590,15 @@ void frmFee::CancelFeeAudit(int direction)
     }
     if (!m_readBack.pending())
         ApplyRowRights(direction, g->ActiveRow());
+}
+
+void frmFee::UpdateJobFeeStatus()
+{
+    if (isCombined())
+        return;
+    bus_expense fee;
+    if (!fee.UpdateJobFeeStatus(strYWLSH))
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
 }
 
 // ---------------------------------------------------------------- delete

@@ -76,6 +76,7 @@ public:
     std::function<void(int done, int total)> onAuditProgress;
     void CancelFeeAudit(int direction);
     void DeleteSelectedFee(int direction);
+    void UpdateJobFeeStatus();
     void ToggleInvoiceFlag();
     // The invoice-fee selection over the job's audited receivables.
     void SelectInvoiceFees();
