@@ -3397,25 +3397,30 @@ private slots:
                                              + QStringLiteral("\ncut:   ") + traceText(cut)));
     }
 
-    // A fee's audit and its job's fee state are written as one: with the
-    // link cut past the audit's commit, or the commit's answer lost, the
-    // job shows the state its fees are in once the server is back.
+    // A fee's audit and its job's fee state are written as one, from the
+    // finance fee list and from the fee dialog: with the link cut past the
+    // audit's commit, or the commit's answer lost, the job shows the state
+    // its fees are in once the server is back.
     void jobFeeStateWithItsAudit_data()
     {
+        QTest::addColumn<bool>("dialog");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("answerLost");
         QTest::addColumn<QString>("stored"); // the fee's audit flag / the job's fee state
         const QString confirmed = QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?");
         const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
-        for (const bool lost : {false, true}) {
-            const char *how = lost ? "commit's answer lost" : "link cut after the commit";
-            QTest::addRow("审核: %s", how) << "CmdAudSimpleI" << confirmed << lost << "1/费用完成";
-            QTest::addRow("取消审核: %s", how) << "CmdCancelAudI" << audited << lost << "0/未输入";
-        }
+        for (const bool dialog : {false, true})
+            for (const bool lost : {false, true}) {
+                const char *how = lost ? "commit's answer lost" : "link cut after the commit";
+                const char *where = dialog ? "fee dialog" : "fee list";
+                QTest::addRow("%s 审核: %s", where, how) << dialog << "CmdAudSimpleI" << confirmed << lost << "1/费用完成";
+                QTest::addRow("%s 取消审核: %s", where, how) << dialog << "CmdCancelAudI" << audited << lost << "0/未输入";
+            }
     }
     void jobFeeStateWithItsAudit()
     {
+        QFETCH(bool, dialog);
         QFETCH(QString, button);
         QFETCH(QString, setup);
         QFETCH(bool, answerLost);
@@ -3439,8 +3444,29 @@ private slots:
             listed = selectFee(w.ui()->Grid1, fee);
             if (!listed)
                 return;
+            // The fee dialog, as the list's 修改 opens it.
+            QWidget *pressed = &w;
+            std::unique_ptr<fees::frmFeeYwDetail> d;
+            if (dialog) {
+                fees::bus_expense reader;
+                fees::bus_expense::Collection found;
+                fees::FeeFilter filter;
+                filter.feeNumber = fee;
+                listed = reader.Getbus_expense(found, filter) && found.count() == 1;
+                if (!listed)
+                    return;
+                d = std::make_unique<fees::frmFeeYwDetail>(&w);
+                d->finance = true;
+                d->frm1 = &w;
+                d->strYWLSH = job;
+                d->EditStatus = 2;
+                d->objExpense = found[0];
+                d->start();
+                d->show();
+                pressed = d.get();
+            }
             m_cut.cutter->cutAfterCommit(1, answerLost);
-            clickOf(&w, qPrintable(button))();
+            clickOf(pressed, qPrintable(button))();
         });
         const bool cut = m_cut.cutter->cutDone();
         m_cut.cutter->startServer();
