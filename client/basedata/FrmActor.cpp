@@ -783,10 +783,24 @@ void FrmActor::tellSaved(const QString &code)
                        ui::Icon::Information, QString());
 }
 
+bool FrmActor::readStoredCustomer()
+{
+    const QString code = SKHBM.toUpper();
+    if (LoadCustomerRecord(code))
+        return true;
+    // Voided: no longer this window's to show or save.
+    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khzb WHERE khbm = ? AND sc = 1"), {code});
+    if (!rs || rs->recordCount() == 0)
+        return false;
+    clearWindow();
+    m_loaded = false;
+    return true;
+}
+
 void FrmActor::VoidCustomer()
 {
     // Asked at the press: a right taken away since the window opened refuses.
-    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("D")))
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("D")) || !m_stored.readyToWrite(QString()))
         return;
     if (IsNew) {
         showCustomerNote(QStringLiteral("请保存该客户资料后，再进行作废操作！"));
@@ -799,23 +813,21 @@ void FrmActor::VoidCustomer()
     }
     // The customer as the window loaded it: one another desk changed since
     // is named, not voided, before the question.
-    const core::PressResult done = core::PressOnShownRow(
+    SKHBM = code;
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("作废"), shownCustomer(), core::RecordWork<CustomerState>([&code](CustomerState &state) {
             return state.SetVoided(code, true);
         }),
         [] { return askCustomer(QStringLiteral("确实要作废该客户资料吗？")); });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
-        showCustomerError(done.message);
+    // Read back voided, the window is emptied: the row is no longer its to save.
+    if (!core::EndPress(m_stored, done, QStringLiteral("客户资料“%1”的作废").arg(code),
+                        QStringLiteral("该客户资料已经作废，请继续操作……"))) {
+        if (!done.quiet())
+            showCustomerError(done.message);
         return;
     }
-    clearWindow();
-    // The voided row is no longer this window's to save.
-    m_loaded = false;
-    if (SDFrm)
+    if (SDFrm && !m_stored.pending())
         SDFrm->CboKHLX_Click();
-    showCustomerNote(QStringLiteral("该客户资料已经作废，请继续操作……"));
 }
 
 core::ShownRow FrmActor::shownCustomer() const
@@ -831,7 +843,7 @@ core::ShownRow FrmActor::shownCustomer() const
 
 void FrmActor::AuditCustomer()
 {
-    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("Z")))
+    if (!core::CheckCmdRight(kCustomerModule, QStringLiteral("Z")) || !m_stored.readyToWrite(QString()))
         return;
     if (IsNew) {
         showCustomerNote(QStringLiteral("请保存该客户资料后，再进行审核操作！"));
@@ -845,29 +857,23 @@ void FrmActor::AuditCustomer()
     // Audited as the window shows it: a credit limit or any other field
     // another desk changed since is named, and nothing audited, before the
     // question.
+    SKHBM = code;
     QString when;
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("审核"), shownCustomer(), core::RecordWork<CustomerState>([&code, &when](CustomerState &state) {
             return state.Audit(code, core::login().userName, when);
         }),
         [] { return askCustomer(QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？")); });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
-        showCustomerError(done.message);
+    // The customer read back: the audit boxes show the stored audit, and the
+    // next command stands on it.
+    if (!core::EndPress(m_stored, done, QStringLiteral("客户资料“%1”的审核").arg(code),
+                        QStringLiteral("该客户资料已经审核，请继续操作……"))) {
+        if (!done.quiet())
+            showCustomerError(done.message);
         return;
     }
-    m_loading = true;
-    ui->txtSHRY->setText(core::login().userName);
-    ui->TxtSHSJ->setText(when);
-    m_loading = false;
-    showAudit(true);
-    // The audit boxes only show the stored audit: no save writes them.
-    m_mapper.showValues(&m_customer, {{QStringLiteral("SHRY"), core::login().userName}, {QStringLiteral("SHRQ"), when}},
-                        true);
-    if (SDFrm)
+    if (SDFrm && !m_stored.pending())
         SDFrm->CboKHLX_Click();
-    showCustomerNote(QStringLiteral("该客户资料已经审核，请继续操作……"));
 }
 
 void FrmActor::moveInList(bool forward)

@@ -117,7 +117,10 @@ private:
     Customer m_shownCustomer; // as loaded or last saved
     core::RecordMapper m_mapper;
     // The customer and its grids as stored, after a save.
-    core::SavedReadBack m_stored{[this] { return LoadCustomerRecord(SKHBM.toUpper()); }};
+    core::SavedReadBack m_stored{[this] { return readStoredCustomer(); }};
+    // The customer SKHBM as stored: shown, or the window emptied when it is
+    // voided; false when it could not be read.
+    bool readStoredCustomer();
     bool m_loaded = false;
     // The detail rows as loaded or last saved: a save writes the grids
     // against them, so another desk's rows stay.

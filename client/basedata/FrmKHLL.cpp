@@ -161,16 +161,16 @@ void FrmKHLL::start()
     CboKHLX_Click();
 }
 
-void FrmKHLL::CboKHLX_Click()
+bool FrmKHLL::CboKHLX_Click()
 {
     const int i = CboKHLX->currentIndex();
     if (i < 0)
-        return;
+        return false;
     Grid1->setMaxRows(0);
     Grid1->setMaxCols(0);
     CustomerCondition c = SQLString;
     c.sql += QLatin1String(kTypeConditions[i]);
-    ListCustomers(c);
+    return ListCustomers(c);
 }
 
 grid::ListDefinition FrmKHLL::listDefinition(int limit) const
@@ -310,6 +310,10 @@ core::ShownRow FrmKHLL::shownRow(int row) const
 
 void FrmKHLL::voidRow()
 {
+    // First thing at the press: a list its last command could not read back
+    // is read before any row of it is taken.
+    if (!m_stored.readyToWrite(QStringLiteral("系统提示：")))
+        return;
     const int row = Grid1->ActiveRow();
     if (row < 1 || row > Grid1->MaxRows())
         return;
@@ -324,7 +328,7 @@ void FrmKHLL::voidRow()
     shown.goneColumn = QStringLiteral("sc");
     shown.goneValue = QStringLiteral("1");
     shown.goneText = complaint ? QStringLiteral("该条客户投诉信息已不存在！") : QStringLiteral("该客户资料已不存在！");
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shown, [&key, complaint](QString &why) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("作废"), shown, [&key, complaint](QString &why) {
         Complaint complaintRow;
         CustomerState customerRow;
         if (complaint ? complaintRow.SetVoided(key) : customerRow.SetVoided(key, true))
@@ -334,17 +338,16 @@ void FrmKHLL::voidRow()
     }, [complaint] {
         return askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？"));
     });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
+    const QString saved = complaint ? QStringLiteral("客户投诉 %1 的作废").arg(key.trimmed())
+                                    : QStringLiteral("客户资料“%1”的作废").arg(key.trimmed());
+    if (!core::EndPress(m_stored, done, saved, {}, QStringLiteral("系统提示：")) && !done.quiet())
         showCustomerError(done.message, QStringLiteral("系统提示："));
-        return;
-    }
-    CboKHLX_Click();
 }
 
 void FrmKHLL::reactivateRow()
 {
+    if (!m_stored.readyToWrite(QStringLiteral("系统提示：")))
+        return;
     const int row = Grid1->ActiveRow();
     if (complaintMode() || row < 1 || row > Grid1->MaxRows())
         return;
@@ -356,18 +359,14 @@ void FrmKHLL::reactivateRow()
     const QString key = Grid1->GetText(1, row);
     core::ShownRow shown = shownRow(row);
     shown.goneText = QStringLiteral("该客户资料已不存在！");
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("启用"), shown, core::RecordWork<CustomerState>([&key](CustomerState &customerRow) {
             return customerRow.SetVoided(key, false);
         }),
         [] { return askCustomer(QStringLiteral("确实要启用该客户资料吗？")); });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
+    if (!core::EndPress(m_stored, done, QStringLiteral("客户资料“%1”的启用").arg(key.trimmed()), {}, QStringLiteral("系统提示："))
+        && !done.quiet())
         showCustomerError(done.message, QStringLiteral("系统提示："));
-        return;
-    }
-    CboKHLX_Click();
 }
 
 bool FrmKHLL::eventFilter(QObject *watched, QEvent *event)

@@ -32,8 +32,9 @@ public:
     // Rights, the initial condition and the first list, for XFrmCode.
     void start();
     bool complaintMode() const;
-    // Reloads with the condition and the chosen type.
-    void CboKHLX_Click();
+    // Reloads with the condition and the chosen type; false when the list
+    // could not be read (said).
+    bool CboKHLX_Click();
     bool ListCustomers(const CustomerCondition &condition);
     // The list statement for a condition and row limit, with its values.
     CustomerCondition listStatement(const CustomerCondition &condition, int limit) const;
@@ -64,6 +65,8 @@ protected:
 private:
     void openWindow(bool isNew, const QString &key, int row);
     QString keyField() const;
+    // A command ends reading the list back where it stood.
+    core::SavedReadBack m_stored{[this] { return core::ReloadKeepingRow(Grid1, 1, [this] { return CboKHLX_Click(); }); }};
 };
 
 } // namespace vt::basedata

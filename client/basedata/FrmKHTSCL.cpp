@@ -216,7 +216,7 @@ bool FrmKHTSCL::SaveComplaint()
 
 void FrmKHTSCL::DeleteComplaint()
 {
-    if (!core::CheckCmdRight(kComplaintModule, QStringLiteral("D")))
+    if (!core::CheckCmdRight(kComplaintModule, QStringLiteral("D")) || !m_stored.readyToWrite(QString()))
         return;
     const QString number = m_ui->TxtTSCode->text();
     // Never stored (or not found when opened): nothing to delete.
@@ -231,21 +231,17 @@ void FrmKHTSCL::DeleteComplaint()
     shown.stateFields = {QStringLiteral("删除")};
     shown.goneText = QStringLiteral("该条客户投诉信息已不存在！");
     m_mapper.nameShownFields(shown, &m_complaint);
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<Complaint>([&number](Complaint &row) {
             return row.SetVoided(number);
         }),
         [] { return askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")); });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
-        showCustomerError(done.message);
-        return;
-    }
-    // The window now holds the complaint as deleted, so its next save is not
+    // The window then holds the complaint as deleted, so its next save is not
     // taken for a save into a complaint another desk deleted.
-    LoadComplaint(number);
-    ui::showMessage(QStringLiteral("该条客户投诉信息删除成功，请继续……"), ui::Icon::Information, QString());
+    if (!core::EndPress(m_stored, done, QStringLiteral("客户投诉 %1 的删除").arg(number.trimmed()),
+                        QStringLiteral("该条客户投诉信息删除成功，请继续……"), QString())
+        && !done.quiet())
+        showCustomerError(done.message);
 }
 
 void FrmKHTSCL::moveInList(bool forward)

@@ -82,6 +82,9 @@ void BillOperationPage::OperationMenuCommand(int entry)
 
 void BillOperationPage::VoidActiveRecord()
 {
+    // Steps its last 删除 could not read back are read before a row is taken.
+    if (!m_stored.readyToWrite(QStringLiteral("系统提示：")))
+        return;
     const int row = fpSpread1->ActiveRow();
     if (row < 1 || row > fpSpread1->MaxRows())
         return;
@@ -89,8 +92,7 @@ void BillOperationPage::VoidActiveRecord()
     // other write to the job; only the user who entered a record may void it.
     if (!core::CheckCmdRight(rightsModule(), QStringLiteral("N"), job()))
         return;
-    if (grid::VoidOwnJobProgressRow(fpSpread1, row, job(), QStringLiteral("系统提示：")))
-        Refill();
+    grid::VoidOwnJobProgressRow(m_stored, fpSpread1, row, job(), QStringLiteral("系统提示："));
 }
 
 void BillOperationPage::OnOperationDoubleClick(int row)

@@ -2,6 +2,8 @@
 // The operation-record page of the bill windows: the job's operation log
 // under the bill-of-lading flow, added to, edited, voided and exported from
 // the grid's right-button menu.
+#include "client/core/OnePress.h"
+
 #include <QGroupBox>
 #include <functional>
 
@@ -38,6 +40,8 @@ private:
     QString job() const { return m_jobNumber ? m_jobNumber().trimmed() : QString(); }
     QString rightsModule() const;
     std::function<QString()> m_jobNumber;
+    // A step's 删除 ends reading the steps back where they stood.
+    core::SavedReadBack m_stored{[this] { return core::ReloadKeepingRow(fpSpread1, 1, [this] { return Refill(); }); }};
 };
 
 // The page for a window's "操作流程管理" tab.

@@ -167,6 +167,18 @@ core::ShownRow ShownFee(const QString &feeNo, const std::function<QString(const 
     return row;
 }
 
+core::ShownRow AuditedFeeRow(core::ShownRow row, const QString &feeNo)
+{
+    row.lockFirst = [feeNo](QString &why) {
+        bus_expense fee;
+        if (fee.LockInOrder({feeNo}, bus_expense::JobRows::Updated))
+            return true;
+        why = fee.lastError().message;
+        return false;
+    };
+    return row;
+}
+
 core::ShownRow ShownFeeRecord(const bus_expense &loaded, const QString &name)
 {
     core::ShownRow row = core::ShownRecordRow(loaded, name);
@@ -230,11 +242,15 @@ core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row)
     return shown;
 }
 
-bool bus_expense::lockJobOf(const QString &jobNo)
+bool bus_expense::lockJobOf(const QString &jobNo, JobRows mode)
 {
     // Shared: several desks may save fees of one job at once, while the job
     // delete, which takes the row for update, waits for them or they for it.
-    const auto rs = Db().query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {jobNo});
+    // An audit writes the job's fee state: it takes the row for update.
+    const auto rs = Db().query(mode == JobRows::Updated
+                                   ? QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE")
+                                   : QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR SHARE"),
+                               {jobNo});
     if (!rs)
         return failWithDbError();
     if (rs->recordCount() == 0)
@@ -708,7 +724,7 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
     return inWrite([&] {
         if (feeNos.isEmpty())
             return true;
-        if (!lockJobOf(jobNo))
+        if (!lockJobOf(jobNo, JobRows::Updated))
             return false;
         QStringList toAudit = feeNos;
         QHash<QString, QString> rowOf;
@@ -784,6 +800,8 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
         }
         for (const QString &no : std::as_const(done))
             core::NoteRowWritten(Table(), {no}, {QStringLiteral("bAuditing")});
+        if (!done.isEmpty() && !writeJobFeeState(jobNo))
+            return false;
         if (audited)
             *audited = done;
         return true;
@@ -821,9 +839,11 @@ bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag)
 
 bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
 {
-    clearError();
-    if (!IsConnected())
-        return refuse(kNoConnection);
+    return inWrite([&] { return writeJobFeeState(jobNo); });
+}
+
+bool bus_expense::writeJobFeeState(const QString &jobNo)
+{
     // The job's record class is of a layer above the fees: found by its table.
     const core::TableDef *job = nullptr;
     for (const core::TableGetter get : core::registeredTables())
@@ -1059,9 +1079,13 @@ QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, F
 bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *seen)
 {
     return inWrite([&] {
-        if (!lockLiveFee(feeNo, QString(),
-                         flag != 0 ? QStringLiteral("费用 %1 已被其他用户删除，不能审核!")
-                                   : QStringLiteral("费用 %1 已被其他用户删除，不能取消审核!")))
+        // The job first, for update: its fee state is written below.
+        if (!LockInOrder({feeNo}, JobRows::Updated))
+            return false;
+        const auto live = lockLiveFee(feeNo, QString(),
+                                      flag != 0 ? QStringLiteral("费用 %1 已被其他用户删除，不能审核!")
+                                                : QStringLiteral("费用 %1 已被其他用户删除，不能取消审核!"));
+        if (!live)
             return false;
         if (seen) {
             // Read again now that the row is held: the audit freezes what
@@ -1105,7 +1129,7 @@ bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *se
                              flag != 0 ? QStringList{QStringLiteral("bAuditing")}
                                        : QStringList{QStringLiteral("bAuditing"), QStringLiteral("ExpenseRemark")});
         logStep(feeNo, QString(), flag != 0 ? ChangeWord::Audit : ChangeWord::CancelAudit);
-        return true;
+        return writeJobFeeState(live->text(QStringLiteral("consigncode")));
     });
 }
 

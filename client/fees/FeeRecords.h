@@ -84,6 +84,9 @@ core::ShownRow ShownBillRow(spread::SpreadGrid *grid, int row);
 
 // A fee's financial audit given (1) or withdrawn (0), as a command's work.
 core::PressWork auditWork(const QString &feeNo, int flag);
+// The fee's row for its audit or its cancel: the audit writes its job's fee
+// state, so the job is taken for update before anything else of the press.
+core::ShownRow AuditedFeeRow(core::ShownRow row, const QString &feeNo);
 
 class bus_expense : public core::Record {
 public:
@@ -257,8 +260,8 @@ public:
     // is refused, and so is clearing the flag of a fee on a live invoice.
     // A window checks the fee against what it listed first (core::CheckShownRow).
     bool SetInvoiceFlag(const QString &feeNo, int flag);
-    // The job's fee state: "费用完成" when no live fee of the job is left
-    // unaudited, else "未输入".
+    // The job's fee state set alone, where no audit wrote it (an audit of
+    // the whole list that found no fee to audit).
     bool UpdateJobFeeStatus(const QString &jobNo);
     // Takes the fees off a bill (every fee of it, or the one fee): their
     // bill number is emptied. False with the server's reason.
@@ -295,7 +298,11 @@ protected:
 
 private:
     bool writeFee(bus_expense &obj, const bus_expense *previous);
-    bool lockJobOf(const QString &jobNo);
+    bool lockJobOf(const QString &jobNo, JobRows mode = JobRows::Shared);
+    // The job's fee state, written with every audit and its cancel in their
+    // transaction (the job taken for update first): "费用完成" when no live
+    // fee of the job is left unaudited, else "未输入".
+    bool writeJobFeeState(const QString &jobNo);
     // A write: the connection checked, the body run in one transaction (a
     // savepoint of the caller's) that commits when the body succeeds.
     bool inWrite(const std::function<bool()> &body);

@@ -305,19 +305,13 @@ bool frmFee::AuditFeeRow(int direction, int row)
     std::function<bool()> ask;
     if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1"))
         ask = [] { return core::ConfirmUnconfirmedFeeAudit(); };
-    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::ShownRow shown = AuditedFeeRow(shownFeeRow(g, row), feeNo);
     core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shown, auditWork(feeNo, 1), ask);
-    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的审核").arg(feeNo), {}, kFinTitle)) {
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的审核").arg(feeNo), QStringLiteral("审核完成！"), kFinTitle)) {
         if (!done.quiet())
             ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return false;
     }
-    // Stored and not shown (said so): the job's fee state is set again at
-    // its next audit.
-    if (m_readBack.pending())
-        return true;
-    UpdateJobFeeStatus();
-    ui::showMessage(QStringLiteral("审核完成！"), ui::Icon::Information, kFinTitle);
     return true;
 }
 
@@ -531,7 +525,10 @@ void frmFee::AuditAll(int direction)
             cancelled = true;
         m_progress = nullptr;
     }
-    UpdateJobFeeStatus();
+    // Each group audited wrote the job's fee state with it; a press that
+    // audited nothing sets it too (a job without a live fee is done).
+    if (done == 0)
+        UpdateJobFeeStatus();
     // One message for the action: a failure says what failed and how many
     // were audited before it.
     if (!failure.isEmpty()) {
@@ -583,20 +580,16 @@ void frmFee::CancelFeeAudit(int direction)
                             ui::Icon::Warning, kFinTitle);
         return;
     }
-    const core::ShownRow shown = shownFeeRow(g, row);
+    const core::ShownRow shown = AuditedFeeRow(shownFeeRow(g, row), feeNo);
     core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shown, auditWork(feeNo, 0));
-    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的取消审核").arg(feeNo), {}, kFinTitle)) {
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的取消审核").arg(feeNo), QStringLiteral("取消审核完成！"),
+                        kFinTitle)) {
         if (!done.quiet())
             ui::showMessage(done.message, ui::Icon::Warning, kFinTitle);
         return;
     }
-    // Stored and not shown (said so): the job's fee state is set again at
-    // its next audit.
-    if (m_readBack.pending())
-        return;
-    UpdateJobFeeStatus();
-    ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kFinTitle);
-    ApplyRowRights(direction, g->ActiveRow());
+    if (!m_readBack.pending())
+        ApplyRowRights(direction, g->ActiveRow());
 }
 
 void frmFee::UpdateJobFeeStatus()

@@ -705,6 +705,8 @@ void frmFeeEdit::reject()
 
 void frmFeeEdit::DeleteGridRow(int direction)
 {
+    if (!m_stored.readyToWrite(kEditInfoTitle))
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     const int row = g->ActiveRow();
     if (row < 1 || row > g->MaxRows())
@@ -771,7 +773,11 @@ void frmFeeEdit::DeleteGridRow(int direction)
     if (done.outcome == core::PressResult::Declined)
         return;
     if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
+        // Whether the delete stands is not known: said alone; the list is
+        // read back once the server tells.
+        m_savedSide = direction;
+        if (!m_stored.outcomeUnknown(QStringLiteral("费用 %1的删除").arg(feeNo), {}, kEditInfoTitle))
+            ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
     auto &copies = m_loadedFees[direction];

@@ -218,6 +218,22 @@ void frmFeeYw::cmnInitExpense()
     MarkOtherFeeRows(m_ui->Grid2);
 }
 
+bool frmFeeYw::readFeesBack()
+{
+    bool ok = true;
+    for (int direction : {0, 1}) {
+        spread::SpreadGrid *g = gridOf(direction);
+        ok = core::ReloadKeepingRow(g, std::max(g->columnOfField(QStringLiteral("费用单号")), 1), [&] {
+                 return CmdLoad_Bus_Expense(m_job, QString::number(direction), g);
+             })
+          && ok;
+        MarkOtherFeeRows(g);
+        if (g->ActiveRow() > 0)
+            ApplyRowRights(direction, g->ActiveRow());
+    }
+    return ok;
+}
+
 bool frmFeeYw::CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *g)
 {
     if (job.trimmed().isEmpty())
@@ -321,6 +337,8 @@ void frmFeeYw::OpenFeeDialog(int direction)
 
 void frmFeeYw::DeleteFeeRow(int direction)
 {
+    if (!m_readBack.readyToWrite(kFeeYwTitle))
+        return;
     int row = 0;
     const QString feeNo = currentFeeNo(direction, &row);
     if (feeNo.isEmpty())
@@ -340,7 +358,7 @@ void frmFeeYw::DeleteFeeRow(int direction)
     }
     // The fee as the row shows it, held while its write-offs are cancelled
     // with it in one transaction; checked as shown before the question.
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shownFeeRow(gridOf(direction), row),
         [&stored, &feeNo](QString &reason) {
             if (stored.DeleteWithWriteOffs(feeNo))
@@ -352,15 +370,11 @@ void frmFeeYw::DeleteFeeRow(int direction)
             return ui::showMessage(QStringLiteral("是否确认删除？"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
                    == ui::Answer::Ok;
         });
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
-        return;
-    }    if (!stored.lastWarning().isEmpty())
+    if (done.done() && !stored.lastWarning().isEmpty())
         ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFeeYwTitle);
-    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, kFeeYwTitle);
-    core::DeleteActiveSpreadRow(gridOf(direction));
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的删除").arg(feeNo), QStringLiteral("删除成功！"), kFeeYwTitle)
+        && !done.quiet())
+        ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
 }
 
 core::PressWork frmFeeYw::confirmWork(const QString &feeNo, int flag)
@@ -376,6 +390,8 @@ core::PressWork frmFeeYw::confirmWork(const QString &feeNo, int flag)
 
 void frmFeeYw::ConfirmOne(int direction)
 {
+    if (!m_readBack.readyToWrite(kFeeYwTitle))
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     const int row = g->ActiveRow();
     if (row <= 0)
@@ -393,19 +409,17 @@ void frmFeeYw::ConfirmOne(int direction)
     const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
     if (feeNo.isEmpty())
         return;
-    const core::ShownRow shown = shownFeeRow(g, row);
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("业务确认"), shown, confirmWork(feeNo, 1));
-    if (!done.done()) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("业务确认"), shownFeeRow(g, row), confirmWork(feeNo, 1));
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的业务确认").arg(feeNo), QStringLiteral("业务确认完成！"),
+                        kFeeYwTitle)
+        && !done.quiet())
         ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
-        return;
-    }
-    core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("1"));
-    core::ShowPressedRow(g, row, shown, done);
-    ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
 void frmFeeYw::CancelFeeConfirmation(int direction)
 {
+    if (!m_readBack.readyToWrite(kFeeYwTitle))
+        return;
     spread::SpreadGrid *g = gridOf(direction);
     const int row = g->ActiveRow();
     if (row <= 0)
@@ -422,15 +436,11 @@ void frmFeeYw::CancelFeeConfirmation(int direction)
                         ui::Icon::Warning, kFeeYwTitle);
         return;
     }
-    const core::ShownRow shown = shownFeeRow(g, row);
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消业务确认"), shown, confirmWork(feeNo, 0));
-    if (!done.done()) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("取消业务确认"), shownFeeRow(g, row), confirmWork(feeNo, 0));
+    if (!core::EndPress(m_readBack, done, QStringLiteral("费用 %1的取消业务确认").arg(feeNo),
+                        QStringLiteral("取消业务确认完成！"), kFeeYwTitle)
+        && !done.quiet())
         ui::showMessage(done.message, ui::Icon::Warning, kFeeYwTitle);
-        return;
-    }
-    core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
-    core::ShowPressedRow(g, row, shown, done);
-    ui::showMessage(QStringLiteral("取消业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
 void frmFeeYw::ConfirmAll(int direction)
@@ -440,7 +450,7 @@ void frmFeeYw::ConfirmAll(int direction)
     // The right first, by its scoped letter as the rows check it (the bare
     // letter would also match an unscoped command of that letter): a user
     // who may not confirm is not asked to.
-    if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job))
+    if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job) || !m_readBack.readyToWrite(kFeeYwTitle))
         return;
     if (core::CmdRightScope(kFeeModule, QLatin1Char(kRowLetters[direction][2][0]), m_job) == core::RightScope::None) {
         core::ShowRefusal();
@@ -476,21 +486,15 @@ void frmFeeYw::ConfirmAll(int direction)
     }
     // Each fee checked as shown before the question, then confirmed, or
     // named with why not.
-    const std::vector<core::PressResult> results = core::PressOnShownRows(
+    std::vector<core::PressResult> results = core::PressOnShownRows(
         QStringLiteral("业务确认"), rows, [&](size_t i) { return confirmWork(feeNos[int(i)], 1); },
         [&question] { return ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes; });
-    if (std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.outcome == core::PressResult::Declined; }))
-        return;
-    bool all = true;
-    for (size_t i = 0; i < results.size(); ++i) {
-        if (results[i].done()) {
-            core::SetSpreadCellByField(g, gridRows[i], QStringLiteral("业务确认"), QStringLiteral("1"));
-            core::ShowPressedRow(g, gridRows[i], rows[i], results[i]);
-        } else
-            all = false;
-    }
-    ui::showMessage(core::PressSummary(QStringLiteral("业务确认"), rows, results),
-                    all ? ui::Icon::Information : ui::Icon::Warning, kFeeYwTitle);
+    const QString summary = core::PressSummary(QStringLiteral("业务确认"), rows, results);
+    const bool all = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
+    if (!core::EndPresses(m_readBack, results, QStringLiteral("工作号 %1 的费用业务确认").arg(m_job.trimmed()), summary,
+                          kFeeYwTitle, all ? ui::Icon::Information : ui::Icon::Warning)
+        && std::none_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.quiet(); }))
+        ui::showMessage(summary, ui::Icon::Warning, kFeeYwTitle);
 }
 
 void frmFeeYw::ListSettings(int direction)

@@ -4,6 +4,7 @@
 // dialog, the profit window and the job's bills; opened by ShowJobFees.
 #include "client/core/OnePress.h"
 #include "client/core/Opener.h"
+#include "client/core/SavedReadBack.h"
 #include "client/fees/FeeGridWindow.h"
 
 #include <QString>
@@ -141,6 +142,9 @@ private:
     core::SavedReadBack m_billsBack{[this] { return readBillsBack(); }};
     // The job takes commands that write (JobAllowsCommands at start).
     bool m_jobOpen = true;
+    // A command ends reading both fee lists back where they stood.
+    core::SavedReadBack m_readBack{[this] { return readFeesBack(); }};
+    bool readFeesBack();
 };
 
 // Run at the end of every start(): a module built on the fees (the notes of

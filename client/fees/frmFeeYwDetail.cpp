@@ -1232,14 +1232,18 @@ bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warning
         }
         return true;
     }
-    // Stored after all, the fee is read back by its number.
-    const QString fee = saved.ExpenseID().trimmed();
-    m_stored.heldUnknown(QStringLiteral("费用 %1").arg(fee), [this, fee] {
-        m_savedFee = fee;
-        m_savedFlags = true;
-    });
     // Every edit stays in the boxes and the fee as it was before.
     objExpense = m_beforeSave;
+    // Whether the commit stands is not known: said alone; stored after all,
+    // the fee is read back by its number.
+    const QString fee = saved.ExpenseID().trimmed();
+    if (m_stored.outcomeUnknown(QStringLiteral("费用 %1").arg(fee),
+                                [this, fee] {
+                                    m_savedFee = fee;
+                                    m_savedFlags = true;
+                                },
+                                kDetailTitle))
+        return false;
     const QString reason =
         saved.lastError().isError() ? m_mapper.refusalText(saved, &objExpense) : core::Db().lastError().message;
     warn(QStringLiteral("保存失败！") + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
@@ -1263,7 +1267,7 @@ void frmFeeYwDetail::tellFeeSaved(const bus_expense &saved, const SaveWarnings &
     m_savedFlags = warnings.flags.isEmpty();
     m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("费用 %1").arg(m_savedFee), ui::Icon::Information,
                        kDetailTitle);
-    if (FeeListHost *h = host())
+    if (FeeListHost *h = host(); h && !m_stored.pending())
         h->cmnInitExpense();
 }
 
@@ -1346,25 +1350,24 @@ void frmFeeYwDetail::AuditFee()
     std::function<bool()> ask;
     if (!u->chkValidateFlag->isChecked())
         ask = [] { return core::ConfirmUnconfirmedFeeAudit(); };
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), shownFee(), auditWork(feeNo, 1), ask);
-    if (done.outcome == core::PressResult::Declined)
-        return;
-    if (!done.done()) {
-        warn(done.message);
-        return;
-    }
-    showCommandDone(QStringLiteral("审核完成"), feeNo, QStringLiteral("审核"));
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("审核"), AuditedFeeRow(shownFee(), feeNo), auditWork(feeNo, 1), ask);
+    endCommand(done, feeNo, QStringLiteral("审核"), QStringLiteral("审核完成"));
 }
 
-void frmFeeYwDetail::showCommandDone(const QString &done, const QString &feeNo, const QString &command)
+void frmFeeYwDetail::endCommand(core::PressResult &done, const QString &feeNo, const QString &command, const QString &doneText)
 {
     // The fee as stored after the command, read back by its number with its
     // flags, another desk's columns beside the command's own included: what
     // the dialog shows and its next save stands on.
     m_savedFee = feeNo;
     m_savedFlags = true;
-    m_stored.afterSave(done, QStringLiteral("费用 %1 的%2").arg(feeNo, command), ui::Icon::Information, kDetailTitle);
-    if (FeeListHost *h = host())
+    if (!core::EndPress(m_stored, done, QStringLiteral("费用 %1 的%2").arg(feeNo, command), doneText, kDetailTitle)) {
+        if (!done.quiet())
+            warn(done.message);
+        return;
+    }
+    // The list it was opened from, once the dialog could read the fee.
+    if (FeeListHost *h = host(); h && !m_stored.pending())
         h->cmnInitExpense();
 }
 
@@ -1396,13 +1399,9 @@ void frmFeeYwDetail::CancelAuditFee()
             warn(QStringLiteral("该费用已经进入核销,不能取消审核!"));
         return;
     }
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), shownFee(), auditWork(feeNo, 0));
-    if (!done.done()) {
-        warn(done.message);
-        return;
-    }
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("取消审核"), AuditedFeeRow(shownFee(), feeNo), auditWork(feeNo, 0));
     // The remark now carries the cancel note.
-    showCommandDone(QStringLiteral("取消审核完成！"), feeNo, QStringLiteral("取消审核"));
+    endCommand(done, feeNo, QStringLiteral("取消审核"), QStringLiteral("取消审核完成！"));
 }
 
 // ---------------------------------------------------------------- stepping

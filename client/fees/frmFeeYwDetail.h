@@ -174,9 +174,9 @@ private:
     QString m_savedFee;
     bool m_savedFlags = true;
     bool readStored();
-    // After 审核 or 取消审核 (`command`) of the fee: says `done` and shows
-    // the fee as stored.
-    void showCommandDone(const QString &done, const QString &feeNo, const QString &command);
+    // The end of 审核 or 取消审核 (`command`) of the fee, as every command
+    // ends: the fee read back and `doneText` said, or what became of it.
+    void endCommand(core::PressResult &done, const QString &feeNo, const QString &command, const QString &doneText);
     core::SavedReadBack m_stored{[this] { return readStored(); }};
     QString m_salesNo;
     QString m_currency; // the currency last taken, whose rate txtRate shows

@@ -61,7 +61,8 @@ bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
     return ok;
 }
 
-bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &jobNumber, const QString &errorTitle)
+bool VoidOwnJobProgressRow(core::SavedReadBack &back, spread::SpreadGrid *grid, int row, const QString &jobNumber,
+                           const QString &errorTitle)
 {
     const QString code = grid->GetText(1, row);
     db::Connection &db = core::Db();
@@ -116,12 +117,13 @@ bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &job
         }
         return true;
     };
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("删除"), shown, core::RecordWork<A_KYYWCZLC>([&code](A_KYYWCZLC &step) {
             return step.Void(code);
         }));
-    if (!done.done()) {
-        ui::showMessage(done.message, ui::Icon::Warning, errorTitle);
+    if (!core::EndPress(back, done, shown.name + QStringLiteral("的删除"), {}, errorTitle)) {
+        if (!done.quiet())
+            ui::showMessage(done.message, ui::Icon::Warning, errorTitle);
         return false;
     }
     return true;

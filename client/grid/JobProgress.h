@@ -5,6 +5,9 @@
 namespace vt::spread {
 class SpreadGrid;
 }
+namespace vt::core {
+class SavedReadBack;
+}
 
 namespace vt::grid {
 
@@ -17,7 +20,10 @@ bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber);
 // current user entered it (by user ID: names shown are not unique),
 // otherwise says "只能删除本人录入的操作记录！"; a step another desk changed
 // or voided since it was listed is named, not voided. A failure is shown
-// with errorTitle. True when voided.
-bool VoidOwnJobProgressRow(spread::SpreadGrid *grid, int row, const QString &jobNumber, const QString &errorTitle);
+// with errorTitle. The press ends through back, the window's read-back of
+// its steps (ReloadKeepingRow of its grid), whose readyToWrite() the caller
+// asks first thing at the press, before it takes the row. True when voided.
+bool VoidOwnJobProgressRow(core::SavedReadBack &back, spread::SpreadGrid *grid, int row, const QString &jobNumber,
+                           const QString &errorTitle);
 
 } // namespace vt::grid

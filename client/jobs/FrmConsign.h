@@ -355,6 +355,9 @@ private:
         m_mapper.markClean();
         return true;
     }};
+    // A step's 删除 ends reading the job's steps back where they stood.
+    core::SavedReadBack m_flowStored{[this] { return readFlowSteps(); }};
+    bool readFlowSteps();
 };
 
 } // namespace vt::jobs

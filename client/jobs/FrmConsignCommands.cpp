@@ -16,6 +16,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Numbers.h"
+#include "client/core/OnePress.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/core/TextUtils.h"
@@ -482,6 +483,11 @@ void FrmConsign::refillFlowGrid()
     grid::FillAirJobProgress(ui->Grid1, jobNumber());
 }
 
+bool FrmConsign::readFlowSteps()
+{
+    return core::ReloadKeepingRow(ui->Grid1, 1, [this] { return grid::FillAirJobProgress(ui->Grid1, jobNumber()); });
+}
+
 void FrmConsign::editFlowStep(int row)
 {
     if (row < 1 || row > ui->Grid1->MaxRows())
@@ -510,13 +516,15 @@ void FrmConsign::flowMenuCommand(int entry)
         if (jobWindowLinks().taskStep(this, jobNumber(), consign::kJobFlowCode, QString()))
             refillFlowGrid();
     } else if (entry == 3) {
+        // Steps its last 删除 could not read back are read before a row is taken.
+        if (!m_flowStored.readyToWrite(QStringLiteral("系统提示")))
+            return;
         const int row = ui->Grid1->ActiveRow();
         if (row < 1 || row > ui->Grid1->MaxRows())
             return;
         if (!mayWrite(QStringLiteral("N")))
             return;
-        if (grid::VoidOwnJobProgressRow(ui->Grid1, row, jobNumber(), QStringLiteral("系统提示")))
-            refillFlowGrid();
+        grid::VoidOwnJobProgressRow(m_flowStored, ui->Grid1, row, jobNumber(), QStringLiteral("系统提示"));
     } else if (entry == 5) {
         grid::ExportSpreadToExcel(ui->Grid1, QString(), QString());
     }

@@ -710,6 +710,8 @@ bool frmYJSR::Save()
 
 bool frmYJSR::readStored()
 {
+    if (m_savedNumber.isEmpty() && m_entryDeleted)
+        return true;
     clsE_DJ stored;
     if (m_savedNumber.isEmpty() || !stored.FindRecord(m_savedNumber)) {
         if (stored.lastError().isError())
@@ -761,7 +763,13 @@ bool frmYJSR::DeleteShown()
         }),
         [] { return ui::askYesNo(QStringLiteral("确实要删除该低价单吗？"), QStringLiteral("系统提示？"), ui::Icon::Warning); });
     if (!done.done()) {
-        if (done.outcome != core::PressResult::Declined)
+        // Whether the delete stands is not known: said alone; stored after
+        // all, the window takes the entry as it is without the rate.
+        if (!done.quiet()
+            && !m_stored.outcomeUnknown(QStringLiteral("运价 %1 的删除").arg(bh), [this, bh, rows, row] {
+                   std::vector<RateDestination> left = rows;
+                   takeAfterDelete(bh, left, row);
+               }))
             yjError(done.message);
         return false;
     }
@@ -771,28 +779,37 @@ bool frmYJSR::DeleteShown()
     return true;
 }
 
-void frmYJSR::showAfterDelete(const QString &gone, std::vector<RateDestination> rows, int row)
+bool frmYJSR::takeAfterDelete(const QString &gone, std::vector<RateDestination> &rows, int row)
 {
     // The entry's rows but the deleted one, read back as stored by a rate
     // left (the one shown before, else the last): the header as another
     // desk may have stored it since. With none left the window starts a
-    // new entry. A removal waiting for the save stays waiting.
+    // new entry.
     rows.erase(rows.begin() + (row - 1));
     QString shown = mBH.trimmed() == gone ? QString() : mBH.trimmed();
     if (shown.isEmpty())
         for (const RateDestination &d : rows)
             if (!d.bh.trimmed().isEmpty())
                 shown = d.bh.trimmed();
+    m_savedNumber = shown;
+    m_savedRows = rows;
+    m_entryDeleted = shown.isEmpty();
+    if (!shown.isEmpty())
+        return true;
+    NewEntry();
+    markClean();
+    return false;
+}
+
+void frmYJSR::showAfterDelete(const QString &gone, std::vector<RateDestination> rows, int row)
+{
+    // A removal waiting for the save stays waiting.
+    const QStringList removed = m_removed;
     const QString done = QStringLiteral("系统删除成功，请继续操作……");
-    if (shown.isEmpty()) {
-        NewEntry();
-        markClean();
+    if (!takeAfterDelete(gone, rows, row)) {
         ui::showMessage(done, ui::Icon::Information, ui::kDefaultTitle);
         return;
     }
-    const QStringList removed = m_removed;
-    m_savedNumber = shown;
-    m_savedRows = rows;
     m_stored.afterSave(done, QStringLiteral("运价 %1 的删除").arg(gone));
     m_removed = removed;
 }

@@ -102,6 +102,9 @@ private:
     bool readStored();
     // After 删除 of the rate `gone` (row `row` of `rows`): what is stored.
     void showAfterDelete(const QString &gone, std::vector<RateDestination> rows, int row);
+    // The window's copy after that delete, before it is shown: the entry's
+    // rates left to read back, or a new entry when none is left (false).
+    bool takeAfterDelete(const QString &gone, std::vector<RateDestination> &rows, int row);
     std::vector<RateDestination> destinations() const;
     void setDestinations(const std::vector<RateDestination> &rows);
     void setCell(spread::SpreadGrid *g, int col, int row, const QString &text);
@@ -123,6 +126,8 @@ private:
     // What the last save wrote: the rate shown and the destination rows.
     QString m_savedNumber;
     std::vector<RateDestination> m_savedRows;
+    // The entry's last rate deleted: it shows a new entry, nothing to read.
+    bool m_entryDeleted = false;
     core::SavedReadBack m_stored{[this] { return readStored(); }};
     // The rate before 新增: nothing of it is written with the new entry.
     core::RecordState m_state;

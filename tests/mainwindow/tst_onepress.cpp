@@ -18,6 +18,7 @@
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/FrmKHLL.h"
+#include "client/billparts/BillOperationPage.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "client/jobsatellites/FrmImage.h"
 #include "client/ledger/FrmYDJZ.h"
@@ -51,6 +52,7 @@
 #include "tests/support/TestDatabase.h"
 #include "ui_frmFee.h"
 #include "ui_frmFeeYw.h"
+#include "ui_FrmActor.h"
 #include "ui_FrmFeeInvoiceSelect.h"
 #include "ui_FrmKHTSCL.h"
 #include "ui_frmFeeYwDetail.h"
@@ -1064,6 +1066,328 @@ void addDocumentCutCommands(QHash<QString, CutCommand> &out)
     out.insert(QStringLiteral("FrmYHJSLB.cpp|删除角色"), usersWindow(true));
 }
 
+
+// The fee and customer windows' commands with the link cut past their
+// commit. A job of its own per run, with two fees set up by `setup`.
+QStringList cutJobFees(const QString &prefix, const QString &setup)
+{
+    const QString job = prefix + QString::number(++g_cutRows);
+    feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, fyztmc, sc) VALUES (?, ?, '海运出口', '新建', '未输入', 0)"),
+            {job, job});
+    feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwdm, wtdwmc) VALUES (?, 'C001', '上海远航国际贸易有限公司')"), {job});
+    QStringList keys;
+    for (int i = 1; i <= 2; ++i) {
+        keys << job + QStringLiteral("-%1").arg(i);
+        fees::bus_expense f = test::newFee(keys.last(), job, QStringLiteral("USD"), QStringLiteral("100.00"));
+        f.ObjToDb(f);
+        feeExec(setup, {keys.last()});
+    }
+    return keys;
+}
+QString cutJobOf(const QStringList &keys) { return keys.value(0).section(u'-', 0, 0); }
+// Makes a fee grid's row of the fee the clerk's.
+bool selectFee(spread::SpreadGrid *g, const QString &fee)
+{
+    const int row = test::rowOf(g, fee);
+    if (row > 0)
+        g->setActiveCell(1, row);
+    return row > 0;
+}
+
+void addFeeCutCommands(QHash<QString, CutCommand> &out)
+{
+    const QString none = QStringLiteral("SELECT ?::text");
+    const QString confirmed = QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?");
+    const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
+    const QString deleted = QStringLiteral("SELECT bdelflag::text FROM bus_expense WHERE expenseid = ?");
+    const QString confirmFlag = QStringLiteral("SELECT validateflag::text FROM bus_expense WHERE expenseid = ?");
+    // The fee's audit and its job's fee state, written together.
+    const QString auditAndState = QStringLiteral("SELECT e.bauditing || '/' || g.fyztmc FROM bus_expense e "
+                                                 "JOIN a_gzzb g ON g.ywlsh = e.consigncode WHERE e.expenseid = ?");
+
+    // 业务费用: the job's fee list.
+    const auto jobFeeList = [](const char *button, const QString &setup, const QString &stored) {
+        return CutCommand{[setup] { return cutJobFees(QStringLiteral("CY"), setup); },
+                          [button](CutCase &c, const QStringList &keys) {
+                              fees::editFeeAccount().context.ConsignCode = cutJobOf(keys);
+                              auto w = std::make_shared<fees::frmFeeYw>();
+                              c.window = w;
+                              w->start();
+                              w->show();
+                              c.select = [w, keys](int i) { return selectFee(w->ui()->Grid1, keys[i]); };
+                              c.press = clickOf(w.get(), button);
+                              return test::rowOf(w->ui()->Grid1, keys[1]) > 0;
+                          },
+                          stored};
+    };
+    out.insert(QStringLiteral("frmFeeYw.cpp|删除"), jobFeeList("CmdDelI", none, deleted));
+    out.insert(QStringLiteral("frmFeeYw.cpp|业务确认"), jobFeeList("CmdAudSimpleI", none, confirmFlag));
+    out.insert(QStringLiteral("frmFeeYw.cpp|取消业务确认"), jobFeeList("CmdAudSimpleI", confirmed, confirmFlag));
+
+    // 费用合并录入's 删除.
+    out.insert(QStringLiteral("frmFeeEdit.cpp|删除"),
+               {[none] { return cutJobFees(QStringLiteral("CE"), none); },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<fees::frmFeeEdit>();
+                    c.window = w;
+                    w->strYWLSH = cutJobOf(keys);
+                    w->startCombined();
+                    w->show();
+                    c.select = [w, keys](int i) { return selectFee(w->Grid1(), keys[i]); };
+                    c.press = [w] { w->DeleteGridRow(0); };
+                    return test::rowOf(w->Grid1(), keys[1]) > 0;
+                },
+                deleted});
+
+    // The fee dialog on the first fee, opened from the finance list (审核,
+    // 取消审核) or the job's list; the next fee is reached by its 下一条.
+    const auto feeDialog = [](const QString &command, const QString &setup, const QString &stored) {
+        return CutCommand{[setup] { return cutJobFees(QStringLiteral("CD"), setup); },
+                          [command](CutCase &c, const QStringList &keys) {
+                              const bool finance = command == u"审核" || command == u"取消审核";
+                              const QString job = cutJobOf(keys);
+                              std::shared_ptr<QDialog> host;
+                              spread::SpreadGrid *grid = nullptr;
+                              if (finance) {
+                                  auto fin = std::make_shared<fees::frmFee>();
+                                  fin->strYWLSH = job;
+                                  fin->start();
+                                  grid = fin->ui()->Grid1;
+                                  host = fin;
+                              } else {
+                                  fees::editFeeAccount().context.ConsignCode = job;
+                                  auto yw = std::make_shared<fees::frmFeeYw>();
+                                  yw->start();
+                                  grid = yw->ui()->Grid1;
+                                  host = yw;
+                              }
+                              c.window = host;
+                              host->show();
+                              fees::bus_expense first;
+                              fees::bus_expense::Collection found;
+                              fees::FeeFilter filter;
+                              filter.feeNumber = keys[0];
+                              if (!first.Getbus_expense(found, filter) || found.count() != 1)
+                                  return false;
+                              selectFee(grid, keys[0]);
+                              auto *d = new fees::frmFeeYwDetail(host.get());
+                              d->finance = finance;
+                              d->frm1 = host.get();
+                              d->strYWLSH = job;
+                              d->EditStatus = 2;
+                              d->bGetOrSet = 0;
+                              d->objExpense = found[0];
+                              d->start();
+                              d->show();
+                              c.select = [d, grid, keys](int i) {
+                                  const QString shown = d->ui()->txtExpenseID->text().trimmed();
+                                  if (shown == keys[i])
+                                      return true;
+                                  const int at = test::rowOf(grid, shown), to = test::rowOf(grid, keys[i]);
+                                  if (at <= 0 || to <= 0)
+                                      return false;
+                                  d->StepFee(to - at);
+                                  return d->ui()->txtExpenseID->text().trimmed() == keys[i];
+                              };
+                              c.press = [d, command] {
+                                  auto *u = d->ui();
+                                  if (command == u"审核") {
+                                      u->CmdAudSimpleI->setEnabled(true);
+                                      QTest::mouseClick(u->CmdAudSimpleI, Qt::LeftButton);
+                                  } else if (command == u"取消审核") {
+                                      u->CmdCancelAudI->setEnabled(true);
+                                      QTest::mouseClick(u->CmdCancelAudI, Qt::LeftButton);
+                                  } else if (command == u"保存并业务确认") {
+                                      d->SaveFee(true);
+                                  } else {
+                                      // 保存 of one change: the fee's invoice note.
+                                      u->txtInvoiceRemark->setText(QStringLiteral("另开发票"));
+                                      d->SaveFee(false);
+                                  }
+                              };
+                              return d->ui()->txtExpenseID->text().trimmed() == keys[0] && test::rowOf(grid, keys[1]) > 0;
+                          },
+                          stored};
+    };
+    out.insert(QStringLiteral("frmFeeYwDetail.cpp|审核"), feeDialog(QStringLiteral("审核"), confirmed, auditAndState));
+    out.insert(QStringLiteral("frmFeeYwDetail.cpp|取消审核"), feeDialog(QStringLiteral("取消审核"), audited, auditAndState));
+    out.insert(QStringLiteral("frmFeeYwDetail.cpp|保存并业务确认"),
+               feeDialog(QStringLiteral("保存并业务确认"), QStringLiteral("UPDATE bus_expense SET validateflag = 0 WHERE expenseid = ?"),
+                         confirmFlag));
+    out.insert(QStringLiteral("frmFeeYwDetail.cpp|保存"),
+               feeDialog(QStringLiteral("保存"), QStringLiteral("UPDATE bus_expense SET validateflag = 0 WHERE expenseid = ?"),
+                         QStringLiteral("SELECT coalesce(invoiceremark, '') FROM bus_expense WHERE expenseid = ?")));
+
+    // 发票费用选择 of the combined fee window: the clerk ticks one fee, then
+    // the other.
+    out.insert(QStringLiteral("FrmFeeInvoiceSelect.cpp|确认"),
+               {[] {
+                    return cutJobFees(QStringLiteral("CI"),
+                                      QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1, binvoice = 0 WHERE expenseid = ?"));
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<fees::frmFeeEdit>();
+                    c.window = w;
+                    w->strYWLSH = cutJobOf(keys);
+                    w->startCombined();
+                    auto *d = new fees::FrmFeeInvoiceSelect(w.get());
+                    d->strYWLSH = w->strYWLSH;
+                    d->Frm = w.get();
+                    d->start();
+                    d->show();
+                    c.select = [d, keys](int i) {
+                        // The dialog closes after a confirm; the clerk opens it again.
+                        d->show();
+                        const int row = test::rowOf(d->GRID1(), keys[i]);
+                        if (row > 0)
+                            core::SetSpreadCellByField(d->GRID1(), row, QStringLiteral("是否进入发票"), QStringLiteral("1"));
+                        return row > 0;
+                    };
+                    c.press = [d] { QTest::mouseClick(d->ui()->Command2, Qt::LeftButton); };
+                    return test::rowOf(d->GRID1(), keys[1]) > 0;
+                },
+                QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")});
+
+    // 客户资料's 审核 and 作废 on one customer, then on the next.
+    const auto customers = [](const char *prefix, int voided) {
+        const int n = ++g_cutRows;
+        QStringList keys;
+        for (int i = 1; i <= 2; ++i) {
+            keys << QStringLiteral("%1%2-%3").arg(QString::fromLatin1(prefix)).arg(n).arg(i);
+            feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                   "VALUES (?, '断线贸易', 'DX', 0, ?, 1, 0, 0)"),
+                    {keys.last(), voided});
+        }
+        return keys;
+    };
+    const auto customerWindow = [customers](const char *button) {
+        return CutCommand{[customers] { return customers("CK", 0); },
+                          [button](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<basedata::FrmActor>();
+                              c.window = w;
+                              w->SKHBM = keys[0];
+                              w->IsNew = false;
+                              w->start();
+                              w->show();
+                              c.select = [w, keys](int i) {
+                                  if (w->form()->TxtKHBM->text().trimmed() != keys[i])
+                                      w->form()->TxtKHBM->setText(keys[i]);
+                                  return w->form()->TxtKHBM->text().trimmed() == keys[i];
+                              };
+                              c.press = clickOf(w.get(), button);
+                              return w->form()->TxtKHBM->text().trimmed() == keys[0];
+                          },
+                          QStringLiteral("SELECT sh || '/' || sc FROM d_khzb WHERE khbm = ?")};
+    };
+    out.insert(QStringLiteral("FrmActor.cpp|审核"), customerWindow("CmdSH"));
+    out.insert(QStringLiteral("FrmActor.cpp|作废"), customerWindow("CmdDel"));
+
+    // 客户资料's list: 作废 of live customers, 启用 of voided ones.
+    const auto customerList = [customers](bool enable) {
+        return CutCommand{[customers, enable] { return customers("CL", enable ? 1 : 0); },
+                          [enable](CutCase &c, const QStringList &keys) {
+                              auto w = std::make_shared<basedata::FrmKHLL>();
+                              c.window = w;
+                              w->start();
+                              w->SQLString = {enable ? QStringLiteral(" AND d_khzb.sc = 1 AND d_khzb.khbm LIKE ?")
+                                                     : QStringLiteral(" AND d_khzb.sc = 0 AND d_khzb.khbm LIKE ?"),
+                                              {keys[0].section(u'-', 0, 0) + QStringLiteral("-%")}};
+                              w->CboKHLX_Click();
+                              w->show();
+                              c.select = [w, keys](int i) { return selectRow(w->Grid1, 1, keys[i]); };
+                              c.press = [w, enable] { (enable ? w->CmdQXZF : w->tDrop)->trigger(); };
+                              return w->Grid1->MaxRows() == 2;
+                          },
+                          QStringLiteral("SELECT sc::text FROM d_khzb WHERE khbm = ?")};
+    };
+    out.insert(QStringLiteral("FrmKHLL.cpp|作废"), customerList(false));
+    out.insert(QStringLiteral("FrmKHLL.cpp|启用"), customerList(true));
+
+    // 客户投诉处理's 删除 on one complaint, then on the next.
+    out.insert(QStringLiteral("FrmKHTSCL.cpp|删除"),
+               {[customers] {
+                    const QStringList owners = customers("CT", 0);
+                    QStringList keys;
+                    for (const QString &owner : owners) {
+                        keys << owner + QStringLiteral("-T");
+                        feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '断线贸易', '货物破损', 0)"),
+                                {keys.last(), owner});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<basedata::FrmKHTSCL>();
+                    c.window = w;
+                    w->SCode = keys[0];
+                    w->IsNew = false;
+                    w->start();
+                    w->show();
+                    c.select = [w, keys](int i) {
+                        if (w->form()->TxtTSCode->text().trimmed() != keys[i])
+                            w->form()->TxtTSCode->setText(keys[i]);
+                        return w->form()->TxtTSCode->text().trimmed() == keys[i];
+                    };
+                    c.press = [w] { w->DeleteComplaint(); };
+                    return w->form()->TxtTSNR->text() == u"货物破损";
+                },
+                QStringLiteral("SELECT sc::text FROM d_khtscl WHERE tscode = ?")});
+
+    // 运价输入's 删除 on one rate, then on the next.
+    out.insert(QStringLiteral("frmYJSR.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("CR%1-%2").arg(n).arg(i);
+                        feeExec(QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz, c100, "
+                                               "c100bb) VALUES (?, 1, 'DEHAM', '汉堡', '2030-01-01', '2030-12-31', 'XY-0', "
+                                               "'HB-0', 100, 0, 18, 'CNY')"),
+                                {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<rates::frmYJSR>();
+                    c.window = w;
+                    w->mIsNew = false;
+                    w->mBH = keys[0];
+                    w->Data_Load();
+                    w->show();
+                    c.select = [w, keys](int i) { return w->rate().BH().trimmed() == keys[i] || w->ShowRate(keys[i]); };
+                    c.press = [w] { w->DeleteShown(); };
+                    return w->rate().BH().trimmed() == keys[0];
+                },
+                QStringLiteral("SELECT yx::text FROM e_dj WHERE bh = ?")});
+
+    // 操作流程管理 of a bill window: 删除 of one step, then of the next.
+    out.insert(QStringLiteral("JobProgress.cpp|删除"),
+               {[] {
+                    const QString job = QStringLiteral("CP%1").arg(++g_cutRows);
+                    feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '空运进口', '新建', 0)"),
+                            {job, job});
+                    feeExec(QStringLiteral("INSERT INTO inf_busid (code, cname) VALUES ('00080005', '空运进口') ON CONFLICT DO NOTHING"));
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << job + QStringLiteral("-S%1").arg(i);
+                        feeExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, czrq, qksm, yx, czryid) "
+                                               "VALUES (?, ?, '00080005', '甲', '2026-12-01 10:00', ?, 1, ?)"),
+                                {keys.last(), job, QStringLiteral("说明%1").arg(i), core::login().userId});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    const QString job = keys[0].section(u'-', 0, 0);
+                    auto w = std::make_shared<billparts::BillOperationPage>([job] { return job; });
+                    c.window = w;
+                    const bool ok = w->Refill();
+                    w->show();
+                    c.select = [w, keys](int i) { return selectRow(w->fpSpread1, 1, keys[i]); };
+                    c.press = [w] { w->VoidActiveRecord(); };
+                    return ok && w->fpSpread1->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT yx::text FROM a_kyywczlc WHERE code = ?")});
+}
+
 QHash<QString, CutCommand> cutCommands()
 {
     QHash<QString, CutCommand> out;
@@ -1397,23 +1721,13 @@ QHash<QString, CutCommand> cutCommands()
     out.insert(QStringLiteral("frmFee.cpp|是否进入发票"),
                financeFee("CmdInvoice", confirmed, QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")));
     addDocumentCutCommands(out);
+    addFeeCutCommands(out);
     return out;
 }
 
 // The commands of kCommands this program's cut test does not press, and
 // why: those whose window is not on the shared end say so.
 const QHash<QString, QString> kCutElsewhere = {
-    {QStringLiteral("frmFeeYw.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeYw.cpp|业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeYw.cpp|取消业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeEdit.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeYwDetail.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeYwDetail.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeYwDetail.cpp|保存并业务确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmFeeYwDetail.cpp|保存"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmFeeInvoiceSelect.cpp|确认"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmActor.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmActor.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_consolidation.cpp")},
     {QStringLiteral("frmPZ.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
@@ -1425,11 +1739,6 @@ const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
     {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_mainwindow.cpp")},
-    {QStringLiteral("JobProgress.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("frmYJSR.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmKHTSCL.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmKHLL.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
-    {QStringLiteral("FrmKHLL.cpp|启用"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_onepress.cpp")},
     {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_settlementdesks.cpp")},
 };
 
@@ -2772,7 +3081,8 @@ private slots:
         QVERIFY(other.open(core::Db().params()));
         QVERIFY2(other.execute(otherDesk, {code}), qPrintable(other.lastError().message));
         test::MessageRecorder rec;
-        const bool voided = grid::VoidOwnJobProgressRow(&grid, 1, job, QStringLiteral("系统提示"));
+        core::SavedReadBack back{[&grid, &job] { return grid::FillAirJobProgress(&grid, job); }};
+        const bool voided = grid::VoidOwnJobProgressRow(back, &grid, 1, job, QStringLiteral("系统提示"));
         const QString all = rec.texts().join(u'\n');
         QCOMPARE(voided, said.isEmpty());
         QVERIFY2(said.isEmpty() ? rec.isEmpty() : all.contains(said), qPrintable(all));
@@ -3284,6 +3594,88 @@ private slots:
             wrong << QStringLiteral("the next command stored otherwise");
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; ")) + QStringLiteral("\nuncut: ") + traceText(uncut)
                                              + QStringLiteral("\ncut:   ") + traceText(cut)));
+    }
+
+    // A fee's audit and its job's fee state are written as one, from the
+    // finance fee list and from the fee dialog: with the link cut past the
+    // audit's commit, or the commit's answer lost, the job shows the state
+    // its fees are in once the server is back.
+    void jobFeeStateWithItsAudit_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("answerLost");
+        QTest::addColumn<QString>("stored"); // the fee's audit flag / the job's fee state
+        const QString confirmed = QStringLiteral("UPDATE bus_expense SET validateflag = 1 WHERE expenseid = ?");
+        const QString audited = QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = ?");
+        for (const bool dialog : {false, true})
+            for (const bool lost : {false, true}) {
+                const char *how = lost ? "commit's answer lost" : "link cut after the commit";
+                const char *where = dialog ? "fee dialog" : "fee list";
+                QTest::addRow("%s 审核: %s", where, how) << dialog << "CmdAudSimpleI" << confirmed << lost << "1/费用完成";
+                QTest::addRow("%s 取消审核: %s", where, how) << dialog << "CmdCancelAudI" << audited << lost << "0/未输入";
+            }
+    }
+    void jobFeeStateWithItsAudit()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(QString, button);
+        QFETCH(QString, setup);
+        QFETCH(bool, answerLost);
+        QFETCH(QString, stored);
+        const QString job = QStringLiteral("CS%1").arg(++g_cutRows), fee = job + QStringLiteral("-1");
+        // The state as the fees stood before the press.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, fyztmc, sc) VALUES (?, ?, '海运出口', '新建', ?, 0)"),
+                        {job, job, stored.startsWith(u'1') ? QStringLiteral("未输入") : QStringLiteral("费用完成")}));
+        fees::bus_expense f = test::newFee(fee, job, QStringLiteral("USD"), QStringLiteral("100.00"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(feeExec(setup, {fee}));
+        QVERIFY(m_cut.ready());
+        test::MessageRecorder rec;
+        rec.answerYesToAll();
+        bool listed = false;
+        m_cut.onDesk([&] {
+            fees::frmFee w;
+            w.strYWLSH = job;
+            w.start();
+            w.show();
+            listed = selectFee(w.ui()->Grid1, fee);
+            if (!listed)
+                return;
+            // The fee dialog, as the list's 修改 opens it.
+            QWidget *pressed = &w;
+            std::unique_ptr<fees::frmFeeYwDetail> d;
+            if (dialog) {
+                fees::bus_expense reader;
+                fees::bus_expense::Collection found;
+                fees::FeeFilter filter;
+                filter.feeNumber = fee;
+                listed = reader.Getbus_expense(found, filter) && found.count() == 1;
+                if (!listed)
+                    return;
+                d = std::make_unique<fees::frmFeeYwDetail>(&w);
+                d->finance = true;
+                d->frm1 = &w;
+                d->strYWLSH = job;
+                d->EditStatus = 2;
+                d->objExpense = found[0];
+                d->start();
+                d->show();
+                pressed = d.get();
+            }
+            m_cut.cutter->cutAfterCommit(1, answerLost);
+            clickOf(pressed, qPrintable(button))();
+        });
+        const bool cut = m_cut.cutter->cutDone();
+        m_cut.cutter->startServer();
+        m_cut.cutter->cutAfterCommit(0);
+        QVERIFY(listed);
+        QVERIFY2(cut, qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT e.bauditing || '/' || g.fyztmc FROM bus_expense e JOIN a_gzzb g ON g.ywlsh = e.consigncode "
+                                         "WHERE e.expenseid = ?"),
+                          {fee}),
+                 stored);
     }
 
     // 全部 over several rows says what it did to which: the unchanged fee
