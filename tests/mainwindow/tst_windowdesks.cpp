@@ -4767,7 +4767,7 @@ private slots:
             for (const QString &v : test::shownValues(*a->editor))
                 tookStored = tookStored || (!shownBefore.contains(v) && v.section(u'=', 1).contains(w.one.byA));
             saveIn(*a, w.one, w.one.byB);
-            if (tookStored && !listedIn(kStaleComparesApart, w.name)) {
+            if (tookStored) {
                 QVERIFY2(!isRefusal(said()), qPrintable(said()));
                 QCOMPARE(w.one.stored(), w.one.byB);
             } else {
