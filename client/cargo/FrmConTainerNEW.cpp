@@ -53,6 +53,7 @@ FrmConTainerNEW::FrmConTainerNEW(QWidget *parent) : QDialog(parent), ui(new Ui::
     };
     for (const auto &m : maps)
         m_mapper.addMapping(m.control, &m_now, QString::fromLatin1(R::Columns[m.column].name), m.kind, m.decimals);
+    m_mapper.keepLoadedCopy(&m_now, &m_stored);
 
     const QLineEdit *limit50[] = {ui->TxtJZXH, ui->TXTFH, ui->TXTCMHC, ui->TXTZXRQM, ui->TXTLCWD, ui->TXTDJ,
                                   ui->TXTXD, ui->TXTLHGBH, ui->TXTWGYM};

@@ -183,6 +183,10 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
                 if (r->isChanged(c))
                     unsaved.emplace_back(c, r->value(c));
             static_cast<Record &>(*r) = stored;
+            for (const auto &[bound, copy] : m_loadedCopies)
+                if (bound == r)
+                    if (Record *c = copy())
+                        *c = stored;
             const qint16 mode = r->dr;
             r->dr = Record::ModeDefaults;
             for (const auto &[c, v] : unsaved)
@@ -210,6 +214,11 @@ std::vector<MappedField> RecordMapper::fieldsInside(const QWidget *window)
             out.push_back({m.control, m.record->table().name, c.name, c.caption.isEmpty() ? c.name : c.caption});
         }
     return out;
+}
+
+void RecordMapper::keepLoadedCopy(const Record *record, std::function<Record *()> copy)
+{
+    m_loadedCopies.emplace_back(record, std::move(copy));
 }
 
 void RecordMapper::addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, int decimals)

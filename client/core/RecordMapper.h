@@ -65,6 +65,16 @@ public:
     void addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, MapUse use,
                     int decimals = 2);
     int mappingCount() const { return int(m_maps.size()); }
+    // A copy of record as loaded that the window keeps beside it and saves
+    // against (copy() gives it; nullptr while there is none). When the
+    // desk's own commit elsewhere makes record take the stored row, the
+    // copy takes it too: the next save compares with what the boxes then
+    // show, and the desk's own work is no change of another's.
+    void keepLoadedCopy(const Record *record, std::function<Record *()> copy);
+    void keepLoadedCopy(const Record *record, Record *copy)
+    {
+        keepLoadedCopy(record, [copy] { return copy; });
+    }
 
     // Every control from its record; what they then show is the clean state.
     void fillControls();
@@ -165,6 +175,7 @@ private:
     enum class WriteScope { ByRecord, EveryControl, ChangedOnly };
     bool writeMappings(const Record *record, WriteScope scope, Refusals refusals);
     std::vector<Mapping> m_maps;
+    std::vector<std::pair<const Record *, std::function<Record *()>>> m_loadedCopies;
     QWidget *m_errorControl = nullptr;
 };
 

@@ -192,6 +192,7 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
     u->Command1->setEnabled(false);
     u->Command8->setEnabled(false);
     m_mapper.showErrorsOf(objExpense);
+    m_mapper.keepLoadedCopy(&objExpense, &m_old);
     resize(1000, 330);
 }
 

@@ -171,6 +171,8 @@ frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
     mapCal(u->txtHZCURR1, "HZCURR1");
     m_mapper.showErrorsOf(m_header);
     m_mapper.showErrorsOf(m_cal);
+    m_mapper.keepLoadedCopy(&m_header, [this]() -> core::Record * { return m_headerCopy ? &*m_headerCopy : nullptr; });
+    m_mapper.keepLoadedCopy(&m_cal, [this]() -> core::Record * { return m_calCopy ? &*m_calCopy : nullptr; });
 
     connect(u->txtPayCoName, &QLineEdit::textChanged, this, [u](const QString &text) {
         // The receiving party follows the settlement party.

@@ -77,6 +77,7 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
     m_mapper.addMapping(ui->TxtSHSJ, &m_pz, QStringLiteral("SHSJ"), MapKind::DateTime);
     m_mapper.addMapping(ui->TxtPZZY, &m_pz, QStringLiteral("PZZY"), MapKind::Text);
     m_mapper.showErrorsOf(m_pz);
+    m_mapper.keepLoadedCopy(&m_pz, &m_pzLoaded);
 
     connect(ui->txtJFHJ, &QLineEdit::textChanged, this, [this] { showCapital(); });
     connect(ui->txtDFHJ, &QLineEdit::textChanged, this, [this] { showCapital(); });

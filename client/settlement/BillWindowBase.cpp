@@ -138,13 +138,14 @@ void BillWindowBase::setupBill(const BillControls &c, const QString &gridLayout,
             [this](int col) { grid::SaveColumnWidth(m_bill.grid, col, m_gridLayout); });
 }
 
-void BillWindowBase::mapHeader(core::Record *record, std::initializer_list<Mapping> maps)
+void BillWindowBase::mapHeader(core::Record *record, core::Record *saved, std::initializer_list<Mapping> maps)
 {
     for (const Mapping &m : maps)
         m_mapper.addMapping(m.w, record, QString::fromLatin1(m.column), m.kind);
     m_mapper.addMapping(m_bill.amount, record, QStringLiteral("AccountAmount"), core::MapKind::Decimal, 2);
     // A refused value: the mark at its control and "错误数据," with the reason.
     m_mapper.showErrorsOf(*record);
+    m_mapper.keepLoadedCopy(record, saved);
 }
 
 void BillWindowBase::showEvent(QShowEvent *event)

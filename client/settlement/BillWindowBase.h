@@ -105,8 +105,10 @@ protected:
     };
     // After setupUi: the common settings and wiring of the controls.
     void setupBill(const BillControls &c, const QString &gridLayout, const Commands &commands);
-    // The header record's columns, the amount in cents and the error marks.
-    void mapHeader(core::Record *record, std::initializer_list<Mapping> maps);
+    // The header record's columns, the amount in cents and the error marks;
+    // saved: the header as loaded or last committed, which a save is made
+    // against (it takes the stored row whenever the record does).
+    void mapHeader(core::Record *record, core::Record *saved, std::initializer_list<Mapping> maps);
 
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

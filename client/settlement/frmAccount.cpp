@@ -98,7 +98,7 @@ void frmAccount::mapControls()
     using K = core::MapKind;
     auto *u = m_ui.get();
     Bus_Account *a = &m_account;
-    mapHeader(a, {
+    mapHeader(a, &m_saved, {
         {u->txtAccountID, "AccountID", K::Code},          {u->TxtConsignCode, "ConsignCode", K::Code},
         {u->cboAccountType, "AccountType", K::Combo},     {u->txtBalanceCoNo, "BalanceCoNo", K::Code},
         {u->txtBalanceCo, "BalanceCo", K::Text},          {u->txtBalanceCo1, "BalanceCo1", K::Combo},

@@ -113,7 +113,7 @@ void frmStatementAccount::mapControls()
     using K = core::MapKind;
     auto *u = m_ui.get();
     bus_StatementAccount *a = &m_account;
-    mapHeader(a, {
+    mapHeader(a, &m_saved, {
         {u->txtAccountID, "AccountID", K::Code},            {u->TxtConsignCode, "ConsignCode", K::Code},
         {u->cboAccountType, "AccountType", K::Combo},       {u->txtBalanceCo, "BalanceCo", K::Text},
         {u->txtBalanceCo1, "BalanceCo1", K::Combo},         {u->dtForeBalanceDate, "ForeBalanceDate", K::Date},

@@ -3947,14 +3947,6 @@ const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"job voyage legs", kShowsApart}, {"job stuffing", kShowsApart}, {"load plan lines", kShowsApart},
     {"job flow step", kShowsApart}, {"job picker links", kShowsApart},
 };
-// Windows whose boxes take the clerk's save made elsewhere while the copy
-// their save compares with stays as loaded: a stale one is refused still.
-const char *const kComparesApart = "compares with a copy of the document kept apart from the records its boxes show";
-const std::pair<const char *, const char *> kStaleComparesApart[] = {
-    {"voucher", kComparesApart}, {"bill window", kComparesApart}, {"bill window from the job's bills", kComparesApart},
-    {"statement window", kComparesApart}, {"invoice window", kComparesApart}, {"finance fee window", kComparesApart},
-    {"load plan", kComparesApart},
-};
 const std::pair<const char *, const char *> kNeverStale[] = {
     {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},
 };
@@ -4777,7 +4769,7 @@ private slots:
             for (const QString &v : test::shownValues(*a->editor))
                 tookStored = tookStored || (!shownBefore.contains(v) && v.section(u'=', 1).contains(w.one.byA));
             saveIn(*a, w.one, w.one.byB);
-            if (tookStored && !listedIn(kStaleComparesApart, w.name)) {
+            if (tookStored) {
                 QVERIFY2(!isRefusal(said()), qPrintable(said()));
                 QCOMPARE(w.one.stored(), w.one.byB);
             } else {
