@@ -3,12 +3,17 @@
 
 set(VT_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 
-# One precompiled header built once and reused by every library and program.
-# All of them link the same Qt modules, so the compile flags match. Off by
-# default: the header is a 375 MB file that each compile reads, it saves about
-# a second a unit, and it is built anew in every build folder, so the compiler
-# cache could not share a unit between two checkouts.
-option(VT_PCH "Precompiled Qt headers" OFF)
+# One precompiled header built once and reused by every library and program
+# (all link the same Qt modules, so the compile flags match), and one for the
+# lower layers, which see Qt Core and Sql only. Each holds the Qt headers the
+# sources include most, not the modules' umbrella headers: in a unity unit of
+# eight files, parsing headers was two thirds of the compile, and the
+# umbrellas' header (314 MB) cost a unit half again what this one (188 MB)
+# does. The compiler cache keeps the header's own compile too, so a clone in
+# another folder gets the same header back and its units from the cache
+# (the cache's sloppiness settings in CMakeLists.txt). -DVT_PCH=OFF builds
+# without it.
+option(VT_PCH "Precompiled Qt headers for the libraries and programs" ON)
 function(vt_reuse_pch target from)
   if(VT_PCH)
     target_precompile_headers(${target} REUSE_FROM ${from})
@@ -20,15 +25,25 @@ function(vt_pch_headers target)
   endif()
 endfunction()
 
+set(VT_PCH_CORE_HEADERS
+  <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDebug> <QDir> <QEvent> <QFile> <QFileInfo> <QHash> <QList>
+  <QLocale> <QMap> <QMetaType> <QObject> <QPointer> <QRegularExpression> <QScopeGuard> <QSet> <QStandardPaths>
+  <QString> <QStringList> <QStringView> <QTimer> <QVariant> <QVariantList>
+  <QSqlDatabase> <QSqlDriver> <QSqlError> <QSqlQuery> <QSqlRecord>
+  <functional> <memory> <optional> <vector>)
+
 add_library(vt_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vt_pch PUBLIC Qt6::Widgets Qt6::Sql)
 target_compile_options(vt_pch PRIVATE ${VT_WARNINGS})
 vt_pch_headers(vt_pch
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>
-  <QtSql/QtSql>
-  <functional> <memory> <optional> <vector>)
+  ${VT_PCH_CORE_HEADERS}
+  <QAction> <QCloseEvent> <QColor> <QFont> <QGuiApplication> <QKeyEvent> <QMouseEvent> <QPainter> <QPalette>
+  <QPixmap> <QScreen>
+  <QAbstractSpinBox> <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDateEdit> <QDateTimeEdit> <QDialog>
+  <QDialogButtonBox> <QFileDialog> <QFormLayout> <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView>
+  <QInputDialog> <QLabel> <QLineEdit> <QMenu> <QPlainTextEdit> <QProgressDialog> <QPushButton> <QRadioButton>
+  <QSplitter> <QStatusBar> <QStyle> <QStyledItemDelegate> <QTabBar> <QTabWidget> <QToolBar> <QToolButton>
+  <QTreeWidget> <QVBoxLayout> <QWidget>)
 
 # vt_library(name SOURCES ... DEPENDS ...)
 function(vt_library name)
@@ -58,10 +73,7 @@ add_library(vt_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vt_pch_core PUBLIC Qt6::Core Qt6::Sql)
 set_target_properties(vt_pch_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(vt_pch_core PRIVATE ${VT_WARNINGS})
-vt_pch_headers(vt_pch_core
-  <QtCore/QtCore>
-  <QtSql/QtSql>
-  <functional> <memory> <optional> <vector>)
+vt_pch_headers(vt_pch_core ${VT_PCH_CORE_HEADERS})
 set_property(GLOBAL PROPERTY VT_CORE_LAYER vt_pch_core)
 
 # vt_core_library(name SOURCES ... DEPENDS ...): DEPENDS only lower-layer libraries.
