@@ -105,7 +105,8 @@ bool isStamp(const QString &table, const QString &expression)
     return m.hasMatch() && it->contains(m.captured(1).toLower());
 }
 
-bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
+// The row as stored now, locked for the caller's unit unless only read.
+bool readLocked(const ShownRow &row, StoredRow &stored, QString &error, bool lock = true)
 {
     QStringList conditions, select{row.alias + QStringLiteral(".xmin::text")};
     QVariantList params;
@@ -150,8 +151,9 @@ bool readLocked(const ShownRow &row, StoredRow &stored, QString &error)
     }
     if (!row.goneColumn.isEmpty())
         select << QStringLiteral("%1.%2::text").arg(row.alias, row.goneColumn);
-    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 %4 WHERE %3 FOR UPDATE OF %4")
-                             .arg(select.join(QStringLiteral(", ")), row.table, where, row.alias),
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 %4 WHERE %3%5")
+                             .arg(select.join(QStringLiteral(", ")), row.table, where, row.alias,
+                                  lock ? QStringLiteral(" FOR UPDATE OF ") + row.alias : QString()),
                          params);
     if (!rs) {
         error = Db().lastError().message;
@@ -684,6 +686,34 @@ bool ReloadKeepingRow(spread::SpreadGrid *grid, int keyColumn, const std::functi
         at = std::min(std::max(row, 1), grid->MaxRows());
     if (at >= 1)
         grid->setActiveCell(std::max(grid->ActiveCol(), 1), at);
+    return true;
+}
+
+bool ReadBackShownRow(spread::SpreadGrid *grid, int keyColumn, const ShownRow &shown)
+{
+    const QString key = shown.keyValues.value(0).trimmed();
+    int row = 0;
+    for (int r = 1; !key.isEmpty() && r <= grid->MaxRows() && row == 0; ++r)
+        if (grid->GetText(keyColumn, r).trimmed() == key)
+            row = r;
+    if (row == 0)
+        return true;
+    ShownRow again = shown;
+    again.ownerTable.clear();
+    again.lockFirst = nullptr;
+    StoredRow stored;
+    QString error;
+    if (!IsConnected() || !readLocked(again, stored, error, false)) {
+        ui::showMessage(IsConnected() ? error : QStringLiteral("数据库连接未打开"), ui::Icon::Critical);
+        return false;
+    }
+    if (!stored.found)
+        return true;
+    PressResult now;
+    now.outcome = PressResult::Done;
+    now.now = stored.values;
+    now.nowNull = stored.nulls;
+    ShowPressedRow(grid, row, shown, now);
     return true;
 }
 

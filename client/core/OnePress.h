@@ -151,6 +151,13 @@ bool EndPresses(SavedReadBack &back, std::vector<PressResult> &results, const QS
 // active row's key is active again, else the row at the same place.
 bool ReloadKeepingRow(spread::SpreadGrid *grid, int keyColumn, const std::function<bool()> &load);
 
+// A row a command left in place, read again as stored (not locked) and
+// shown where the grid's key column shows its key: a list whose search
+// would no longer find it (a voided receipt among live ones) keeps it,
+// shown as it is now. False when the read failed (said); a row not shown
+// or gone is left as it is.
+bool ReadBackShownRow(spread::SpreadGrid *grid, int keyColumn, const ShownRow &shown);
+
 // What a command over several rows did to which: "<command>完成：A、B" and,
 // for each row not done, its name and why.
 QString PressSummary(const QString &command, const std::vector<ShownRow> &rows,

@@ -640,6 +640,7 @@ bool frmPZ::Save()
 {
     if (!checkSaveRight() || !m_readBack.readyToWrite())
         return false;
+    m_stateReadBack = false;
     core::BusyCursor busy;
     hideLookup();
     std::vector<VoucherLine> lines;
@@ -843,8 +844,9 @@ void frmPZ::showSaved(const F_PZ &header)
 
 bool frmPZ::changeState(F_PZ::StateChange change)
 {
-    if (m_pzLoaded.PZBH().trimmed().isEmpty())
+    if (m_pzLoaded.PZBH().trimmed().isEmpty() || !m_readBack.readyToWrite(ui::programTitle()))
         return false;
+    m_stateReadBack = true;
     using SC = F_PZ::StateChange;
     const QString letter = change == SC::Audit ? QStringLiteral("D")
                          : change == SC::Unaudit ? QStringLiteral("E")
@@ -906,30 +908,57 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     };
     static const QString commands[] = {QStringLiteral("审核"), QStringLiteral("取消审核"), QStringLiteral("作废"),
                                        QStringLiteral("取消作废")};
-    const core::PressResult r =
+    core::PressResult r =
         core::PressOnShownRow(commands[int(change)], shown, [&changed, change](QString &reason) {
             if (changed.ChangeState(change, core::login().userName))
                 return true;
             reason = changed.lastError().message;
             return false;
         }, [&question] { return ui::askYesNo(question, ui::programTitle()); });
-    if (!r.done()) {
-        if (r.outcome != core::PressResult::Declined)
+    // Done: the window holds the state its commit stored before anything
+    // reads it again.
+    if (r.done()) {
+        takeStoredState(changed);
+        m_linesSeen = core::LinesAfter(shown, r, m_linesSeen);
+    }
+    if (!core::EndPress(m_readBack, r, QStringLiteral("凭证 %1的%2").arg(m_pzLoaded.PZBH().trimmed(), commands[int(change)]),
+                        done, ui::programTitle())) {
+        if (!r.quiet())
             pzWarn(r.message);
         return false;
     }
-    // The state columns only: edits not yet saved stay in the window.
+    return true;
+}
+
+// The header as stored; of it the window shows the state columns only:
+// edits not yet saved stay in the window.
+void frmPZ::takeStoredState(const F_PZ &stored)
+{
     const QStringList stateColumns{QStringLiteral("ZT"), QStringLiteral("ZFR"), QStringLiteral("ZFSJ"),
                                    QStringLiteral("SH"), QStringLiteral("SHR"), QStringLiteral("SHSJ")};
-    m_pzLoaded = changed;
-    m_linesSeen = core::LinesAfter(shown, r, m_linesSeen);
+    m_pzLoaded = stored;
     m_pz.dr = core::Record::ModeDefaults;
     for (const QString &c : stateColumns)
-        m_pz.setValue(c, changed.value(c));
+        m_pz.setValue(c, stored.value(c));
     m_pz.dr = core::Record::ModeNormal;
     m_mapper.fillColumns(&m_pz, stateColumns);
+}
+
+// A command's read-back: the voucher's stored state, and the list follows.
+bool frmPZ::readStoredState()
+{
+    F_PZ stored;
+    bool found = false;
+    if (!stored.Load(m_pzLoaded.PZBH().trimmed(), found)) {
+        pzError(stored.lastError().message);
+        return false;
+    }
+    if (!found) {
+        pzWarn(QStringLiteral("该凭证已经不存在！"));
+        return false;
+    }
+    takeStoredState(stored);
     afterWrite();
-    ui::showMessage(done, ui::Icon::Information, ui::programTitle());
     return true;
 }
 

@@ -122,8 +122,12 @@ private:
     F_PZ m_pzLoaded; // the header as read
     // The version of the lines the grid shows (core::DocumentLinesSql).
     QString m_linesSeen;
-    // The voucher as stored, read back after its save.
-    core::SavedReadBack m_readBack{[this] { return Data_Load(); }};
+    // The voucher as stored, read back after its save; after a command, its
+    // state (edits not yet saved stay in the window).
+    core::SavedReadBack m_readBack{[this] { return m_stateReadBack ? readStoredState() : Data_Load(); }};
+    bool m_stateReadBack = false;
+    bool readStoredState();
+    void takeStoredState(const F_PZ &stored);
     core::RecordCollection<F_PZMX> m_lines; // the lines as read
     core::RecordMapper m_mapper;
     int m_lookupKind = 0; // 0 none, 1 customer, 2 account

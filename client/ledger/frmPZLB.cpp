@@ -346,10 +346,15 @@ bool frmPZLB::Unaudit() { return changeState(Change::Unaudit); }
 bool frmPZLB::Void() { return changeState(Change::Void); }
 bool frmPZLB::Restore() { return changeState(Change::Restore); }
 
+bool frmPZLB::readBack()
+{
+    return core::ReloadKeepingRow(ui->Sp, 1, [this] { return Data_Load(); });
+}
+
 bool frmPZLB::changeState(Change change)
 {
     static const char *letters[] = {"D", "E", "B", "C"};
-    if (!core::CheckCmdRight(kPzlbModule, QString::fromLatin1(letters[int(change)])))
+    if (!m_readBack.readyToWrite() || !core::CheckCmdRight(kPzlbModule, QString::fromLatin1(letters[int(change)])))
         return false;
     spread::SpreadGrid *sp = ui->Sp;
     const int row = sp->ActiveRow();
@@ -417,7 +422,7 @@ bool frmPZLB::changeState(Change change)
     };
     static const QString commands[] = {QStringLiteral("审核"), QStringLiteral("取消审核"), QStringLiteral("作废"),
                                        QStringLiteral("取消作废")};
-    const core::PressResult done = core::PressOnShownRow(commands[int(change)], shown, [&number, what](QString &reason) {
+    core::PressResult done = core::PressOnShownRow(commands[int(change)], shown, [&number, what](QString &reason) {
         core::BusyCursor busy;
         F_PZ pz;
         bool found = false;
@@ -437,16 +442,11 @@ bool frmPZLB::changeState(Change change)
     }, [&question, &number] {
         return ui::askYesNo(QStringLiteral("系统提示:") + question.arg(number), ui::programTitle(), ui::Icon::Warning);
     });
-    if (!done.done()) {
-        if (done.outcome != core::PressResult::Declined)
+    if (!core::EndPress(m_readBack, done, QStringLiteral("凭证 %1的%2").arg(number, commands[int(change)]))) {
+        if (!done.quiet())
             pzlbError(done.message);
         return false;
     }
-    core::ShowPressedRow(sp, row, shown, done);
-    if (change == Change::Audit || change == Change::Unaudit)
-        sp->SetText(auditCol, row, change == Change::Audit ? QStringLiteral("1") : QStringLiteral("0"));
-    else
-        sp->SetText(voidCol, row, change == Change::Void ? QStringLiteral("1") : QStringLiteral("0"));
     return true;
 }
 

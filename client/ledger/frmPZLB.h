@@ -2,6 +2,7 @@
 // "凭证管理": searches vouchers by period, audit and void state, number,
 // dates and account; shows the vouchers and their lines on two tabs; opens
 // the voucher window; audits, voids and restores in the list; exports.
+#include "client/core/SavedReadBack.h"
 #include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"
 
@@ -76,6 +77,9 @@ private:
     bool m_hasQuery = false;       // false until the first search
     grid::ListFilter m_condition;  // the current queries' condition
     std::optional<db::Recordset> m_numbers;
+    // The list as stored after a command, on the clerk's row.
+    bool readBack();
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
 };
 
 } // namespace vt::ledger

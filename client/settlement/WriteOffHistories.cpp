@@ -290,6 +290,7 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
 {
     if (feeId.trimmed().isEmpty())
         return false;
+    m_linesFee = feeId.trimmed();
     // Into the grid's own columns: the mark column stays empty on every row.
     grid::ListDefinition def;
     def.columns = woLineColumns();
@@ -307,6 +308,8 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
 
 int frmAmortizeHistory1::CancelMarked()
 {
+    if (!m_readBack.readyToWrite(kWoTip))
+        return 0;
     // Each marked line as the grid shows it.
     QList<std::pair<QString, QString>> marked;
     std::vector<core::ShownRow> shown;
@@ -327,7 +330,7 @@ int frmAmortizeHistory1::CancelMarked()
     // Each checked as shown before the question, then in its own
     // transaction: a line another desk changed or cancelled since is named
     // and left, the others are cancelled.
-    const std::vector<core::PressResult> results = core::PressOnShownRows(
+    std::vector<core::PressResult> results = core::PressOnShownRows(
         QStringLiteral("取消核销"), shown,
         [&marked](size_t i) -> core::PressWork {
             const auto [aid, fee] = marked[qsizetype(i)];
@@ -343,17 +346,19 @@ int frmAmortizeHistory1::CancelMarked()
     if (std::any_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.outcome == core::PressResult::Declined; }))
         return 0;
     const bool ok = std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.done(); });
-    if (!ok) {
-        woWarn(results.size() == 1 ? results.front().message : core::PressSummary(QStringLiteral("取消核销"), shown, results),
-               ui::Icon::Critical);
-        // The lines as they are now: another desk may have cancelled one.
-        CmdLoad_Bus_Apportion(marked.front().second);
+    const QString said = ok ? QStringLiteral("取消核销完成！")
+                       : results.size() == 1 ? results.front().message
+                                             : core::PressSummary(QStringLiteral("取消核销"), shown, results);
+    m_linesFee = marked.front().second;
+    if (core::EndPresses(m_readBack, results, QStringLiteral("费用 %1的取消核销").arg(m_linesFee), said, kWoTip,
+                         ok ? ui::Icon::Information : ui::Icon::Critical))
+        return ok ? int(marked.size()) : -1;
+    if (std::all_of(results.cbegin(), results.cend(), [](const core::PressResult &r) { return r.quiet(); }))
         return -1;
-    }
-    woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
-    const QString fee = marked.front().second;
-    CmdLoad_Bus_Apportion(fee);
-    return int(marked.size());
+    woWarn(said, ui::Icon::Critical);
+    // The lines as they are now: another desk may have cancelled one.
+    CmdLoad_Bus_Apportion(m_linesFee);
+    return -1;
 }
 
 frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent) : QDialog(parent), m_receipt(receipt)
@@ -411,11 +416,11 @@ bool frmAmortizeHistory2::CancelCurrent()
     const QString fee = core::GetSpreadCellByField(Grid1, row, QStringLiteral("费用号")).trimmed();
     if (aid.isEmpty() || fee.isEmpty())
         return false;
-    if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+    if (!m_readBack.readyToWrite(kWoTip) || !core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
         return false;
     // The line as the grid shows it, its receipt's amount among it, checked
     // before the question.
-    const core::PressResult done = core::PressOnShownRow(
+    core::PressResult done = core::PressOnShownRow(
         QStringLiteral("取消核销"), shownWriteOffLine(Grid1, row, receiptHistoryColumns(), aid),
         [&aid, &fee](QString &why) {
             Bus_Apportion line;
@@ -425,16 +430,14 @@ bool frmAmortizeHistory2::CancelCurrent()
             return false;
         },
         [] { return woAskCancel(1); });
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
+    if (core::EndPress(m_readBack, done, QStringLiteral("核销记录 %1的取消核销").arg(aid), QStringLiteral("取消核销完成！"),
+                       kWoTip))
+        return true;
+    if (!done.quiet()) {
         woWarn(done.message, ui::Icon::Critical);
         Load(); // the receipt's lines as they are now
-        return false;
     }
-    woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
-    Grid1->deleteRows(row);
-    return true;
+    return false;
 }
 
 // ================================================================ openers

@@ -493,8 +493,20 @@ void frmIncome::ViewReceipt()
         editor->show();
 }
 
+bool frmIncome::readBack()
+{
+    // Left in its row, shown void: its search would no longer list it,
+    // and a second press on it is told it is void already.
+    if (!core::ReadBackShownRow(GRID1, GRID1->columnOfField(QStringLiteral("收付编号")), m_voided))
+        return false;
+    computeTotals();
+    return true;
+}
+
 bool frmIncome::VoidReceipt()
 {
+    if (!m_readBack.readyToWrite(kWoTip))
+        return false;
     const int row = GRID1->ActiveRow();
     if (row <= 0)
         return false;
@@ -533,7 +545,7 @@ bool frmIncome::VoidReceipt()
     shown.stateFields = {QStringLiteral("是否废除"), QStringLiteral("核销"), QStringLiteral("摊销金额")};
     Bus_Income income;
     Bus_Apportion lines;
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("作废收付"), shown, [&](QString &reason) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("作废收付"), shown, [&](QString &reason) {
         // The void trigger cancelled the lines already; cancelling them
         // again by the receipt recomputes every sum they touched.
         if (income.DeleteByID(aid) && lines.DeleteByID(QString(), QString(), aid))
@@ -545,9 +557,10 @@ bool frmIncome::VoidReceipt()
                                ui::Buttons::OkCancel)
                == ui::Answer::Ok;
     });
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
+    m_voided = shown;
+    if (core::EndPress(m_readBack, done, QStringLiteral("收付 %1的作废").arg(aid), QStringLiteral("作废完成!"), kWoTip))
+        return true;
+    if (!done.quiet()) {
         // One message: what this desk found (voided or changed on another
         // desk), or what failed.
         if (income.lastError().code == QLatin1String("refused")) {
@@ -561,11 +574,8 @@ bool frmIncome::VoidReceipt()
         }
         woWarn(QStringLiteral("作废失败!") + (done.message.isEmpty() ? QString() : QStringLiteral("\n") + done.message),
                ui::Icon::Critical);
-        return false;
     }
-    core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
-    woWarn(QStringLiteral("作废完成!"), ui::Icon::Information);
-    return true;
+    return false;
 }
 
 void frmIncome::ShowHistory()

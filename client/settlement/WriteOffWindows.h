@@ -1,4 +1,5 @@
 #pragma once
+#include "client/core/OnePress.h"
 #include "client/core/SavedReadBack.h"
 // The write-off windows: the workbench with its fee search and debtor list,
 // the receipt dialog (also the receipt editor), the receipts list (also the
@@ -122,6 +123,10 @@ private:
     Mode m_mode;
     QString m_picked;
     basedata::clsActorOperatorNew *m_party = nullptr;
+    // After a void: the receipt voided, read again in its row.
+    bool readBack();
+    core::ShownRow m_voided;
+    core::SavedReadBack m_readBack{[this] { return readBack(); }};
 };
 
 // "费用核销": the write-off workbench.
@@ -235,6 +240,9 @@ public:
 private:
     bool loadFees(const grid::ListFilter &condition);
     basedata::clsActorOperatorNew *m_party = nullptr;
+    // The fee whose lines Grid2 shows, read again after a cancel.
+    QString m_linesFee;
+    core::SavedReadBack m_readBack{[this] { return CmdLoad_Bus_Apportion(m_linesFee); }};
 };
 
 // "核销历史": the live write-off lines of a receipt.
@@ -249,6 +257,7 @@ public:
 
 private:
     QString m_receipt;
+    core::SavedReadBack m_readBack{[this] { return Load(); }};
 };
 
 // Openers.

@@ -30,6 +30,7 @@
 #include "ui_frmInvoice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
+#include "tests/ledger/LedgerTestSupport.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReplyCutter.h"
@@ -307,18 +308,7 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES ('JL1', '发货人', 0)")));
         // The ledger: 2030, its first month closed, 203002 open (each case
         // saves in the first month still open: see openMonth).
-        ledger::F_KJQ periods;
-        QVERIFY(feeExec(QStringLiteral("DELETE FROM f_kjq")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE inf_baseinf SET csny = '203001'")));
-        QVERIFY(periods.CreateYear(2030));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('101', 'XJ', '现金', '资产类', 0), "
-                                       "('600', 'SR', '主营业务收入', '损益类', 0)")));
-        {
-            test::MessageRecorder rec;
-            ledger::FrmKJQ w;
-            w.CboND()->setCurrentIndex(w.CboND()->findText(QStringLiteral("2030")));
-            QVERIFY2(w.selectPeriod(QStringLiteral("203001")) && w.ClosePeriod(), qPrintable(rec.texts().join(u'|')));
-        }
+        QVERIFY(test::ledgerYear());
         // The program's link goes through the socket that cuts.
         m_cutter = std::make_unique<test::ReplyCutter>();
         QVERIFY(m_cutter->ok());

@@ -23,6 +23,9 @@
 #include "client/jobsatellites/FrmImage.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
+#include "client/ledger/frmPZ.h"
+#include "client/ledger/frmPZLB.h"
+#include "client/settlement/WriteOffWindows.h"
 #include "client/workflow/FrmWorkState.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
@@ -47,6 +50,8 @@
 #include "tests/settlement/SettlementTestSupport.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/fees/FeeTestSupport.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReplyCutter.h"
 #include "tests/support/TestDatabase.h"
@@ -1388,6 +1393,139 @@ void addFeeCutCommands(QHash<QString, CutCommand> &out)
                 QStringLiteral("SELECT yx::text FROM a_kyywczlc WHERE code = ?")});
 }
 
+
+// The ledger's and the settlement's commands: vouchers in the first month
+// still open, write-off lines and receipts of one party.
+QStringList cutVouchers(bool audited, bool voided)
+{
+    const int n = ++g_cutRows;
+    const QString month = feeValue(QStringLiteral("SELECT coalesce(min(kjq)::text, '') FROM f_kjq WHERE jz = 0"));
+    QStringList keys;
+    for (int i = 1; i <= 2; ++i) {
+        // Listed first: the voucher list shows the highest numbers.
+        keys << QStringLiteral("ZQ%1-%2").arg(n, 4, 10, QLatin1Char('0')).arg(i);
+        if (!test::storeVoucher(keys.last(), month, QStringLiteral("%1.25").arg(10 + i), audited, voided))
+            return {};
+    }
+    return keys;
+}
+// The voucher window's and the voucher list's commands, by name.
+template <typename W>
+bool pressVoucher(W &w, const QString &command)
+{
+    return command == u"审核"       ? w.Audit()
+           : command == u"取消审核" ? w.Unaudit()
+           : command == u"作废"     ? w.Void()
+                                    : w.Restore();
+}
+void addLedgerCutCommands(QHash<QString, CutCommand> &out)
+{
+    const QString voucherState = QStringLiteral("SELECT sh || '/' || zt FROM f_pz WHERE pzbh = ?");
+    for (const char *name : {"审核", "取消审核", "作废", "取消作废"}) {
+        const QString command = QString::fromUtf8(name);
+        const bool audited = command == u"取消审核", voided = command == u"取消作废";
+        // The voucher list: the command on its active row.
+        out.insert(QStringLiteral("frmPZLB.cpp|") + command,
+                   {[audited, voided] { return cutVouchers(audited, voided); },
+                    [command](CutCase &c, const QStringList &keys) {
+                        if (keys.size() != 2)
+                            return false;
+                        auto w = std::make_shared<ledger::frmPZLB>();
+                        c.window = w;
+                        w->show();
+                        c.select = [w, keys](int i) { return selectRow(w->Sp(), 1, keys[i]); };
+                        c.press = [w, command] { pressVoucher(*w, command); };
+                        return selectRow(w->Sp(), 1, keys[1]);
+                    },
+                    voucherState});
+        // The voucher window: the voucher it shows, the next one opened by
+        // its number as the list opens it.
+        out.insert(QStringLiteral("frmPZ.cpp|") + command,
+                   {[audited, voided] { return cutVouchers(audited, voided); },
+                    [command](CutCase &c, const QStringList &keys) {
+                        if (keys.size() != 2)
+                            return false;
+                        auto w = std::make_shared<ledger::frmPZ>();
+                        c.window = w;
+                        w->mPZBH = keys[0];
+                        const bool ok = w->Data_Load();
+                        w->show();
+                        c.select = [w, keys](int i) {
+                            if (w->voucher().PZBH().trimmed() == keys[i])
+                                return true;
+                            w->mPZBH = keys[i];
+                            return w->Data_Load() && w->voucher().PZBH().trimmed() == keys[i];
+                        };
+                        c.press = [w, command] { pressVoucher(*w, command); };
+                        return ok;
+                    },
+                    voucherState});
+    }
+    // 费用核销历史记录: two lines of one fee, the clerk's marked alone.
+    out.insert(QStringLiteral("WriteOffHistories.cpp|取消核销"),
+               {[] {
+                    const QString fee = QStringLiteral("CUTWO-%1").arg(++g_cutRows);
+                    fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+                    const QString receipt =
+                        f.ObjToDb(f) && feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, occurdate = current_date "
+                                                               "WHERE expenseid = ?"),
+                                                {fee})
+                            ? test::saveReceipt(f.BalanceUnitID(), QStringLiteral("USD"), QStringLiteral("100"))
+                            : QString();
+                    const QStringList keys{test::writeOffLine(receipt, fee, QStringLiteral("40"), QStringLiteral("40")),
+                                           test::writeOffLine(receipt, fee, QStringLiteral("60"), QStringLiteral("60"))};
+                    if (receipt.isEmpty() || keys.contains(QStringLiteral("<null>")))
+                        qWarning() << "write-off fixture:" << fee << receipt << keys << core::Db().lastError().message;
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    if (keys.size() != 2)
+                        return false;
+                    auto w = std::make_shared<settlement::frmAmortizeHistory1>();
+                    c.window = w;
+                    w->showFee(feeValue(QStringLiteral("SELECT expenseid FROM bus_apportion WHERE aid = ?::bigint"), {keys[0]}));
+                    w->show();
+                    c.select = [w, keys](int i) {
+                        spread::SpreadGrid *g = w->Grid2;
+                        int at = 0;
+                        // The line's number in its own column, as the window reads it.
+                        for (int r = 1; r <= g->MaxRows(); ++r) {
+                            const bool chosen = g->GetText(14, r).trimmed() == keys[i];
+                            g->SetText(1, r, chosen ? QStringLiteral("1") : QString());
+                            at = chosen ? r : at;
+                        }
+                        return at > 0;
+                    };
+                    c.press = [w] { w->CancelMarked(); };
+                    if (w->Grid2->MaxRows() != 2)
+                        qWarning() << "fee history shows" << w->Grid1->MaxRows() << "fees," << w->Grid2->MaxRows() << "lines";
+                    return w->Grid2->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT delflag::text FROM bus_apportion WHERE aid = ?::bigint")});
+    // 实收实付: two receipts of the party, the clerk's the active row.
+    out.insert(QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"),
+               {[] {
+                    ++g_cutRows;
+                    QStringList keys;
+                    for (const char *amount : {"31.50", "32.50"})
+                        keys << test::saveReceipt(QStringLiteral("C001"), QStringLiteral("USD"), QString::fromLatin1(amount));
+                    return keys.contains(QString()) ? QStringList() : keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    if (keys.size() != 2)
+                        return false;
+                    auto w = std::make_shared<settlement::frmIncome>(settlement::frmIncome::List);
+                    c.window = w;
+                    const bool ok = w->Search();
+                    w->show();
+                    const int col = w->GRID1->columnOfField(QStringLiteral("收付编号"));
+                    c.select = [w, keys, col](int i) { return selectRow(w->GRID1, col, keys[i]); };
+                    c.press = [w] { w->VoidReceipt(); };
+                    return ok && selectRow(w->GRID1, col, keys[1]);
+                },
+                QStringLiteral("SELECT delflag::text FROM bus_income WHERE aid = ?::integer")});
+}
+
 QHash<QString, CutCommand> cutCommands()
 {
     QHash<QString, CutCommand> out;
@@ -1722,6 +1860,7 @@ QHash<QString, CutCommand> cutCommands()
                financeFee("CmdInvoice", confirmed, QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")));
     addDocumentCutCommands(out);
     addFeeCutCommands(out);
+    addLedgerCutCommands(out);
     return out;
 }
 
@@ -1729,17 +1868,7 @@ QHash<QString, CutCommand> cutCommands()
 // why: those whose window is not on the shared end say so.
 const QHash<QString, QString> kCutElsewhere = {
     {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_consolidation.cpp")},
-    {QStringLiteral("frmPZ.cpp|审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZ.cpp|取消审核"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZ.cpp|作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZ.cpp|取消作废"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|取消审核"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("frmPZLB.cpp|取消作废"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_voucherlist.cpp")},
-    {QStringLiteral("WriteOffReceiptWindows.cpp|作废收付"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_settlementdesks.cpp")},
     {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_mainwindow.cpp")},
-    {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_settlementdesks.cpp")},
 };
 
 class TstOnePress : public QObject {
@@ -1760,6 +1889,7 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
         QVERIFY(test::consignorFixture());
+        QVERIFY(test::ledgerYear());
     }
 
     void init() { test::setUser(QStringLiteral("ADMIN")); }

@@ -79,6 +79,16 @@ inline QString saveBill(const QString &bill, const QString &job, const QString &
     return tx.commit() ? QString() : core::Db().lastError().message;
 }
 
+// A write-off line of the receipt on the fee, straight into the table; its
+// number.
+inline QString writeOffLine(const QString &receipt, const QString &fee, const QString &feePart, const QString &paid)
+{
+    return feeValue(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, incomeappamount,"
+                                   " exchangerate, delflag, apportiondate) VALUES (?, ?::integer, ?::numeric, ?::numeric,"
+                                   " 1, 0, now()) RETURNING aid::text"),
+                    {fee, receipt, feePart, paid});
+}
+
 // Every row's text in the grid column bound to the field.
 inline QStringList column(spread::SpreadGrid *g, const QString &field)
 {

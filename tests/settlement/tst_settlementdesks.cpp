@@ -74,10 +74,7 @@ class TstSettlementDesks : public QObject {
     // A write-off line of the receipt on the fee, straight into the table.
     static QString writeOff(const QString &receipt, const QString &fee, const QString &feePart, const QString &paid)
     {
-        return feeValue(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, incomeappamount,"
-                                       " exchangerate, delflag, apportiondate) VALUES (?, ?::integer, ?::numeric, ?::numeric,"
-                                       " 1, 0, now()) RETURNING aid::text"),
-                        {fee, receipt, feePart, paid});
+        return test::writeOffLine(receipt, fee, feePart, paid);
     }
     static void verifyInvariants()
     {
