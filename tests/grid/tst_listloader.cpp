@@ -5,8 +5,24 @@
 // the row as it was after the clerk's own save in another window, and his
 // next command there compares what he no longer sees.
 #include "tests/support/TestMain.h"
+#include "client/basedata/FrmKHLL.h"
+#include "client/core/DatePicker.h"
+#include "client/core/Record.h"
+#include "client/ledger/FrmYDJZ.h"
+#include "client/ledger/frmKMLB.h"
+#include "client/rates/RateSearchFrame.h"
+#include "client/rates/frmPrice.h"
+#include "client/rates/frmseaBJLB.h"
+#include "client/rates/frmseaPrice.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +30,8 @@
 #include <QtTest>
 
 using namespace vt;
+using test::feeExec;
+using test::feeValue;
 
 namespace {
 
@@ -103,12 +121,47 @@ QStringList listsSayingNeither(const std::vector<SourceFile> &files, const QSet<
     return wrong;
 }
 
+// A row of any record class's table, as its window reads and saves it.
+struct AnyRecord : core::Record {
+    explicit AnyRecord(const core::TableDef &def) : Record(def) {}
+};
+
+// "OWN table key-column column=value": the clerk's other window on this
+// desk saves the row through its record class. Empty when done.
+QString saveAsHisOtherWindow(const QString &what, const QString &key)
+{
+    const QStringList parts = what.split(u' ');
+    if (parts.size() != 4 || parts[0] != u"OWN")
+        return QStringLiteral("not an own save: ") + what;
+    for (const core::TableGetter get : core::registeredTables()) {
+        const core::TableDef &def = get();
+        if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
+            continue;
+        AnyRecord r(def);
+        if (!r.setValue(parts[2], key) || !r.ReadStored())
+            return QStringLiteral("not read: ") + r.lastError().message;
+        if (!r.setValue(parts[3].section(u'=', 0, 0), parts[3].section(u'=', 1)) || !r.ObjToDb())
+            return QStringLiteral("not saved: ") + r.lastError().message;
+        return {};
+    }
+    return QStringLiteral("no record class: ") + parts[1];
+}
+
 } // namespace
 
 class TstListLoader : public QObject {
     Q_OBJECT
 
+    static void listed(QWidget *w)
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
 private slots:
+    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+    void init() { test::setUser(QStringLiteral("ADMIN")); }
+
     // The scan itself finds each kind of fault (a copy of the sources'
     // shapes), so that the check below cannot pass by finding nothing.
     void scanFindsEachFault_data()
@@ -160,9 +213,163 @@ private slots:
         int lists = 0;
         const QStringList wrong = listsSayingNeither(files, tables, &lists);
         QVERIFY2(lists > 60, qPrintable(QString::number(lists)));
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        for (const QString &w : wrong)
+            qWarning().noquote() << w;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 lists, the first: %2").arg(wrong.size()).arg(wrong.value(0))));
+    }
+
+    // One clerk, a list and his editor window of its rows on one desk: his
+    // save in the window (through the row's record class, as the window
+    // saves) is shown by the list in place, and the list's next command on
+    // the row acts on it as stored, never refused as another user's.
+    void ownSaveShownInTheList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("own");     // OWN table key-column column=value
+        QTest::addColumn<QString>("caption"); // the list's column that shows it
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("state");   // run with {key} afterwards
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("客户 作废") << "客户" << "OWN d_khzb khbm zwqc=自家改名" << "中文全称" << "自家改名"
+                                << "SELECT sc::text FROM d_khzb WHERE khbm = ?" << "1";
+        QTest::newRow("投诉 作废") << "投诉" << "OWN d_khtscl tscode tsnr=自家改了" << "投诉内容" << "自家改了"
+                                << "SELECT sc::text FROM d_khtscl WHERE tscode = ?" << "1";
+        QTest::newRow("海运报价单 审核") << "海运报价单" << "OWN seae_bjd bjbh khmc=自家公司" << "报价对象" << "自家公司"
+                                   << "SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?" << "1/0/0";
+        QTest::newRow("海运运价 删除") << "海运运价" << "OWN seae_dj bh xhgmc=安特卫普" << "卸货港" << "安特卫普"
+                                  << "SELECT sc::text FROM seae_dj WHERE bh = ?" << "1";
+        QTest::newRow("空运运价 删除") << "空运运价" << "OWN e_dj bh xhgmc=法兰克福" << "卸货港" << "法兰克福"
+                                  << "SELECT yx::text FROM e_dj WHERE bh = ?" << "0";
+        QTest::newRow("科目 删除") << "科目" << "OWN f_km kmdm kmmc=自家科目" << "科目名称" << "自家科目"
+                                << "SELECT count(*)::text FROM f_km WHERE kmdm = ?" << "0";
+        QTest::newRow("月度结转 删除记录") << "月度结转" << "OWN f_jzczxx code czbz=自家结转" << "操作信息" << "自家结转"
+                                     << "SELECT yx::text FROM f_jzczxx WHERE code = ?" << "0";
+    }
+    void ownSaveShownInTheList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, own);
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QFETCH(QString, state);
+        QFETCH(QString, stored);
+        static int n = 0;
+        ++n;
+        std::unique_ptr<QWidget> w;
+        spread::SpreadGrid *grid = nullptr;
+        QString key, keyCaption;
+        std::function<void()> press;
+        if (list == u"客户" || list == u"投诉") {
+            const bool complaints = list == u"投诉";
+            const QString code = QStringLiteral("OWK%1").arg(n);
+            key = complaints ? code + QStringLiteral("-T") : code;
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                           "VALUES (?, '甲贸易', 'JIA', 0, 0, 1, 0, 0)"),
+                            {code}));
+            if (complaints)
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
+                                {key, code}));
+            auto *k = new basedata::FrmKHLL;
+            w.reset(k);
+            if (complaints)
+                k->XFrmCode = QStringLiteral("00020010");
+            k->start();
+            QVERIFY(k->ListCustomers({complaints ? QStringLiteral(" AND d_khtscl.tscode = ?") : QStringLiteral(" AND d_khzb.khbm = ?"),
+                                      {key}}));
+            grid = k->Grid1;
+            keyCaption = complaints ? QStringLiteral("流水号") : QStringLiteral("客户编码");
+            press = [k] { k->tDrop->trigger(); };
+        } else if (list == u"海运报价单") {
+            key = QStringLiteral("OWQ%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES (?, 'KH02', '乙贸易')"), {key}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, xhgmc, bj, sc) "
+                                           "VALUES (?, 'S1', '0096', '海运费', 'COSCO', 'COSCO船公司', '20’GP', 'NLRTM', '鹿特丹', 120, 0)"),
+                            {key}));
+            auto *q = new rates::frmseaBJLB;
+            w.reset(q);
+            QVERIFY(q->Data_Load());
+            grid = q->g1();
+            keyCaption = QStringLiteral("报价编号");
+            press = [q] { QTest::mouseClick(q->findChild<QPushButton *>(QStringLiteral("cmdSH")), Qt::LeftButton); };
+        } else if (list == u"海运运价") {
+            key = QStringLiteral("OWS%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, "
+                                           "zygdm, zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES (?, '0096', "
+                                           "'海运费', 'EUR', '欧洲线', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', "
+                                           "'上海', 'NLRTM', '鹿特丹', 'CY-CY', current_date - 1, current_date + 365, 100, 0)"),
+                            {key}));
+            auto *s = new rates::frmseaPrice;
+            w.reset(s);
+            QVERIFY(s->DataSqlstring());
+            grid = s->g1();
+            keyCaption = QStringLiteral("底价编号");
+            press = [s] { QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdDel")), Qt::LeftButton); };
+        } else if (list == u"空运运价") {
+            key = QStringLiteral("OWA%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, hxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                           "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj, c0bb) VALUES (?, '运费', 'EUR', "
+                                           "'CA001', '国航', 'CNSHA', '上海', 'DEHAM', '汉堡', '2030-01-01', '2030-12-01', 18, "
+                                           "'CNY', 20, 300, 'CNY', 320, 'USD')"),
+                            {key}));
+            auto *p = new rates::frmPrice;
+            w.reset(p);
+            p->searchFrame()->dateFrom()->setValue(std::nullopt);
+            p->searchFrame()->dateTo()->setValue(std::nullopt);
+            QVERIFY(p->CmdFind());
+            grid = p->g1();
+            keyCaption = QStringLiteral("BH");
+            press = [p] { QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton); };
+        } else if (list == u"科目") {
+            key = QStringLiteral("98%1").arg(n, 5, 10, QLatin1Char('0'));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '测试科目', 'CS', '资产类', 0)"),
+                            {key}));
+            auto *a = new ledger::frmKMLB;
+            w.reset(a);
+            a->show();
+            a->TxtJS()->setText(key);
+            QTest::keyClick(a->TxtJS(), Qt::Key_Return);
+            grid = a->dg();
+            keyCaption = QStringLiteral("科目代码");
+            press = [a] { a->runCommand(QStringLiteral("SC")); };
+        } else {
+            key = QStringLiteral("OWL%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {key}));
+            auto *y = new ledger::FrmYDJZ;
+            w.reset(y);
+            QVERIFY(y->ShowLog());
+            grid = y->Sp1();
+            keyCaption = QStringLiteral("编号");
+            press = [y] { y->RemoveLogEntry(); };
+        }
+        listed(w.get());
+        const auto rowOf = [&]() {
+            const int c = grid->columnOfField(keyCaption);
+            for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
+                if (grid->GetText(c, r).trimmed() == key)
+                    return r;
+            return 0;
+        };
+        QVERIFY(rowOf() > 0);
+        // His other window saves the row.
+        const QString failed = saveAsHisOtherWindow(own, key);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // The clerk turns to the list: the event loop runs between.
+        QCoreApplication::processEvents();
+        const int row = rowOf();
+        QVERIFY(row > 0);
+        const int c = grid->columnOfField(caption);
+        QVERIFY(c > 0);
+        QCOMPARE(grid->GetText(c, row).trimmed(), shown);
+        grid->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        for (int i = 0; i < 3; ++i)
+            rec.queueAnswer(ui::Answer::Yes);
+        press();
+        const QString said = rec.texts().join(u'\n');
+        QVERIFY2(!said.contains(QStringLiteral("其他用户")) && !said.contains(QStringLiteral("被他人")), qPrintable(said));
+        QCOMPARE(feeValue(state, {key}), stored);
     }
 };
 
-VT_TEST_GUILESS_MAIN(TstListLoader)
+VT_TEST_MAIN(TstListLoader)
 #include "tst_listloader.moc"
