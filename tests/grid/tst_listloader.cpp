@@ -7,6 +7,11 @@
 #include "tests/support/TestMain.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/DatePicker.h"
+#include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
+#include "platform/db/Connection.h"
 #include "client/core/Record.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
@@ -216,6 +221,49 @@ private slots:
         for (const QString &w : wrong)
             qWarning().noquote() << w;
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 lists, the first: %2").arg(wrong.size()).arg(wrong.value(0))));
+    }
+
+    // A list that keeps what it read (甲) and the clerk's save in his other
+    // window since: when his save replaced what the list shows, the column
+    // is his own work; when it replaced what another desk had stored (乙),
+    // which the list never showed, the list's command names the change.
+    void ownWriteOverWhatTheListShowed_data()
+    {
+        QTest::addColumn<bool>("otherDeskFirst");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("his save replaced what the list shows") << false << int(core::PressResult::Done);
+        QTest::newRow("his save replaced another desk's value") << true << int(core::PressResult::Changed);
+    }
+    void ownWriteOverWhatTheListShowed()
+    {
+        QFETCH(bool, otherDeskFirst);
+        QFETCH(int, outcome);
+        static int n = 0;
+        const QString code = QStringLiteral("97%1").arg(++n, 5, 10, QLatin1Char('0'));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '甲科目', 'CS', '资产类', 0)"),
+                        {code}));
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("kmdm"), QStringLiteral("科目代码")}, {QStringLiteral("kmmc"), QStringLiteral("科目名称")}};
+        def.from = QStringLiteral(" FROM f_km");
+        def.fixed = {QStringLiteral(" WHERE kmdm = ?"), {code}};
+        def.notFollowed = QStringLiteral("a list that keeps the row as it read it");
+        spread::SpreadGrid g;
+        QVERIFY(grid::ListLoader(def).load(&g, {}));
+        QCOMPARE(g.GetText(2, 1).trimmed(), QStringLiteral("甲科目"));
+        if (otherDeskFirst) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE f_km SET kmmc = '乙科目' WHERE kmdm = ?"), {code}));
+        }
+        const QString failed = saveAsHisOtherWindow(QStringLiteral("OWN f_km kmdm kmmc=丙科目"), code);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const core::ShownRow shown = grid::ShownListRow(&g, 1, def, QStringLiteral("科目 %1").arg(code), QStringLiteral("f_km"),
+                                                        {QStringLiteral("kmdm")}, {code});
+        test::MessageRecorder rec;
+        const core::PressResult r = core::PressOnShownRow(QStringLiteral("删除"), shown, [](QString &) { return true; });
+        QVERIFY2(r.outcome == outcome, qPrintable(r.message + rec.texts().join(u'|')));
+        if (otherDeskFirst)
+            QVERIFY2(r.message.contains(QStringLiteral("科目名称 甲科目 → 丙科目")), qPrintable(r.message));
     }
 
     // One clerk, a list and his editor window of its rows on one desk: his
