@@ -161,6 +161,8 @@ bool FrmYHJSLB::loadUsers()
     if (!core::IsConnected())
         return false;
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("inf_user");
+    def.rowsOfKey = {{QStringLiteral("登陆用户名"), QStringLiteral("u.userid")}};
     // The role column names each role of the user's list, deleted roles too.
     def.columns = {
         {QStringLiteral("u.userid"), QStringLiteral("登陆用户名")},
@@ -192,6 +194,8 @@ bool FrmYHJSLB::loadRoles()
     if (!core::IsConnected())
         return false;
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("inf_role");
+    def.rowsOfKey = {{QStringLiteral("角色ID"), QStringLiteral("codeid")}};
     def.columns = {{QStringLiteral("coalesce(codeid, 0)"), QStringLiteral("角色ID")},
                    {QStringLiteral("cname"), QStringLiteral("角色中文名称")},
                    {QStringLiteral("ename"), QStringLiteral("角色英文名称")},

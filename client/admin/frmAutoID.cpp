@@ -221,6 +221,8 @@ void frmAutoID::ListRules(const QString &idType)
     for (const AutoIDColumn &c : cols)
         select << QStringLiteral("t.") + c.field.toLower();
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("inf_autoiddetail");
+    def.rowsOfKey = {{QStringLiteral("idid"), QStringLiteral("t.idid")}};
     def.objectName = QStringLiteral("AutoID");
     def.selectList = QStringLiteral("SELECT ") + select.join(QStringLiteral(", "));
     def.from = QStringLiteral(

@@ -60,6 +60,7 @@ bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariant
                     const std::vector<int> &columns, bool fit)
 {
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the clerk types into these rows and the window saves them together: a row read again under him would lose his typing");
     def.selectList = sql;
     def.fixed.values = params;
     def.intoGridColumns = true;

@@ -507,6 +507,7 @@ bool FrmActor::CmdLoad_Inf_CoRelation(const QString &code, int &count, spread::S
         return false;
     // The partner's names and the relation's name beside each live relation.
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the clerk types into these rows and the window saves them together: a row read again under him would lose his typing");
     def.columns = {{QStringLiteral("r.ActorID"), QString()},
                    {QStringLiteral("r.CoperatorID"), QString()},
                    {QStringLiteral("(SELECT k.zwqc FROM d_khzb k WHERE k.khbm = r.CoperatorID LIMIT 1)"), QString()},

@@ -181,6 +181,8 @@ grid::ListDefinition FrmKHLL::listDefinition(int limit) const
         def.from = QStringLiteral(" FROM d_khtscl INNER JOIN d_khzb ON d_khzb.khbm = d_khtscl.khbm");
         def.fixed.sql = QStringLiteral(" WHERE TRUE");
         def.orderBy = grid::OrderByCaseless({QStringLiteral("d_khtscl.tscode")});
+        def.rowsOf = QStringLiteral("d_khtscl");
+        def.rowsOfKey = {{QStringLiteral("流水号"), QStringLiteral("d_khtscl.tscode")}};
     } else {
         def.columns = customerColumns();
         def.from = QStringLiteral(" FROM d_khzb");
@@ -192,6 +194,8 @@ grid::ListDefinition FrmKHLL::listDefinition(int limit) const
             def.fixed.values << core::login().userId;
         }
         def.orderBy = grid::OrderByCaseless({QStringLiteral("khbm")});
+        def.rowsOf = QStringLiteral("d_khzb");
+        def.rowsOfKey = {{QStringLiteral("客户编码"), QStringLiteral("khbm")}};
     }
     def.rowLimit = limit;
     def.activateFirstRow = false;

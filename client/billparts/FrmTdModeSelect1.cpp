@@ -157,6 +157,7 @@ void FrmTdModeSelect1::FillAddressGrid(const QString &code)
     if (!core::IsConnected())
         return;
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: the clerk takes an address and it closes");
     def.columns = {{QStringLiteral("xh"), GridTDAdress->GetText(1, 0)}, {QStringLiteral("tddzxx"), GridTDAdress->GetText(2, 0)}};
     def.from = QStringLiteral(" FROM d_khtdxx");
     def.fixed = {QStringLiteral(" WHERE khbm = ?"), {code.trimmed()}};

@@ -196,6 +196,8 @@ ContainerCheckResult CheckContainerNumber(const QString &typed)
 grid::ListDefinition CandidateList()
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("a_wtjh2");
+    def.rowsOfKey = {{QStringLiteral("业务代码"), QStringLiteral("a.ywlsh")}};
     def.objectName = QStringLiteral("FrmPB_ConsolidationView");
     def.columns = {{QStringLiteral("a.ywlsh"), QStringLiteral("业务代码")},
                    {QStringLiteral("a.wtdwmc"), QStringLiteral("委托单位")},

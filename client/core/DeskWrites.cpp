@@ -327,6 +327,18 @@ std::optional<QString> OwnValueOver(const TableDef &def, const QStringList &keyV
     return std::nullopt;
 }
 
+std::optional<QStringList> OwnReplacedValues(const QString &table, const QStringList &keyValues, const QString &column)
+{
+    install();
+    const auto it = hub().own.constFind(rowKey(table, keyValues));
+    if (it == hub().own.constEnd() || it->desk != CurrentDesk())
+        return std::nullopt;
+    const auto t = it->trails.constFind(column.toLower());
+    if (t == it->trails.constEnd() || !t->known)
+        return std::nullopt;
+    return t->replaced;
+}
+
 int ListenToDeskCommits(int desk, DeskCommitListener listener)
 {
     static int next = 0;

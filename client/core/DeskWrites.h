@@ -74,6 +74,12 @@ std::optional<QString> OwnLinesVersion(const QString &documentTable, const QStri
 std::optional<QStringList> OwnWrittenColumns(const QString &table, const QStringList &keyValues,
                                              const QString &storedVersion);
 
+// The stored values the current desk's own commits replaced in column (its
+// name) of the row, nullopt when the desk does not know them: it never
+// wrote the column, or a write of it came whose replaced value it did not
+// read.
+std::optional<QStringList> OwnReplacedValues(const QString &table, const QStringList &keyValues, const QString &column);
+
 // The value the current desk's own commits last wrote into column of the
 // row, when one of them replaced `loaded` there: a copy of the row that
 // loaded `loaded` and finds that value stored finds the clerk's own work,

@@ -82,6 +82,26 @@ bool writtenBy(const QStringList &columns, const QString &alias, const ShownFiel
     return false;
 }
 
+// A column the desk wrote is its own work to a row shown before the write
+// only when what was shown is a value the desk's writes replaced: a copy
+// that showed another value (one another desk stored before the desk wrote
+// over it) is compared as any other. A field that is not a stored column
+// alone, or whose replaced values the desk does not know, counts as its own.
+bool shownBeforeOwnWrite(const ShownRow &row, const ShownField &f, const QString &type)
+{
+    static const QRegularExpression plain(QStringLiteral("^(?:([A-Za-z_]\\w*)\\s*\\.\\s*)?([A-Za-z_]\\w*)$"));
+    const QRegularExpressionMatch m = plain.match(f.expression.trimmed());
+    if (!f.stored || !m.hasMatch() || (m.hasCaptured(1) && !m.captured(1).isEmpty()
+                                        && m.captured(1).compare(row.alias, Qt::CaseInsensitive) != 0))
+        return true;
+    const std::optional<QStringList> replaced = OwnReplacedValues(row.table, row.keyValues, m.captured(2));
+    if (!replaced)
+        return true;
+    return std::any_of(replaced->cbegin(), replaced->cend(), [&](const QString &was) {
+        return SameStored(type, f.storedNull, f.seen, was.isNull(), was) || (f.storedNull && was.isEmpty());
+    });
+}
+
 // Whether a field is a stamp of its table (who saved, when): the record
 // class declares its stamps once; a save moves them, no compare reads them.
 bool isStamp(const QString &table, const QString &expression)
@@ -472,7 +492,10 @@ PressResult CheckShownRow(const QString &command, const ShownRow &row)
         QStringList changed, named, namedCaptions, commands;
         for (int i = 0; i < int(row.fields.size()); ++i) {
             const ShownField &f = row.fields[size_t(i)];
-            if (isStamp(row.table, f.expression) || (own && writtenBy(*own, row.alias, f)))
+            if (isStamp(row.table, f.expression))
+                continue;
+            if (own && writtenBy(*own, row.alias, f)
+                && shownBeforeOwnWrite(row, f, i < stored.types.size() ? stored.types[i] : QString()))
                 continue;
             const QString now = stored.values.value(i);
             // As stored where the list read the value, by the column's own

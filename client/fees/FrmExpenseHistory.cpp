@@ -171,6 +171,7 @@ bool FrmExpenseHistory::Cmd_S_Click()
         f.equals("operatetype", type);
 
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a log of fees' changes: its rows are added, never changed");
     def.objectName = kHistoryLayout;
     def.from = QStringLiteral(" FROM vw_expensehistory");
     def.fixed.sql = QStringLiteral(" WHERE true");

@@ -95,6 +95,8 @@ bool FrmExpenseQuery::Cmd_S_Click()
     if (!target)
         return false;
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_expense");
+    def.rowsOfKey = {{QStringLiteral("费用单号"), QStringLiteral("expenseid")}};
     def.objectName = kExpenseListLayout;
     def.from = QStringLiteral(" FROM vw_expensesearch");
     def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");

@@ -73,6 +73,7 @@ bool FrmFeeInvoiceSelect::Cmd_S_Click()
     const FeeListStatement st = JobFeeListStatement(strYWLSH.trimmed(), 0);
     QStringList added;
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = kInvSelLayout;
     def.selectList = selectWithNeeded(g, kInvSelLayout, kInvSelColumns, &added);
     def.from = st.from;

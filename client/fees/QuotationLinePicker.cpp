@@ -57,6 +57,7 @@ QuotationLinePicker::QuotationLinePicker(const QString &why, const QString &bjbh
     });
 
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker over a quotation's prices, closed on the clerk's choice");
     def.objectName = QStringLiteral("QuotationLinePicker_Grid1");
     def.columns = {{QStringLiteral("btrim(l.bh)"), QStringLiteral("运价编号")},
                    {QStringLiteral("btrim(coalesce(d.zygmc, ''))"), QStringLiteral("起运港")},

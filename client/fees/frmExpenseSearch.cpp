@@ -116,6 +116,8 @@ bool frmExpenseSearch::cmd_s_Click()
 {
     auto *u = m_ui.get();
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_expense");
+    def.rowsOfKey = {{QStringLiteral("费用单号"), QStringLiteral("expenseid")}};
     def.objectName = kSearchLayout;
     def.from = QStringLiteral(" FROM vw_expensesearch");
     def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");

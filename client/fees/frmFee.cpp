@@ -168,6 +168,8 @@ void frmFee::loadHeader(bool wholeList)
     // the caption "工作号".
     grid::ListDefinition def;
     def.objectName = bCK ? kFinHeaderO : kFinHeaderI;
+    def.rowsOf = QStringLiteral("a_gzzb");
+    def.rowsOfKey = {{QStringLiteral("工作号"), QStringLiteral("job_list.\"工作号\"")}};
     def.selectList = QStringLiteral("SELECT *");
     def.from = QStringLiteral(" FROM (") + STLSql.sql + QStringLiteral(") AS job_list");
     def.fixed.values = STLSql.values;
@@ -226,8 +228,10 @@ bool frmFee::CmdLoad_Bus_Expense(const QString &job, const QString &direction, s
     grid::ListDefinition def = jobFeeList(job, d, kFinLayouts[d], select, grid::OrderByCaseless({QStringLiteral("expenseid")}));
     // The combined window types into every column it reads: its rows are
     // the clerk's typing until he saves them, never read again under him.
-    if (isCombined())
+    if (isCombined()) {
         def.rowsOf.clear();
+        def.notFollowed = QStringLiteral("the combined entry's rows are the clerk's typing until he saves them");
+    }
     return loadList(g, def, isCombined() ? QStringList() : added);
 }
 

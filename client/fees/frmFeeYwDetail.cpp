@@ -389,6 +389,8 @@ void frmFeeYwDetail::FillFeeTypeList()
     }
     g->setColHidden(4, true);
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("info_expensetype");
+    def.rowsOfKey = {{headers[3], QStringLiteral("expensetypeid")}};
     def.columns = {{QStringLiteral("btrim(expensetypecode)"), headers[0]},
                    {QStringLiteral("btrim(cname)"), headers[1]},
                    {QStringLiteral("btrim(ename)"), headers[2]},

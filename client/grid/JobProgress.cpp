@@ -21,6 +21,8 @@ ListDefinition jobProgressList(const QString &jobNumber)
     // without a live name leaves its cell empty, a step without a time its
     // time cell (never the clock's, which no two lists would show alike).
     ListDefinition def;
+    def.rowsOf = QStringLiteral("a_kyywczlc");
+    def.rowsOfKey = {{QStringLiteral("code"), QStringLiteral("l.code")}};
     def.columns = {{QStringLiteral("l.code"), QStringLiteral("code")},
                    {QStringLiteral("b.cname"), QStringLiteral("flow")},
                    {QStringLiteral("s.cname"), QStringLiteral("step")},

@@ -571,8 +571,14 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             ApplySpreadTextTip(grid);
         m_def.columns = BuildGridSelectColumns(nullptr, m_def.objectName, &m_skipped);
         // What the window reads stays in the grid whatever the user shows.
+        // The key of a list that follows its desk's commits too: its rows
+        // are found by it.
+        QStringList needed = m_def.neededCaptions;
+        for (const auto &k : m_def.rowsOfKey)
+            needed << k.first;
+        needed.removeDuplicates();
         QStringList missing;
-        for (const QString &caption : std::as_const(m_def.neededCaptions))
+        for (const QString &caption : std::as_const(needed))
             if (std::none_of(m_def.columns.begin(), m_def.columns.end(),
                              [&](const ListColumn &c) { return c.caption == caption; }))
                 missing << caption;
@@ -779,7 +785,12 @@ bool ListLoader::rereadRows(spread::SpreadGrid *grid, const ListRequest &request
         wanted.insert(k.join(QChar(0x1f)));
     std::vector<int> keyColumns;
     for (const auto &k : m_def.rowsOfKey) {
-        const int c = grid->columnOfField(k.first);
+        int c = grid->columnOfField(k.first);
+        // Into the grid's own columns by position: the key's column is
+        // the one its field fills.
+        for (size_t f = 0; m_def.intoGridColumns && f < m_def.columns.size() && f < m_def.fieldColumns.size(); ++f)
+            if (m_def.columns[f].caption == k.first)
+                c = m_def.fieldColumns[f];
         if (c <= 0)
             return true; // the grid no longer shows the list's key
         keyColumns.push_back(c);

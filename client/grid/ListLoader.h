@@ -149,6 +149,11 @@ struct ListDefinition {
     // commits: a row of it this desk wrote is read again in place.
     QString rowsOf;
     std::vector<std::pair<QString, QString>> rowsOfKey; // caption, expression
+    // A list that does not follow its desk's commits says why instead of
+    // rowsOf: its rows are the clerk's unsaved typing or ticks, figures
+    // summed over other rows, a log no desk edits, ... Every list says one
+    // or the other.
+    QString notFollowed;
 };
 
 // What one load asks for beyond the definition.

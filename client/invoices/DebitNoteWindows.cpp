@@ -152,6 +152,8 @@ bool ShowDebitNote(QWidget *parent, const QString &aid, spread::SpreadGrid *list
 bool LoadJobNotes(spread::SpreadGrid *grid, const QString &job)
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_invoice");
+    def.rowsOfKey = {{QStringLiteral("AID"), QStringLiteral("aid")}};
     def.objectName = kNoteListLayout;
     def.selectList = QStringLiteral("SELECT invoiceid AS 帐单号, opertype AS 类型, paycono AS 结算单位,"
                                     " invoicecurrtype AS 币种, round(invoiceamount, 2) AS 金额,"

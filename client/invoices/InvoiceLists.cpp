@@ -82,6 +82,8 @@ void frmInvoiceQuery::buildQuery(grid::ListDefinition &def, grid::ListRequest &r
 {
     auto *u = m_ui.get();
     def.objectName = QStringLiteral("frmInvoiceSearch_Grid1");
+    def.rowsOf = QStringLiteral("bus_invoice");
+    def.rowsOfKey = {{QStringLiteral("aid"), QStringLiteral("bus_invoice.aid")}};
     def.selectList = QStringLiteral(
         "SELECT bus_invoice.InvoiceID AS 发票号, bus_invoice.InvoiceRemark AS 工作号,"
         " bus_invoice.paycoNo AS 付款单位, bus_invoice.InvoiceCurrType AS 发票币种,"
@@ -238,6 +240,8 @@ bool frmConsignInvoice::CmdLoad_bus_Invoice(const QString &job)
     if (job.trimmed().isEmpty())
         return false;
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_invoice");
+    def.rowsOfKey = {{QStringLiteral("AID"), QStringLiteral("c.aid")}};
     def.objectName = kConsignLayout;
     def.selectList = QStringLiteral(
         "SELECT DISTINCT c.AID AS AID, c.InvoiceID AS 发票号, c.BankNo AS 银行帐号, c.BankCoNo AS 开户行,"

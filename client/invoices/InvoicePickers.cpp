@@ -224,6 +224,7 @@ bool frmInvoiceExpenseSelect::Cmd_S_Click()
     excludeFees(condition, STLExpenseID);
 
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = layoutName();
     // One row per fee (the lists join the fee's type and job by their keys).
     def.selectList = m_kind != FeePickerKind::Creation
@@ -350,6 +351,7 @@ bool frmInvoiceExpenseSelect1::cmd_s_Click()
         f.days("saildate", from, to);
 
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = kCreationLayout;
     def.selectList = kCreationSelect;
     def.from = QStringLiteral(" FROM vw_expense");
@@ -400,6 +402,7 @@ void frmInvoiceExpenseSelect1::AddFees()
         values << c;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = kCreationLayout;
     def.selectList = kCreationSelect;
     def.from = QStringLiteral(" FROM vw_expense");

@@ -347,6 +347,7 @@ void frmInvoice::appendFees(const QStringList &ids)
     }
     // The fees go below those listed, their amounts in cents.
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the fees going on the invoice being made, below those it holds: the clerk's unsaved choice");
     for (const char *field : {"费用号", "工作号", "收支", "结算单位", "费用种类", "币种", "金额", "帐单号", "附加说明"}) {
         const QString name = QString::fromUtf8(field);
         def.columns.push_back({name == u"金额" ? QStringLiteral("round(金额, 2)::text") : name, name});

@@ -226,6 +226,7 @@ bool FrmFileBrowse::RunDocumentQuery(const Filter &filter)
     m_marking = filter.verificationForms;
     // The rows fill the columns of the user's layout, by caption.
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its print column is the clerk's unsaved choice, which a row read again would clear");
     def.selectList = QString::fromUtf8(kBrowseColumns);
     def.from = QStringLiteral(" FROM bus_filemanager f INNER JOIN a_gzzb g ON g.ywlsh = f.jobcode");
     def.fixed.sql = QStringLiteral(" WHERE f.yx = 1");

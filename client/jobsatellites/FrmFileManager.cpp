@@ -312,6 +312,8 @@ bool FrmFileManager::FillsPREAD()
 {
     // The rows fill the columns of the user's layout, by caption.
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_filemanager");
+    def.rowsOfKey = {{QStringLiteral("编号"), QStringLiteral("code")}};
     def.selectList = QStringLiteral(
         "SELECT code AS 编号, filestate AS 文件状态, cardtypename AS 文件类型, ssgs AS 所属公司, fileno AS 文件编号, "
         "CASE WHEN js = 1 THEN '√' ELSE '' END AS 是否接收, jsstate AS 接收状态, "

@@ -43,6 +43,8 @@ bool askExit()
 grid::ListDefinition noteList(const QString &job)
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_gzhsm");
+    def.rowsOfKey = {{QStringLiteral("序号"), QStringLiteral("code")}};
     def.columns = {{QStringLiteral("code"), QStringLiteral("序号")},
                    {QStringLiteral("CASE upper(btrim(stype)) WHEN 'ZH' THEN '综合' WHEN 'KF' THEN '客服' "
                                    "WHEN 'TD' THEN '提单' WHEN 'JS' THEN '结算' ELSE '' END"),

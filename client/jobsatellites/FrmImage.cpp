@@ -349,6 +349,7 @@ const QString kAttachmentGoneAtPress = QStringLiteral("该附件已被其他用�
 grid::ListDefinition attachmentList(const QString &job)
 {
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the clerk types into these rows and the window saves them together: a row read again under him would lose his typing");
     def.columns = {{QStringLiteral("wjlx"), QStringLiteral("文件类型")},
                    {QStringLiteral("wjcspsth"), QStringLiteral("文件初始提交路径")},
                    {QStringLiteral("regexp_replace(coalesce(wjcspsth, ''), '^.*/', '') || '（' || "

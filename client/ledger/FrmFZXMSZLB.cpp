@@ -434,6 +434,7 @@ void FrmFZXMSZLB::showPicker(int row, int col, const QString &text)
         return;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a pick list under the box being typed, read anew as he types");
     def.objectName = QStringLiteral("FrmFZXMSZLB.pick");
     def.selectList = QStringLiteral("SELECT kmdm AS \"DM\", kmmc AS \"MC\"");
     def.from = QStringLiteral(" FROM f_km WHERE (kmdm ILIKE ? ESCAPE '\\' OR zjm ILIKE ? ESCAPE '\\')");

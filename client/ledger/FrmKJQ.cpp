@@ -158,6 +158,8 @@ bool FrmKJQ::FillPeriods()
     if (m_years->currentIndex() < 0)
         return true;
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("f_kjq");
+    def.rowsOfKey = {{QStringLiteral("KJQ"), QStringLiteral("kjq")}};
     def.objectName = QStringLiteral("FrmKJQ");
     def.selectList = QStringLiteral("SELECT kjq AS \"KJQ\", kjqmc AS \"会计期\", jz AS \"是否结帐\", "
                                     "czry AS \"操作人员\", czsj AS \"操作时间\"");

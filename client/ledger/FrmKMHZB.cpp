@@ -145,6 +145,7 @@ bool FrmKMHZB::showDetail()
     m_grid->setMaxCols(0);
     const QString period = m_period->currentData().toString();
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("figures summed over other rows, read again as the clerk asks: no row of a table each");
     def.objectName = QStringLiteral("FrmKMHZB");
     def.selectList = QStringLiteral("SELECT j.kmdm AS \"科目代码\", k.kmmc AS \"科目名称\", ") + kKmhzbAmounts.arg(QString());
     def.from = QStringLiteral(" FROM f_jzmx j INNER JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = ?");
@@ -171,6 +172,7 @@ bool FrmKMHZB::showSummary()
     const QString period = m_period->currentData().toString();
     // The search text filters the codes before they are summed.
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("figures summed over other rows, read again as the clerk asks: no row of a table each");
     def.objectName = QStringLiteral("FrmKMHZB.summary");
     def.selectList = QStringLiteral("SELECT left(j.kmdm, 3) AS \"科目代码\", "
                                     "coalesce((SELECT k.kmmc FROM f_km k WHERE k.kmdm = min(left(j.kmdm, 3))), '') "

@@ -35,6 +35,8 @@ void ydjzWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui
 grid::ListDefinition logList()
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("f_jzczxx");
+    def.rowsOfKey = {{QStringLiteral("编号"), QStringLiteral("code")}};
     def.objectName = QStringLiteral("FrmYDJZ");
     def.columns = {{QStringLiteral("code"), QStringLiteral("编号")},
                    {QStringLiteral("czsj"), QStringLiteral("操作时间")},

@@ -196,6 +196,7 @@ bool frmHZ::RunLastCall()
         return false;
     spread::SpreadGrid *g = ui->GRID1;
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("figures summed over other rows, read again as the clerk asks: no row of a table each");
     def.objectName = QStringLiteral("frmHZ");
     def.selectList = QStringLiteral("SELECT kmdm AS \"科目代码\", kmmc AS \"科目名称\", "
                                     "jfhj::numeric(19,2) AS \"借方合计\", dfhj::numeric(19,2) AS \"贷方合计\"");
@@ -326,6 +327,7 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     grid->setMaxRows(0);
     grid->setMaxCols(0);
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a report's drill-down: the lines behind one of its figures, read as the clerk asks");
     def.objectName = debit ? QStringLiteral("FrmPZMX.sp1") : QStringLiteral("FrmPZMX.sp2");
     def.selectList = QStringLiteral("SELECT m.pzbh AS \"凭证编号\", m.zy AS \"凭证摘要\", m.khmc AS \"%1\", m.%2je AS \"%3\"")
                          .arg(debit ? QStringLiteral("借方单位名称") : QStringLiteral("贷方单位名称"), side,

@@ -211,6 +211,8 @@ void frmKMLB::onTreeClick(QTreeWidgetItem *item)
 bool frmKMLB::Data_Load()
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("f_km");
+    def.rowsOfKey = {{QStringLiteral("科目代码"), QStringLiteral("kmdm")}};
     def.objectName = QStringLiteral("frmKMLB");
     def.columns = accountColumns();
     def.from = QStringLiteral(" FROM f_km WHERE 1 = 1");

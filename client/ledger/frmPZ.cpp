@@ -439,6 +439,7 @@ void frmPZ::runLookup(int col, int row, const QString &text)
     m_lookupCol = col;
     m_lookupRow = row;
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a pick list under the box being typed, read anew as he types");
     def.objectName = QString();
     def.orderBy = QStringLiteral(" ORDER BY 1");
     def.rowLimit = 200;

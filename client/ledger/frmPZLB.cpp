@@ -64,6 +64,7 @@ grid::ListDefinition pzlbHeaderList(const QString &select, const grid::ListFilte
 grid::ListDefinition pzlbLineList(const grid::ListFilter &condition, int limit)
 {
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the listed vouchers' lines, for reading: no command acts on a line here, and the list is read again with its vouchers");
     def.objectName = QStringLiteral("frmPZLB.lines");
     def.selectList = QStringLiteral(
         "SELECT m.pzbh AS \"凭证编号\", CASE WHEN m.jfje = 0 THEN m.dfkmdm || ':' || m.dfkmmc "
@@ -457,6 +458,7 @@ void frmPZLB::showPick(const QString &text)
         return;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a pick list under the box being typed, read anew as he types");
     def.objectName = QStringLiteral("frmPZLB.accounts");
     def.selectList = QStringLiteral("SELECT kmdm AS \"科目代码\", kmmc AS \"科目名称\"");
     def.from = QStringLiteral(" FROM f_km WHERE 1 = 1");

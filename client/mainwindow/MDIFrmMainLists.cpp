@@ -182,11 +182,15 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
             " LEFT JOIN bus_InvoiceExpense ON bus_InvoiceExpense.aid = bus_invoice.aid"
             " LEFT JOIN Bus_Expense ON Bus_Expense.expenseid = bus_InvoiceExpense.expenseid");
         def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+        def.notFollowed = QStringLiteral("one row for each fee of an invoice, not one for each invoice: read again as the clerk asks");
     } else {
         def.from = kMainJobFrom;
         def.joins = mainJobJoins();
         def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0");
         def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
+        // The job's number is its key (the job is made with both alike).
+        def.rowsOf = QStringLiteral("a_gzzb");
+        def.rowsOfKey = {{QStringLiteral("工作号"), QStringLiteral("A_GZZB.YWLSH")}};
         if (withState && m_comboState->currentText() != kMainAllStates)
             request.state = m_comboState->currentText().trimmed();
         if (m_businessType != u"全部") {
@@ -411,6 +415,8 @@ bool MDIFrmMain::CommmfnGridReload()
         return false;
     }
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("a_gzzb");
+    def.rowsOfKey = {{QStringLiteral("工作号"), QStringLiteral("A_GZZB.YWLSH")}};
     def.selectList = QStringLiteral("SELECT ") + items.join(QLatin1Char(','));
     def.from = kMainJobFrom;
     def.joins = mainJobJoins();

@@ -85,6 +85,7 @@ bool FrmSQJXZ::CmdFind()
         return false;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = QStringLiteral("FrmSQJXZ");
     def.selectList = kLookupSelect;
     def.from = QStringLiteral(" FROM e_dj");

@@ -173,6 +173,7 @@ bool FRMBJXM::BuildCrossTab()
         return false;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.selectList = CrossTabStatement();
     def.fixed.values << core::login().userId << MBJBH.trimmed();
     def.errorTitle = ui::kDefaultTitle;

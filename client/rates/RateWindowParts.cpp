@@ -45,6 +45,7 @@ QString ListRowKey(spread::SpreadGrid *grid, int row, const QString &field, cons
 grid::ListDefinition PortAreaList(int tickCol, int nameCol, int descCol)
 {
     grid::ListDefinition areas;
+    areas.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     areas.columns = {{QStringLiteral("'0'"), QStringLiteral("选择")},
                      {QStringLiteral("btrim(codevalue)"), QStringLiteral("港区名称")},
                      {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};

@@ -302,6 +302,8 @@ bool BuildSeaRateCondition(const SeaRateQueryFields &f, RateCondition &c, QStrin
 grid::ListDefinition SeaRateListDefinition(int limit, bool onlyValid, bool notExpired)
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("seae_dj");
+    def.rowsOfKey = {{QStringLiteral("底价编号"), QStringLiteral("bh")}};
     def.objectName = QStringLiteral("frmseaPrice");
     def.from = QStringLiteral(" FROM seae_dj");
     def.fixed.sql = QStringLiteral(" WHERE sc = 0");
@@ -634,6 +636,8 @@ RateCondition BuildSeaQuoteListCondition(const SeaQuoteQueryFields &f)
 grid::ListDefinition SeaQuoteListDefinition(int limit)
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("seae_bjd");
+    def.rowsOfKey = {{QStringLiteral("报价编号"), QStringLiteral("bjbh")}};
     def.objectName = QStringLiteral("frmseaBJLB");
     def.from = QStringLiteral(" FROM seae_bjd");
     def.fixed.sql = QStringLiteral(" WHERE sc = 0");

@@ -219,6 +219,7 @@ void frmBJD::FillsPREAD(const QString &number)
         return;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the prices of the quotation being edited: the clerk's unsaved typing, saved with the quotation");
     def.selectList = PriceGridStatement(m_items);
     def.fixed.values << number.trimmed();
     def.errorTitle = ui::kDefaultTitle;

@@ -295,6 +295,8 @@ bool frmBJLB::LoadQuotationList(const grid::ListFilter &condition)
         return false;
     }
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("e_bjd");
+    def.rowsOfKey = {{QStringLiteral("报价编号"), QStringLiteral("r.bjbh")}};
     def.selectList = kListSelect;
     def.from = QStringLiteral(" FROM e_bjd r");
     // With each quotation the version of its lines, which its commands compare.

@@ -142,6 +142,7 @@ bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
     }
     items << QStringLiteral("coalesce(A_WTJH2.BJBH, '') AS \"") + kListedQuotation + QLatin1Char('"');
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.selectList = QStringLiteral("SELECT ") + items.join(u',');
     // The tables of the main job list, so that every column of its layout
     // can be shown here.

@@ -94,6 +94,7 @@ bool frmJGBL::Data_Load()
         return false;
     // Every sales grade, with its ratios where it has them.
     grid::ListDefinition sales;
+    sales.notFollowed = QStringLiteral("the clerk types into these rows and the window saves them together: a row read again under him would lose his typing");
     sales.columns = {{QStringLiteral("btrim(a.codevalue)"), QStringLiteral("销售员等级")},
                      {QStringLiteral("trim_scale(b.xqjbl)::text"), QStringLiteral("授权价比例")},
                      {QStringLiteral("trim_scale(b.xqjzz)::text"), QStringLiteral("授权价修正值")}};

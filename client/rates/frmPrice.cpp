@@ -73,6 +73,8 @@ std::optional<int> ParseRowLimit(const QString &text)
 grid::ListDefinition RateListDefinition(int limit)
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("e_dj");
+    def.rowsOfKey = {{QStringLiteral("BH"), QStringLiteral("bh")}};
     def.objectName = kPriceLayout;
     def.columns = priceColumns();
     def.from = QStringLiteral(" FROM e_dj");
@@ -231,6 +233,8 @@ bool frmPrice::cmdSearch()
     if (!ok)
         return false;
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("e_dj");
+    def.rowsOfKey = {{QStringLiteral("底价编号"), QStringLiteral("bh")}};
     def.objectName = kPriceLayout;
     // Every column of the rate, headed by its caption (the number first, hidden).
     for (const core::ColumnDef &col : clsE_DJ::Columns)

@@ -265,6 +265,7 @@ void frmseaYJSR::fillDefaultTypes()
     // The usual container types, no rate or price yet; the correction with
     // two decimals at least and every digit it has.
     grid::ListDefinition types;
+    types.notFollowed = QStringLiteral("the clerk types into these rows and the window saves them together: a row read again under him would lose his typing");
     types.columns = {{QStringLiteral("btrim(cid)"), QStringLiteral("箱型代码")},
                      {QStringLiteral("cname"), QStringLiteral("箱型")},
                      {QStringLiteral("'0'"), QStringLiteral("运价")},
@@ -513,6 +514,7 @@ void frmseaYJSR::carrierOrLaneChanged(bool carrier)
     // The carrier's ports ticked with their Chinese names, the lane's
     // unticked with their English names.
     grid::ListDefinition ports;
+    ports.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     ports.columns = {{carrier ? QStringLiteral("'1'") : QStringLiteral("'0'"), QStringLiteral("选择")},
                      {QStringLiteral("btrim(s.portid)"), QStringLiteral("港口代码")},
                      {carrier ? QStringLiteral("p.cname") : QStringLiteral("p.ename"), QStringLiteral("港口名称")}};

@@ -158,6 +158,7 @@ std::optional<grid::ListFilter> frmAccSelect1::searchCondition() const
 bool frmAccSelect1::Cmd_S_Click()
 {
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = kFeePickerLayout;
     def.from = QStringLiteral(" FROM vw_accselectfee");
     // Money in cents, as the fee lists show it.
@@ -407,6 +408,8 @@ QString FrmAccountSearch::selectList()
 grid::ListDefinition FrmAccountSearch::billListDefinition(bool voided)
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_account");
+    def.rowsOfKey = {{QStringLiteral("帐单号"), QStringLiteral("accountid")}};
     def.objectName = kAccountListLayout;
     def.selectList = selectList();
     // The bills the conditions choose, then only their lines, summed per bill
@@ -734,6 +737,8 @@ bool frmConsignAcc::Refresh()
         return false;
     lblYWLSH->setText(m_job);
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_account");
+    def.rowsOfKey = {{QStringLiteral("帐单号"), QStringLiteral("帐单号")}};
     def.objectName = kAccountListLayout;
     def.selectList = QStringLiteral("SELECT 有效标志, 确认标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, "
                                     "round(金额, 2) AS 金额, round(已销金额, 2) AS 已销金额, 核销");

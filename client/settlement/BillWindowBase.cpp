@@ -182,6 +182,7 @@ bool BillWindowBase::loadFeeRows(const QString &from, const QString &orderBy, co
                                  const QVariantList &values, bool append)
 {
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("the lines of the bill being edited: the clerk's unsaved work, saved with the bill");
     def.objectName = m_gridLayout;
     def.from = from;
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");

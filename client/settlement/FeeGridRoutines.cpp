@@ -90,6 +90,8 @@ void SetExpenseGridHead(spread::SpreadGrid *grid)
 grid::ListDefinition ExpenseGridList()
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_expense");
+    def.rowsOfKey = {{QStringLiteral("费用单号"), QStringLiteral("a.expenseid")}};
     for (const GridColumn &g : kExpenseGrid)
         def.columns.push_back({QString::fromUtf8(g.expression), QString::fromUtf8(g.heading)});
     // Type and user by their keys: one name each, or none.
@@ -310,6 +312,8 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
     grid->setColWidth(5, 20);
     grid->setColWidth(2, 12);
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_account");
+    def.rowsOfKey = {{QStringLiteral("帐单号"), QStringLiteral("帐单号")}};
     for (int c = 1; c <= 10; ++c)
         def.columns.push_back({QString::fromUtf8(headings[c - 1]), QString::fromUtf8(headings[c - 1])});
     def.from = QStringLiteral(" FROM vw_account");

@@ -202,6 +202,7 @@ bool frmExpenseAmortizeSearch::Search()
         return false;
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a picker: its tick column is the clerk's unsaved choice, which a row read again would clear");
     def.objectName = QStringLiteral("frmExpenseAmortizeSearch_Grid1");
     def.columns = {
         {QStringLiteral("0"), QStringLiteral("选择")},
@@ -338,6 +339,7 @@ bool frmExpenseAmortizeCo::Refresh()
         }
     }
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("figures summed over other rows, read again as the clerk asks: no row of a table each");
     def.columns = {
         {QStringLiteral("CASE WHEN coalesce(v.cname, '') = '' THEN v.ename ELSE v.cname END"), QStringLiteral("结算单位")},
         {QStringLiteral("count(DISTINCT e.consigncode)"), QStringLiteral("票数")},

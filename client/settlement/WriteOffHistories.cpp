@@ -293,6 +293,8 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
     m_linesFee = feeId.trimmed();
     // Into the grid's own columns: the mark column stays empty on every row.
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_apportion");
+    def.rowsOfKey = {{QStringLiteral("核销编号"), QStringLiteral("a.aid")}};
     def.columns = woLineColumns();
     def.from = QStringLiteral(" FROM bus_apportion a");
     def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.expenseid = ?");
@@ -383,6 +385,8 @@ frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent
 bool frmAmortizeHistory2::Load()
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_apportion");
+    def.rowsOfKey = {{QStringLiteral("核销编号"), QStringLiteral("a.aid")}};
     def.columns = receiptHistoryColumns();
     def.from = QStringLiteral(" FROM bus_apportion a INNER JOIN bus_expense b ON a.expenseid = b.expenseid"
                               " LEFT JOIN inf_user c ON c.userid = a.operator"

@@ -416,6 +416,8 @@ grid::ListFilter frmIncome::searchCondition() const
 bool frmIncome::Search()
 {
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_income");
+    def.rowsOfKey = {{QStringLiteral("收付编号"), QStringLiteral("a.aid")}};
     def.objectName = layoutName();
     def.columns = {
         {QStringLiteral("a.aid"), QStringLiteral("收付编号")},

@@ -108,6 +108,8 @@ std::vector<grid::ListColumn> wsLineColumns()
         c(p("b.rate"), "费用汇率"),
         c(p("b.bck"), "出口进口"),
         c(p("b.bspecial"), "是否其它费用"),
+        // The line's own key, kept hidden: the list finds its rows by it.
+        c(p("a.aid"), "核销编号"),
     };
 }
 
@@ -208,6 +210,9 @@ bool LoadWriteOffLines(spread::SpreadGrid *grid, const grid::ListFilter &conditi
     grid::ListDefinition def;
     def.objectName = kWriteOffRecordLayout;
     def.columns = wsLineColumns();
+    def.rowsOf = QStringLiteral("bus_apportion");
+    def.rowsOfKey = {{QStringLiteral("核销编号"), QStringLiteral("a.aid")}};
+    def.hiddenColumns << int(def.columns.size());
     def.from = QStringLiteral(" FROM bus_apportion a INNER JOIN bus_expense b ON a.expenseid = b.expenseid"
                               " LEFT JOIN inf_user c ON c.userid = a.operator"
                               " INNER JOIN bus_income d ON d.aid = a.bus_aid"
@@ -439,6 +444,8 @@ bool frmConsignApportion::Load()
         return grid::ListColumn{QString::fromUtf8(expr), QString::fromUtf8(caption)};
     };
     grid::ListDefinition def;
+    def.rowsOf = QStringLiteral("bus_apportion");
+    def.rowsOfKey = {{QStringLiteral("内部编码"), QStringLiteral("a.aid")}};
     def.objectName = kJobWriteOffLayout;
     def.columns = {
         c("a.delflag", "删除标志"),          c("a.aid", "内部编码"),

@@ -195,6 +195,7 @@ bool FrmWorkState::LoadStateGrids()
     }
     fpSpread2->setColHidden(2, true);
     grid::ListDefinition def;
+    def.notFollowed = QStringLiteral("a log of state changes: its rows are added, never changed");
     def.columns = {{QStringLiteral("f.cname"), heads[0]},
                    {QStringLiteral("h.ywdm"), heads[1]},
                    {QStringLiteral("h.ztmc"), heads[2]},

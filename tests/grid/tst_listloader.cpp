@@ -1,0 +1,423 @@
+// Every list the client builds says whether it follows its desk's commits:
+// it names the table its rows come from and their key (rowsOf), or says why
+// not (notFollowed). Read from the code, so that a list added later is
+// covered: a list over rows a desk writes that says neither keeps showing
+// the row as it was after the clerk's own save in another window, and his
+// next command there compares what he no longer sees.
+#include "tests/support/TestMain.h"
+#include "client/basedata/FrmKHLL.h"
+#include "client/core/DatePicker.h"
+#include "client/core/LoginSession.h"
+#include "client/core/OnePress.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/ShownListRow.h"
+#include "platform/db/Connection.h"
+#include "client/core/Record.h"
+#include "client/ledger/FrmYDJZ.h"
+#include "client/ledger/frmKMLB.h"
+#include "client/rates/RateSearchFrame.h"
+#include "client/rates/frmPrice.h"
+#include "client/rates/frmseaBJLB.h"
+#include "client/rates/frmseaPrice.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+using namespace vt;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+QString sourceDir() { return qEnvironmentVariable("VT_SOURCE_DIR"); }
+
+struct SourceFile {
+    QString path;
+    QString text;
+};
+
+std::vector<SourceFile> clientSources(const QString &root)
+{
+    std::vector<SourceFile> files;
+    QDirIterator it(root + QStringLiteral("/client"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.push_back({QFileInfo(f).filePath().mid(root.size() + 1), QString::fromUtf8(f.readAll())});
+    }
+    return files;
+}
+
+// The tables of the schema (lower case): a list follows a table, never a view.
+QSet<QString> schemaTables(const QString &root)
+{
+    QSet<QString> out;
+    QFile f(root + QStringLiteral("/db/structure.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (?:public\\.)?\"?(\\w+)\"?"));
+    for (auto m = table.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();)
+        out.insert(m.next().captured(1).toLower());
+    return out;
+}
+
+// What is wrong with each list built in the sources, as "file:line name: why".
+QStringList listsSayingNeither(const std::vector<SourceFile> &files, const QSet<QString> &tables, int *lists)
+{
+    // A list variable of a function, or one it fills through a reference.
+    static const QRegularExpression declared(
+        QStringLiteral("(?:^[ \\t]*(?:grid::)?ListDefinition\\s+(\\w+)\\s*(;|=)|\\(\\s*(?:grid::)?ListDefinition\\s*&\\s*(\\w+))"),
+        QRegularExpression::MultilineOption);
+    QStringList wrong;
+    *lists = 0;
+    for (const SourceFile &f : files) {
+        for (auto m = declared.globalMatch(f.text); m.hasNext();) {
+            const auto d = m.next();
+            const QString name = d.captured(1).isEmpty() ? d.captured(3) : d.captured(1);
+            const bool copy = d.captured(2) == u"=";
+            // The function around it: up to the next brace at a line's start.
+            const qsizetype end = f.text.indexOf(QStringLiteral("\n}"), d.capturedEnd());
+            const QString body = f.text.mid(d.capturedEnd(), (end < 0 ? f.text.size() : end) - d.capturedEnd());
+            const auto has = [&](const QString &pattern) {
+                return QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(name) + pattern).match(body).hasMatch();
+            };
+            // Built here: its rows' statement is given. A copy of a list
+            // built elsewhere is checked where that one is built, unless it
+            // stops following.
+            const bool built = has(QStringLiteral("\\.(?:from|selectList|columns|objectName)\\s*(?:=|\\.push_back)"));
+            if (copy ? !has(QStringLiteral("\\.rowsOf\\.clear\\(\\)")) : !built)
+                continue;
+            // Only a description of a shown row for a command, never loaded.
+            if (body.contains(QStringLiteral("ShownListRow(")) && !body.contains(QStringLiteral("ListLoader")))
+                continue;
+            ++*lists;
+            const QString where = QStringLiteral("%1:%2 %3").arg(f.path).arg(f.text.left(d.capturedStart()).count(u'\n') + 1).arg(name);
+            static const QRegularExpression rowsOf(QStringLiteral("\\.rowsOf\\s*=\\s*QStringLiteral\\(\"(\\w+)\"\\)"));
+            const QRegularExpressionMatch follows =
+                QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(name) + rowsOf.pattern()).match(body);
+            const bool why = has(QStringLiteral("\\.notFollowed\\s*=\\s*QStringLiteral\\(\"[^\"]{10,}\"\\)"));
+            const bool cleared = has(QStringLiteral("\\.rowsOf\\.clear\\(\\)"));
+            if (follows.hasMatch() && !cleared) {
+                if (!has(QStringLiteral("\\.rowsOfKey\\s*=\\s*\\{\\{")))
+                    wrong << where + QStringLiteral(": rowsOf without its key");
+                if (!tables.contains(follows.captured(1).toLower()))
+                    wrong << where + QStringLiteral(": rowsOf names no table: ") + follows.captured(1);
+            } else if (!why) {
+                wrong << where + (has(QStringLiteral("\\.linesOf\\s*=")) ? QStringLiteral(": a document list without rowsOf")
+                                                                        : QStringLiteral(": neither rowsOf nor notFollowed"));
+            }
+            // Every document list follows its documents.
+            if (has(QStringLiteral("\\.linesOf\\s*=")) && (!follows.hasMatch() || cleared))
+                wrong << where + QStringLiteral(": linesOf without rowsOf");
+        }
+    }
+    wrong.removeDuplicates();
+    return wrong;
+}
+
+// A row of any record class's table, as its window reads and saves it.
+struct AnyRecord : core::Record {
+    explicit AnyRecord(const core::TableDef &def) : Record(def) {}
+};
+
+// "OWN table key-column column=value": the clerk's other window on this
+// desk saves the row through its record class. Empty when done.
+QString saveAsHisOtherWindow(const QString &what, const QString &key)
+{
+    const QStringList parts = what.split(u' ');
+    if (parts.size() != 4 || parts[0] != u"OWN")
+        return QStringLiteral("not an own save: ") + what;
+    for (const core::TableGetter get : core::registeredTables()) {
+        const core::TableDef &def = get();
+        if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
+            continue;
+        AnyRecord r(def);
+        if (!r.setValue(parts[2], key) || !r.ReadStored())
+            return QStringLiteral("not read: ") + r.lastError().message;
+        if (!r.setValue(parts[3].section(u'=', 0, 0), parts[3].section(u'=', 1)) || !r.ObjToDb())
+            return QStringLiteral("not saved: ") + r.lastError().message;
+        return {};
+    }
+    return QStringLiteral("no record class: ") + parts[1];
+}
+
+} // namespace
+
+class TstListLoader : public QObject {
+    Q_OBJECT
+
+    static void listed(QWidget *w)
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+    void init() { test::setUser(QStringLiteral("ADMIN")); }
+
+    // The scan itself finds each kind of fault (a copy of the sources'
+    // shapes), so that the check below cannot pass by finding nothing.
+    void scanFindsEachFault_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("found"); // empty: nothing wrong
+        const QString head = QStringLiteral("bool f()\n{\n    grid::ListDefinition def;\n    def.from = QStringLiteral(\" FROM t\");\n");
+        QTest::newRow("says neither") << head + QStringLiteral("    return grid::ListLoader(def).load(g, {});\n}\n")
+                                      << "neither rowsOf nor notFollowed";
+        QTest::newRow("follows") << head + QStringLiteral("    def.rowsOf = QStringLiteral(\"t\");\n    def.rowsOfKey = {{QStringLiteral(\"号\"), "
+                                                          "QStringLiteral(\"k\")}};\n}\n")
+                                 << "";
+        QTest::newRow("says why") << head + QStringLiteral("    def.notFollowed = QStringLiteral(\"the clerk's typing, saved whole\");\n}\n")
+                                  << "";
+        QTest::newRow("a reason of no words") << head + QStringLiteral("    def.notFollowed = QStringLiteral(\"x\");\n}\n")
+                                              << "neither rowsOf nor notFollowed";
+        QTest::newRow("no key") << head + QStringLiteral("    def.rowsOf = QStringLiteral(\"t\");\n}\n") << "rowsOf without its key";
+        QTest::newRow("a view") << head + QStringLiteral("    def.rowsOf = QStringLiteral(\"vw_t\");\n    def.rowsOfKey = {{QStringLiteral(\"号\"), "
+                                                         "QStringLiteral(\"k\")}};\n}\n")
+                                << "rowsOf names no table";
+        QTest::newRow("a document list") << head + QStringLiteral("    def.linesOf = QStringLiteral(\"t\");\n    def.notFollowed = "
+                                                                  "QStringLiteral(\"the clerk's typing, saved whole\");\n}\n")
+                                         << "linesOf without rowsOf";
+        QTest::newRow("filled through a reference")
+            << QStringLiteral("void f(grid::ListDefinition &d)\n{\n    d.objectName = QStringLiteral(\"x\");\n}\n") << "neither";
+        QTest::newRow("a copy that stops following")
+            << QStringLiteral("bool f()\n{\n    grid::ListDefinition def = other();\n    def.rowsOf.clear();\n}\n") << "neither";
+        QTest::newRow("a shown row's description")
+            << QStringLiteral("void f()\n{\n    grid::ListDefinition def;\n    def.columns = cols();\n    ShownListRow(g, 1, def);\n}\n")
+            << "";
+    }
+    void scanFindsEachFault()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, found);
+        int lists = 0;
+        const QStringList wrong = listsSayingNeither({{QStringLiteral("client/x.cpp"), code}}, {QStringLiteral("t")}, &lists);
+        if (found.isEmpty())
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        else
+            QVERIFY2(wrong.size() == 1 && wrong.first().contains(found), qPrintable(wrong.join(u'\n')));
+    }
+
+    void everyListFollowsOrSaysWhy()
+    {
+        const std::vector<SourceFile> files = clientSources(sourceDir());
+        const QSet<QString> tables = schemaTables(sourceDir());
+        QVERIFY(tables.size() > 100);
+        int lists = 0;
+        const QStringList wrong = listsSayingNeither(files, tables, &lists);
+        QVERIFY2(lists > 60, qPrintable(QString::number(lists)));
+        for (const QString &w : wrong)
+            qWarning().noquote() << w;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 lists, the first: %2").arg(wrong.size()).arg(wrong.value(0))));
+    }
+
+    // A list that keeps what it read (甲) and the clerk's save in his other
+    // window since: when his save replaced what the list shows, the column
+    // is his own work; when it replaced what another desk had stored (乙),
+    // which the list never showed, the list's command names the change.
+    void ownWriteOverWhatTheListShowed_data()
+    {
+        QTest::addColumn<bool>("otherDeskFirst");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("his save replaced what the list shows") << false << int(core::PressResult::Done);
+        QTest::newRow("his save replaced another desk's value") << true << int(core::PressResult::Changed);
+    }
+    void ownWriteOverWhatTheListShowed()
+    {
+        QFETCH(bool, otherDeskFirst);
+        QFETCH(int, outcome);
+        static int n = 0;
+        const QString code = QStringLiteral("97%1").arg(++n, 5, 10, QLatin1Char('0'));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '甲科目', 'CS', '资产类', 0)"),
+                        {code}));
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("kmdm"), QStringLiteral("科目代码")}, {QStringLiteral("kmmc"), QStringLiteral("科目名称")}};
+        def.from = QStringLiteral(" FROM f_km");
+        def.fixed = {QStringLiteral(" WHERE kmdm = ?"), {code}};
+        def.notFollowed = QStringLiteral("a list that keeps the row as it read it");
+        spread::SpreadGrid g;
+        QVERIFY(grid::ListLoader(def).load(&g, {}));
+        QCOMPARE(g.GetText(2, 1).trimmed(), QStringLiteral("甲科目"));
+        if (otherDeskFirst) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE f_km SET kmmc = '乙科目' WHERE kmdm = ?"), {code}));
+        }
+        const QString failed = saveAsHisOtherWindow(QStringLiteral("OWN f_km kmdm kmmc=丙科目"), code);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const core::ShownRow shown = grid::ShownListRow(&g, 1, def, QStringLiteral("科目 %1").arg(code), QStringLiteral("f_km"),
+                                                        {QStringLiteral("kmdm")}, {code});
+        test::MessageRecorder rec;
+        const core::PressResult r = core::PressOnShownRow(QStringLiteral("删除"), shown, [](QString &) { return true; });
+        QVERIFY2(r.outcome == outcome, qPrintable(r.message + rec.texts().join(u'|')));
+        if (otherDeskFirst)
+            QVERIFY2(r.message.contains(QStringLiteral("科目名称 甲科目 → 丙科目")), qPrintable(r.message));
+    }
+
+    // One clerk, a list and his editor window of its rows on one desk: his
+    // save in the window (through the row's record class, as the window
+    // saves) is shown by the list in place, and the list's next command on
+    // the row acts on it as stored, never refused as another user's.
+    void ownSaveShownInTheList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("own");     // OWN table key-column column=value
+        QTest::addColumn<QString>("caption"); // the list's column that shows it
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("state");   // run with {key} afterwards
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("客户 作废") << "客户" << "OWN d_khzb khbm zwqc=自家改名" << "中文全称" << "自家改名"
+                                << "SELECT sc::text FROM d_khzb WHERE khbm = ?" << "1";
+        QTest::newRow("投诉 作废") << "投诉" << "OWN d_khtscl tscode tsnr=自家改了" << "投诉内容" << "自家改了"
+                                << "SELECT sc::text FROM d_khtscl WHERE tscode = ?" << "1";
+        QTest::newRow("海运报价单 审核") << "海运报价单" << "OWN seae_bjd bjbh khmc=自家公司" << "报价对象" << "自家公司"
+                                   << "SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?" << "1/0/0";
+        QTest::newRow("海运运价 删除") << "海运运价" << "OWN seae_dj bh xhgmc=安特卫普" << "卸货港" << "安特卫普"
+                                  << "SELECT sc::text FROM seae_dj WHERE bh = ?" << "1";
+        QTest::newRow("空运运价 删除") << "空运运价" << "OWN e_dj bh xhgmc=法兰克福" << "卸货港" << "法兰克福"
+                                  << "SELECT yx::text FROM e_dj WHERE bh = ?" << "0";
+        QTest::newRow("科目 删除") << "科目" << "OWN f_km kmdm kmmc=自家科目" << "科目名称" << "自家科目"
+                                << "SELECT count(*)::text FROM f_km WHERE kmdm = ?" << "0";
+        QTest::newRow("月度结转 删除记录") << "月度结转" << "OWN f_jzczxx code czbz=自家结转" << "操作信息" << "自家结转"
+                                     << "SELECT yx::text FROM f_jzczxx WHERE code = ?" << "0";
+    }
+    void ownSaveShownInTheList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, own);
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QFETCH(QString, state);
+        QFETCH(QString, stored);
+        static int n = 0;
+        ++n;
+        std::unique_ptr<QWidget> w;
+        spread::SpreadGrid *grid = nullptr;
+        QString key, keyCaption;
+        std::function<void()> press;
+        if (list == u"客户" || list == u"投诉") {
+            const bool complaints = list == u"投诉";
+            const QString code = QStringLiteral("OWK%1").arg(n);
+            key = complaints ? code + QStringLiteral("-T") : code;
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skrq, skxyje) "
+                                           "VALUES (?, '甲贸易', 'JIA', 0, 0, 1, 0, 0)"),
+                            {code}));
+            if (complaints)
+                QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, khmc, tsnr, sc) VALUES (?, ?, '甲贸易', '货物破损', 0)"),
+                                {key, code}));
+            auto *k = new basedata::FrmKHLL;
+            w.reset(k);
+            if (complaints)
+                k->XFrmCode = QStringLiteral("00020010");
+            k->start();
+            QVERIFY(k->ListCustomers({complaints ? QStringLiteral(" AND d_khtscl.tscode = ?") : QStringLiteral(" AND d_khzb.khbm = ?"),
+                                      {key}}));
+            grid = k->Grid1;
+            keyCaption = complaints ? QStringLiteral("流水号") : QStringLiteral("客户编码");
+            press = [k] { k->tDrop->trigger(); };
+        } else if (list == u"海运报价单") {
+            key = QStringLiteral("OWQ%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES (?, 'KH02', '乙贸易')"), {key}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, xhgmc, bj, sc) "
+                                           "VALUES (?, 'S1', '0096', '海运费', 'COSCO', 'COSCO船公司', '20’GP', 'NLRTM', '鹿特丹', 120, 0)"),
+                            {key}));
+            auto *q = new rates::frmseaBJLB;
+            w.reset(q);
+            QVERIFY(q->Data_Load());
+            grid = q->g1();
+            keyCaption = QStringLiteral("报价编号");
+            press = [q] { QTest::mouseClick(q->findChild<QPushButton *>(QStringLiteral("cmdSH")), Qt::LeftButton); };
+        } else if (list == u"海运运价") {
+            key = QStringLiteral("OWS%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, "
+                                           "zygdm, zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES (?, '0096', "
+                                           "'海运费', 'EUR', '欧洲线', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', "
+                                           "'上海', 'NLRTM', '鹿特丹', 'CY-CY', current_date - 1, current_date + 365, 100, 0)"),
+                            {key}));
+            auto *s = new rates::frmseaPrice;
+            w.reset(s);
+            QVERIFY(s->DataSqlstring());
+            grid = s->g1();
+            keyCaption = QStringLiteral("底价编号");
+            press = [s] { QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdDel")), Qt::LeftButton); };
+        } else if (list == u"空运运价") {
+            key = QStringLiteral("OWA%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, hxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
+                                           "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj, c0bb) VALUES (?, '运费', 'EUR', "
+                                           "'CA001', '国航', 'CNSHA', '上海', 'DEHAM', '汉堡', '2030-01-01', '2030-12-01', 18, "
+                                           "'CNY', 20, 300, 'CNY', 320, 'USD')"),
+                            {key}));
+            auto *p = new rates::frmPrice;
+            w.reset(p);
+            p->searchFrame()->dateFrom()->setValue(std::nullopt);
+            p->searchFrame()->dateTo()->setValue(std::nullopt);
+            QVERIFY(p->CmdFind());
+            grid = p->g1();
+            keyCaption = QStringLiteral("BH");
+            press = [p] { QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton); };
+        } else if (list == u"科目") {
+            key = QStringLiteral("98%1").arg(n, 5, 10, QLatin1Char('0'));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '测试科目', 'CS', '资产类', 0)"),
+                            {key}));
+            auto *a = new ledger::frmKMLB;
+            w.reset(a);
+            a->show();
+            a->TxtJS()->setText(key);
+            QTest::keyClick(a->TxtJS(), Qt::Key_Return);
+            grid = a->dg();
+            keyCaption = QStringLiteral("科目代码");
+            press = [a] { a->runCommand(QStringLiteral("SC")); };
+        } else {
+            key = QStringLiteral("OWL%1").arg(n);
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {key}));
+            auto *y = new ledger::FrmYDJZ;
+            w.reset(y);
+            QVERIFY(y->ShowLog());
+            grid = y->Sp1();
+            keyCaption = QStringLiteral("编号");
+            press = [y] { y->RemoveLogEntry(); };
+        }
+        listed(w.get());
+        const auto rowOf = [&]() {
+            const int c = grid->columnOfField(keyCaption);
+            for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
+                if (grid->GetText(c, r).trimmed() == key)
+                    return r;
+            return 0;
+        };
+        QVERIFY(rowOf() > 0);
+        // His other window saves the row.
+        const QString failed = saveAsHisOtherWindow(own, key);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // The clerk turns to the list: the event loop runs between.
+        QCoreApplication::processEvents();
+        const int row = rowOf();
+        QVERIFY(row > 0);
+        const int c = grid->columnOfField(caption);
+        QVERIFY(c > 0);
+        QCOMPARE(grid->GetText(c, row).trimmed(), shown);
+        grid->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        for (int i = 0; i < 3; ++i)
+            rec.queueAnswer(ui::Answer::Yes);
+        press();
+        const QString said = rec.texts().join(u'\n');
+        QVERIFY2(!said.contains(QStringLiteral("其他用户")) && !said.contains(QStringLiteral("被他人")), qPrintable(said));
+        QCOMPARE(feeValue(state, {key}), stored);
+    }
+};
+
+VT_TEST_MAIN(TstListLoader)
+#include "tst_listloader.moc"
