@@ -3933,7 +3933,7 @@ const char *const kShowsApart = "shows a copy kept apart from the records its bo
                                 "it shows the clerk's save in another window once reloaded";
 const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
-    {"port editor", kShowsApart}, {"country editor", kShowsApart}, {"price ratios", kShowsApart},
+    {"price ratios", kShowsApart},
     {"container corrections", kShowsApart}, {"job window", "the operator box shows the job's stamp as the window words it"},
     {"flow steps", kShowsApart}, {"flow states", kShowsApart}, {"numbering rule dialog", kShowsApart},
     {"company information", kShowsApart}, {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
@@ -4742,7 +4742,10 @@ private slots:
         DeskPtr b = w.open();
         QVERIFY2(b, "the second window opens on the row");
         rec.clear();
+        // Between presses the clerk's event loop runs: what a window does
+        // once another's work is over is done before he types.
         const auto saveIn = [&](Desk &d, const Field &f, const QString &v) {
+            QCoreApplication::processEvents();
             rec.clear();
             f.type(d, v);
             w.save(d);
@@ -4771,6 +4774,7 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byA);
             // Whether the stale window took this desk's save: a box of it
             // now shows the value.
+            QCoreApplication::processEvents();
             bool tookStored = false;
             for (const QString &v : test::shownValues(*a->editor))
                 tookStored = tookStored || (!shownBefore.contains(v) && v.section(u'=', 1).contains(w.one.byA));
@@ -4799,6 +4803,7 @@ private slots:
         QVERIFY2(!isRefusal(said()), qPrintable(said()));
         QCOMPARE(w.one.stored(), w.one.byB);
         QCOMPARE(w.other.stored(), w.other.byB);
+        QCoreApplication::processEvents();
         QVERIFY2(unlikeFresh(w, *b).isEmpty(), qPrintable(unlikeFresh(w, *b)));
         if (!listedIn(kTwoWindowsNotShown, w.name))
             QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
