@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
@@ -24,6 +25,8 @@ namespace {
 // The window that began the desk's last write through its read-back: a
 // commit left unknown after it is that window's.
 SavedReadBack *g_lastWriter = nullptr;
+// The window reading again after its desk's commit, while it reads.
+const SavedReadBack *g_rereading = nullptr;
 // What a commit held without the window's word is called.
 const QString kOwnLastSave = QStringLiteral("本窗口上次保存的内容");
 
@@ -35,12 +38,16 @@ bool saysServerAway(const QStringList &held)
             return true;
     return false;
 }
-// What a clerk can change in a window: every box's and cell's value, in
-// a fixed order (a cell open for typing is a box of the grid's).
+// What a clerk can change in a window (or a grid followed alone): every
+// box's and cell's value, in a fixed order (a cell open for typing is a box
+// of the grid's).
 QStringList enteredValues(const QWidget *window)
 {
     QStringList out;
-    for (const QWidget *w : window->findChildren<QWidget *>()) {
+    QList<const QWidget *> widgets{window};
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        widgets << w;
+    for (const QWidget *w : std::as_const(widgets)) {
         if (auto *e = qobject_cast<const QLineEdit *>(w))
             out << e->text();
         else if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
@@ -108,7 +115,8 @@ void SavedReadBack::showsStored()
 
 void SavedReadBack::desksCommit(const std::vector<db::WrittenRow> &rows)
 {
-    if (!m_window || m_rereadDue)
+    // A read-back's own writes (a list made whole as it loads) are no news.
+    if (!m_window || m_rereadDue || g_rereading == this)
         return;
     const bool any = std::any_of(rows.begin(), rows.end(), [this](const db::WrittenRow &w) {
         return std::any_of(m_shown.begin(), m_shown.end(), [&w](const ShownRows &s) { return shows(s, w); });
@@ -138,6 +146,7 @@ void SavedReadBack::rereadShown()
     if (enteredValues(m_window) != m_shownStored)
         return;
     const DeskScope asLoaded(m_desk);
+    const QScopedValueRollback<const SavedReadBack *> rereading(g_rereading, this);
     QStringList held;
     readQuietly(&held);
 }

@@ -4809,6 +4809,42 @@ private slots:
             QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
     }
 
+    // One clerk, two windows: what he typed in one and has not saved stays
+    // there while his other window saves another field of the row, and his
+    // save of it then stores both.
+    void typingStaysWhileOtherWindowSaves_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const WindowRow &w : windowRows())
+            if (w.addsOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB
+                && caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty() && !listedIn(kTwoWindowsApart, w.name))
+                QTest::newRow(qPrintable(w.name)) << w.name;
+    }
+    void typingStaysWhileOtherWindowSaves()
+    {
+        QFETCH(QString, window);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        DeskPtr b = w.open();
+        QVERIFY(b);
+        w.one.type(*a, w.one.byA);
+        w.other.type(*b, w.other.byA);
+        w.save(*b);
+        QVERIFY2(!isRefusal(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w.other.stored(), w.other.byA);
+        QCoreApplication::processEvents();
+        rec.clear();
+        w.save(*a);
+        QVERIFY2(!isRefusal(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w.one.stored(), w.one.byA);
+        QCOMPARE(w.other.stored(), w.other.byA);
+    }
+
     // The clerk who saves is stamped on every save that writes, also where
     // his window loaded him as the stamp and another desk saved since.
     void saverStamped_data()
