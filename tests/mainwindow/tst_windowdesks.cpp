@@ -3935,9 +3935,7 @@ const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored 
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"price ratios", kShowsApart},
     {"container corrections", kShowsApart}, {"job window", "the operator box shows the job's stamp as the window words it"},
-    {"flow steps", kShowsApart}, {"flow states", kShowsApart}, {"numbering rule dialog", kShowsApart},
-    {"company information", kShowsApart}, {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
-    {"user editor", kShowsApart}, {"role editor", kShowsApart}, {"departments", kShowsApart}, {"fee types", kShowsApart},
+    {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
     {"air rate entry", kNumbersAsTyped}, {"ledger report items", kShowsApart}, {"consolidation containers", kShowsApart},
     {"sea quotation", kShowsApart}, {"air quotation other charges", kShowsApart}, {"default other charges", kShowsApart},
     {"voucher lines", kShowsApart}, {"customer window", kNumbersAsTyped}, {"combined fee grid", kShowsApart},
