@@ -3933,15 +3933,13 @@ const char *const kShowsApart = "shows a copy kept apart from the records its bo
                                 "it shows the clerk's save in another window once reloaded";
 const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
-    {"price ratios", kShowsApart},
-    {"container corrections", kShowsApart}, {"job window", "the operator box shows the job's stamp as the window words it"},
+    {"job window", "the operator box shows the job's stamp as the window words it"},
     {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
-    {"air rate entry", kNumbersAsTyped}, {"ledger report items", kShowsApart}, {"consolidation containers", kShowsApart},
-    {"sea quotation", kShowsApart}, {"air quotation other charges", kShowsApart}, {"default other charges", kShowsApart},
-    {"voucher lines", kShowsApart}, {"customer window", kNumbersAsTyped}, {"combined fee grid", kShowsApart},
+    {"air rate entry", kNumbersAsTyped}, {"consolidation containers", kShowsApart},
+    {"customer window", kNumbersAsTyped},
     {"finance fee window", kNumbersAsTyped}, {"job dimensions", kShowsApart}, {"job container counts", kShowsApart},
     {"job voyage legs", kShowsApart}, {"job stuffing", kShowsApart}, {"load plan lines", kShowsApart},
-    {"job flow step", kShowsApart}, {"job picker links", kShowsApart},
+    {"job flow step", kShowsApart},
 };
 // Windows whose boxes take the clerk's save made elsewhere while the copy
 // their save compares with stays as loaded: a stale one is refused still.
