@@ -3934,12 +3934,10 @@ const char *const kShowsApart = "shows a copy kept apart from the records its bo
 const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"job window", "the operator box shows the job's stamp as the window words it"},
-    {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
-    {"air rate entry", kNumbersAsTyped}, {"consolidation containers", kShowsApart},
+    {"sea bill window", kNumbersAsTyped},
+    {"air rate entry", kNumbersAsTyped},
     {"customer window", kNumbersAsTyped},
-    {"finance fee window", kNumbersAsTyped}, {"job dimensions", kShowsApart}, {"job container counts", kShowsApart},
-    {"job voyage legs", kShowsApart}, {"job stuffing", kShowsApart}, {"load plan lines", kShowsApart},
-    {"job flow step", kShowsApart},
+    {"finance fee window", kNumbersAsTyped},
 };
 // Windows whose boxes take the clerk's save made elsewhere while the copy
 // their save compares with stays as loaded: a stale one is refused still.
