@@ -3929,8 +3929,6 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
 };
 // Windows that do not yet show the clerk's save made in his other window:
 // their next save there is not refused and writes only what he changed.
-const char *const kShowsApart = "shows a copy kept apart from the records its boxes are bound to (or grid lines): "
-                                "it shows the clerk's save in another window once reloaded";
 const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"job window", "the operator box shows the job's stamp as the window words it"},
