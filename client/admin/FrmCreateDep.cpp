@@ -44,6 +44,7 @@ FrmCreateDep::FrmCreateDep(QWidget *parent) : QDialog(parent), ui(std::make_uniq
         b->setEnabled(mayEdit);
     if (core::IsConnected())
         LoadDepartmentTree();
+    m_stored.follow(this, {{QStringLiteral("inf_depart"), QStringLiteral("code"), [this] { return ui->TxtCode->text(); }}});
 }
 
 FrmCreateDep::~FrmCreateDep() = default;
@@ -149,6 +150,9 @@ bool FrmCreateDep::NodeClick(QTreeWidgetItem *node)
     ui->TxtTEL->setText(rs->text(QStringLiteral("tel")));
     ui->TxtFax->setText(rs->text(QStringLiteral("fax")));
     ui->TxtBZ->setPlainText(rs->text(QStringLiteral("bz")));
+    // The department shown is the one read again after the desk's commits.
+    m_savedCode = code;
+    m_stored.showsStored();
     return true;
 }
 

@@ -78,6 +78,10 @@ FrmRole_ModeSet::FrmRole_ModeSet(bool isNew, int roleCodeId, QWidget *parent)
         LoadGrantedRights(); // the root alone
     else
         LoadRole();
+    m_stored.follow(this, {{QStringLiteral("inf_role"), QStringLiteral("codeid"),
+                            [this] { return SRoleCodeID ? QString::number(SRoleCodeID) : QStringLiteral("-"); }},
+                           {QStringLiteral("inf_role_qy"), QStringLiteral("rolecodeid"),
+                            [this] { return SRoleCodeID ? QString::number(SRoleCodeID) : QStringLiteral("-"); }}});
 }
 
 FrmRole_ModeSet::~FrmRole_ModeSet() = default;

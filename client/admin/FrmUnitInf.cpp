@@ -31,6 +31,7 @@ FrmUnitInf::FrmUnitInf(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     connect(ui->cmdOk, &QPushButton::clicked, this, &FrmUnitInf::cmdOk_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &FrmUnitInf::cmdCancel_Click);
     LoadData();
+    m_stored.follow(this, {{Inf_Baseinf::Table().name}});
 }
 
 FrmUnitInf::~FrmUnitInf() = default;

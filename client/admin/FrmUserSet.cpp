@@ -72,6 +72,7 @@ FrmUserSet::FrmUserSet(bool isNew, const QString &userId, QWidget *parent)
     ui->txtPWD->setPlaceholderText(IsNew ? QString() : QStringLiteral("不修改请留空"));
     if (!IsNew && core::IsConnected())
         LoadUser();
+    m_stored.follow(this, {{QStringLiteral("inf_user"), QStringLiteral("userid"), [this] { return IsNew ? QString() : SUserID; }}});
 }
 
 FrmUserSet::~FrmUserSet() = default;
@@ -179,6 +180,7 @@ bool FrmUserSet::LoadUser()
         QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
         item->setCheckState(0, held.contains(item->text(2).toInt()) ? Qt::Checked : Qt::Unchecked);
     }
+    m_stored.showsStored();
     return true;
 }
 

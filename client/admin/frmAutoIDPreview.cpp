@@ -59,6 +59,8 @@ frmAutoIDPreview::frmAutoIDPreview(QWidget *parent) : QDialog(parent), ui(std::m
         connect(b, &QToolButton::clicked, this, [this, b] { InsertReservedWord(b->objectName()); });
     connect(ui->cmdOK, &QPushButton::clicked, this, [this] { SaveRule(); });
     connect(ui->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_stored.follow(this, {{QStringLiteral("inf_autoiddetail"), QStringLiteral("idid"), [this] { return ui->lblIDID->text(); }},
+                           {QStringLiteral("inf_autoid")}});
 }
 
 frmAutoIDPreview::~frmAutoIDPreview() = default;
@@ -118,6 +120,7 @@ QString frmAutoIDPreview::readRule()
         }
         RefreshPreview();
         m_shown = shownRule();
+        m_stored.showsStored();
         return {};
     }
     auto rs = core::Db().query(QStringLiteral("SELECT a.idtype, a.iddesc, a.maxnum, a.sysflag FROM inf_autoid a "
@@ -131,6 +134,7 @@ QString frmAutoIDPreview::readRule()
     }
     RefreshPreview();
     m_shown = shownRule();
+    m_stored.showsStored();
     return {};
 }
 

@@ -302,6 +302,8 @@ void BoundGrid::readBackOwnWrites(const QString &rowWord)
 {
     m_ownReadBack = std::make_unique<core::SavedReadBack>([this] { return reread(); });
     endWritesOn(m_ownReadBack.get(), rowWord);
+    // Rows of its table the desk writes elsewhere are read again.
+    m_ownReadBack->follow(m_grid, {{m_kind.make()->table().name}});
 }
 
 bool BoundGrid::reread()
@@ -494,6 +496,8 @@ void BoundGrid::fillGrid()
     for (int r = 1; r <= rowCount(); ++r)
         showRow(r);
     applyEditRights();
+    if (m_ownReadBack)
+        m_ownReadBack->showsStored();
 }
 
 void BoundGrid::showRow(int row)

@@ -262,6 +262,7 @@ FrmPortManage::FrmPortManage(FrmPort *list, QWidget *parent)
         ui->txtPortID->setReadOnly(true);
         fillFromList();
     }
+    m_stored.follow(this, {{QStringLiteral("inf_port"), QStringLiteral("portid"), [this] { return ui->txtPortID->text().trimmed(); }}});
 }
 
 FrmPortManage::~FrmPortManage() = default;
@@ -302,6 +303,7 @@ void FrmPortManage::showPort(const core::Record &rec)
     ui->TxtCountryID->setText(rec.value(PortEntry::CouIDCol));
     ui->TxtCity->setText(rec.value(PortEntry::CityCol));
     ui->txtPortRemark->setText(rec.value(PortEntry::RemarkCol));
+    m_stored.showsStored();
 }
 
 void FrmPortManage::stepTo(int step)

@@ -262,6 +262,7 @@ frmCountryAdd::frmCountryAdd(const QString &editType, QWidget *parent) : QDialog
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [this] { mEditType.clear(); });
     core::InitFormLook(this);
+    m_stored.follow(this, {{QStringLiteral("inf_country"), QStringLiteral("couid"), [this] { return txtCouID->text().trimmed(); }}});
 }
 
 void frmCountryAdd::showCountry(const core::Record &rec)
@@ -275,6 +276,7 @@ void frmCountryAdd::showCountry(const core::Record &rec)
     txtCouEName->setText(rec.value(Inf_Country::ENameCol));
     txtCouTelArea->setText(rec.value(Inf_Country::TelAreaCol));
     txtCouRemark->setText(rec.value(Inf_Country::RemarkCol));
+    m_stored.showsStored();
 }
 
 void frmCountryAdd::cmdSave_Click()

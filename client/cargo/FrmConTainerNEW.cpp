@@ -186,7 +186,10 @@ bool FrmConTainerNEW::LoadLoadPlan()
         ui::showMessage(row.lastError().message, ui::Icon::Warning, QStringLiteral("系统提示："));
     }
     // A plan gone meanwhile is shown as gone: only a failed read is not shown.
-    return LoadCargoLinesIntoGrid() && (read || row.lastError().message.isEmpty());
+    if (!LoadCargoLinesIntoGrid() || (!read && !row.lastError().message.isEmpty()))
+        return false;
+    m_readBack.follow(this, {{QStringLiteral("c_hycclphwmx")}, {QStringLiteral("c_hyczxjzxmx")}});
+    return true;
 }
 
 bool FrmConTainerNEW::LoadCargoLinesIntoGrid()

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStyle>
 
 namespace vt::cargo {
@@ -652,6 +653,11 @@ void FrmPB::followCurrent()
 
 void FrmPB::LoadContainerGrid()
 {
+    // Followed once loaded: what the grid shows is then the stored rows.
+    const auto followed = qScopeGuard([this] {
+        if (m_containers)
+            m_containersStored.follow(fpSpread2, {{QStringLiteral("c_hyczxjzxmx")}, {QStringLiteral("c_hycclphwmx")}});
+    });
     fpSpread2->setMaxRows(0);
     QString error;
     // The grid's rows belong to this consolidation until the next load.

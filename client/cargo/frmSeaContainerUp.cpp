@@ -173,6 +173,7 @@ bool frmSeaContainerUp::LoadForm()
     }
     m_stored = stored;
     ComputeStuffingSums();
+    m_readBack.follow(this, {{QStringLiteral("tb_sea_zxcz")}});
     return true;
 }
 

@@ -1,7 +1,21 @@
 #include "client/core/SavedReadBack.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
+#include "platform/spread/SpreadGrid.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStringList>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -11,6 +25,8 @@ namespace {
 // The window that began the desk's last write through its read-back: a
 // commit left unknown after it is that window's.
 SavedReadBack *g_lastWriter = nullptr;
+// The window reading again after its desk's commit, while it reads.
+const SavedReadBack *g_rereading = nullptr;
 // What a commit held without the window's word is called.
 const QString kOwnLastSave = QStringLiteral("本窗口上次保存的内容");
 
@@ -22,12 +38,117 @@ bool saysServerAway(const QStringList &held)
             return true;
     return false;
 }
+// What a clerk can change in a window (or a grid followed alone): every
+// box's and cell's value, in a fixed order (a cell open for typing is a box
+// of the grid's).
+QStringList enteredValues(const QWidget *window)
+{
+    QStringList out;
+    QList<const QWidget *> widgets{window};
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        widgets << w;
+    for (const QWidget *w : std::as_const(widgets)) {
+        if (auto *e = qobject_cast<const QLineEdit *>(w))
+            out << e->text();
+        else if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
+            out << t->toPlainText();
+        else if (auto *rich = qobject_cast<const QTextEdit *>(w))
+            out << rich->toPlainText();
+        else if (auto *c = qobject_cast<const QComboBox *>(w))
+            out << c->currentText();
+        else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            out << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (auto *d = qobject_cast<const QDateTimeEdit *>(w))
+            out << d->dateTime().toString(Qt::ISODateWithMs);
+        else if (auto *tree = qobject_cast<const QTreeWidget *>(w)) {
+            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+                out << QString::number(int((*it)->checkState(0)));
+        } else if (auto *g = qobject_cast<const spread::SpreadGrid *>(w)) {
+            out << QString::number(g->MaxRows()) + u'x' + QString::number(g->MaxCols());
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                for (int col = 1; col <= g->MaxCols(); ++col)
+                    out << g->GetText(col, r);
+        }
+    }
+    return out;
+}
+
+// Whether a row a commit names is one of those shown.
+bool shows(const ShownRows &s, const db::WrittenRow &w)
+{
+    if (w.table.compare(s.table, Qt::CaseInsensitive) != 0)
+        return false;
+    if (s.column.isEmpty() || !s.value)
+        return true;
+    for (int i = 0; i < w.keyColumns.size() && i < w.keyValues.size(); ++i)
+        if (w.keyColumns[i].compare(s.column, Qt::CaseInsensitive) == 0)
+            return w.keyValues[i].compare(s.value(), Qt::CaseInsensitive) == 0;
+    // Rows named otherwise (the table alone): they may be the window's.
+    return true;
+}
 } // namespace
 
 SavedReadBack::~SavedReadBack()
 {
     if (g_lastWriter == this)
         g_lastWriter = nullptr;
+    if (m_listener)
+        StopListeningToDeskCommits(m_listener);
+}
+
+void SavedReadBack::follow(QWidget *window, std::vector<ShownRows> shown)
+{
+    m_window = window;
+    m_shown = std::move(shown);
+    if (!m_listener) {
+        m_desk = CurrentDesk();
+        m_listener = ListenToDeskCommits(m_desk, [this](const std::vector<db::WrittenRow> &rows) { desksCommit(rows); });
+    }
+    showsStored();
+}
+
+void SavedReadBack::showsStored()
+{
+    if (m_window)
+        m_shownStored = enteredValues(m_window);
+}
+
+void SavedReadBack::desksCommit(const std::vector<db::WrittenRow> &rows)
+{
+    // A read-back's own writes (a list made whole as it loads) are no news.
+    if (!m_window || m_rereadDue || g_rereading == this)
+        return;
+    const bool any = std::any_of(rows.begin(), rows.end(), [this](const db::WrittenRow &w) {
+        return std::any_of(m_shown.begin(), m_shown.end(), [&w](const ShownRows &s) { return shows(s, w); });
+    });
+    if (!any)
+        return;
+    // Once the work that committed is over: the writing window may still
+    // be in the middle of its save.
+    m_rereadDue = true;
+    QTimer::singleShot(0, m_window, [this] { rereadShown(); });
+}
+
+void SavedReadBack::rereadShown()
+{
+    m_rereadDue = false;
+    if (!m_window || !IsConnected() || pending())
+        return;
+    // Never inside a transaction still open, nor under another window's
+    // question: later.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (Db().inTransaction() || (modal && modal != m_window && !modal->isAncestorOf(m_window))) {
+        m_rereadDue = true;
+        QTimer::singleShot(50, m_window, [this] { rereadShown(); });
+        return;
+    }
+    // What the clerk has typed and not saved stays.
+    if (enteredValues(m_window) != m_shownStored)
+        return;
+    const DeskScope asLoaded(m_desk);
+    const QScopedValueRollback<const SavedReadBack *> rereading(g_rereading, this);
+    QStringList held;
+    readQuietly(&held);
 }
 
 void SavedReadBack::claimOwnUnknown()
@@ -71,7 +192,10 @@ bool SavedReadBack::readQuietly(QStringList *held)
     ui::setPressSaid(said);
     // A load that goes on past a part it could not read (the lines of a
     // document) has not shown what is stored.
-    return ok && !saysServerAway(*held);
+    const bool shown = ok && !saysServerAway(*held);
+    if (shown)
+        showsStored();
+    return shown;
 }
 
 bool SavedReadBack::afterSave(const QString &done, const QString &saved, ui::Icon icon, const QString &title)

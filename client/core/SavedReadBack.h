@@ -17,10 +17,23 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace vt::core {
+
+// Rows a window shows, as its desk's commits name them: a table, and where
+// the window shows only some of its rows, a key column and the value it
+// shows there (a document's number for its lines).
+struct ShownRows {
+    QString table;
+    QString column = {};
+    std::function<QString()> value = {};
+};
 
 class SavedReadBack {
 public:
@@ -60,6 +73,18 @@ public:
     bool outcomeUnknown(const QString &saved, std::function<void()> adopt = {},
                         const QString &title = ui::kDefaultTitle);
 
+    // The clerk's own work elsewhere: after a commit of the window's desk
+    // that wrote a row it shows (another window's save, a list's command),
+    // the read-back runs again once the work is over, so the window shows
+    // what is stored and its next save compares with that. A window whose
+    // boxes or cells the clerk has changed since it last showed the stored
+    // rows is left as it is: his save's check decides. Called once the
+    // window has loaded; a load of its own (another row chosen) calls
+    // showsStored().
+    void follow(QWidget *window, std::vector<ShownRows> shown);
+    // What the window shows now is the stored rows, as loaded.
+    void showsStored();
+
     // The text when `saved` is stored and the window could not show it.
     static QString notShownText(const QString &saved, const QStringList &held);
     // The text when whether `saved` is stored cannot be told yet.
@@ -75,7 +100,18 @@ private:
     // its last write.
     void claimOwnUnknown();
 
+    // The desk's commit wrote a row the window shows: read again.
+    void desksCommit(const std::vector<db::WrittenRow> &rows);
+    void rereadShown();
+
     std::function<bool()> m_readBack;
+    // Following the desk's commits.
+    QPointer<QWidget> m_window;
+    std::vector<ShownRows> m_shown;
+    int m_listener = 0, m_desk = 0;
+    bool m_rereadDue = false;
+    // What the window showed when it last showed the stored rows.
+    QStringList m_shownStored;
     QString m_pendingSaved;
     // The commit left unknown by this window's last save, what it saved and
     // how the window takes it as stored.

@@ -382,6 +382,7 @@ void frmFeeEdit::cmnInitExpense()
     MarkOtherFeeRows(Grid1());
     MarkOtherFeeRows(Grid2());
     ShowProfitSummary();
+    m_stored.follow(this, {{QStringLiteral("bus_expense")}});
 }
 
 bool frmFeeEdit::loadFeeCopies(int direction)

@@ -243,6 +243,10 @@ void VoyageLegWindow::LoadForm()
     TxtJobcode->setText(SJobCode.trimmed());
     for (auto &t : m_tables)
         loadTable(t);
+    std::vector<core::ShownRows> shown;
+    for (const auto &t : m_tables)
+        shown.push_back({t.table, QStringLiteral("ywlsh"), [this] { return SJobCode.trimmed(); }});
+    m_stored.follow(this, std::move(shown));
 }
 
 bool VoyageLegWindow::loadTable(TableState &t, bool fillControls)
@@ -372,9 +376,11 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
     // The rows as now stored, read by the job, are the copies the next save
     // is checked against (another desk's values in them included), and the
     // boxes show them.
-    if (apply)
+    if (apply) {
         for (auto &t : m_tables)
             loadTable(t);
+        m_stored.showsStored();
+    }
     return changed;
 }
 

@@ -331,7 +331,10 @@ bool FrmFileManager::FillsPREAD()
     def.activateFirstRow = false;
     def.errorTitle = kDocTitle;
     grid::ListLoader loader(def);
-    return loader.load(fpSpread1, {});
+    if (!loader.load(fpSpread1, {}))
+        return false;
+    m_stored.follow(this, {{QStringLiteral("bus_filemanager")}});
+    return true;
 }
 
 bool FrmFileManager::takeSnapshots(const QString &code)

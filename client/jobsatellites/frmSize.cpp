@@ -165,6 +165,7 @@ void frmSize::LoadForm()
                 g->setBlockLocked(1, 1, g->MaxCols(), -1, true);
         }
     }
+    m_stored.follow(this, {{QStringLiteral("a_cmz")}, {QStringLiteral("tb_sea_ywlsh_container_info")}});
 }
 
 void frmSize::SetupSizeGrids()

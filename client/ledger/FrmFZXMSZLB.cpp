@@ -183,6 +183,7 @@ bool FrmFZXMSZLB::LoadItems()
         m_grid->SetText(ColSZ, r, item.SZValue().value_or(Decimal()).toString(2));
     }
     m_filling = false;
+    m_stored.follow(this, {{QStringLiteral("f_bbxmwz")}});
     return true;
 }
 

@@ -321,6 +321,8 @@ bool frmPZ::LoadVoucher(const QString &number)
     }
     showLines();
     RecomputeTotals();
+    m_readBack.follow(this, {{QStringLiteral("f_pz"), QStringLiteral("pzbh"), [this] { return mPZBH.trimmed(); }},
+                             {QStringLiteral("f_pzmx"), QStringLiteral("pzbh"), [this] { return mPZBH.trimmed(); }}});
     return found;
 }
 

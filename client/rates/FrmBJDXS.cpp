@@ -163,6 +163,7 @@ bool FrmBJDXS::Open()
                             .arg(m_dropped.size())
                             .arg(m_dropped.join(QStringLiteral("、"))),
                         ui::Icon::Warning, ui::kDefaultTitle);
+    m_stored.follow(this, {{QStringLiteral("seae_bjd")}, {QStringLiteral("seae_bjdmx")}});
     return true;
 }
 
@@ -280,6 +281,7 @@ bool FrmBJDXS::Save()
     showLines();
     showSheet();
     markClean();
+    m_stored.showsStored();
     if (afterSave)
         afterSave();
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);

@@ -124,6 +124,7 @@ bool FrmQTFYSZ::Data_Load()
     }
     showRows(list);
     m_loaded = list;
+    m_stored.follow(this, {{QStringLiteral("e_qtfy")}, {QStringLiteral("e_qtfybj")}});
     return true;
 }
 

@@ -91,6 +91,7 @@ bool FrmSQJBJXZZ::Load()
     }
     m_filling = false;
     m_changed = false;
+    m_stored.follow(this, {{QStringLiteral("inf_container")}});
     return ok;
 }
 

@@ -192,6 +192,7 @@ bool frmConsignSearch::ListAirExportJobs(bool leaveOutState)
         if (c > 0 && r.width > 0)
             Grid1->setColWidth(c, r.width);
     }
+    m_stored.follow(this, {{QStringLiteral("a_wtjh2")}, {QStringLiteral("a_gzzb")}});
     return true;
 }
 

@@ -72,6 +72,7 @@ frmJGBL::frmJGBL(QWidget *parent) : QDialog(parent)
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);
     Data_Load();
+    m_stored.follow(this, {{QStringLiteral("e_sqjlr")}, {QStringLiteral("e_bjlr")}});
 }
 
 void frmJGBL::setupGrid(spread::SpreadGrid *g, const QStringList &captions)

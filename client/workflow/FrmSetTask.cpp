@@ -88,6 +88,7 @@ FrmSetTask::FrmSetTask(QWidget *parent) : QDialog(parent), m_color(kSysWindowBac
     connect(Command1, &QPushButton::clicked, this, &FrmSetTask::ChooseColor);
     if (core::IsConnected())
         LoadModuleList();
+    m_stored.follow(this, {{QStringLiteral("inf_busiflowstate")}});
 }
 
 void FrmSetTask::showEvent(QShowEvent *event)
@@ -238,6 +239,9 @@ bool FrmSetTask::showState(QTreeWidgetItem *node)
     m_loaded.emplace();
     m_loaded->Db2Obj(*rs);
     m_shown = typedValues(TxtTS->text().toInt());
+    // The state shown is the one read again after the desk's commits.
+    m_savedKey = node->data(0, kSetTaskKeyRole).toString();
+    m_stored.showsStored();
     return true;
 }
 

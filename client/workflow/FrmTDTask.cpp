@@ -113,6 +113,7 @@ FrmTDTask::FrmTDTask(QWidget *parent) : QDialog(parent)
     connect(TVWDB, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { NodeClick(n); });
     if (core::IsConnected())
         LoadOperationTree();
+    m_stored.follow(this, {{QStringLiteral("inf_busmanager"), QStringLiteral("code"), [this] { return TxtCode->text(); }}});
 }
 
 void FrmTDTask::showEvent(QShowEvent *event)
@@ -240,6 +241,9 @@ bool FrmTDTask::showStep(QTreeWidgetItem *node)
     CboOrder->setCurrentIndex(rs->value(QStringLiteral("sorder")).toInt() - 1);
     TxtNote->setText(rs->text(QStringLiteral("bz")));
     m_shown = typedValues();
+    // The step shown is the one read again after the desk's commits.
+    m_savedKey = node->data(0, kTdKeyRole).toString();
+    m_stored.showsStored();
     return true;
 }
 

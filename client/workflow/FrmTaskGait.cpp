@@ -159,6 +159,7 @@ bool FrmTaskGait::LoadForm()
     selectByCode(CboCZJGDM, m_resultCodes, rs->text(QStringLiteral("czjgdm")));
     TxtQKSM->setText(rs->text(QStringLiteral("qksm")));
     m_shown = shownNow();
+    m_stored.follow(this, {{QStringLiteral("a_kyywczlc")}});
     return true;
 }
 

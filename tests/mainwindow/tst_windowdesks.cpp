@@ -3931,21 +3931,13 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
 };
 // Windows that do not yet show the clerk's save made in his other window:
 // their next save there is not refused and writes only what he changed.
-const char *const kShowsApart = "shows a copy kept apart from the records its boxes are bound to (or grid lines): "
-                                "it shows the clerk's save in another window once reloaded";
 const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
-    {"port editor", kShowsApart}, {"country editor", kShowsApart}, {"price ratios", kShowsApart},
-    {"container corrections", kShowsApart}, {"job window", "the operator box shows the job's stamp as the window words it"},
-    {"flow steps", kShowsApart}, {"flow states", kShowsApart}, {"numbering rule dialog", kShowsApart},
-    {"company information", kShowsApart}, {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
-    {"user editor", kShowsApart}, {"role editor", kShowsApart}, {"departments", kShowsApart}, {"fee types", kShowsApart},
-    {"air rate entry", kNumbersAsTyped}, {"ledger report items", kShowsApart}, {"consolidation containers", kShowsApart},
-    {"sea quotation", kShowsApart}, {"air quotation other charges", kShowsApart}, {"default other charges", kShowsApart},
-    {"voucher lines", kShowsApart}, {"customer window", kNumbersAsTyped}, {"combined fee grid", kShowsApart},
-    {"finance fee window", kNumbersAsTyped}, {"job dimensions", kShowsApart}, {"job container counts", kShowsApart},
-    {"job voyage legs", kShowsApart}, {"job stuffing", kShowsApart}, {"load plan lines", kShowsApart},
-    {"job flow step", kShowsApart}, {"job picker links", kShowsApart},
+    {"job window", "the operator box shows the job's stamp as the window words it"},
+    {"sea bill window", kNumbersAsTyped},
+    {"air rate entry", kNumbersAsTyped},
+    {"customer window", kNumbersAsTyped},
+    {"finance fee window", kNumbersAsTyped},
 };
 const std::pair<const char *, const char *> kNeverStale[] = {
     {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},
@@ -4736,7 +4728,10 @@ private slots:
         DeskPtr b = w.open();
         QVERIFY2(b, "the second window opens on the row");
         rec.clear();
+        // Between presses the clerk's event loop runs: what a window does
+        // once another's work is over is done before he types.
         const auto saveIn = [&](Desk &d, const Field &f, const QString &v) {
+            QCoreApplication::processEvents();
             rec.clear();
             f.type(d, v);
             w.save(d);
@@ -4765,6 +4760,7 @@ private slots:
             QCOMPARE(w.one.stored(), w.one.byA);
             // Whether the stale window took this desk's save: a box of it
             // now shows the value.
+            QCoreApplication::processEvents();
             bool tookStored = false;
             for (const QString &v : test::shownValues(*a->editor))
                 tookStored = tookStored || (!shownBefore.contains(v) && v.section(u'=', 1).contains(w.one.byA));
@@ -4793,9 +4789,46 @@ private slots:
         QVERIFY2(!isRefusal(said()), qPrintable(said()));
         QCOMPARE(w.one.stored(), w.one.byB);
         QCOMPARE(w.other.stored(), w.other.byB);
+        QCoreApplication::processEvents();
         QVERIFY2(unlikeFresh(w, *b).isEmpty(), qPrintable(unlikeFresh(w, *b)));
         if (!listedIn(kTwoWindowsNotShown, w.name))
             QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
+    }
+
+    // One clerk, two windows: what he typed in one and has not saved stays
+    // there while his other window saves another field of the row, and his
+    // save of it then stores both.
+    void typingStaysWhileOtherWindowSaves_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const WindowRow &w : windowRows())
+            if (w.addsOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB
+                && caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty() && !listedIn(kTwoWindowsApart, w.name))
+                QTest::newRow(qPrintable(w.name)) << w.name;
+    }
+    void typingStaysWhileOtherWindowSaves()
+    {
+        QFETCH(QString, window);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        DeskPtr b = w.open();
+        QVERIFY(b);
+        w.one.type(*a, w.one.byA);
+        w.other.type(*b, w.other.byA);
+        w.save(*b);
+        QVERIFY2(!isRefusal(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w.other.stored(), w.other.byA);
+        QCoreApplication::processEvents();
+        rec.clear();
+        w.save(*a);
+        QVERIFY2(!isRefusal(rec.texts().join(u'|')), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w.one.stored(), w.one.byA);
+        QCOMPARE(w.other.stored(), w.other.byA);
     }
 
     // The clerk who saves is stamped on every save that writes, also where
