@@ -122,6 +122,20 @@ QString writtenRowName(const QString &table, const QStringList &key)
     return (table + QChar(0x1f) + key.join(QChar(0x1f))).toCaseFolded();
 }
 
+// The key a written row has after its write, where the write gave a key
+// column a new value it tells (a code changed); the key as told otherwise.
+QStringList keyAfterWrite(const db::WrittenRow &w)
+{
+    QStringList key = w.keyValues;
+    if (w.after.size() != w.columns.size())
+        return key;
+    for (int k = 0; k < w.keyColumns.size() && k < key.size(); ++k)
+        for (int c = 0; c < w.columns.size(); ++c)
+            if (w.columns[c].compare(w.keyColumns[k], Qt::CaseInsensitive) == 0)
+                key[k] = w.after[c];
+    return key;
+}
+
 } // namespace
 
 RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
@@ -157,6 +171,20 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
         }
         for (Record *r : held) {
             Record stored(*r);
+            // A row the commit gave another key (an account recoded) is
+            // read under that key: the record follows it.
+            for (const db::WrittenRow &w : rows) {
+                if (w.keyValues.isEmpty() || writtenRowName(w.table, w.keyValues) != writtenRowName(r->table().name, r->keyValues()))
+                    continue;
+                const QStringList moved = keyAfterWrite(w);
+                if (moved == w.keyValues)
+                    continue;
+                const qint16 mode = stored.dr;
+                stored.dr = Record::ModeDefaults;
+                for (size_t k = 0; k < r->table().keys.size() && int(k) < moved.size(); ++k)
+                    stored.setValue(r->table().keys[k], moved[int(k)]);
+                stored.dr = mode;
+            }
             if (!stored.ReadStored())
                 continue; // gone or unread: the window's next save says so
             // A changed column this mapper shows in no box is shown elsewhere
