@@ -4,6 +4,7 @@
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/core/PopupMenu.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace vt::cargo {
@@ -71,9 +73,38 @@ FrmPB::FrmPB(QWidget *parent) : QDialog(parent)
     LoadTree();
     if (ConTreeView->topLevelItemCount() > 0)
         ConTreeView->setCurrentItem(ConTreeView->topLevelItem(0));
+    m_deskListener = core::ListenToDeskCommits(core::CurrentDesk(), [this](const std::vector<db::WrittenRow> &rows) {
+        if (m_writing)
+            return;
+        if (std::any_of(rows.begin(), rows.end(), [](const db::WrittenRow &w) {
+                return w.table.compare(Bus_PB::Table().name, Qt::CaseInsensitive) == 0;
+            }))
+            showStoredMembers();
+    });
 }
 
-FrmPB::~FrmPB() = default;
+FrmPB::~FrmPB() { core::StopListeningToDeskCommits(m_deskListener); }
+
+void FrmPB::showStoredMembers()
+{
+    const QString current = m_current;
+    QTreeWidgetItem *item = ConTreeView->currentItem();
+    const QString chosen = item ? item->text(0) : QString();
+    const QString chosenIn = item ? consolidationOf(item) : QString();
+    LoadCandidateJobs();
+    LoadTree();
+    m_current = current;
+    if (QTreeWidgetItem *node = consolidationNode(chosenIn)) {
+        QTreeWidgetItem *again = node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (node->child(i)->text(0) == chosen)
+                again = node->child(i);
+        const QSignalBlocker quiet(ConTreeView);
+        ConTreeView->setCurrentItem(again);
+    }
+    if (!m_current.isEmpty())
+        ShowMemberTotals();
+}
 
 void FrmPB::buildForm()
 {
@@ -415,6 +446,7 @@ void FrmPB::startDrag(QWidget *source)
 
 bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     if (!node)
         return false;
     // The grid follows the consolidation the job goes to: its unsaved rows
@@ -451,6 +483,7 @@ bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
 
 bool FrmPB::dropMemberOnList()
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item || item->data(0, KindRole).toInt() != MemberKind)
         return false;
@@ -492,6 +525,7 @@ void FrmPB::insertCandidateAtTop(const QString &job)
 
 bool FrmPB::addConsolidation(const QString &number)
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return false;
@@ -531,6 +565,7 @@ void FrmPB::NewConsolidation()
 
 void FrmPB::setDefaultMember()
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item || item->data(0, KindRole).toInt() != MemberKind)
         return;
@@ -589,6 +624,7 @@ void FrmPB::DeleteConsolidation()
 
 bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const std::function<bool()> &ask)
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     // The consolidation as shown: its members (compared by the delete), and
     // where the grid shows its containers, those and their load-plan lines.
     core::ShownRow shown;
@@ -616,6 +652,7 @@ bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const
 
 void FrmPB::CreateMasterBill()
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item)
         return;

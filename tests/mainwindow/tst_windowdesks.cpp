@@ -3921,7 +3921,6 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
                             "off again what is left, never the first window's value"},
     // Still refused or written back: the window's own check or save, not the
     // record layer's.
-    {"consolidation", "its own check of the default master bill refuses the second window's save"},
     {"air quotation lines", "its own compare of the shown lines refuses the second window's save"},
     {"job-lock rule", "its save writes every box, the first window's old value with them"},
     {"B/L address picker", "its save writes every box, the first window's old value with them"},
