@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStyle>
 
 namespace vt::cargo {
@@ -87,21 +88,43 @@ FrmPB::~FrmPB() { core::StopListeningToDeskCommits(m_deskListener); }
 
 void FrmPB::showStoredMembers()
 {
-    const QString current = m_current;
-    QTreeWidgetItem *item = ConTreeView->currentItem();
-    const QString chosen = item ? item->text(0) : QString();
-    const QString chosenIn = item ? consolidationOf(item) : QString();
     LoadCandidateJobs();
-    LoadTree();
-    m_current = current;
-    if (QTreeWidgetItem *node = consolidationNode(chosenIn)) {
-        QTreeWidgetItem *again = node;
-        for (int i = 0; i < node->childCount(); ++i)
-            if (node->child(i)->text(0) == chosen)
-                again = node->child(i);
-        const QSignalBlocker quiet(ConTreeView);
-        ConTreeView->setCurrentItem(again);
+    QString error;
+    const auto nodes = LoadConsolidations(&error);
+    if (!nodes) {
+        ui::showMessage(error, ui::Icon::Warning, kPbTitle);
+        return;
     }
+    // The tree is brought to the stored consolidations in place: the nodes
+    // that stay keep their place and the clerk's choice.
+    QSet<QString> stored;
+    for (const ConsolidationNode &n : *nodes) {
+        stored.insert(n.number.trimmed().toCaseFolded());
+        QTreeWidgetItem *node = consolidationNode(n.number);
+        if (!node) {
+            node = new QTreeWidgetItem(ConTreeView, {n.number});
+            node->setData(0, KindRole, ConsolidationKind);
+            node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        }
+        QSet<QString> members;
+        for (const QString &m : n.members)
+            members.insert(m.trimmed().toCaseFolded());
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            if (!members.remove(node->child(i)->text(0).trimmed().toCaseFolded()))
+                delete node->takeChild(i);
+        for (const QString &m : n.members) {
+            if (!members.contains(m.trimmed().toCaseFolded()))
+                continue;
+            auto *member = new QTreeWidgetItem(node, {m});
+            member->setData(0, KindRole, MemberKind);
+            member->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        }
+        showDefaultMember(node, n.defaultMember);
+        node->setExpanded(true);
+    }
+    for (int i = ConTreeView->topLevelItemCount() - 1; i >= 0; --i)
+        if (!stored.contains(ConTreeView->topLevelItem(i)->text(0).trimmed().toCaseFolded()))
+            delete ConTreeView->takeTopLevelItem(i);
     if (!m_current.isEmpty())
         ShowMemberTotals();
 }
@@ -469,14 +492,8 @@ bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
         ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return false;
     }
-    // Shown only once stored.
-    ConsolidationView->deleteRows(ConsolidationView->ActiveRow());
-    QTreeWidgetItem *parentNode = consolidationNode(m_current);
-    auto *member = new QTreeWidgetItem(parentNode, {job});
-    member->setData(0, KindRole, MemberKind);
-    member->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    parentNode->setExpanded(true);
-    ShowMemberTotals();
+    // Shown once stored, with what other desks stored meanwhile.
+    showStoredMembers();
     followCurrent();
     return true;
 }
@@ -567,8 +584,11 @@ void FrmPB::setDefaultMember()
 {
     const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
-    if (!item || item->data(0, KindRole).toInt() != MemberKind)
+    if (!item || item->data(0, KindRole).toInt() != MemberKind) {
+        // No member to set: the press shows the default as stored.
+        showStoredMembers();
         return;
+    }
     if (!writeAllowed(QStringLiteral("M")) || !m_defaultStored.readyToWrite(kPbTitle))
         return;
     QTreeWidgetItem *node = item->parent();
@@ -586,8 +606,7 @@ void FrmPB::setDefaultMember()
             ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return;
     }
-    if (node)
-        showDefaultMember(node, item->text(0));
+    showStoredMembers();
     ui::showMessage(QStringLiteral("设置成功"), ui::Icon::Information, kPbTitle);
 }
 
