@@ -3922,7 +3922,6 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
     // Still refused or written back: the window's own check or save, not the
     // record layer's.
     {"air quotation lines", "its own compare of the shown lines refuses the second window's save"},
-    {"job-lock rule", "its save writes every box, the first window's old value with them"},
     {"B/L address picker", "its save writes every box, the first window's old value with them"},
 };
 // Windows that do not yet show the clerk's save made in his other window:
