@@ -3871,8 +3871,6 @@ const WritingWindow kWritingWindows[] = {
     // The statement bill windows' base: its header write is theirs.
     {"BillWindowBase", "bill window;bill window lines", ""},
     {"FrmExp", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
-    {"FrmPortFind", "", "港口查询: refreshes the port list it was opened from; that list's own refresh (BoundGrid) writes "
-                        "its pending cells, each against its loaded row"},
     {"frmStatistics", "", "统计报表: hands the chosen report's parameters to its print run through the report's parameter "
                           "row, written whole before each print; no clerk's record"},
     // settingslibs: the signed-in user's own settings, replaced whole by their owner.
