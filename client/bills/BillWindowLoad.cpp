@@ -128,6 +128,9 @@ void BillWindow::ChooseNumber()
         const bool master = rs->text(QStringLiteral("MAWB")).trimmed() == numberText().trimmed();
         t->setCurrentIndex(master ? 0 : 1);
     }
+    // Another bill of the job: nothing of the bill shown before is written
+    // with it or against it.
+    m_state.startNew();
     // A new bill proposes today as its sailing date; a stored one without
     // a date shows none, so that no save stores a date nobody gave.
     const bool stored = CmdLoad_A_TDFYXX(numberText(), jobBoxText());

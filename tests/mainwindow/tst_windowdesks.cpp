@@ -1137,7 +1137,7 @@ WindowRow seaBillWindow()
             bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
         };
     };
-    const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'");
+    const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02' AND awbno = 'MB-TWO2'");
     w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
              QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
     w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
@@ -3320,6 +3320,30 @@ std::vector<NextRecord> nextRecords()
                                             "AND td_tdhwms = 'N GOODS'"),
                              {}),
                    versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'HB-NEXT'")})});
+    // A stored house bill of the job picked from the number list beside the
+    // form: it takes the change, the master bill saved before stays.
+    out.push_back({"BillWindow", "sea bill window",
+                   run({QStringLiteral("DELETE FROM a_mawb2hawb WHERE hawb = 'HB-PICK'"),
+                        QStringLiteral("DELETE FROM a_tdfyxx WHERE awbno = 'HB-PICK'"),
+                        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_js, td_mz, td_tdhwms) VALUES "
+                                       "('TWOJOB02', 'HB-PICK', 1, 0, 3, 30, 'PICKED HOUSE')"),
+                        QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES ('TWOJOB02', 'MB-TWO2', 'HB-PICK')")}),
+                   [](Desk &d) {
+                       auto *w = d.as<bills::BillWindow>();
+                       auto *numbers = qobject_cast<QComboBox *>(w->control(QStringLiteral("cboHAWB")));
+                       numbers->setCurrentIndex(numbers->findText(QStringLiteral("HB-PICK")));
+                       w->ChooseNumber();
+                   },
+                   [](Desk &d) {
+                       bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QStringLiteral("txtTD_TDHWMS")),
+                                                         QStringLiteral("N GOODS"));
+                   },
+                   versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'MB-TWO2'")}),
+                   rowsWhere(QStringLiteral("a_tdfyxx"),
+                             QStringLiteral("ywlsh = 'TWOJOB02' AND awbno = 'HB-PICK' AND type1 = 1 AND delflag = 0 "
+                                            "AND td_tdhwms = 'N GOODS' AND td_js = 3"),
+                             {}),
+                   versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'HB-PICK'")}), "提单号 已有分单"});
     out.push_back({"frmYJSR", "air rate entry", run({QStringLiteral("DELETE FROM e_dj WHERE xhgdm = 'TWONEXT'")}),
                    [](Desk &d) { d.as<rates::frmYJSR>()->NewEntry(); },
                    [](Desk &d) {
