@@ -233,10 +233,6 @@ void BillWindow::ObjToForm(const jobs::BillRecord &bill)
             // nobody gave.
             const QDate d = core::ParseDate(v);
             v = d.isValid() ? d.toString(billparts::kIsoDate) : QString();
-        } else if (c.name == u"TD_JS" || c.name == u"TD_MZ" || c.name == u"TD_JFZL" || c.name == u"TD_TJ") {
-            // The cargo figures as the job shows them, without the column's
-            // trailing zeros ("120", not "120.0000").
-            v = billparts::jobFigure(v);
         }
         values.emplace_back(c.name, v);
     }

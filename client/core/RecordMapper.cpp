@@ -78,6 +78,14 @@ QString mapperDecimalText(const QString &typed, int decimals)
     }
 }
 
+// A stored number as a box shows it: without trailing zeros; a text that is
+// no number as it is.
+QString mapperPlainNumber(const QString &stored)
+{
+    const auto d = Decimal::parse(stored.trimmed());
+    return d ? d->normalized().toString() : stored.trimmed();
+}
+
 QString toCrLf(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -253,7 +261,7 @@ void RecordMapper::addMapping(QWidget *control, Record *record, const QString &c
     Q_ASSERT_X(index >= 0, "RecordMapper::addMapping", "the record has no such column");
     if (!control || !record || index < 0)
         return;
-    if (kind == MapKind::Decimal)
+    if (kind == MapKind::Decimal || kind == MapKind::Number)
         if (auto *box = qobject_cast<QLineEdit *>(control); box && !box->validator())
             LimitNumberInput(box);
     m_maps.push_back({control, record, index, kind, decimals, use, true, controlValue(control, kind, decimals)});
@@ -267,6 +275,7 @@ QString RecordMapper::controlValue(const QWidget *w, MapKind kind, int decimals)
     case MapKind::Lines:
         return toCrLf(mapperRawText(w));
     case MapKind::Code:
+    case MapKind::Number:
         return mapperRawText(w).trimmed();
     case MapKind::Decimal:
         return mapperDecimalText(mapperRawText(w), decimals);
@@ -313,6 +322,9 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
     }
     case MapKind::Code:
         mapperSetRawText(w, value.trimmed());
+        return;
+    case MapKind::Number:
+        mapperSetRawText(w, mapperPlainNumber(value));
         return;
     case MapKind::Decimal:
         mapperSetRawText(w, mapperDecimalText(value, decimals));
@@ -473,7 +485,7 @@ bool RecordMapper::writeMappings(const Record *record, WriteScope scope, Refusal
             continue;
         }
         // The stored form (a trimmed code, a rounded number) goes back.
-        if (m.kind == MapKind::Code || m.kind == MapKind::Decimal)
+        if (m.kind == MapKind::Code || m.kind == MapKind::Decimal || m.kind == MapKind::Number)
             setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
     }
     return ok;

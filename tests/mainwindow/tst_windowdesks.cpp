@@ -3950,17 +3950,15 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
 // their next save there is not refused and writes only what he changed.
 const char *const kShowsApart = "shows a copy kept apart from the records its boxes are bound to (or grid lines): "
                                 "it shows the clerk's save in another window once reloaded";
-const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"port editor", kShowsApart}, {"country editor", kShowsApart}, {"price ratios", kShowsApart},
     {"container corrections", kShowsApart}, {"job window", "the operator box shows the job's stamp as the window words it"},
-    {"flow steps", kShowsApart}, {"flow states", kShowsApart}, {"numbering rule dialog", kShowsApart},
-    {"company information", kShowsApart}, {"sea bill window", kNumbersAsTyped}, {"document manager", kShowsApart},
+    {"customer window", kShowsApart}, {"flow steps", kShowsApart}, {"flow states", kShowsApart}, {"numbering rule dialog", kShowsApart},
+    {"company information", kShowsApart}, {"document manager", kShowsApart},
     {"user editor", kShowsApart}, {"role editor", kShowsApart}, {"departments", kShowsApart}, {"fee types", kShowsApart},
-    {"air rate entry", kNumbersAsTyped}, {"ledger report items", kShowsApart}, {"consolidation containers", kShowsApart},
+    {"ledger report items", kShowsApart}, {"consolidation containers", kShowsApart},
     {"sea quotation", kShowsApart}, {"air quotation other charges", kShowsApart}, {"default other charges", kShowsApart},
-    {"voucher lines", kShowsApart}, {"customer window", kNumbersAsTyped}, {"combined fee grid", kShowsApart},
-    {"finance fee window", kNumbersAsTyped}, {"job dimensions", kShowsApart}, {"job container counts", kShowsApart},
+    {"voucher lines", kShowsApart}, {"combined fee grid", kShowsApart}, {"job dimensions", kShowsApart}, {"job container counts", kShowsApart},
     {"job voyage legs", kShowsApart}, {"job stuffing", kShowsApart}, {"load plan lines", kShowsApart},
     {"job flow step", kShowsApart}, {"job picker links", kShowsApart},
 };
