@@ -485,7 +485,7 @@ bool RecordMapper::writeMappings(const Record *record, WriteScope scope, Refusal
             continue;
         }
         // The stored form (a trimmed code, a rounded number) goes back.
-        if (m.kind == MapKind::Code || m.kind == MapKind::Decimal || m.kind == MapKind::Number)
+        if (m.kind == MapKind::Code || m.kind == MapKind::Decimal)
             setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
     }
     return ok;
