@@ -1,6 +1,7 @@
 #include "client/admin/FrmModifySet.h"
 #include "ui_FrmModifySet.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/JobLock.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 
 namespace vt::admin {
 
@@ -40,9 +42,29 @@ FrmModifySet::FrmModifySet(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->Combo3->setCurrentIndex(0);
     connect(ui->Combo3, &QComboBox::currentIndexChanged, this, [this] { LoadLockSetting(); });
     LoadLockSetting();
+    // This desk's save of the rule in another window: shown here as stored
+    // while the clerk has not changed this window's boxes.
+    m_deskListener = core::ListenToDeskCommits(core::CurrentDesk(), [this](const std::vector<db::WrittenRow> &rows) {
+        const bool ofRules = std::any_of(rows.begin(), rows.end(), [](const db::WrittenRow &w) {
+            return w.table.compare(core::INF_ModifySet::Table().name, Qt::CaseInsensitive) == 0;
+        });
+        if (ofRules && boxValues() == m_shownAtLoad)
+            LoadLockSetting();
+    });
 }
 
-FrmModifySet::~FrmModifySet() = default;
+FrmModifySet::~FrmModifySet() { core::StopListeningToDeskCommits(m_deskListener); }
+
+QStringList FrmModifySet::boxValues() const
+{
+    const int type = chosenRule();
+    QString key = QStringLiteral("0");
+    if (type == core::INF_ModifySet::HoursAfterEntry)
+        key = ui->Combo1->currentIndex() < 0 ? QString() : ui->Combo1->currentText();
+    else if (type == core::INF_ModifySet::OnFlowState)
+        key = ui->Combo2->currentIndex() < 0 ? QString() : QString::number(ui->Combo2->currentData().toInt());
+    return {QString::number(type), key, ui->TxtBZ->text()};
+}
 
 void FrmModifySet::showEvent(QShowEvent *event)
 {
@@ -97,6 +119,7 @@ void FrmModifySet::LoadLockSetting()
     if (!fillStates(busId))
         return;
     m_loaded.reset();
+    m_shownAtLoad = boxValues();
     core::INF_ModifySet rule;
     const auto found = rule.Load(busId);
     if (!found) {
@@ -127,6 +150,7 @@ void FrmModifySet::LoadLockSetting()
     }
     ui->TxtBZ->setText(rule.BZ().trimmed());
     showRuleControls();
+    m_shownAtLoad = boxValues();
 }
 
 bool FrmModifySet::SaveLockSetting()
@@ -170,12 +194,19 @@ bool FrmModifySet::SaveLockSetting()
     // new row (refused where another desk added one meanwhile).
     const QString busId = QString::number(ui->Combo3->currentIndex());
     const bool loaded = m_loaded && m_loaded->BusID().trimmed() == busId;
+    // A rule shown takes only the boxes the clerk changed: what he did not
+    // touch stays as stored.
     core::INF_ModifySet rule = loaded ? *m_loaded : core::INF_ModifySet();
+    const QStringList typed{QString::number(type), key, ui->TxtBZ->text()};
+    const auto changed = [&](int i) { return !loaded || typed[i] != m_shownAtLoad.value(i); };
     rule.dr = core::Record::ModeDefaults;
     rule.setBusID(busId);
-    rule.setStype(QString::number(type));
-    rule.setSkey(key);
-    rule.setBZ(ui->TxtBZ->text());
+    if (changed(0))
+        rule.setStype(typed[0]);
+    if (changed(0) || changed(1))
+        rule.setSkey(typed[1]);
+    if (changed(2))
+        rule.setBZ(typed[2]);
     rule.dr = core::Record::ModeNormal;
     if (!(loaded ? rule.ObjToDb(rule, &*m_loaded) : rule.ObjToDb(rule))) {
         core::ShowRecordError(rule, ui::Icon::Warning, ui::kDefaultTitle);

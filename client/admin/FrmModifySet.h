@@ -39,10 +39,15 @@ protected:
 private:
     bool fillStates(int busId);
     void showRuleControls();
+    // The rule as the boxes show it: type, key ("" where the type's key is
+    // not chosen) and remark.
+    QStringList boxValues() const;
 
     std::unique_ptr<Ui::FrmModifySet> ui;
     QButtonGroup *m_options = nullptr;
     std::optional<core::INF_ModifySet> m_loaded; // the rule shown, as read
+    QStringList m_shownAtLoad;                   // boxValues() as the load showed it
+    int m_deskListener = 0;
     // The rule as stored, after a save.
     core::SavedReadBack m_stored{[this] {
         LoadLockSetting();

@@ -401,8 +401,12 @@ bool BoundGrid::heldUnknown(const std::vector<int> &rows)
 bool BoundGrid::refresh()
 {
     m_error.clear();
-    if (!writePending())
-        return false; // the refused row has shown its own message
+    // A read never writes (a search, another filter): rows the clerk typed
+    // and did not save stay as typed until he saves or cancels them.
+    if (hasPending()) {
+        m_error = QStringLiteral("系统提示：有部分数据修改后未保存，请先保存或取消修改。");
+        return false;
+    }
     if (m_sql.isEmpty())
         return true;
     if (!core::IsConnected()) {

@@ -96,9 +96,9 @@ public:
     QVariantList recordSourceParams() const { return m_params; }
     bool hasRecordSource() const { return !m_sql.isEmpty(); }
     void clearRecordSource();
-    // Writes pending rows, then re-runs the record source. False when either
-    // failed: with lastError when the statement failed, with none when a
-    // pending row was refused (its message has been shown; the rows stay).
+    // Re-runs the record source; writes nothing. False with lastError when
+    // the statement failed, or when rows the clerk changed are not saved
+    // (they stay as typed).
     bool refresh();
     QString lastError() const { return m_error; }
 

@@ -128,6 +128,9 @@ void BillWindow::ChooseNumber()
         const bool master = rs->text(QStringLiteral("MAWB")).trimmed() == numberText().trimmed();
         t->setCurrentIndex(master ? 0 : 1);
     }
+    // Another bill of the job: nothing of the bill shown before is written
+    // with it or against it.
+    m_state.startNew();
     // A new bill proposes today as its sailing date; a stored one without
     // a date shows none, so that no save stores a date nobody gave.
     const bool stored = CmdLoad_A_TDFYXX(numberText(), jobBoxText());
@@ -230,10 +233,6 @@ void BillWindow::ObjToForm(const jobs::BillRecord &bill)
             // nobody gave.
             const QDate d = core::ParseDate(v);
             v = d.isValid() ? d.toString(billparts::kIsoDate) : QString();
-        } else if (c.name == u"TD_JS" || c.name == u"TD_MZ" || c.name == u"TD_JFZL" || c.name == u"TD_TJ") {
-            // The cargo figures as the job shows them, without the column's
-            // trailing zeros ("120", not "120.0000").
-            v = billparts::jobFigure(v);
         }
         values.emplace_back(c.name, v);
     }

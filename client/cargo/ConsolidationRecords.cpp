@@ -1,5 +1,6 @@
 #include "client/cargo/ConsolidationRecords.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/DocumentLines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
@@ -439,36 +440,52 @@ ConsolidationResult SetDefaultMember(const QString &number, const QString &job, 
     if (!tx.started())
         return dbFailed(QStringLiteral("设置默认总单失败"));
     // The consolidation's rows, locked: the default as stored now.
-    auto rows = db.query(QStringLiteral("SELECT opercode, mbl FROM bus_pb WHERE mawbno = ? ORDER BY aid FOR UPDATE"), {n});
+    auto rows = db.query(QStringLiteral("SELECT mawbno, opercode, operinfo, mbl FROM bus_pb WHERE mawbno = ? "
+                                        "ORDER BY aid FOR UPDATE"),
+                         {n});
     if (!rows)
         return dbFailed(QStringLiteral("设置默认总单失败"));
     if (rows->recordCount() == 0)
         return failed(QStringLiteral("拼箱“%1”已被其他用户删除，%2").arg(n, notSet));
+    std::vector<Bus_PB> members;
     QString stored;
-    bool member = false;
+    bool member = false, changedElsewhere = false;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        const QString m = rows->text(QStringLiteral("opercode")).trimmed();
+        Bus_PB row;
+        row.Db2Obj(*rows);
+        const QString m = row.OperCode().trimmed();
         if (m.isEmpty())
             continue;
+        const bool isDefault = row.Mbl().trimmed() == QLatin1String("1");
         member = member || m.compare(j, Qt::CaseInsensitive) == 0;
-        if (stored.isEmpty() && rows->text(QStringLiteral("mbl")).trimmed() == QLatin1String("1"))
+        if (stored.isEmpty() && isDefault)
             stored = m;
+        // A member whose mark is not as the window shows it: changed by
+        // another desk, unless this desk's own write replaced the mark shown.
+        const bool shownDefaultHere = m.compare(shownDefault.trimmed(), Qt::CaseInsensitive) == 0;
+        const auto own = core::OwnValueOver(Bus_PB::Table(), row.keyValues(), Bus_PB::MblCol,
+                                            shownDefaultHere ? QStringLiteral("1") : QStringLiteral("0"));
+        const bool current =
+            isDefault == shownDefaultHere || (own && own->trimmed() == row.Mbl().trimmed());
+        changedElsewhere = changedElsewhere || !current;
+        members.push_back(row);
     }
     if (j.isEmpty() || !member)
         return failed(QStringLiteral("工作号“%1”已被其他用户移出拼箱“%2”，%3").arg(j, n, notSet));
-    if (stored.compare(shownDefault.trimmed(), Qt::CaseInsensitive) != 0)
+    if (changedElsewhere)
         return failed(QStringLiteral("拼箱“%1”的默认总单已被其他用户修改为“%2”，%3")
                           .arg(n, stored.isEmpty() ? QStringLiteral("（无）") : stored, notSet));
-    if (stored.compare(j, Qt::CaseInsensitive) == 0)
-        return {true, {}};
-    Bus_PB row;
-    if (!stored.isEmpty()
-        && !row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("0")}},
-                            {{QStringLiteral("MawbNo"), n}, {QStringLiteral("Mbl"), QStringLiteral("1")}}))
-        return failed(row, QStringLiteral("设置默认总单失败"));
-    if (!row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("1")}},
-                         {{QStringLiteral("MawbNo"), n}, {QStringLiteral("OperCode"), j}}))
-        return failed(row, QStringLiteral("设置默认总单失败"));
+    // Each member's mark written where it changes, against the row as read
+    // locked: told with what it replaced.
+    for (Bus_PB &row : members) {
+        const QString mark = row.OperCode().trimmed().compare(j, Qt::CaseInsensitive) == 0 ? QStringLiteral("1")
+                                                                                           : QStringLiteral("0");
+        if (row.Mbl().trimmed() == mark)
+            continue;
+        const Bus_PB loaded = row;
+        if (!row.setMbl(mark) || !row.ObjToDb(row, &loaded))
+            return failed(row, QStringLiteral("设置默认总单失败"));
+    }
     if (!tx.commit())
         return dbFailed(QStringLiteral("设置默认总单失败"));
     return {true, {}};

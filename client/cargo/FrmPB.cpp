@@ -4,6 +4,7 @@
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/core/PopupMenu.h"
+#include "client/core/DeskWrites.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -24,6 +25,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QStyle>
 
 namespace vt::cargo {
@@ -72,9 +75,60 @@ FrmPB::FrmPB(QWidget *parent) : QDialog(parent)
     LoadTree();
     if (ConTreeView->topLevelItemCount() > 0)
         ConTreeView->setCurrentItem(ConTreeView->topLevelItem(0));
+    m_deskListener = core::ListenToDeskCommits(core::CurrentDesk(), [this](const std::vector<db::WrittenRow> &rows) {
+        if (m_writing)
+            return;
+        if (std::any_of(rows.begin(), rows.end(), [](const db::WrittenRow &w) {
+                return w.table.compare(Bus_PB::Table().name, Qt::CaseInsensitive) == 0;
+            }))
+            showStoredMembers();
+    });
 }
 
-FrmPB::~FrmPB() = default;
+FrmPB::~FrmPB() { core::StopListeningToDeskCommits(m_deskListener); }
+
+void FrmPB::showStoredMembers()
+{
+    LoadCandidateJobs();
+    QString error;
+    const auto nodes = LoadConsolidations(&error);
+    if (!nodes) {
+        ui::showMessage(error, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    // The tree is brought to the stored consolidations in place: the nodes
+    // that stay keep their place and the clerk's choice.
+    QSet<QString> stored;
+    for (const ConsolidationNode &n : *nodes) {
+        stored.insert(n.number.trimmed().toCaseFolded());
+        QTreeWidgetItem *node = consolidationNode(n.number);
+        if (!node) {
+            node = new QTreeWidgetItem(ConTreeView, {n.number});
+            node->setData(0, KindRole, ConsolidationKind);
+            node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        }
+        QSet<QString> members;
+        for (const QString &m : n.members)
+            members.insert(m.trimmed().toCaseFolded());
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            if (!members.remove(node->child(i)->text(0).trimmed().toCaseFolded()))
+                delete node->takeChild(i);
+        for (const QString &m : n.members) {
+            if (!members.contains(m.trimmed().toCaseFolded()))
+                continue;
+            auto *member = new QTreeWidgetItem(node, {m});
+            member->setData(0, KindRole, MemberKind);
+            member->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        }
+        showDefaultMember(node, n.defaultMember);
+        node->setExpanded(true);
+    }
+    for (int i = ConTreeView->topLevelItemCount() - 1; i >= 0; --i)
+        if (!stored.contains(ConTreeView->topLevelItem(i)->text(0).trimmed().toCaseFolded()))
+            delete ConTreeView->takeTopLevelItem(i);
+    if (!m_current.isEmpty())
+        ShowMemberTotals();
+}
 
 void FrmPB::buildForm()
 {
@@ -416,6 +470,7 @@ void FrmPB::startDrag(QWidget *source)
 
 bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     if (!node)
         return false;
     // The grid follows the consolidation the job goes to: its unsaved rows
@@ -438,20 +493,15 @@ bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
         ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return false;
     }
-    // Shown only once stored.
-    ConsolidationView->deleteRows(ConsolidationView->ActiveRow());
-    QTreeWidgetItem *parentNode = consolidationNode(m_current);
-    auto *member = new QTreeWidgetItem(parentNode, {job});
-    member->setData(0, KindRole, MemberKind);
-    member->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    parentNode->setExpanded(true);
-    ShowMemberTotals();
+    // Shown once stored, with what other desks stored meanwhile.
+    showStoredMembers();
     followCurrent();
     return true;
 }
 
 bool FrmPB::dropMemberOnList()
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item || item->data(0, KindRole).toInt() != MemberKind)
         return false;
@@ -493,6 +543,7 @@ void FrmPB::insertCandidateAtTop(const QString &job)
 
 bool FrmPB::addConsolidation(const QString &number)
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return false;
@@ -532,9 +583,13 @@ void FrmPB::NewConsolidation()
 
 void FrmPB::setDefaultMember()
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
-    if (!item || item->data(0, KindRole).toInt() != MemberKind)
+    if (!item || item->data(0, KindRole).toInt() != MemberKind) {
+        // No member to set: the press shows the default as stored.
+        showStoredMembers();
         return;
+    }
     if (!writeAllowed(QStringLiteral("M")) || !m_defaultStored.readyToWrite(kPbTitle))
         return;
     QTreeWidgetItem *node = item->parent();
@@ -552,8 +607,7 @@ void FrmPB::setDefaultMember()
             ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return;
     }
-    if (node)
-        showDefaultMember(node, item->text(0));
+    showStoredMembers();
     ui::showMessage(QStringLiteral("设置成功"), ui::Icon::Information, kPbTitle);
 }
 
@@ -590,6 +644,7 @@ void FrmPB::DeleteConsolidation()
 
 bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const std::function<bool()> &ask)
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     // The consolidation as shown: its members (compared by the delete), and
     // where the grid shows its containers, those and their load-plan lines.
     core::ShownRow shown;
@@ -617,6 +672,7 @@ bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const
 
 void FrmPB::CreateMasterBill()
 {
+    const QScopedValueRollback<bool> own(m_writing, true);
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item)
         return;

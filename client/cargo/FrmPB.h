@@ -141,6 +141,11 @@ private:
     }};
     QString m_containersVersion;               // its containers and lines, as loaded
     QHash<QString, QString> m_planVersions;    // each container's load-plan lines, as loaded
+    // The tree and the candidates as stored after this desk's change of a
+    // consolidation made elsewhere (another window, a list's command).
+    void showStoredMembers();
+    int m_deskListener = 0;
+    bool m_writing = false; // this window's own write: it shows what it wrote itself
     QPoint m_pressPos;
     QWidget *m_pressSource = nullptr;
     QTreeWidgetItem *m_dropNode = nullptr;

@@ -78,6 +78,14 @@ QString mapperDecimalText(const QString &typed, int decimals)
     }
 }
 
+// A stored number as a box shows it: without trailing zeros; a text that is
+// no number as it is.
+QString mapperPlainNumber(const QString &stored)
+{
+    const auto d = Decimal::parse(stored.trimmed());
+    return d ? d->normalized().toString() : stored.trimmed();
+}
+
 QString toCrLf(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -122,6 +130,20 @@ QString writtenRowName(const QString &table, const QStringList &key)
     return (table + QChar(0x1f) + key.join(QChar(0x1f))).toCaseFolded();
 }
 
+// The key a written row has after its write, where the write gave a key
+// column a new value it tells (a code changed); the key as told otherwise.
+QStringList keyAfterWrite(const db::WrittenRow &w)
+{
+    QStringList key = w.keyValues;
+    if (w.after.size() != w.columns.size())
+        return key;
+    for (int k = 0; k < w.keyColumns.size() && k < key.size(); ++k)
+        for (int c = 0; c < w.columns.size(); ++c)
+            if (w.columns[c].compare(w.keyColumns[k], Qt::CaseInsensitive) == 0)
+                key[k] = w.after[c];
+    return key;
+}
+
 } // namespace
 
 RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
@@ -157,6 +179,20 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
         }
         for (Record *r : held) {
             Record stored(*r);
+            // A row the commit gave another key (an account recoded) is
+            // read under that key: the record follows it.
+            for (const db::WrittenRow &w : rows) {
+                if (w.keyValues.isEmpty() || writtenRowName(w.table, w.keyValues) != writtenRowName(r->table().name, r->keyValues()))
+                    continue;
+                const QStringList moved = keyAfterWrite(w);
+                if (moved == w.keyValues)
+                    continue;
+                const qint16 mode = stored.dr;
+                stored.dr = Record::ModeDefaults;
+                for (size_t k = 0; k < r->table().keys.size() && int(k) < moved.size(); ++k)
+                    stored.setValue(r->table().keys[k], moved[int(k)]);
+                stored.dr = mode;
+            }
             if (!stored.ReadStored())
                 continue; // gone or unread: the window's next save says so
             // A changed column this mapper shows in no box is shown elsewhere
@@ -234,7 +270,7 @@ void RecordMapper::addMapping(QWidget *control, Record *record, const QString &c
     Q_ASSERT_X(index >= 0, "RecordMapper::addMapping", "the record has no such column");
     if (!control || !record || index < 0)
         return;
-    if (kind == MapKind::Decimal)
+    if (kind == MapKind::Decimal || kind == MapKind::Number)
         if (auto *box = qobject_cast<QLineEdit *>(control); box && !box->validator())
             LimitNumberInput(box);
     m_maps.push_back({control, record, index, kind, decimals, use, true, controlValue(control, kind, decimals)});
@@ -248,6 +284,7 @@ QString RecordMapper::controlValue(const QWidget *w, MapKind kind, int decimals)
     case MapKind::Lines:
         return toCrLf(mapperRawText(w));
     case MapKind::Code:
+    case MapKind::Number:
         return mapperRawText(w).trimmed();
     case MapKind::Decimal:
         return mapperDecimalText(mapperRawText(w), decimals);
@@ -294,6 +331,9 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
     }
     case MapKind::Code:
         mapperSetRawText(w, value.trimmed());
+        return;
+    case MapKind::Number:
+        mapperSetRawText(w, mapperPlainNumber(value));
         return;
     case MapKind::Decimal:
         mapperSetRawText(w, mapperDecimalText(value, decimals));

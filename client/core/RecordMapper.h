@@ -35,6 +35,7 @@ enum class MapKind {
     Check,    // check boxes: "1" / "0"
     Combo,    // combo boxes: the item's data when items carry data, else the text
     Lines,    // multi-line text stored with CR LF line ends
+    Number,   // an exact number shown without the column's trailing zeros (120, not 120.0000), written as typed
 };
 
 // Which way a mapping works. Most controls show and write their column; a

@@ -103,8 +103,8 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
     m_mapper.addMapping(u->txtCredit, f, QStringLiteral("Credit"), MapKind::Text);
     m_mapper.addMapping(u->cboExpenseCurrID, f, QStringLiteral("ExpenseCurrID"), MapKind::Combo);
     m_mapper.addMapping(u->cboMeasureUnitID, f, QStringLiteral("MeasureUnitID"), MapKind::Combo);
-    m_mapper.addMapping(u->cboAmount, f, QStringLiteral("Amount"), MapKind::Text);
-    m_mapper.addMapping(u->cboUnitPrice, f, QStringLiteral("UnitPrice"), MapKind::Text);
+    m_mapper.addMapping(u->cboAmount, f, QStringLiteral("Amount"), MapKind::Number);
+    m_mapper.addMapping(u->cboUnitPrice, f, QStringLiteral("UnitPrice"), MapKind::Number);
     m_mapper.addMapping(u->txtExpenseSum, f, QStringLiteral("ExpenseSum"), MapKind::Decimal, 2);
     m_mapper.addMapping(u->txtCommision, f, QStringLiteral("Commision"), MapKind::Decimal, 2);
     m_mapper.addMapping(u->txtOccurDate, f, QStringLiteral("OccurDate"), MapKind::Date);
@@ -732,8 +732,7 @@ void frmFeeYwDetail::FeeToFormExtras()
     u->txtOperator->setText(objExpense.Operator());
     u->txtRate->setText(plainNumber(objExpense.Rate()));
     m_currency = u->cboExpenseCurrID->currentText();
-    u->cboAmount->setEditText(plainNumber(objExpense.Amount()));
-    u->cboUnitPrice->setEditText(plainNumber(objExpense.UnitPrice()));
+    m_mapper.fillColumns(&objExpense, {QStringLiteral("Amount"), QStringLiteral("UnitPrice")});
     Info_ExpenseType types;
     u->txtExpenseTypeID->setText(objExpense.ExpenseTypeID().isEmpty() ? QString()
                                                                       : types.cmnGetExpenseTypeCode(objExpense.ExpenseTypeID()));

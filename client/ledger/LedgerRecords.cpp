@@ -145,6 +145,15 @@ bool F_KM::saveRecoded(const QString &oldCode, const F_KM *loaded)
         setError(stored.lastError().code, stored.lastError().message);
         return false;
     }
+    // Told with what it replaced and wrote: the desk's other windows on the
+    // account follow it to its new code, and take its values as the desk's.
+    QStringList names, before, after;
+    for (const auto &[column, v] : changed) {
+        names << column;
+        before << stored.value(column);
+        after << v;
+    }
+    core::NoteRowWrittenOver(Table(), {oldCode}, names, before, after, this);
     if (!tx.commit())
         return failWithDbError();
     // The stored row under its new code is the copy the next save compares with.

@@ -126,6 +126,10 @@ bool frmKM::Save()
     // too: the next press asks first, never stores it again.
     if (!m_stored.readyToWrite())
         return false;
+    // The account recoded by this desk's save in another window: the record
+    // followed it to its code.
+    if (!mIsNew && m_km.isLoadedRow())
+        m_openedCode = m_km.KMDM().trimmed();
     if (ui->TxtCSZ->text().trimmed().isEmpty())
         ui->TxtCSZ->setText(QStringLiteral("0"));
     for (QLineEdit *e : {ui->txtKMDM, ui->txtZJM, ui->txtKMMC})

@@ -111,8 +111,9 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
     map(ui->dtpSXRQ1, "SXRQ1", MapKind::Date);
     ui->dtpSXRQ1->setToolTip(kRateEndDateTip);
     ui->Label17->setToolTip(kRateEndDateTip);
-    map(ui->txtMLBL, "MLBL", MapKind::Decimal, 4);
-    map(ui->txtMLXZZ, "MLXZZ", MapKind::Decimal, 4);
+    // A ratio of 110 reads "110", not with the column's four decimals.
+    map(ui->txtMLBL, "MLBL", MapKind::Number);
+    map(ui->txtMLXZZ, "MLXZZ", MapKind::Number);
     map(ui->CboHQ, "HQ", MapKind::Combo);
     m_mapper.showErrorsOf(m_rate);
 
@@ -382,10 +383,6 @@ void frmYJSR::showStored(const clsE_DJ &loaded, const std::vector<RateDestinatio
     salesmanChanged();
     m_filling = true;
     m_mapper.fillColumns(&m_rate, {QStringLiteral("MLBL"), QStringLiteral("MLXZZ")});
-    // A ratio of 110 reads "110", not with the column's four decimals.
-    for (QLineEdit *box : {ui->txtMLBL, ui->txtMLXZZ})
-        if (const auto typed = Decimal::parse(box->text()))
-            box->setText(typed->normalized().toString());
     // The prices as stored, beside the ratio they were computed with.
     for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
         const auto p = loaded.decimalValue(clsE_DJ::authorisedColumn(b));

@@ -1096,6 +1096,28 @@ private slots:
         QVERIFY(rec.isEmpty());
     }
 
+    // A search reads: a cell the clerk changed and did not save is neither
+    // written nor lost by it.
+    void portSearchWritesNothing()
+    {
+        test::MessageRecorder rec;
+        FrmPort w;
+        const int row = rowOf(w.dGridPort, QStringLiteral("PortID"), QStringLiteral("KRPUS"));
+        QVERIFY(row > 0);
+        QVERIFY(w.adoPort->editCell(row, QStringLiteral("Remark"), QStringLiteral("未保存的备注")));
+        ModalAnswer answer([&](QDialog &d) {
+            auto *f = qobject_cast<FrmPortFind *>(&d);
+            f->ui->txtPortID->setText(QStringLiteral("JP"));
+            f->ui->cmdOK->click();
+            return f->result();
+        });
+        w.Toolbar1->click(QStringLiteral("tFind"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port WHERE remark = '未保存的备注'")), 0);
+        QVERIFY(w.adoPort->hasPending());
+        QCOMPARE(w.adoPort->text(row, QStringLiteral("Remark")), QStringLiteral("未保存的备注"));
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("未保存")), qPrintable(rec.texts().join(u'|')));
+    }
+
     void portSearchAndDelete()
     {
         test::MessageRecorder rec;

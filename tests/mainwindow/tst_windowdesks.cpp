@@ -1137,7 +1137,7 @@ WindowRow seaBillWindow()
             bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
         };
     };
-    const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'");
+    const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02' AND awbno = 'MB-TWO2'");
     w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
              QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
     w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
@@ -3322,6 +3322,30 @@ std::vector<NextRecord> nextRecords()
                                             "AND td_tdhwms = 'N GOODS'"),
                              {}),
                    versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'HB-NEXT'")})});
+    // A stored house bill of the job picked from the number list beside the
+    // form: it takes the change, the master bill saved before stays.
+    out.push_back({"BillWindow", "sea bill window",
+                   run({QStringLiteral("DELETE FROM a_mawb2hawb WHERE hawb = 'HB-PICK'"),
+                        QStringLiteral("DELETE FROM a_tdfyxx WHERE awbno = 'HB-PICK'"),
+                        QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, delflag, td_js, td_mz, td_tdhwms) VALUES "
+                                       "('TWOJOB02', 'HB-PICK', 1, 0, 3, 30, 'PICKED HOUSE')"),
+                        QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES ('TWOJOB02', 'MB-TWO2', 'HB-PICK')")}),
+                   [](Desk &d) {
+                       auto *w = d.as<bills::BillWindow>();
+                       auto *numbers = qobject_cast<QComboBox *>(w->control(QStringLiteral("cboHAWB")));
+                       numbers->setCurrentIndex(numbers->findText(QStringLiteral("HB-PICK")));
+                       w->ChooseNumber();
+                   },
+                   [](Desk &d) {
+                       bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QStringLiteral("txtTD_TDHWMS")),
+                                                         QStringLiteral("N GOODS"));
+                   },
+                   versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'MB-TWO2'")}),
+                   rowsWhere(QStringLiteral("a_tdfyxx"),
+                             QStringLiteral("ywlsh = 'TWOJOB02' AND awbno = 'HB-PICK' AND type1 = 1 AND delflag = 0 "
+                                            "AND td_tdhwms = 'N GOODS' AND td_js = 3"),
+                             {}),
+                   versionsWhere({QStringLiteral("a_tdfyxx WHERE awbno = 'HB-PICK'")}), "提单号 已有分单"});
     out.push_back({"frmYJSR", "air rate entry", run({QStringLiteral("DELETE FROM e_dj WHERE xhgdm = 'TWONEXT'")}),
                    [](Desk &d) { d.as<rates::frmYJSR>()->NewEntry(); },
                    [](Desk &d) {
@@ -3873,8 +3897,6 @@ const WritingWindow kWritingWindows[] = {
     // The statement bill windows' base: its header write is theirs.
     {"BillWindowBase", "bill window;bill window lines", ""},
     {"FrmExp", "", "数据导入导出: copies whole tables to and from a file, no row edited"},
-    {"FrmPortFind", "", "港口查询: refreshes the port list it was opened from; that list's own refresh (BoundGrid) writes "
-                        "its pending cells, each against its loaded row"},
     {"frmStatistics", "", "统计报表: hands the chosen report's parameters to its print run through the report's parameter "
                           "row, written whole before each print; no clerk's record"},
     // settingslibs: the signed-in user's own settings, replaced whole by their owner.
@@ -3923,21 +3945,15 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
                             "off again what is left, never the first window's value"},
     // Still refused or written back: the window's own check or save, not the
     // record layer's.
-    {"account editor", "its own check of the account's code refuses the second window's save"},
-    {"consolidation", "its own check of the default master bill refuses the second window's save"},
     {"air quotation lines", "its own compare of the shown lines refuses the second window's save"},
-    {"job-lock rule", "its save writes every box, the first window's old value with them"},
     {"B/L address picker", "its save writes every box, the first window's old value with them"},
 };
 // Windows that do not yet show the clerk's save made in his other window:
 // their next save there is not refused and writes only what he changed.
-const char *const kNumbersAsTyped = "the refreshed boxes show numbers as stored (100) where the window formats them (100.0000)";
 const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"job window", "the operator box shows the job's stamp as the window words it"},
-    {"sea bill window", kNumbersAsTyped},
-    {"air rate entry", kNumbersAsTyped},
-    {"customer window", kNumbersAsTyped},
-    {"finance fee window", kNumbersAsTyped},
+    {"customer window", "shows a copy kept apart from the records its boxes are bound to: it shows the clerk's save in "
+                        "another window once reloaded"},
 };
 const std::pair<const char *, const char *> kNeverStale[] = {
     {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},

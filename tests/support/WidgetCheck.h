@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 namespace vt::test {
@@ -58,6 +60,17 @@ inline QStringList shownValues(const QWidget &window)
             for (int r = 1; r <= g->MaxRows(); ++r)
                 for (int col = 1; col <= g->MaxCols(); ++col)
                     out << QStringLiteral("%1[%2,%3]=%4").arg(name).arg(r).arg(col).arg(g->GetText(col, r));
+            continue;
+        } else if (auto *tree = qobject_cast<const QTreeWidget *>(w)) {
+            // Each node with what marks it beside its text (a default
+            // member set in bold carries its tip).
+            for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it) {
+                QString path = (*it)->text(0);
+                for (const QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+                    path.prepend(up->text(0) + u'/');
+                const QString tip = (*it)->toolTip(0);
+                out << QStringLiteral("%1[%2]=%3").arg(name, path, tip.isEmpty() ? (*it)->text(0) : (*it)->text(0) + u' ' + tip);
+            }
             continue;
         } else
             continue;
