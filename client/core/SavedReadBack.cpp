@@ -156,7 +156,7 @@ void SavedReadBack::claimOwnUnknown()
     if (m_unknown || !IsConnected())
         return;
     const auto unresolved = Db().unresolvedCommit();
-    if (!unresolved || unresolved == m_before)
+    if (!unresolved || unresolved == m_before || unresolved->mark != m_writePress)
         return;
     // The window named nothing: its read-back shows what became of it.
     m_unknown = unresolved;
@@ -314,6 +314,7 @@ bool SavedReadBack::readyToWrite(const QString &title)
             g_lastWriter->claimOwnUnknown();
         g_lastWriter = this;
         m_before = IsConnected() ? Db().unresolvedCommit() : nullptr;
+        m_writePress = ui::pressNumber();
         return true;
     }
     QStringList held;

@@ -59,9 +59,10 @@ public:
     // asked first: stored, `adopt` (given with it) makes the window's copy
     // the stored one and the read-back shows it; not stored, the edits stay
     // to be saved again. One box says which; the press writes nothing.
-    // A commit of the desk left unknown after this window began its last
-    // write, before any other window began one, is this window's own: held
-    // so, without a word from the window, its copy is the read-back's.
+    // A commit of the desk left unknown in the press in which this window
+    // began its last write, before any other window began one, is this
+    // window's own: held so, without a word from the window, its copy is
+    // the read-back's. Another writer's, in a later press, is not.
     bool readyToWrite(const QString &title = ui::kDefaultTitle);
     bool pending() const { return !m_pendingSaved.isEmpty() || m_unknown; }
 
@@ -121,6 +122,8 @@ private:
     // The desk's unknown commit when the window last began a write, or the
     // last one it has held since.
     std::shared_ptr<const db::UnresolvedCommit> m_before;
+    // The press in which the window last began a write.
+    quint64 m_writePress = 0;
 };
 
 } // namespace vt::core

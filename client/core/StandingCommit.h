@@ -14,6 +14,8 @@ inline void TellMessagesOfStandingCommits()
         const auto &c = login().connection;
         return c ? c->standingCommit() : quint64(0);
     });
+    // A commit whose answer is lost is known by the press it came in.
+    db::Connection::setWorkMark([] { return ui::pressNumber(); });
 }
 
 } // namespace vt::core

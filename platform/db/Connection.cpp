@@ -171,7 +171,15 @@ QString uniqueConnectionName()
     static QAtomicInt counter;
     return QStringLiteral("vt_conn_%1").arg(counter.fetchAndAddRelaxed(1));
 }
+
+std::function<quint64()> &workMark()
+{
+    static std::function<quint64()> mark;
+    return mark;
+}
 } // namespace
+
+void Connection::setWorkMark(std::function<quint64()> mark) { workMark() = std::move(mark); }
 
 void SetSessionProgramName(const QString &name)
 {
@@ -1136,6 +1144,7 @@ bool Connection::commit()
         // Kept to be asked about again: its records are neither saved nor
         // unsaved until then.
         auto unresolved = std::make_shared<UnresolvedCommit>();
+        unresolved->mark = workMark() ? workMark()() : 0;
         unresolved->xid = xid;
         unresolved->backendPid = pid;
         for (const ScopeEntry &e : m_scopes)

@@ -85,6 +85,9 @@ struct UnresolvedCommit {
     // The server answered but keeps no trace of it (too old): taken as not
     // stored by the records, said as untold to the clerk.
     bool untold = false;
+    // What the program was doing when the answer was lost (see
+    // Connection::setWorkMark): tells whose work it was.
+    quint64 mark = 0;
 };
 
 struct DbError {
@@ -149,6 +152,10 @@ public:
     // The last commit whose outcome is still unknown; null when none. The
     // next transaction asks the server about it before it begins.
     std::shared_ptr<const UnresolvedCommit> unresolvedCommit() const { return m_unresolved; }
+    // Where the program's work is (the clerk's press): stamped on a commit
+    // whose answer is lost, so that the window whose press it was can tell
+    // it from another writer's. The layer above sets it; 0 without.
+    static void setWorkMark(std::function<quint64()> mark);
     // Asks the server what became of the unresolved commit and settles its
     // scopes: Committed, RolledBack, or Unknown while the server cannot be
     // reached (lastError says why). Committed when there is none.

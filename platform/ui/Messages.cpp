@@ -177,9 +177,11 @@ quint64 standingCommit() { return standingCommitRef() ? standingCommitRef()() : 
 // The standing commit as the press began, and what the press has said.
 quint64 g_pressCommit = 0;
 PressSaid g_pressSaid;
+quint64 g_pressNumber = 0;
 
 void beginPress()
 {
+    ++g_pressNumber;
     g_serverAwaySaid = false;
     g_pressSaid = {};
     g_pressCommit = standingCommit();
@@ -237,6 +239,7 @@ QString storedNotShownText()
 }
 
 PressSaid pressSaid() { return g_pressSaid; }
+quint64 pressNumber() { return g_pressNumber; }
 void setPressSaid(const PressSaid &said) { g_pressSaid = said; }
 
 namespace {

@@ -64,6 +64,9 @@ struct PressSaid {
 };
 PressSaid pressSaid();
 void setPressSaid(const PressSaid &said);
+// The clerk's presses counted: each begins when the program waits for the
+// next input with no message up (or at newPress()).
+quint64 pressNumber();
 
 // "程序错误" report: the failed operation, "错误码:" and "错误原因:".
 void showProgramError(const QString &operation, const QString &code, const QString &reason);

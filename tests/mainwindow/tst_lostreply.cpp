@@ -1289,6 +1289,52 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u'\n' + wrong.join(u'\n')));
         QVERIFY2(points >= 2, qPrintable(QString::number(points)));
     }
+
+    // A commit whose answer was lost in another writer's press (a window
+    // that keeps no read-back, a routine of the desk) is not the last
+    // saving window's: that window's next save stands, and nothing it says
+    // calls the other's work its own.
+    void anotherWritersUnknownCommitIsNotTheWindows()
+    {
+        const QString first = lostreply::amountOf(700, 1, "31"), second = lostreply::amountOf(700, 2, "31");
+        ledger::frmPZ pz;
+        QComboBox *box = pz.form()->CboNY;
+        box->setCurrentIndex(box->findData(lostreply::openMonth()));
+        pz.Sp()->setMaxRows(0);
+        lostreply::typeVoucherLine(pz, 1, QStringLiteral("101"), first, QString());
+        lostreply::typeVoucherLine(pz, 2, QStringLiteral("600"), QString(), first);
+        test::MessageRecorder rec;
+        ui::newPress();
+        pz.Save();
+        const QString number = pz.form()->txtPZBH->text().trimmed();
+        QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT pzbh FROM f_pz WHERE jfhj = ?::numeric"), {first}),
+                 QStringList{number});
+        // Another writer's commit, its answer lost; the server is back.
+        ui::newPress();
+        m_cutter->cutAfterCommit(1, true);
+        {
+            db::Transaction tx(core::Db());
+            QVERIFY(tx.started());
+            QVERIFY(core::Db().execute(QStringLiteral("UPDATE d_khzb SET ywqc = 'ELSEWHERE' WHERE khbm = 'K1'")));
+            QVERIFY(!tx.commit());
+        }
+        QVERIFY(m_cutter->cutDone());
+        m_cutter->cutAfterCommit(0);
+        m_cutter->startServer();
+        QVERIFY(core::Db().unresolvedCommit());
+        // The voucher's next save: one box, its own.
+        lostreply::typeVoucherLine(pz, 1, QStringLiteral("101"), second, QString());
+        lostreply::typeVoucherLine(pz, 2, QStringLiteral("600"), QString(), second);
+        rec.clear();
+        ui::newPress();
+        pz.Save();
+        const QStringList said = lostreply::told(rec);
+        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("成功")), qPrintable(said.join(u'|')));
+        QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT jfhj::text FROM f_pz WHERE pzbh = ?"), {number}),
+                 QStringList{second});
+        QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT ywqc FROM d_khzb WHERE khbm = 'K1'"), {}),
+                 QStringList{QStringLiteral("ELSEWHERE")});
+    }
 };
 
 VT_TEST_MAIN(TstLostReply)
