@@ -64,8 +64,10 @@ QStringList enteredValues(const QWidget *window)
             for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
                 out << QString::number(int((*it)->checkState(0)));
         } else if (auto *g = qobject_cast<const spread::SpreadGrid *>(w)) {
-            out << QString::number(g->MaxRows()) + u'x' + QString::number(g->MaxCols());
-            for (int r = 1; r <= g->MaxRows(); ++r)
+            // The rows held: a list read a page at a time is not read whole
+            // for this.
+            out << QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols());
+            for (int r = 1; r <= g->loadedRows(); ++r)
                 for (int col = 1; col <= g->MaxCols(); ++col)
                     out << g->GetText(col, r);
         }

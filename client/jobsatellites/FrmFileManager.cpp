@@ -312,8 +312,9 @@ bool FrmFileManager::FillsPREAD()
 {
     // The rows fill the columns of the user's layout, by caption.
     grid::ListDefinition def;
-    def.rowsOf = QStringLiteral("bus_filemanager");
-    def.rowsOfKey = {{QStringLiteral("编号"), QStringLiteral("code")}};
+    // The window follows its desk's writes as a whole (its read-back reads
+    // this list with the document), so the list does not re-read on its own.
+    def.notFollowed = QStringLiteral("the window reads its documents again through its own read-back");
     def.selectList = QStringLiteral(
         "SELECT code AS 编号, filestate AS 文件状态, cardtypename AS 文件类型, ssgs AS 所属公司, fileno AS 文件编号, "
         "CASE WHEN js = 1 THEN '√' ELSE '' END AS 是否接收, jsstate AS 接收状态, "

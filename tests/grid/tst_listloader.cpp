@@ -5,6 +5,7 @@
 // the row as it was after the clerk's own save in another window, and his
 // next command there compares what he no longer sees.
 #include "tests/support/TestMain.h"
+#include "tests/support/OtherDesk.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
@@ -126,32 +127,6 @@ QStringList listsSayingNeither(const std::vector<SourceFile> &files, const QSet<
     return wrong;
 }
 
-// A row of any record class's table, as its window reads and saves it.
-struct AnyRecord : core::Record {
-    explicit AnyRecord(const core::TableDef &def) : Record(def) {}
-};
-
-// "OWN table key-column column=value": the clerk's other window on this
-// desk saves the row through its record class. Empty when done.
-QString saveAsHisOtherWindow(const QString &what, const QString &key)
-{
-    const QStringList parts = what.split(u' ');
-    if (parts.size() != 4 || parts[0] != u"OWN")
-        return QStringLiteral("not an own save: ") + what;
-    for (const core::TableGetter get : core::registeredTables()) {
-        const core::TableDef &def = get();
-        if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
-            continue;
-        AnyRecord r(def);
-        if (!r.setValue(parts[2], key) || !r.ReadStored())
-            return QStringLiteral("not read: ") + r.lastError().message;
-        if (!r.setValue(parts[3].section(u'=', 0, 0), parts[3].section(u'=', 1)) || !r.ObjToDb())
-            return QStringLiteral("not saved: ") + r.lastError().message;
-        return {};
-    }
-    return QStringLiteral("no record class: ") + parts[1];
-}
-
 } // namespace
 
 class TstListLoader : public QObject {
@@ -255,7 +230,7 @@ private slots:
             QVERIFY(other.open(core::Db().params()));
             QVERIFY(other.execute(QStringLiteral("UPDATE f_km SET kmmc = '乙科目' WHERE kmdm = ?"), {code}));
         }
-        const QString failed = saveAsHisOtherWindow(QStringLiteral("OWN f_km kmdm kmmc=丙科目"), code);
+        const QString failed = test::saveAsOwnOtherWindow(QStringLiteral("OWN f_km kmdm kmmc=丙科目"), code);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const core::ShownRow shown = grid::ShownListRow(&g, 1, def, QStringLiteral("科目 %1").arg(code), QStringLiteral("f_km"),
                                                         {QStringLiteral("kmdm")}, {code});
@@ -399,7 +374,7 @@ private slots:
         };
         QVERIFY(rowOf() > 0);
         // His other window saves the row.
-        const QString failed = saveAsHisOtherWindow(own, key);
+        const QString failed = test::saveAsOwnOtherWindow(own, key);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         // The clerk turns to the list: the event loop runs between.
         QCoreApplication::processEvents();

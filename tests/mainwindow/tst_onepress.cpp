@@ -8,6 +8,7 @@
 // desk A presses: refused naming what changed (or saying the row is gone),
 // and nothing of the row is written.
 #include "tests/support/TestMain.h"
+#include "tests/support/OtherDesk.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
 #include "client/core/SavedReadBack.h"
@@ -75,33 +76,6 @@ using test::feeExec;
 using test::feeValue;
 
 namespace {
-
-// A row of any record class's table, as its window reads and saves it.
-struct AnyRecord : core::Record {
-    explicit AnyRecord(const core::TableDef &def) : Record(def) {}
-};
-
-// "OWN table key-column column=value": this desk's clerk writes the row
-// through its record class, as his other window saves it. Empty when done.
-QString ownSave(const QString &what, const QString &key)
-{
-    const QStringList parts = what.split(u' ');
-    if (parts.size() != 4 || parts[0] != u"OWN")
-        return QStringLiteral("not an own save: ") + what;
-    for (const core::TableGetter get : core::registeredTables()) {
-        const core::TableDef &def = get();
-        if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
-            continue;
-        AnyRecord r(def);
-        if (!r.setValue(parts[2], key) || !r.ReadStored())
-            return QStringLiteral("not read: ") + r.lastError().message;
-        const QString column = parts[3].section(u'=', 0, 0), value = parts[3].section(u'=', 1);
-        if (!r.setValue(column, value) || !r.ObjToDb())
-            return QStringLiteral("not saved: ") + r.lastError().message;
-        return {};
-    }
-    return QStringLiteral("no record class: ") + parts[1];
-}
 
 // Every command the code passes through the one routine, as "file|command",
 // and the test that drives it through its window with a second desk, as
@@ -3020,7 +2994,7 @@ private slots:
         QVERIFY(press && press->isEnabled());
 
         if (otherDesk.startsWith(u"OWN ")) {
-            const QString failed = ownSave(otherDesk, key);
+            const QString failed = test::saveAsOwnOtherWindow(otherDesk, key);
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
             otherDesk = QStringLiteral("SELECT ?::text");
         }

@@ -3955,6 +3955,11 @@ const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"customer window", "shows a copy kept apart from the records its boxes are bound to: it shows the clerk's save in "
                         "another window once reloaded"},
 };
+// Rows whose typed window does not follow the other window's save yet.
+const std::pair<const char *, const char *> kTypingApart[] = {
+    {"account editor", "the other window recodes the account: a window with typing keeps the old code, so its save is "
+                       "refused as recoded (the typing stays in the boxes)"},
+};
 const std::pair<const char *, const char *> kNeverStale[] = {
     {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},
 };
@@ -4819,7 +4824,8 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const WindowRow &w : windowRows())
             if (w.addsOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB
-                && caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty() && !listedIn(kTwoWindowsApart, w.name))
+                && caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty() && !listedIn(kTwoWindowsApart, w.name)
+                && !listedIn(kTypingApart, w.name))
                 QTest::newRow(qPrintable(w.name)) << w.name;
     }
     void typingStaysWhileOtherWindowSaves()

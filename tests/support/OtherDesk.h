@@ -4,6 +4,9 @@
 // second running program are, so its commits are never the first desk's
 // own work (whichever clerk is signed in).
 #include "client/core/DeskWrites.h"
+#include "client/core/Record.h"
+
+#include <QStringList>
 
 namespace vt::test {
 
@@ -25,6 +28,31 @@ auto atSecondDesk(F &&f)
 {
     const AtSecondDesk at;
     return f();
+}
+
+// "OWN table key-column column=value": this desk's clerk writes the row
+// through its record class, as his other window saves it. Empty when done,
+// else why not.
+inline QString saveAsOwnOtherWindow(const QString &what, const QString &key)
+{
+    struct AnyRecord : core::Record {
+        explicit AnyRecord(const core::TableDef &def) : Record(def) {}
+    };
+    const QStringList parts = what.split(u' ');
+    if (parts.size() != 4 || parts[0] != u"OWN")
+        return QStringLiteral("not an own save: ") + what;
+    for (const core::TableGetter get : core::registeredTables()) {
+        const core::TableDef &def = get();
+        if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
+            continue;
+        AnyRecord r(def);
+        if (!r.setValue(parts[2], key) || !r.ReadStored())
+            return QStringLiteral("not read: ") + r.lastError().message;
+        if (!r.setValue(parts[3].section(u'=', 0, 0), parts[3].section(u'=', 1)) || !r.ObjToDb())
+            return QStringLiteral("not saved: ") + r.lastError().message;
+        return {};
+    }
+    return QStringLiteral("no record class: ") + parts[1];
 }
 
 } // namespace vt::test
