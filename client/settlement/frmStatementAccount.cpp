@@ -983,9 +983,10 @@ void frmStatementAccountSearch::Void()
                        kBillTip)
         || done.quiet())
         return;
-    // Voided on another desk since the list was loaded: the row says so now.
-    if (done.message.contains(QStringLiteral("已经作废")) || done.changed.contains(QStringLiteral("作废")))
-        core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
+    // Refused (voided on another desk since the list was loaded, say): the
+    // row shows the statement as stored, and the next press is checked
+    // against that.
+    core::ReadBackShownRow(list, std::max(list->columnOfField(QStringLiteral("帐单号")), 1), shownStatement());
     BillWarn(done.message);
 }
 
