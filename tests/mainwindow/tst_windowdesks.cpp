@@ -5045,9 +5045,10 @@ private slots:
             hadZone ? qputenv("TZ", zone) : qunsetenv("TZ");
             tzset();
         });
-        // 20 hours behind the server's clock before its 20:00, else 6 ahead.
-        const int hour = core::Db().scalar(QStringLiteral("SELECT extract(hour FROM localtimestamp)::int")).toInt();
-        qputenv("TZ", hour < 20 ? "Etc/GMT+12" : "Etc/GMT-14");
+        // The desk 12 hours behind UTC (Etc/GMT+12) before noon UTC, else 14
+        // ahead (Etc/GMT-14): either way on another day than the server's.
+        const int hour = core::Db().scalar(QStringLiteral("SELECT extract(hour FROM now() AT TIME ZONE 'UTC')::int")).toInt();
+        qputenv("TZ", hour < 12 ? "Etc/GMT+12" : "Etc/GMT-14");
         tzset();
         const QDate serverDay = core::Db().scalar(QStringLiteral("SELECT current_date")).toDate();
         QVERIFY2(QDate::currentDate() != serverDay, "the desk's clock is not off");
