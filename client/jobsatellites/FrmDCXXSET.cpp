@@ -235,18 +235,25 @@ void VoyageLegWindow::showEvent(QShowEvent *event)
 void VoyageLegWindow::LoadForm()
 {
     m_loaded = true;
+    readStored();
+    std::vector<core::ShownRows> shown;
+    for (const auto &t : m_tables)
+        shown.push_back({t.table, QStringLiteral("ywlsh"), [this] { return SJobCode.trimmed(); }});
+    m_stored.follow(this, std::move(shown));
+}
+
+bool VoyageLegWindow::readStored()
+{
     for (auto *t : std::as_const(m_texts))
         t->clear();
     // A leg's date shows what is stored: a picker nobody touched stores nothing.
     for (auto *d : std::as_const(m_dates))
         d->clear();
     TxtJobcode->setText(SJobCode.trimmed());
+    bool ok = true;
     for (auto &t : m_tables)
-        loadTable(t);
-    std::vector<core::ShownRows> shown;
-    for (const auto &t : m_tables)
-        shown.push_back({t.table, QStringLiteral("ywlsh"), [this] { return SJobCode.trimmed(); }});
-    m_stored.follow(this, std::move(shown));
+        ok = loadTable(t) && ok;
+    return ok;
 }
 
 bool VoyageLegWindow::loadTable(TableState &t, bool fillControls)
@@ -307,14 +314,11 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
 {
     bool changed = false;
     m_saveFailed = false;
-    // One save, one transaction: a refused table leaves the others unwritten
-    // and the window's loaded copies as they were.
+    // One save, one transaction: a refused table leaves the others unwritten.
+    // The loaded copies change only by the read-back after the commit.
     std::optional<db::Transaction> tx;
-    const auto before = m_tables;
     const auto fail = [&] {
         m_saveFailed = apply;
-        if (apply)
-            m_tables = before;
         return changed;
     };
     if (apply) {
@@ -337,7 +341,6 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
             ui::showMessage(QStringLiteral("无效的表名：") + t.table, ui::Icon::Warning, kLegTitle);
             return fail();
         }
-        core::RecordSnapshot now = t.old;
         core::Record::ColumnValues loaded, values;
         // A job without a row gets one only when a box of it was filled:
         // an untouched 确认 inserts nothing.
@@ -350,7 +353,6 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
             const QString typed = controlText(f);
             loaded.push_back({column, was});
             values.push_back({column, typed});
-            now.setValue(column, typed);
             differs = differs || was != typed;
         }
         if (!differs)
@@ -364,24 +366,20 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
             core::ShowRecordError(*row, ui::Icon::Warning, kLegTitle);
             return fail();
         }
-        if (t.loaded) {
-            t.now = now;
-            core::CopyChangedValues(t.old, t.now);
-        }
     }
     if (apply && !tx->commit()) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kLegTitle);
+        // Whether it stands is not known: said alone, and the legs are read
+        // back once the server tells.
+        if (!m_stored.outcomeUnknown(savedWhat(), {}, kLegTitle))
+            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kLegTitle);
         return fail();
     }
-    // The rows as now stored, read by the job, are the copies the next save
-    // is checked against (another desk's values in them included), and the
-    // boxes show them.
-    if (apply) {
-        for (auto &t : m_tables)
-            loadTable(t);
-        m_stored.showsStored();
-    }
     return changed;
+}
+
+QString VoyageLegWindow::savedWhat() const
+{
+    return QStringLiteral("工作号 %1 的多程信息").arg(SJobCode.trimmed());
 }
 
 bool VoyageLegWindow::Confirm()
@@ -397,7 +395,10 @@ bool VoyageLegWindow::Confirm()
     SaveVoyageLegs(true);
     if (m_saveFailed)
         return false; // the refusal has been shown
-    ui::showMessage(QStringLiteral("资料保存成功，请继续……"), ui::Icon::Information, kLegTitle);
+    // The rows as now stored, read by the job, are the copies the next save
+    // is checked against (another desk's values in them included), and the
+    // boxes show them.
+    m_stored.afterSave(QStringLiteral("资料保存成功，请继续……"), savedWhat(), ui::Icon::Information, kLegTitle);
     return true;
 }
 

@@ -67,9 +67,13 @@ private:
     };
     void addField(QGridLayout *grid, int row, int col, const QString &label, const Field &f, const Field *name,
                   int lookupKind);
+    // Every box from the job's rows as stored (empty where a row is none).
+    bool readStored();
     bool loadTable(TableState &t, bool fillControls = true);
     void fillCurrent(TableState &t);
     QString controlText(const Field &f) const;
+    // What a save stores, in the words of the boxes that say so.
+    QString savedWhat() const;
 
     Kind m_kind;
     std::vector<Field> m_fields;
@@ -79,12 +83,7 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     bool m_saveFailed = false; // the last applying save stopped at a refusal
-    core::SavedReadBack m_stored{[this] {
-        for (auto &t : m_tables)
-            if (!loadTable(t))
-                return false;
-        return true;
-    }};
+    core::SavedReadBack m_stored{[this] { return readStored(); }};
 };
 
 class FrmDCXXSET : public VoyageLegWindow {

@@ -216,44 +216,11 @@ const core::TableDef &E_BJLR::Table()
 
 E_BJLR::E_BJLR() : Record(Table()) {}
 
-bool E_BJLR::SyncWithGrades()
-{
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kNoConnection);
-        return false;
-    }
-    db::Transaction tx(core::Db());
-    if (!tx.started())
-        return failWithDbError();
-    if (!core::Db().execute(QStringLiteral(
-            "DELETE FROM e_bjlr b WHERE NOT EXISTS (SELECT 1 FROM inf_standardcodedetail c "
-            "WHERE c.codetype = 'KHDJ' AND c.codevalue = b.khdj)"))
-        || !core::Db().execute(QStringLiteral(
-            "INSERT INTO e_bjlr (khdj) SELECT DISTINCT c.codevalue FROM inf_standardcodedetail c "
-            "WHERE c.codetype = 'KHDJ' AND coalesce(c.codevalue, '') <> '' "
-            "AND NOT EXISTS (SELECT 1 FROM e_bjlr b WHERE b.khdj = c.codevalue)"))
-        || !tx.commit())
-        return failWithDbError();
-    clearError();
-    return true;
-}
-
 bool E_BJLR::GetAll(core::RecordCollection<E_BJLR> &coll)
 {
     core::SqlStatement st = selectWhere({});
     st.text += QStringLiteral(" ORDER BY KHDJ");
     return loadInto(coll, st);
-}
-
-bool E_BJLR::Update(const E_BJLR &loaded)
-{
-    E_BJLR old = loaded;
-    if (!old.ObjToDb(*this, &old)) {
-        setError(old.lastError().code, old.lastError().message);
-        return false;
-    }
-    clearError();
-    return true;
 }
 
 // ---- read-only look-ups

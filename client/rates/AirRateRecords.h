@@ -203,13 +203,10 @@ public:
     VT_DECIMAL_COLUMN(BJBLCol, BJBL)
     VT_DECIMAL_COLUMN(BJXZZCol, BJXZZ)
 
-    // Brings the table in step with the customer grade codes: rows of grades
-    // that no longer exist go, each new grade gets a row without values.
-    bool SyncWithGrades();
-    // Every row in grade order.
+    // Every row in grade order. A grade code without a row reads as a row
+    // without values; a row whose grade is no longer a code applies to no
+    // quotation (ReadQuoteRatio).
     bool GetAll(core::RecordCollection<E_BJLR> &coll);
-    // Writes the changed columns against the row as loaded.
-    bool Update(const E_BJLR &loaded);
 };
 
 // The ratio and correction a new rate starts with: the first E_YJML row, or

@@ -115,17 +115,24 @@ bool FrmBJDXS::Open()
     QStringList stored;
     m_loadedHead.reset();
     m_loadedLines.clear();
+    // The stored quotation read whole: else what the window shows is not it.
+    bool storedRead = true;
     if (!XBJBH.trimmed().isEmpty()) {
         seaclsE_BJD head;
         if (head.FindRecord(XBJBH)) {
             showHeader(head);
             m_loadedHead = head;
             m_saved = true;
+        } else if (head.lastError().isError()) {
+            ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+            storedRead = false;
         }
         // The copies a save is checked against, line by line.
         db::DbError error;
-        if (!LoadSeaQuoteLines(XBJBH, m_loadedLines, error))
+        if (!LoadSeaQuoteLines(XBJBH, m_loadedLines, error)) {
             ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
+            storedRead = false;
+        }
         // A voided line was no part of the quotation: dropping it loses nothing.
         for (const seaclsE_BJMX &l : m_loadedLines)
             if (!l.Voided())
@@ -163,8 +170,8 @@ bool FrmBJDXS::Open()
                             .arg(m_dropped.size())
                             .arg(m_dropped.join(QStringLiteral("、"))),
                         ui::Icon::Warning, ui::kDefaultTitle);
-    m_stored.follow(this, {{QStringLiteral("seae_bjd")}, {QStringLiteral("seae_bjdmx")}});
-    return true;
+    m_stored.follow(this, {{QStringLiteral("seae_bjd")}, {QStringLiteral("seae_bjmx")}});
+    return storedRead;
 }
 
 void FrmBJDXS::showLines()
@@ -265,26 +272,14 @@ bool FrmBJDXS::Save()
         ui::showMessage(out.error.message + QStringLiteral("\n保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
+    // The window is the stored quotation's from now on: its header and lines
+    // read back by its number are the copy the next save is checked against
+    // and what the boxes and grids show.
     XBJBH = head.BJBH().trimmed();
-    ui->TxtBJBH->setText(XBJBH);
-    // The next save is checked against what is stored now.
-    m_loadedLines = m_lines;
-    // The stored header, read by its number, is the copy and what the boxes show.
-    seaclsE_BJD stored;
-    if (stored.FindRecord(XBJBH)) {
-        m_loadedHead = stored;
-        showHeader(stored);
-    }
     IsNew = false;
-    m_saved = true;
-    m_dropped.clear();
-    showLines();
-    showSheet();
-    markClean();
-    m_stored.showsStored();
     if (afterSave)
         afterSave();
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("报价单 %1 ").arg(XBJBH));
     return true;
 }
 

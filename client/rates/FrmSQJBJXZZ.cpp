@@ -12,6 +12,10 @@
 
 namespace vt::rates {
 
+namespace {
+const QString kSavedWhat = QStringLiteral("箱型修正值");
+} // namespace
+
 FrmSQJBJXZZ::FrmSQJBJXZZ(QWidget *parent) : SaveOnCloseDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSQJBJXZZ"));
@@ -110,13 +114,15 @@ bool FrmSQJBJXZZ::Confirm()
     }
     QString why;
     if (!SaveContainerCorrections(rows, why)) {
-        ui::showMessage(why, ui::Icon::Warning, QString());
+        // Whether it stands is not known: said alone, and the grid is read
+        // back once the server tells.
+        if (!m_stored.outcomeUnknown(kSavedWhat, {}, QString()))
+            ui::showMessage(why, ui::Icon::Warning, QString());
         return false;
     }
     // The grid shows what is stored now (another desk's changes too), and
     // that is what the next save is checked against.
-    Load();
-    ui::showMessage(QStringLiteral("系统提示：系统保存成功，请继续……"), ui::Icon::Information, QString());
+    m_stored.afterSave(QStringLiteral("系统提示：系统保存成功，请继续……"), kSavedWhat, ui::Icon::Information, QString());
     return true;
 }
 

@@ -190,7 +190,11 @@ bool ReadQuoteRatio(const QString &customerGrade, QString &ratioText, QString &c
         error = quoteNoConnection();
         return false;
     }
-    auto rs = core::Db().query(QStringLiteral("SELECT bjbl, bjxzz FROM e_bjlr WHERE khdj = ? LIMIT 1"),
+    // A row of a grade that is no longer a code is no grade's: the ratio
+    // window shows it nowhere.
+    auto rs = core::Db().query(QStringLiteral("SELECT b.bjbl, b.bjxzz FROM e_bjlr b WHERE b.khdj = ? AND EXISTS "
+                                              "(SELECT 1 FROM inf_standardcodedetail c WHERE c.codetype = 'KHDJ' "
+                                              "AND c.codevalue = b.khdj) LIMIT 1"),
                                {customerGrade.trimmed()});
     if (!rs) {
         error = core::Db().lastError();

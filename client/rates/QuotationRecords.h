@@ -135,8 +135,8 @@ std::optional<Decimal> ParseQuoteRatio(const QString &text);
 std::optional<Decimal> ParseQuoteCorrection(const QString &text);
 
 // The quote ratio and correction of a customer grade for the boxes: the
-// grade's E_BJLR row, an empty value (or no row) as 100 and 0. False
-// (error set) when it cannot be read.
+// grade's E_BJLR row while the grade is a code, an empty value (or no
+// row) as 100 and 0. False (error set) when it cannot be read.
 bool ReadQuoteRatio(const QString &customerGrade, QString &ratioText, QString &correctionText,
                     db::DbError &error);
 

@@ -72,7 +72,7 @@ frmJGBL::frmJGBL(QWidget *parent) : QDialog(parent)
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);
     Data_Load();
-    m_stored.follow(this, {{QStringLiteral("e_sqjlr")}, {QStringLiteral("e_bjlr")}});
+    m_stored.follow(this, {{QStringLiteral("e_sqjlr")}, {QStringLiteral("e_bjlr")}, {QStringLiteral("inf_standardcodedetail")}});
 }
 
 void frmJGBL::setupGrid(spread::SpreadGrid *g, const QStringList &captions)
@@ -114,17 +114,28 @@ bool frmJGBL::Data_Load()
         ui::showMessage(salesLoader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
+    // Every customer grade, with its ratios where it has a row: a grade
+    // without one is shown empty and gets its row at the save that gives it
+    // a value. Opening writes nothing.
+    grid::ListDefinition customers;
+    customers.notFollowed = sales.notFollowed;
+    customers.columns = {{QStringLiteral("btrim(a.codevalue)"), QStringLiteral("客户等级")},
+                         {QStringLiteral("trim_scale(b.bjbl)::text"), QStringLiteral("报价比例(%)")},
+                         {QStringLiteral("trim_scale(b.bjxzz)::text"), QStringLiteral("报价修正值")}};
+    customers.from = QStringLiteral(" FROM (SELECT codevalue, min(appendvalue) AS appendvalue FROM inf_standardcodedetail "
+                                    "WHERE codetype = 'KHDJ' AND btrim(coalesce(codevalue, '')) <> '' GROUP BY codevalue) a "
+                                    "LEFT JOIN e_bjlr b ON b.khdj = a.codevalue");
+    customers.orderBy = grid::OrderByCaseless({QStringLiteral("a.appendvalue"), QStringLiteral("a.codevalue")});
+    customers.intoGridColumns = true;
+    customers.fieldColumns = {ColGrade, ColRatio, ColCorrection};
+    customers.activateFirstRow = false;
+    customers.errorTitle = QStringLiteral("提示");
+    if (!grid::ListLoader(customers).load(Grid2, {}))
+        return false;
     E_BJLR loader;
-    if (!loader.SyncWithGrades() || !loader.GetAll(m_customerGrades)) {
+    if (!loader.GetAll(m_customerGrades)) {
         ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
-    }
-    Grid2->setMaxRows(m_customerGrades.count());
-    for (int r = 0; r < m_customerGrades.count(); ++r) {
-        const E_BJLR &g = m_customerGrades[r];
-        Grid2->SetText(ColGrade, r + 1, g.KHDJ());
-        Grid2->SetText(ColRatio, r + 1, g.BJBLValue() ? g.BJBLValue()->normalized().toString() : QString());
-        Grid2->SetText(ColCorrection, r + 1, g.BJXZZValue() ? g.BJXZZValue()->normalized().toString() : QString());
     }
     return true;
 }
@@ -161,22 +172,31 @@ bool frmJGBL::Save()
         rec.setXQJZZ(correction);
         salesman.emplace_back(rec, loaded);
     }
-    std::vector<std::pair<E_BJLR, const E_BJLR *>> customer;
-    for (int r = 1; r <= Grid2->MaxRows() && r <= m_customerGrades.count(); ++r) {
-        const E_BJLR &loaded = m_customerGrades[r - 1];
+    std::vector<std::pair<E_BJLR, const E_BJLR *>> customer; // loaded null: a new row
+    for (int r = 1; r <= Grid2->MaxRows(); ++r) {
+        const QString grade = Grid2->GetText(ColGrade, r).trimmed();
+        const E_BJLR *loaded = m_customerGrades.item(grade);
         std::optional<Decimal> ratio, correction;
-        if (!jgblAmount(Grid2->GetText(ColRatio, r), QStringLiteral("报价比例"), loaded.KHDJ(), ratio, true, why)
-            || !jgblAmount(Grid2->GetText(ColCorrection, r), QStringLiteral("报价修正值"), loaded.KHDJ(), correction,
-                           true, why)) {
+        if (!jgblAmount(Grid2->GetText(ColRatio, r), QStringLiteral("报价比例"), grade, ratio, true, why)
+            || !jgblAmount(Grid2->GetText(ColCorrection, r), QStringLiteral("报价修正值"), grade, correction, true,
+                           why)) {
             TabStrip1->setCurrentWidget(Grid2);
             Grid2->setActiveCell(ColRatio, r);
             jgblError(why);
             return false;
         }
-        E_BJLR rec = loaded;
+        // A grade without a row and without values reads as 100 and 0
+        // already: nothing to write.
+        if (!loaded && !ratio && !correction)
+            continue;
+        if (loaded && loaded->BJBLValue() == ratio && loaded->BJXZZValue() == correction)
+            continue;
+        E_BJLR rec = loaded ? *loaded : E_BJLR();
+        if (!loaded)
+            rec.setKHDJ(grade);
         rec.setBJBL(ratio);
         rec.setBJXZZ(correction);
-        customer.emplace_back(rec, &loaded);
+        customer.emplace_back(rec, loaded);
     }
 
     db::Transaction tx(core::Db());
@@ -195,8 +215,9 @@ bool frmJGBL::Save()
         }
     }
     for (auto &[rec, loaded] : customer) {
-        if (!rec.Update(*loaded)) {
-            jgblError(rec.lastError().message);
+        if (!(loaded ? rec.ObjToDb(rec, loaded) : rec.ObjToDb(rec))) {
+            TabStrip1->setCurrentWidget(Grid2);
+            jgblError(QStringLiteral("等级“%1”：").arg(rec.KHDJ()) + rec.lastError().message);
             return false;
         }
     }

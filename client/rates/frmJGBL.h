@@ -23,7 +23,7 @@ public:
 
     explicit frmJGBL(QWidget *parent = nullptr);
 
-    // Fills both grids (the customer grades brought in step first).
+    // Fills both grids: every grade of each kind, with its row where it has one.
     bool Data_Load();
     bool Save();
 

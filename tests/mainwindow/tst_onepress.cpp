@@ -2200,7 +2200,6 @@ private slots:
         // Rows no list or command shows as such: logs kept beside a row.
         static const QHash<QString, QString> untold = {
             {QStringLiteral("bus_expensechghistory"), QStringLiteral("a fee's change log, written beside the fee")},
-            {QStringLiteral("e_bjlr"), QStringLiteral("the customer grades' rate rows, kept whole from the standard codes")},
             {QStringLiteral("bus_gzhwj"), QStringLiteral("a document's stored file, replaced whole under its document")},
             {QStringLiteral("a_gzhfj"), QStringLiteral("a new attachment: no list has shown it yet")},
         };

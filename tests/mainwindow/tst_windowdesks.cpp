@@ -5223,6 +5223,103 @@ private slots:
         QVERIFY2(rewrote.isEmpty(), qPrintable(rewrote.join(QStringLiteral("; ")) + where));
     }
 
+    // A save stored, and its read-back then failing for a reason of its own
+    // (the table it reads gone for a moment, the link still up): one box says
+    // the save is stored and not shown; the window writes nothing until it
+    // has read the stored rows, so its next press, untouched, only reads
+    // them; a press with a change then stands, and the window ends as a
+    // fresh one on the row.
+    void readBackFailsAfterTheCommit_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");  // the one the read-back finds gone
+        QTest::addColumn<QString>("before"); // run after the row's fixture
+        QTest::addColumn<bool>("fresh");     // a new record made in the window
+        QTest::newRow("container corrections") << "container corrections" << "inf_container" << "" << false;
+        QTest::newRow("job voyage legs") << "job voyage legs" << "c_hycywcz" << "" << false;
+        QTest::newRow("job voyage legs, none stored yet")
+            << "job voyage legs" << "c_hycywcz" << "DELETE FROM c_hycywcz WHERE ywlsh = 'TWOVL1'" << false;
+        QTest::newRow("sea quotation, new") << "sea quotation" << "seae_bjd"
+                                            << "DELETE FROM seae_bjmx; DELETE FROM seae_bjd" << true;
+    }
+    void readBackFailsAfterTheCommit()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QString, before);
+        QFETCH(bool, fresh);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        for (const QString &s : before.split(u';', Qt::SkipEmptyParts))
+            QVERIFY(test::exec(s.trimmed()));
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        DeskPtr a;
+        if (fresh) {
+            // A quotation made in the sheet, as the fixture made the stored one.
+            auto sheet = std::make_unique<rates::FrmBJDXS>();
+            QString why;
+            QVERIFY2(rates::BuildSeaQuoteFilter(rates::SeaQuoteCriteria(), sheet->SeachString, why), qPrintable(why));
+            QVERIFY(sheet->Open());
+            sheet->form()->txtKHDM->setText(QStringLiteral("TWOSK"));
+            sheet->form()->TxtKHMC->setText(QStringLiteral("两桌客户"));
+            sheet->form()->TxtJSY->setText(QStringLiteral("原结束语"));
+            a = deskOf(std::unique_ptr<QWidget>(), std::move(sheet));
+        } else {
+            a = w.open();
+        }
+        QVERIFY(a);
+        // The save's own commit takes the table away from the read after it.
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        bool away = false;
+        const int listener = db::Connection::addCommitListener([&](db::Connection &c, const std::vector<db::WrittenRow> &rows) {
+            if (away || &c != &core::Db()
+                || std::none_of(rows.begin(), rows.end(), [&](const db::WrittenRow &r) {
+                       return r.table.compare(table, Qt::CaseInsensitive) == 0;
+                   }))
+                return;
+            away = other.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_away").arg(table));
+        });
+        const auto back = qScopeGuard([&] {
+            db::Connection::removeCommitListener(listener);
+            if (away)
+                other.execute(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table));
+            away = false;
+        });
+        const auto said = [&] { return told(rec).join(u'|'); };
+        QCoreApplication::processEvents();
+        rec.clear();
+        w.one.type(*a, w.one.byA);
+        w.save(*a);
+        QVERIFY2(away, "the save's commit came");
+        db::Connection::removeCommitListener(listener);
+        QVERIFY(other.execute(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table)));
+        away = false;
+        QCOMPARE(w.one.stored(), w.one.byA);
+        QVERIFY2(told(rec).size() == 1 && said().contains(QStringLiteral("已保存")), qPrintable(said()));
+        // Untouched: the stored rows read, nothing written.
+        const QString stored = w.versions();
+        QCoreApplication::processEvents();
+        rec.clear();
+        w.save(*a);
+        QCOMPARE(w.versions(), stored);
+        QVERIFY2(told(rec).size() == 1 && !isRefusal(said()) && !said().contains(QStringLiteral("失败")), qPrintable(said()));
+        // A change then stands over what the window read.
+        QCoreApplication::processEvents();
+        rec.clear();
+        w.other.type(*a, w.other.byA);
+        w.save(*a);
+        QVERIFY2(told(rec).size() == 1 && !saysFailedOrRetry(said()), qPrintable(said()));
+        QCOMPARE(w.one.stored(), w.one.byA);
+        QCOMPARE(w.other.stored(), w.other.byA);
+        QCoreApplication::processEvents();
+        QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
+    }
+
     // The demo account set's stored documents, each opened as its list
     // opens it and saved untouched: no row of any table changes (a value the
     // window shows in place of an empty stored one is no change of the

@@ -69,7 +69,11 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, bdelflag) VALUES "
                                     "('T1', 'X', 0), ('T2', 'Y', 0), ('T3', '测试文件费', 0) "
                                     "ON CONFLICT DO NOTHING")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO e_bjlr (khdj, bjbl, bjxzz) VALUES ('A级', 90, 5), ('空级', NULL, NULL)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue, yx) VALUES ('KHDJ', 'A级', 1), "
+                                    "('KHDJ', '空级', 1)")));
+        // 撤销级: a grade whose code was removed, its row left behind.
+        QVERIFY(exec(QStringLiteral("INSERT INTO e_bjlr (khdj, bjbl, bjxzz) VALUES ('A级', 90, 5), ('空级', NULL, NULL), "
+                                    "('撤销级', 80, 3)")));
     }
 
     void init()
@@ -170,6 +174,7 @@ private slots:
         QTest::newRow("grade row") << "A级" << "90" << "5";
         QTest::newRow("no row") << "无此等级" << "100" << "0";
         QTest::newRow("row without values") << "空级" << "100" << "0";
+        QTest::newRow("row of a grade no longer a code") << "撤销级" << "100" << "0";
     }
     void gradeRatio()
     {

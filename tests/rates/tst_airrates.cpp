@@ -8,6 +8,7 @@
 #include "client/core/Rights.h"
 #include "client/rates/AirRateRecords.h"
 #include "client/rates/AirRateStore.h"
+#include "client/rates/QuotationRecords.h"
 #include "client/rates/frmDJCX.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmYJSR.h"
@@ -563,6 +564,60 @@ private slots:
                  QString());
         // Restore the grade ratio the other tests use.
         QVERIFY(exec(QStringLiteral("UPDATE e_sqjlr SET xqjbl = 120, xqjzz = 5 WHERE xsydj = '中级'")));
+    }
+
+    // The window writes nothing as it opens, whatever the customer grade
+    // codes and the rows: a grade without a row shows empty cells, a row of
+    // a grade that is no longer a code shows nowhere and applies to no
+    // quotation. An untouched save writes nothing; a value typed for the
+    // new grade gives it its row, shown as stored.
+    void ratioSettingsOpenWritesNothing()
+    {
+        QVERIFY(exec(QStringLiteral("DELETE FROM e_bjlr")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue, appendvalue, yx) "
+                                    "VALUES ('KHDJ', '新等级', '09', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO e_bjlr (khdj, bjbl, bjxzz) VALUES ('A级客户', 95, 1), ('已撤等级', 70, 2)")));
+        const auto rows = [] {
+            return vt::test::scalarText(QStringLiteral(
+                "SELECT string_agg(concat_ws(':', khdj, trim_scale(bjbl), trim_scale(bjxzz), xmin), ',' ORDER BY khdj) "
+                "FROM e_bjlr"));
+        };
+        const auto gradeRow = [](const rates::frmJGBL &w, const QString &grade) {
+            for (int r = 1; r <= w.Grid2->MaxRows(); ++r)
+                if (w.Grid2->GetText(rates::frmJGBL::ColGrade, r) == grade)
+                    return r;
+            return 0;
+        };
+        const auto ratio = [](const QString &grade) {
+            QString r, c;
+            db::DbError error;
+            return rates::ReadQuoteRatio(grade, r, c, error) ? r + u'/' + c : error.message;
+        };
+        const QString before = rows();
+        test::MessageRecorder rec;
+        {
+            rates::frmJGBL w;
+            QCOMPARE(rows(), before);
+            const int added = gradeRow(w, QStringLiteral("新等级")), graded = gradeRow(w, QStringLiteral("A级客户"));
+            QVERIFY(added > 0 && graded > 0);
+            QVERIFY(!gradeRow(w, QStringLiteral("已撤等级")));
+            QCOMPARE(w.Grid2->GetText(rates::frmJGBL::ColRatio, added), QString());
+            QCOMPARE(w.Grid2->GetText(rates::frmJGBL::ColRatio, graded), QStringLiteral("95"));
+            QCOMPARE(ratio(QStringLiteral("已撤等级")), QStringLiteral("100/0"));
+            QCOMPARE(ratio(QStringLiteral("A级客户")), QStringLiteral("95/1"));
+            QVERIFY(w.Save());
+            QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
+            QCOMPARE(rows(), before);
+            w.Grid2->SetText(rates::frmJGBL::ColRatio, gradeRow(w, QStringLiteral("新等级")), QStringLiteral("105"));
+            QVERIFY(w.Save());
+            QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT concat_ws(':', trim_scale(bjbl), bjxzz) FROM e_bjlr "
+                                                         "WHERE khdj = '新等级'")),
+                     QStringLiteral("105"));
+            QCOMPARE(w.Grid2->GetText(rates::frmJGBL::ColRatio, gradeRow(w, QStringLiteral("新等级"))), QStringLiteral("105"));
+            QCOMPARE(ratio(QStringLiteral("新等级")), QStringLiteral("105/0"));
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_standardcodedetail WHERE codetype = 'KHDJ' AND codevalue = '新等级'")));
     }
 
     void queryCondition_data()
