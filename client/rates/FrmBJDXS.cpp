@@ -160,6 +160,11 @@ bool FrmBJDXS::Open()
     for (const QString &bh : stored)
         if (!now.contains(bh))
             m_dropped << bh;
+    // A line voided in the stored quotation stays there as it is: kept with
+    // the lines, so that a save leaves it, and shown nowhere.
+    for (const seaclsE_BJMX &l : m_loadedLines)
+        if (l.Voided() && !now.contains(l.BH().trimmed()))
+            m_lines.push_back(l);
     showLines();
     showSheet();
     markClean();
