@@ -913,6 +913,10 @@ private slots:
         }));
         QCOMPARE(dropped, QStringList{QStringLiteral("S2")});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {number}), 2);
+        // The voided lines stay stored as they were.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 1 AND bh IN ('S8', 'S9')"),
+                       {number}),
+                 2);
     }
 
     // One Alt letter per command in the quotation lists: no two buttons
