@@ -4,6 +4,7 @@
 // turn (every statement, a statement's first use, the commit). Each save is
 // stored once or not at all, and the clerk is told which in one box.
 #include "tests/support/TestMain.h"
+#include "client/admin/FrmYHJSLB.h"
 #include "client/admin/frmAutoIDPreview.h"
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/frmExchangeRate.h"
@@ -1334,6 +1335,50 @@ private slots:
                  QStringList{second});
         QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT ywqc FROM d_khzb WHERE khbm = 'K1'"), {}),
                  QStringList{QStringLiteral("ELSEWHERE")});
+    }
+
+    // A role deleted in 用户与角色 whose COMMIT answer is lost: once the
+    // server says the delete stands, the desk's rights are read again and
+    // the role's are gone, as after a delete whose answer came.
+    void rightsFollowAStoredRoleDelete()
+    {
+        const QString user = core::login().userId;
+        const QString roles = lostreply::storedKeys(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ?"), {user}).value(0);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (9870, '断线权限角色', 1)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (9870, 'LRCUT', ';N0', 1)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_user SET rolecode = ? WHERE userid = ?"), {roles + QStringLiteral("9870;"), user}));
+        core::ResetRightsCache();
+        QVERIFY(core::HasCmdRight(QStringLiteral("LRCUT"), QStringLiteral("N")));
+        {
+            admin::FrmYHJSLB w;
+            int row = 0;
+            for (int r = 1; r <= w.fpSpread2->MaxRows() && row == 0; ++r)
+                if (w.fpSpread2->GetText(1, r).trimmed() == u"9870")
+                    row = r;
+            QVERIFY(row > 0);
+            w.fpSpread2->setActiveCell(2, row);
+            test::MessageRecorder rec;
+            rec.answerYesToAll();
+            ui::newPress();
+            m_cutter->cutAfterCommit(1, true);
+            w.DeleteRole();
+            QVERIFY(m_cutter->cutDone());
+            m_cutter->cutAfterCommit(0);
+            QStringList said = lostreply::told(rec);
+            QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("无法告知")), qPrintable(said.join(u'|')));
+            m_cutter->startServer();
+            // The next press asks: the delete stands.
+            rec.clear();
+            ui::newPress();
+            w.DeleteRole();
+            said = lostreply::told(rec);
+            QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("已保存")), qPrintable(said.join(u'|')));
+        }
+        QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT yx::text FROM inf_role WHERE codeid = 9870"), {}), QStringList{"0"});
+        const bool kept = core::HasCmdRight(QStringLiteral("LRCUT"), QStringLiteral("N"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_user SET rolecode = ? WHERE userid = ?"), {roles, user}));
+        core::ResetRightsCache();
+        QVERIFY2(!kept, "the deleted role's rights are still held");
     }
 };
 
