@@ -366,7 +366,6 @@ bool FrmRole_ModeSet::SaveRole()
         showDataError(core::Db().lastError().message);
         return false;
     }
-    core::ResetRightsCache();
     // The next save starts from the stored row, shown.
     IsNew = false;
     m_stored.afterSave(QStringLiteral("系统保存成功！"), QStringLiteral("角色 %1 ").arg(ui->txtCName->text().trimmed()),

@@ -6,7 +6,6 @@
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
-#include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/db/Connection.h"
@@ -300,9 +299,6 @@ bool FrmUserSet::SaveUser()
         ui->txtPWD2->clear();
         m_stored.afterWrite(QStringLiteral("用户 %1 ").arg(SUserID));
     }
-    core::ResetRightsCache();
-    // A changed staff code must reach the next number drawn.
-    core::ForgetCurrentUserCode();
     if (IsNew)
         SUserID = loginName;
     IsNew = false;

@@ -350,10 +350,8 @@ void FrmYHJSLB::DeleteRole()
                                    QStringLiteral("系统提示："), ui::Buttons::YesNo)
                    == ui::Answer::Yes;
         });
-    // The rights as stored once the role is gone; the lists read again
-    // (the user list names each user's roles).
-    if (done.done())
-        core::ResetRightsCache();
+    // The lists read again (the user list names each user's roles); the
+    // rights are read again once the role's withdrawal is known stored.
     if (!core::EndPress(m_readBack, done, QStringLiteral("角色“%1”的删除").arg(name), {}, QStringLiteral("系统提示"))
         && !done.quiet())
         showDataError(done.message);

@@ -353,4 +353,15 @@ void StopListeningToDeskCommits(int id)
     all.erase(std::remove_if(all.begin(), all.end(), [id](const Hub::Listening &l) { return l.id == id; }), all.end());
 }
 
+void ForgetAfterWritesTo(const QStringList &tables, std::function<void()> forget)
+{
+    // Any desk's: such a cache serves the whole program.
+    db::Connection::addCommitListener([tables, forget = std::move(forget)](db::Connection &,
+                                                                         const std::vector<db::WrittenRow> &rows) {
+        if (std::any_of(rows.begin(), rows.end(),
+                        [&tables](const db::WrittenRow &w) { return tables.contains(w.table, Qt::CaseInsensitive); }))
+            forget();
+    });
+}
+
 } // namespace vt::core

@@ -96,4 +96,10 @@ using DeskCommitListener = std::function<void(const std::vector<db::WrittenRow> 
 int ListenToDeskCommits(int desk, DeskCommitListener listener);
 void StopListeningToDeskCommits(int id);
 
+// A cache of what rows of these tables hold: forget runs after every commit
+// that wrote one of them, whether its answer came or the server said later
+// that it stands (a lost answer asked again), so the next read takes the
+// stored rows. Work rolled back, or whose outcome is still unknown, keeps it.
+void ForgetAfterWritesTo(const QStringList &tables, std::function<void()> forget);
+
 } // namespace vt::core

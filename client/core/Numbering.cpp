@@ -1,5 +1,6 @@
 #include "client/core/Numbering.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "platform/db/SqlIdentifier.h"
@@ -54,6 +55,12 @@ StaffCodeCache &staffCodeCache()
 
 QString CurrentUserCode()
 {
+    // A staff code changed reaches the next number drawn once it is stored.
+    static const bool following = [] {
+        ForgetAfterWritesTo({QStringLiteral("inf_user")}, [] { ForgetCurrentUserCode(); });
+        return true;
+    }();
+    Q_UNUSED(following);
     StaffCodeCache &c = staffCodeCache();
     const QString connection = IsConnected() ? Db().name() : QString();
     if (c.known && c.connection == connection && c.userID == core::login().userId)

@@ -7,8 +7,8 @@
 namespace vt::core {
 
 // The current user's staff code (Inf_User.RYDM), trimmed; "" when none.
-// Read once per user and connection; ForgetCurrentUserCode after the
-// user's row changed.
+// Read once per user and connection, and again after a commit that wrote
+// a user's row (ForgetCurrentUserCode forgets it by hand).
 QString CurrentUserCode();
 void ForgetCurrentUserCode();
 

@@ -1,5 +1,6 @@
 #include "client/core/Rights.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/JobLock.h"
 #include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
@@ -80,6 +81,14 @@ QString readJobState(const QString &jobNumber, bool &failed)
 // cannot be read, so that the caller refuses.
 bool loadRights()
 {
+    // A role withdrawn, a role's rights or a user's roles changed: read
+    // again once the change is known stored, whoever wrote it.
+    static const bool following = [] {
+        ForgetAfterWritesTo({QStringLiteral("inf_user"), QStringLiteral("inf_role"), QStringLiteral("inf_role_mode")},
+                            [] { ResetRightsCache(); });
+        return true;
+    }();
+    Q_UNUSED(following);
     RightsCache &c = rightsCache();
     if (c.loaded && c.userId == core::login().userId)
         return true;

@@ -118,8 +118,8 @@ QString GetRoleAreas();
 // non-numeric parts name no role.
 QList<int> SplitRoleCode(const QString &roleCode);
 
-// The rights strings are read once per user and kept; the role editor and
-// the login call this after a change.
+// The rights strings are read once per user and kept: again after this (the
+// login) and after each commit known stored that wrote a user or role.
 void ResetRightsCache();
 
 } // namespace vt::core

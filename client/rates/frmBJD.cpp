@@ -181,6 +181,7 @@ void frmBJD::clearBoxes()
 
 void frmBJD::Data_Load()
 {
+    m_lastWrite.reset();
     if (IsNew) {
         clearBoxes();
     } else {
@@ -196,7 +197,7 @@ void frmBJD::Data_Load()
     FillsPREAD(MBJBH);
 }
 
-void frmBJD::FillsPREAD(const QString &number)
+bool frmBJD::FillsPREAD(const QString &number)
 {
     spread::SpreadGrid *g = ui->g2;
     g->setMaxRows(0);
@@ -205,18 +206,18 @@ void frmBJD::FillsPREAD(const QString &number)
     m_loadedLines.clear();
     // A quotation not yet saved has no prices.
     if (this->number().isEmpty())
-        return;
+        return true;
     // The lines' version first: a line another desk saves while the grid
     // is read is then taken for a change, never missed.
     QString linesError;
     if (!core::ReadDocumentLines(QStringLiteral("e_bjd"), {number}, m_linesVersion, &linesError)) {
         ui::showMessage(linesError, ui::Icon::Warning, ui::kDefaultTitle);
-        return;
+        return false;
     }
     db::DbError error;
     if (!LoadQuotationItems(this->number(), true, true, m_items, error)) {
         ui::showMessage(error.message, ui::Icon::Warning, ui::kDefaultTitle);
-        return;
+        return false;
     }
     grid::ListDefinition def;
     def.notFollowed = QStringLiteral("the prices of the quotation being edited: the clerk's unsaved typing, saved with the quotation");
@@ -225,11 +226,11 @@ void frmBJD::FillsPREAD(const QString &number)
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader loader(def);
     if (!loader.load(g, {}))
-        return;
+        return false;
     for (const TypedLine &line : typedLines())
         m_loadedLines.insert(line.bh, line.cells);
     if (g->MaxCols() < 5)
-        return;
+        return true;
     g->setColHidden(1, true);
     for (int c = 1; c <= g->MaxCols(); ++c) {
         g->setColLocked(c, c <= 5);
@@ -246,6 +247,7 @@ void frmBJD::FillsPREAD(const QString &number)
     const int flag = g->columnOfField(LineExtraLabels()[0]);
     if (flag > 0)
         g->setColCellType(flag, spread::CellType::CheckBox);
+    return true;
 }
 
 void frmBJD::editText(QLineEdit *box)
@@ -295,6 +297,7 @@ bool frmBJD::OpenOtherCharges()
 
 void frmBJD::NewQuotation()
 {
+    m_lastWrite.reset();
     IsNew = true;
     MBJBH.clear();
     clearBoxes();
@@ -325,8 +328,11 @@ bool frmBJD::SaveQuotation()
         editorOutcome(right);
         return false;
     }
-    if (!IsNew && !m_stored.readyToWrite(ui::programTitle()))
+    // A new quotation too: its last save may be stored under a number the
+    // window has not shown yet.
+    if (!m_stored.readyToWrite(ui::programTitle()))
         return false;
+    m_lastWrite.reset();
     const clsE_BJD saved = m_record;
     const bool wasNew = IsNew;
     if (!wasNew) {
@@ -342,6 +348,7 @@ bool frmBJD::SaveQuotation()
         }
     }
     clsE_BJD row = m_record;
+    LastWrite wrote;
     for (const auto &[box, column] : {std::pair{ui->TxtKHMC, "KHMC"}, std::pair{ui->TxtKHDM, "KHDM"},
                                       std::pair{ui->TxtKSY, "KSY"}, std::pair{ui->TxtJSY, "JSY"},
                                       std::pair{ui->TxtBZ, "BZ"}, std::pair{ui->TxtQTFY, "QTFY"}}) {
@@ -349,8 +356,11 @@ bool frmBJD::SaveQuotation()
             editorWarn(row.lastError().message);
             return false;
         }
+        wrote.boxes.insert(box, box->text());
     }
     const std::vector<TypedLine> lines = typedLines();
+    for (const TypedLine &line : lines)
+        wrote.lines.insert(line.bh, line.cells);
     // The header and the lines in one transaction, ended before any box is
     // shown: no row stays locked while the clerk reads.
     QString drawn;
@@ -393,10 +403,27 @@ bool frmBJD::SaveQuotation()
     }();
     if (!written.ok) {
         m_record = saved;
-        if (written.elsewhere)
+        if (written.elsewhere) {
             offerReloadKeepingTyped(written.message);
-        else
-            saveRefused(written.message.isEmpty() ? written.error.message : written.message);
+            return false;
+        }
+        // Whether it stands is not known yet: once the server tells, a
+        // stored quotation is the window's (a new one no longer new) and
+        // what the clerk types meanwhile stays to be saved.
+        const QString shown = wasNew ? drawn.trimmed() : number();
+        if (m_stored.outcomeUnknown(QStringLiteral("报价单 %1 ").arg(shown),
+                                    [this, wasNew, shown] {
+                                        if (!wasNew)
+                                            return;
+                                        MBJBH = shown;
+                                        IsNew = false;
+                                        ui->TxtBJBH->setText(shown);
+                                    },
+                                    ui::programTitle())) {
+            m_lastWrite = wrote;
+            return false;
+        }
+        saveRefused(written.message.isEmpty() ? written.error.message : written.message);
         return false;
     }
     m_record = row;
@@ -405,6 +432,7 @@ bool frmBJD::SaveQuotation()
         ui->TxtBJBH->setText(MBJBH);
     }
     IsNew = false;
+    m_lastWrite = wrote;
     m_stored.afterSave(QStringLiteral("报价单制作完成，请继续……"), QStringLiteral("报价单 %1 ").arg(number()),
                        ui::Icon::Information, ui::programTitle());
     runListSearch();
@@ -413,6 +441,8 @@ bool frmBJD::SaveQuotation()
 
 bool frmBJD::readStored()
 {
+    // What the clerk typed since the last save stays over what it stored.
+    takeTypingSinceWrite();
     clsE_BJD found;
     if (!found.FindRecord(number())) {
         ui::showMessage(found.lastError().isError() ? found.lastError().message
@@ -424,8 +454,55 @@ bool frmBJD::readStored()
     m_record = found;
     m_mapper.fillControls();
     m_mapper.markClean();
-    FillsPREAD(MBJBH);
+    const bool prices = FillsPREAD(MBJBH);
+    putTypingBack();
+    // Shown whole: the next save compares with the stored quotation alone.
+    if (prices)
+        m_lastWrite.reset();
     return true;
+}
+
+QList<QLineEdit *> frmBJD::savedBoxes() const
+{
+    return {ui->TxtKHMC, ui->TxtKHDM, ui->TxtKSY, ui->TxtJSY, ui->TxtBZ, ui->TxtQTFY};
+}
+
+void frmBJD::takeTypingSinceWrite()
+{
+    if (!m_lastWrite)
+        return;
+    for (QLineEdit *box : savedBoxes())
+        if (box->text() != m_lastWrite->boxes.value(box))
+            m_lastWrite->typedBoxes.insert(box, box->text());
+    // Cells of the lines the save wrote; a grid not shown (a read that
+    // failed) keeps what was taken before.
+    for (const TypedLine &line : typedLines()) {
+        const auto wrote = m_lastWrite->lines.constFind(line.bh);
+        if (wrote == m_lastWrite->lines.cend())
+            continue;
+        for (auto it = line.cells.cbegin(); it != line.cells.cend(); ++it)
+            if (wrote->value(it.key()) != it.value())
+                m_lastWrite->typedCells[line.bh].insert(it.key(), it.value());
+    }
+}
+
+void frmBJD::putTypingBack()
+{
+    if (!m_lastWrite)
+        return;
+    for (auto it = m_lastWrite->typedBoxes.cbegin(); it != m_lastWrite->typedBoxes.cend(); ++it)
+        it.key()->setText(it.value());
+    spread::SpreadGrid *g = ui->g2;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const auto typed = m_lastWrite->typedCells.constFind(g->GetText(1, r).trimmed());
+        if (typed == m_lastWrite->typedCells.cend())
+            continue;
+        for (int c = 2; c <= g->MaxCols(); ++c) {
+            const QString key = g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c);
+            if (typed->contains(key))
+                g->SetText(c, r, typed->value(key));
+        }
+    }
 }
 
 QHash<QString, QHash<QString, QString>> frmBJD::typedCells() const
@@ -543,6 +620,7 @@ bool frmBJD::flagCommand(QuotationFlag flag)
         return false;
     if (!m_stored.readyToWrite(ui::programTitle()))
         return false;
+    m_lastWrite.reset();
     // Audit first, then the customer's confirmation.
     if (flag == QuotationFlag::Confirm && !ui->ChkSH->isChecked()) {
         editorWarn(QStringLiteral("报价单未经审核,不能确认"));

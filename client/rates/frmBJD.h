@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -48,8 +49,9 @@ public:
 
     // Fills the window from IsNew / MBJBH.
     void Data_Load();
-    // Refills the price grid for the quotation number.
-    void FillsPREAD(const QString &number);
+    // Refills the price grid for the quotation number; false when it could
+    // not be read (said).
+    bool FillsPREAD(const QString &number);
 
     // Toolbar commands; false when refused, declined or failed (the
     // message said which).
@@ -104,6 +106,22 @@ private:
     // offers to load the quotation again, keeping what was typed.
     void offerReloadKeepingTyped(const QString &why);
     bool flagCommand(QuotationFlag flag);
+    // The header boxes a save writes.
+    QList<QLineEdit *> savedBoxes() const;
+    // What the last save wrote (the boxes' texts, the price lines' cells),
+    // kept until the window has shown it as stored: a save whose read-back
+    // failed, or whose outcome the server told later. Typing made since is
+    // taken (typed) before the read-back shows the stored quotation and put
+    // back over it, to be saved once by the next save.
+    struct LastWrite {
+        QHash<QLineEdit *, QString> boxes;
+        QHash<QString, QHash<QString, QString>> lines;
+        QHash<QLineEdit *, QString> typedBoxes;
+        QHash<QString, QHash<QString, QString>> typedCells;
+    };
+    std::optional<LastWrite> m_lastWrite;
+    void takeTypingSinceWrite();
+    void putTypingBack();
 
     std::unique_ptr<Ui::frmBJD> ui;
     QToolBar *m_toolbar = nullptr;

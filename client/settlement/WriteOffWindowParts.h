@@ -19,6 +19,9 @@ class QWidget;
 namespace vt::spread {
 class SpreadGrid;
 }
+namespace vt::core {
+struct ShownRow;
+}
 
 namespace vt::settlement {
 
@@ -46,5 +49,9 @@ void woLockAll(spread::SpreadGrid *g);
 // The receipt or payment of that number (none when it is missing); a failed
 // read is shown and returns false.
 bool woReadIncome(const QString &aid, Bus_Income::Collection &coll);
+// A write-off line as a history grid shows it (its columns as the grid's
+// list reads them), for 取消核销 on it.
+core::ShownRow shownWriteOffLine(spread::SpreadGrid *grid, int row, const std::vector<grid::ListColumn> &columns,
+                                 const QString &aid);
 
 } // namespace vt::settlement

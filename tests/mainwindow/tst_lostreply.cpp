@@ -4,6 +4,7 @@
 // turn (every statement, a statement's first use, the commit). Each save is
 // stored once or not at all, and the clerk is told which in one box.
 #include "tests/support/TestMain.h"
+#include "client/admin/FrmYHJSLB.h"
 #include "client/admin/frmAutoIDPreview.h"
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/frmExchangeRate.h"
@@ -21,6 +22,7 @@
 #include "client/ledger/frmKM.h"
 #include "client/ledger/frmPZ.h"
 #include "client/ledger/frmPZLB.h"
+#include "client/rates/frmBJD.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
@@ -41,6 +43,7 @@
 #include "ui_frmStatementAccount.h"
 #include "ui_frmPZ.h"
 #include "ui_frmKM.h"
+#include "ui_frmBJD.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -1334,6 +1337,150 @@ private slots:
                  QStringList{second});
         QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT ywqc FROM d_khzb WHERE khbm = 'K1'"), {}),
                  QStringList{QStringLiteral("ELSEWHERE")});
+    }
+
+    // The answer to an air quotation save's COMMIT is lost and the server
+    // stays away; the clerk types on, in a box and in a price. Once the
+    // server is back, the next 保存 asks and shows the quotation as stored
+    // with his typing still in the box and the grid; the save after it
+    // stores that typing, once. A new quotation is then the stored one,
+    // never stored a second time.
+    void typingAfterAnUnknownSaveStays_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored quotation") << true;
+        QTest::newRow("new quotation") << false;
+    }
+    void typingAfterAnUnknownSaveStays()
+    {
+        QFETCH(bool, stored);
+        static int n = 0;
+        ++n;
+        const QString customer = QStringLiteral("LRQK%1").arg(n), rate = QStringLiteral("LRQR%1").arg(n);
+        QString number = QStringLiteral("LRQ%1").arg(n);
+        if (stored) {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, sxrq1, "
+                                           "c100, c100bb, c100sqj, cm, cmbb, cmsqj) VALUES (?, '运费', 'CA', 'CA航空', 'CNSHA', "
+                                           "'上海', 'LAX', 'LAX港', '2026-01-01', '2030-12-31', 18, 'CNY', 20, 300, 'CNY', 320)"),
+                            {rate}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc, ksy, jsy) "
+                                           "VALUES (?, ?, '客户甲', 0, 0, 0, '原开始语', '原结束语')"),
+                            {number, customer}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO e_bjmx (bjbh, bh, cm, cmbb, cn, cnbb, c0, c0bb, c100, c100bb, ky, yfdf) "
+                                           "VALUES (?, ?, 300, 'CNY', 25, 'CNY', 22, 'CNY', 15, 'CNY', 1, '预付')"),
+                            {number, rate}));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) SELECT ?, xmdm, "
+                                           "xmmc, CASE WHEN sfileld IN ('CM', 'C0') THEN 1 ELSE 0 END, sfileld, bjlist, sorder "
+                                           "FROM e_bjxm WHERE bjbh = ''"),
+                            {number}));
+        }
+        rates::frmBJD w;
+        w.IsNew = !stored;
+        w.MBJBH = stored ? number : QString();
+        w.Data_Load();
+        spread::SpreadGrid *g = w.g2();
+        QCOMPARE(g->MaxRows(), stored ? 1 : 0);
+        const auto price = [g](const char *label) { return g->GetText(g->columnOfField(QLatin1String(label)), 1); };
+        const auto typePrice = [g](const char *label, const QString &v) { g->SetText(g->columnOfField(QLatin1String(label)), 1, v); };
+        if (!stored) {
+            w.form()->TxtKHDM->setText(customer);
+            w.form()->TxtKHMC->setText(QStringLiteral("客户甲"));
+        }
+        w.form()->TxtKSY->setText(QStringLiteral("新开始语"));
+        if (stored)
+            typePrice("MINKG", QStringLiteral("280"));
+        test::MessageRecorder rec;
+        ui::newPress();
+        m_cutter->cutAfterCommit(1, true);
+        w.SaveQuotation();
+        QVERIFY(m_cutter->cutDone());
+        m_cutter->cutAfterCommit(0);
+        QStringList said = lostreply::told(rec);
+        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("无法告知")), qPrintable(said.join(u'|')));
+        // Typed after the box, while the server is away.
+        w.form()->TxtJSY->setText(QStringLiteral("新结束语"));
+        if (stored)
+            typePrice("45KG", QStringLiteral("23"));
+        m_cutter->startServer();
+        const auto quotation = [&customer] {
+            return lostreply::storedKeys(QStringLiteral("SELECT bjbh || '/' || ksy || '/' || coalesce(jsy, '') || '/' || "
+                                                        "coalesce((SELECT trim_scale(cm) || '/' || trim_scale(c0) FROM e_bjmx m "
+                                                        "WHERE m.bjbh = e_bjd.bjbh), '') FROM e_bjd WHERE khdm = ? ORDER BY bjbh"),
+                                         {customer});
+        };
+        const QStringList first = quotation();
+        QCOMPARE(first.size(), 1);
+        number = first.first().section(u'/', 0, 0);
+        const QString jsyBefore = stored ? QStringLiteral("原结束语") : QString();
+        const QString prices = stored ? QStringLiteral("280/22") : QString();
+        QCOMPARE(first.first(), QStringLiteral("%1/新开始语/%2/%3").arg(number, jsyBefore, prices));
+        // The next 保存 asks: stored, shown with the typing kept.
+        rec.clear();
+        ui::newPress();
+        w.SaveQuotation();
+        said = lostreply::told(rec);
+        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("查明")) && said.first().contains(QStringLiteral("已保存")),
+                 qPrintable(said.join(u'|')));
+        QCOMPARE(quotation(), first);
+        QCOMPARE(w.form()->TxtBJBH->text().trimmed(), number);
+        QCOMPARE(w.form()->TxtKSY->text(), QStringLiteral("新开始语"));
+        QCOMPARE(w.form()->TxtJSY->text(), QStringLiteral("新结束语"));
+        if (stored) {
+            QCOMPARE(price("MINKG").toDouble(), 280.0);
+            QCOMPARE(price("45KG"), QStringLiteral("23"));
+        }
+        // The save after it stores the typing, once.
+        rec.clear();
+        ui::newPress();
+        QVERIFY(w.SaveQuotation());
+        said = lostreply::told(rec);
+        QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("完成")), qPrintable(said.join(u'|')));
+        QCOMPARE(quotation(), QStringList{QStringLiteral("%1/新开始语/新结束语/%2").arg(number, stored ? QStringLiteral("280/23")
+                                                                                                     : QString())});
+    }
+
+    // A role deleted in 用户与角色 whose COMMIT answer is lost: once the
+    // server says the delete stands, the desk's rights are read again and
+    // the role's are gone, as after a delete whose answer came.
+    void rightsFollowAStoredRoleDelete()
+    {
+        const QString user = core::login().userId;
+        const QString roles = lostreply::storedKeys(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ?"), {user}).value(0);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (9870, '断线权限角色', 1)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (9870, 'LRCUT', ';N0', 1)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_user SET rolecode = ? WHERE userid = ?"), {roles + QStringLiteral("9870;"), user}));
+        core::ResetRightsCache();
+        QVERIFY(core::HasCmdRight(QStringLiteral("LRCUT"), QStringLiteral("N")));
+        {
+            admin::FrmYHJSLB w;
+            int row = 0;
+            for (int r = 1; r <= w.fpSpread2->MaxRows() && row == 0; ++r)
+                if (w.fpSpread2->GetText(1, r).trimmed() == u"9870")
+                    row = r;
+            QVERIFY(row > 0);
+            w.fpSpread2->setActiveCell(2, row);
+            test::MessageRecorder rec;
+            rec.answerYesToAll();
+            ui::newPress();
+            m_cutter->cutAfterCommit(1, true);
+            w.DeleteRole();
+            QVERIFY(m_cutter->cutDone());
+            m_cutter->cutAfterCommit(0);
+            QStringList said = lostreply::told(rec);
+            QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("无法告知")), qPrintable(said.join(u'|')));
+            m_cutter->startServer();
+            // The next press asks: the delete stands.
+            rec.clear();
+            ui::newPress();
+            w.DeleteRole();
+            said = lostreply::told(rec);
+            QVERIFY2(said.size() == 1 && said.first().contains(QStringLiteral("已保存")), qPrintable(said.join(u'|')));
+        }
+        QCOMPARE(lostreply::storedKeys(QStringLiteral("SELECT yx::text FROM inf_role WHERE codeid = 9870"), {}), QStringList{"0"});
+        const bool kept = core::HasCmdRight(QStringLiteral("LRCUT"), QStringLiteral("N"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_user SET rolecode = ? WHERE userid = ?"), {roles, user}));
+        core::ResetRightsCache();
+        QVERIFY2(!kept, "the deleted role's rights are still held");
     }
 };
 

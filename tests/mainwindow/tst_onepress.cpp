@@ -138,6 +138,7 @@ const QHash<QString, QString> kCommands = {
     {QStringLiteral("FrmYDJZ.cpp|删除记录"), QStringLiteral("tst_onepress.cpp::closingLogCommands")},
     {QStringLiteral("FrmWorkState.cpp|确认"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},
     {QStringLiteral("WriteOffHistories.cpp|取消核销"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
+    {QStringLiteral("frmAmortizeHistory2.cpp|取消核销"), QStringLiteral("tst_settlementdesks.cpp::undoTwoDesks")},
     {QStringLiteral("FrmImage.cpp|删除"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
     {QStringLiteral("FrmImage.cpp|作废"), QStringLiteral("tst_onepress.cpp::attachmentCommands")},
 };
@@ -1435,23 +1436,25 @@ void addLedgerCutCommands(QHash<QString, CutCommand> &out)
                     },
                     voucherState});
     }
-    // 费用核销历史记录: two lines of one fee, the clerk's marked alone.
+    // Two write-off lines of one fee and one receipt.
+    const auto twoWriteOffLines = [] {
+        const QString fee = QStringLiteral("CUTWO-%1").arg(++g_cutRows);
+        fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        const QString receipt =
+            f.ObjToDb(f) && feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, occurdate = current_date "
+                                                   "WHERE expenseid = ?"),
+                                    {fee})
+                ? test::saveReceipt(f.BalanceUnitID(), QStringLiteral("USD"), QStringLiteral("100"))
+                : QString();
+        const QStringList keys{test::writeOffLine(receipt, fee, QStringLiteral("40"), QStringLiteral("40")),
+                               test::writeOffLine(receipt, fee, QStringLiteral("60"), QStringLiteral("60"))};
+        if (receipt.isEmpty() || keys.contains(QStringLiteral("<null>")))
+            qWarning() << "write-off fixture:" << fee << receipt << keys << core::Db().lastError().message;
+        return keys;
+    };
+    // 费用核销历史记录: the fee's two lines, the clerk's marked alone.
     out.insert(QStringLiteral("WriteOffHistories.cpp|取消核销"),
-               {[] {
-                    const QString fee = QStringLiteral("CUTWO-%1").arg(++g_cutRows);
-                    fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
-                    const QString receipt =
-                        f.ObjToDb(f) && feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, occurdate = current_date "
-                                                               "WHERE expenseid = ?"),
-                                                {fee})
-                            ? test::saveReceipt(f.BalanceUnitID(), QStringLiteral("USD"), QStringLiteral("100"))
-                            : QString();
-                    const QStringList keys{test::writeOffLine(receipt, fee, QStringLiteral("40"), QStringLiteral("40")),
-                                           test::writeOffLine(receipt, fee, QStringLiteral("60"), QStringLiteral("60"))};
-                    if (receipt.isEmpty() || keys.contains(QStringLiteral("<null>")))
-                        qWarning() << "write-off fixture:" << fee << receipt << keys << core::Db().lastError().message;
-                    return keys;
-                },
+               {twoWriteOffLines,
                 [](CutCase &c, const QStringList &keys) {
                     if (keys.size() != 2)
                         return false;
@@ -1474,6 +1477,23 @@ void addLedgerCutCommands(QHash<QString, CutCommand> &out)
                     if (w->Grid2->MaxRows() != 2)
                         qWarning() << "fee history shows" << w->Grid1->MaxRows() << "fees," << w->Grid2->MaxRows() << "lines";
                     return w->Grid2->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT delflag::text FROM bus_apportion WHERE aid = ?::bigint")});
+    // 核销历史 of the receipt: its two lines, the clerk's the active row.
+    out.insert(QStringLiteral("frmAmortizeHistory2.cpp|取消核销"),
+               {twoWriteOffLines,
+                [](CutCase &c, const QStringList &keys) {
+                    if (keys.size() != 2)
+                        return false;
+                    auto w = std::make_shared<settlement::frmAmortizeHistory2>(
+                        feeValue(QStringLiteral("SELECT bus_aid::text FROM bus_apportion WHERE aid = ?::bigint"), {keys[0]}));
+                    c.window = w;
+                    const bool ok = w->Load();
+                    w->show();
+                    const int col = w->Grid1->columnOfField(QStringLiteral("核销编号"));
+                    c.select = [w, keys, col](int i) { return selectRow(w->Grid1, col, keys[i]); };
+                    c.press = [w] { w->CancelCurrent(); };
+                    return ok && w->Grid1->MaxRows() == 2;
                 },
                 QStringLiteral("SELECT delflag::text FROM bus_apportion WHERE aid = ?::bigint")});
     // 实收实付: two receipts of the party, the clerk's the active row.
