@@ -30,7 +30,7 @@ sql_re = re.compile(r'\b(INSERT\s+INTO\s+([\w%]+)|UPDATE\s+(?:ONLY\s+)?([\w%]+)\
 table_def_re = re.compile(r'(?:TableDef|core::TableDef)\s+def\s*\(\s*"(\w+)"')
 class_of_table_re = re.compile(r'const\s+(?:core::)?TableDef\s*&\s*(\w+)::Table\(\)')
 
-LOCK = re.compile(r'FOR UPDATE|FOR SHARE|pg_advisory_xact_lock|\b[Ll]ock\w*\(|\bHold\(|'
+LOCK = re.compile(r'FOR UPDATE|FOR SHARE|pg_advisory_xact_lock|PressOnShownRows?\(|CheckShownRow\(|\b[Ll]ock\w*\(|\bHold\(|'
                   r'RemoveLoadedRow\(|DeleteLoadedLine\(')
 STATE = re.compile(r'checkStoredRow|checkStoredDelete|ChkWhetherCan|kDeletedElsewhere|已被其他用户删除|已作废|已经作废|'
                    r'已审核|已经审核|已确认|已经确认|已经删除|已不存在')

@@ -87,14 +87,15 @@ FrmPB::FrmPB(QWidget *parent) : QDialog(parent)
 
 FrmPB::~FrmPB() { core::StopListeningToDeskCommits(m_deskListener); }
 
-void FrmPB::showStoredMembers()
+bool FrmPB::showStoredMembers()
 {
-    LoadCandidateJobs();
+    if (!LoadCandidateJobs())
+        return false;
     QString error;
     const auto nodes = LoadConsolidations(&error);
     if (!nodes) {
         ui::showMessage(error, ui::Icon::Warning, kPbTitle);
-        return;
+        return false;
     }
     // The tree is brought to the stored consolidations in place: the nodes
     // that stay keep their place and the clerk's choice.
@@ -128,6 +129,20 @@ void FrmPB::showStoredMembers()
             delete ConTreeView->takeTopLevelItem(i);
     if (!m_current.isEmpty())
         ShowMemberTotals();
+    return true;
+}
+
+bool FrmPB::readStoredTree()
+{
+    if (!showStoredMembers())
+        return false;
+    // A consolidation no longer stored shows no containers.
+    if (!m_gridConsolidation.isEmpty() && !consolidationNode(m_gridConsolidation)) {
+        fpSpread2->setMaxRows(0);
+        for (QLineEdit *e : {TxtJXXXL, TxtZJS, TxtZMZ, TxtZJZ, TxtZTJ})
+            e->clear();
+    }
+    return true;
 }
 
 void FrmPB::buildForm()
@@ -243,7 +258,7 @@ bool FrmPB::writeAllowed(const QString &letter)
 
 // ------------------------------------------------------------------ loading
 
-void FrmPB::LoadCandidateJobs()
+bool FrmPB::LoadCandidateJobs()
 {
     CandidateFilter f;
     f.loadingPort = txtZYGDM->text();
@@ -255,7 +270,7 @@ void FrmPB::LoadCandidateJobs()
     grid::ListLoader loader(CandidateList());
     grid::ListRequest request;
     request.condition = CandidateCondition(f);
-    loader.load(ConsolidationView, request);
+    return loader.load(ConsolidationView, request);
 }
 
 void FrmPB::LoadTree()
@@ -590,7 +605,7 @@ void FrmPB::setDefaultMember()
         showStoredMembers();
         return;
     }
-    if (!writeAllowed(QStringLiteral("M")) || !m_defaultStored.readyToWrite(kPbTitle))
+    if (!writeAllowed(QStringLiteral("M")) || !m_treeStored.readyToWrite(kPbTitle))
         return;
     QTreeWidgetItem *node = item->parent();
     const QString number = consolidationOf(item), member = item->text(0);
@@ -603,16 +618,20 @@ void FrmPB::setDefaultMember()
             if (QTreeWidgetItem *n = consolidationNode(number))
                 showDefaultMember(n, member);
         };
-        if (!m_defaultStored.outcomeUnknown(QStringLiteral("拼箱“%1”的默认总单").arg(number.trimmed()), adopt, kPbTitle))
+        if (!m_treeStored.outcomeUnknown(QStringLiteral("拼箱“%1”的默认总单").arg(number.trimmed()), adopt, kPbTitle))
             ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
         return;
     }
-    showStoredMembers();
-    ui::showMessage(QStringLiteral("设置成功"), ui::Icon::Information, kPbTitle);
+    // Shown as stored, with what other desks stored meanwhile.
+    m_treeStored.afterSave(QStringLiteral("设置成功"), QStringLiteral("拼箱“%1”的默认总单").arg(number.trimmed()),
+                           ui::Icon::Information, kPbTitle);
 }
 
 void FrmPB::DeleteConsolidation()
 {
+    // What the last write left unread is read first: the tree may change.
+    if (!m_treeStored.readyToWrite(kPbTitle))
+        return;
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item)
         return;
@@ -626,20 +645,11 @@ void FrmPB::DeleteConsolidation()
     QStringList members;
     for (int i = 0; i < item->childCount(); ++i)
         members << item->child(i)->text(0);
-    if (!DelCon(item->text(0), members, [] {
-            return ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
-                                   ui::Buttons::YesNo)
-                   == ui::Answer::Yes;
-        }))
-        return;
-    delete item;
-    fpSpread2->setMaxRows(0);
-    TxtJXXXL->clear();
-    TxtZJS->clear();
-    TxtZMZ->clear();
-    TxtZJZ->clear();
-    TxtZTJ->clear();
-    ui::showMessage(QStringLiteral("删除成功"), ui::Icon::Information, kPbTitle);
+    DelCon(item->text(0), members, [] {
+        return ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
+                               ui::Buttons::YesNo)
+               == ui::Answer::Yes;
+    });
 }
 
 bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const std::function<bool()> &ask)
@@ -656,18 +666,18 @@ bool FrmPB::DelCon(const QString &number, const QStringList &shownMembers, const
     if (m_gridConsolidation.compare(number.trimmed(), Qt::CaseInsensitive) == 0 && m_containers)
         shown.fields.push_back({QStringLiteral("集装箱及装箱明细"), ContainersVersionSql(QStringLiteral("r.mawbno")),
                                 m_containersVersion, true});
-    const core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&](QString &why) {
+    core::PressResult done = core::PressOnShownRow(QStringLiteral("删除"), shown, [&](QString &why) {
         const ConsolidationResult r = cargo::DeleteConsolidation(number, shownMembers);
         why = r.error;
         return r.ok;
     }, ask);
-    if (done.outcome == core::PressResult::Declined)
-        return false;
-    if (!done.done()) {
+    // Done: the tree and the grid read again no longer show it.
+    if (core::EndPress(m_treeStored, done, QStringLiteral("拼箱“%1”的删除").arg(number.trimmed()), QStringLiteral("删除成功"),
+                       kPbTitle))
+        return true;
+    if (!done.quiet())
         ui::showMessage(QStringLiteral("删除出错\n") + done.message, ui::Icon::Warning, kPbTitle);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void FrmPB::CreateMasterBill()

@@ -73,7 +73,8 @@ public:
     controls::zvCommand *zvCmdCreateMbl, *zvCharge, *CmdSave, *CmdCLose;
 
     // Commands, also for the keyboard and the tests.
-    void LoadCandidateJobs();
+    // False when the list could not be read (said).
+    bool LoadCandidateJobs();
     void LoadTree();
     void nodeClicked(QTreeWidgetItem *item);
     void candidateClicked();
@@ -87,7 +88,8 @@ public:
     void setDefaultMember();
     void DeleteConsolidation();
     // The consolidation deleted as shown; a question (ask) is asked once it
-    // is checked, No giving false with nothing said.
+    // is checked, No giving false with nothing said. Done, the tree and the
+    // grid are read back (DeleteConsolidation asks readyToWrite first).
     bool DelCon(const QString &number, const QStringList &shownMembers, const std::function<bool()> &ask = {});
     void CreateMasterBill();
     void ShowFees();
@@ -129,10 +131,12 @@ private:
     void followCurrent();
 
     QString m_current;
-    // A default member whose setting's outcome was not known: held until the
-    // server tells; stored, the node shows it (the node is what the next
-    // setting compares with).
-    core::SavedReadBack m_defaultStored{[] { return true; }};
+    // The tree as stored after a default member's setting or a
+    // consolidation's delete. A setting whose outcome was not known is held
+    // until the server tells; stored, the node shows it (the node is what
+    // the next setting compares with).
+    core::SavedReadBack m_treeStored{[this] { return readStoredTree(); }};
+    bool readStoredTree();
     QString m_gridConsolidation; // whose containers the grid shows
     std::optional<db::Recordset> m_containers; // the last container-grid load
     core::SavedReadBack m_containersStored{[this] {
@@ -143,7 +147,8 @@ private:
     QHash<QString, QString> m_planVersions;    // each container's load-plan lines, as loaded
     // The tree and the candidates as stored after this desk's change of a
     // consolidation made elsewhere (another window, a list's command).
-    void showStoredMembers();
+    // False when it could not be read (said).
+    bool showStoredMembers();
     int m_deskListener = 0;
     bool m_writing = false; // this window's own write: it shows what it wrote itself
     QPoint m_pressPos;

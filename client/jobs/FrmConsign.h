@@ -348,7 +348,11 @@ private:
     core::RecordState m_state;
     // The job the last save wrote, read back whole after it.
     QString m_savedJob;
+    // None after the job was deleted here: the window shows a new job, with
+    // nothing to read.
     core::SavedReadBack m_stored{[this] {
+        if (m_savedJob.isEmpty() && IsNew)
+            return true;
         LoadJob(m_savedJob);
         if (m_readFailed || !LoadChangeBillInfo())
             return false;

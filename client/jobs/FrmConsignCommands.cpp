@@ -339,33 +339,39 @@ void FrmConsign::OpenJobByNumber()
 
 void FrmConsign::DeleteCurrentJob()
 {
+    if (!m_stored.readyToWrite(QStringLiteral("提示信息")))
+        return;
     const QString job = jobNumber();
     // The job as this window loaded it: changed elsewhere since is named.
     const core::ShownRow shown = core::ShownRecordRow(objGZZB, QStringLiteral("业务 %1").arg(job));
-    if (!DeleteJob(job, jobModule(), objGZZB.YWLSH().trimmed().isEmpty() ? nullptr : &shown))
-        return;
-    // The window stands where the row was: beside the next job, else the
-    // previous one, so that either step goes on from there.
-    if (grd && listRowNow() > 0) {
-        if (const int next = stepRow(1); next > 0) {
-            m_listJob = core::GetSpreadCellByField(grd, next, QStringLiteral("工作号"));
-            m_listGap = -1;
-        } else if (const int previous = stepRow(-1); previous > 0) {
-            m_listJob = core::GetSpreadCellByField(grd, previous, QStringLiteral("工作号"));
-            m_listGap = 1;
-        } else {
-            m_listJob.clear();
-            mlngListRow = 0;
+    const bool deleted = DeleteJob(job, jobModule(), m_stored, objGZZB.YWLSH().trimmed().isEmpty() ? nullptr : &shown, [this] {
+        // The window stands where the row was: beside the next job, else
+        // the previous one, so that either step goes on from there.
+        if (grd && listRowNow() > 0) {
+            if (const int next = stepRow(1); next > 0) {
+                m_listJob = core::GetSpreadCellByField(grd, next, QStringLiteral("工作号"));
+                m_listGap = -1;
+            } else if (const int previous = stepRow(-1); previous > 0) {
+                m_listJob = core::GetSpreadCellByField(grd, previous, QStringLiteral("工作号"));
+                m_listGap = 1;
+            } else {
+                m_listJob.clear();
+                mlngListRow = 0;
+            }
         }
-    }
+        // The deleted job is not left on screen: a save would write it
+        // again. Nothing of it is left to read back.
+        m_savedJob.clear();
+        ResetForNewJob();
+        m_mapper.markClean();
+    });
+    if (!deleted)
+        return;
     if (SDFM.mfnGridReload)
         SDFM.mfnGridReload();
     // The deleted job's row leaves the list the window steps through.
     if (SDFM.refreshJobRow)
         SDFM.refreshJobRow(job);
-    // The deleted job is not left on screen: a save would write it again.
-    ResetForNewJob();
-    m_mapper.markClean();
 }
 
 void FrmConsign::ShowJobStatus(const QString &jobNo)

@@ -30,9 +30,9 @@ ConsignObjects &consignObjects()
 
 void showConsignError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, QStringLiteral("提示")); }
 
-} // namespace
-
-bool DeleteJob(const QString &jobNo, const QString &rightsModule, const core::ShownRow *shown)
+// The delete itself, ended through back.
+bool deleteShownJob(const QString &jobNo, const QString &rightsModule, core::SavedReadBack &back,
+                    const core::ShownRow *shown, const std::function<void()> &deleted)
 {
     if (jobNo.trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
@@ -53,9 +53,6 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule, const core::Sh
         core::ShowNoRight();
         return false;
     }
-    if (!ui::askYesNo(QStringLiteral("是否确认删除此业务?\n工作号：") + jobNo.trimmed(), QStringLiteral("友情提示"),
-                      ui::Icon::Information))
-        return false;
     if (!core::IsConnected()) {
         showConsignError(QStringLiteral("数据库连接未打开"));
         return false;
@@ -68,84 +65,98 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule, const core::Sh
     o.gzzb.setGZH(jobNo);
     o.gzzb.dr = 2;
 
-    db::Connection &c = core::Db();
-    db::Transaction t(c);
-    if (!t.started()) {
-        showConsignError(c.lastError().message);
-        return false;
-    }
-    // The master row stays locked until the commit, so that a fee save
-    // that locks it too cannot slip in between the check and the delete.
-    auto master = c.query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {jobNo});
-    if (!master) {
-        showConsignError(c.lastError().message);
-        return false;
+    // The job as shown, or its master row alone: locked until the commit,
+    // so that a fee save that locks it too cannot slip in between the fee
+    // check and the delete.
+    core::ShownRow row;
+    if (shown) {
+        row = *shown;
+    } else {
+        row.name = QStringLiteral("业务 %1").arg(jobNo.trimmed());
+        row.table = QStringLiteral("a_gzzb");
+        row.keyColumns = {QStringLiteral("ywlsh")};
+        row.keyValues = {jobNo};
     }
     // Deleted at another desk meanwhile, or never saved: nothing to delete.
-    if (master->eof()) {
-        ui::showMessage(QStringLiteral("业务 %1 已不存在（可能已被其他用户删除），没有删除任何内容。").arg(jobNo.trimmed()),
-                        ui::Icon::Warning, QStringLiteral("提示"));
-        return false;
+    row.goneText = QStringLiteral("业务 %1 已不存在（可能已被其他用户删除），没有删除任何内容。").arg(jobNo.trimmed());
+    db::Connection &c = core::Db();
+    bool said = false; // the fee check's failed read has shown its text
+    core::PressResult done = core::PressOnShownRow(
+        QStringLiteral("删除"), row,
+        [&](QString &why) {
+            if (!o.gzzb.ChkWhetherCanDel(o.gzzb, why)) {
+                said = why.isEmpty();
+                return false;
+            }
+            // Read before their rows go: the job's document codes (their
+            // scans) and its reference number, when no other job shares it
+            // (its invoice links).
+            auto documents = c.query(QStringLiteral("SELECT code FROM bus_filemanager WHERE jobcode = ?"), {jobNo});
+            const QVariant ref =
+                documents ? c.scalar(QStringLiteral("SELECT w.ckh FROM a_wtjh2 w WHERE w.ywlsh = ? AND w.ckh <> '' "
+                                                    "AND NOT EXISTS (SELECT 1 FROM a_wtjh2 o WHERE o.ckh = w.ckh "
+                                                    "AND o.ywlsh <> w.ywlsh)"),
+                                     {jobNo})
+                          : QVariant();
+            if (!documents || c.lastError().isError())
+                return false;
+            // The first failing step ends the delete and the transaction
+            // rolls everything back; its statement's error is the
+            // connection's last.
+            bool ok = o.gzzb.DeleteByID(jobNo) && o.wtjh2.DeleteByID(jobNo) && o.fwxx.DeleteByID(jobNo)
+                && o.fyxx2.DeleteByID(jobNo) && o.cmz.DeleteByID(jobNo);
+            // Every other row of the job goes too: a new job saved later
+            // under the same number must not inherit them.
+            for (documents->moveFirst(); ok && !documents->eof(); documents->moveNext())
+                ok = RemoveJobRows(QStringLiteral("Bus_GZHWJ"), documents->text(QStringLiteral("code")));
+            for (const char *table : {"A_QTXX", "A_TDFYXX", "A_MAWB2HAWB", "TB_Sea_YWLSH_Container_Info", "Bus_FileManager",
+                                      "A_GZHFJ", "Bus_GZHSM", "C_HYCWT", "C_HYCYWCZ", "C_HYJWT", "A_KYYWCZLC",
+                                      "A_KYGZHZTGXJL", "Bus_PB", "TB_Sea_ZXCZ", "TB_Sea_ContainerUp_Header",
+                                      "C_HYCClpHWMX"}) {
+                if (!ok)
+                    break;
+                ok = RemoveJobRows(QString::fromLatin1(table), jobNo);
+            }
+            if (ok && ref.isValid() && !ref.toString().trimmed().isEmpty())
+                ok = RemoveJobRows(QStringLiteral("A_REL_INVOICE"), ref.toString());
+            if (ok)
+                ok = ClearJobLinks(jobNo);
+            if (!ok && c.lastError().message.isEmpty())
+                why = QStringLiteral("删除失败!");
+            return ok;
+        },
+        [&jobNo] {
+            return ui::askYesNo(QStringLiteral("是否确认删除此业务?\n工作号：") + jobNo.trimmed(), QStringLiteral("友情提示"),
+                                ui::Icon::Information);
+        });
+    // The window's copy forgets the job before anything reads it back.
+    if (done.done() && deleted)
+        deleted();
+    if (core::EndPress(back, done, QStringLiteral("业务 %1 的删除").arg(jobNo.trimmed()), QStringLiteral("删除成功!"),
+                       QStringLiteral("提示信息")))
+        return true;
+    if (!done.quiet() && !said) {
+        // A refusal of the row as shown is a warning; a failed step an error.
+        if (done.outcome == core::PressResult::Refused)
+            showConsignError(done.message);
+        else
+            ui::showMessage(done.message, ui::Icon::Warning, QStringLiteral("提示"));
     }
-    if (shown) {
-        const core::PressResult checked = core::CheckShownRow(QStringLiteral("删除"), *shown);
-        if (!checked.done()) {
-            ui::showMessage(checked.message, ui::Icon::Warning, QStringLiteral("提示"));
-            return false;
-        }
-    }
-    QString refusal;
-    if (!o.gzzb.ChkWhetherCanDel(o.gzzb, refusal)) {
-        // An error in the check has shown its own text.
-        if (!refusal.isEmpty())
-            showConsignError(refusal);
-        return false;
-    }
+    return false;
+}
 
-    // Read before their rows go: the job's document codes (their scans) and
-    // its reference number, when no other job shares it (its invoice links).
-    auto documents = c.query(QStringLiteral("SELECT code FROM bus_filemanager WHERE jobcode = ?"), {jobNo});
-    const QVariant ref = documents ? c.scalar(QStringLiteral("SELECT w.ckh FROM a_wtjh2 w WHERE w.ywlsh = ? AND w.ckh <> '' "
-                                                             "AND NOT EXISTS (SELECT 1 FROM a_wtjh2 o WHERE o.ckh = w.ckh "
-                                                             "AND o.ywlsh <> w.ywlsh)"),
-                                              {jobNo})
-                                   : QVariant();
-    if (!documents || c.lastError().isError()) {
-        showConsignError(c.lastError().message);
-        return false;
-    }
+} // namespace
 
-    // The first failing step ends the delete and the transaction rolls
-    // everything back; its statement's error is the connection's last.
-    bool deleted = o.gzzb.DeleteByID(jobNo) && o.wtjh2.DeleteByID(jobNo) && o.fwxx.DeleteByID(jobNo)
-        && o.fyxx2.DeleteByID(jobNo) && o.cmz.DeleteByID(jobNo);
-    // Every other row of the job goes too: a new job saved later under the
-    // same number must not inherit them.
-    for (documents->moveFirst(); deleted && !documents->eof(); documents->moveNext())
-        deleted = RemoveJobRows(QStringLiteral("Bus_GZHWJ"), documents->text(QStringLiteral("code")));
-    for (const char *table : {"A_QTXX", "A_TDFYXX", "A_MAWB2HAWB", "TB_Sea_YWLSH_Container_Info", "Bus_FileManager",
-                              "A_GZHFJ", "Bus_GZHSM", "C_HYCWT", "C_HYCYWCZ", "C_HYJWT", "A_KYYWCZLC",
-                              "A_KYGZHZTGXJL", "Bus_PB", "TB_Sea_ZXCZ", "TB_Sea_ContainerUp_Header",
-                              "C_HYCClpHWMX"}) {
-        if (!deleted)
-            break;
-        deleted = RemoveJobRows(QString::fromLatin1(table), jobNo);
-    }
-    if (deleted && ref.isValid() && !ref.toString().trimmed().isEmpty())
-        deleted = RemoveJobRows(QStringLiteral("A_REL_INVOICE"), ref.toString());
-    if (deleted)
-        deleted = ClearJobLinks(jobNo);
-    if (!deleted) {
-        const QString why = c.lastError().message;
-        showConsignError(why.isEmpty() ? QStringLiteral("删除失败!") : why);
-        return false;
-    }
-    if (!t.commit()) {
-        showConsignError(c.lastError().message);
-        return false;
-    }
-    ui::showMessage(QStringLiteral("删除成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
-    return true;
+bool DeleteJob(const QString &jobNo, const QString &rightsModule, core::SavedReadBack &back, const core::ShownRow *shown,
+               const std::function<void()> &deleted)
+{
+    return deleteShownJob(jobNo, rightsModule, back, shown, deleted);
+}
+
+bool DeleteJob(const QString &jobNo, const QString &rightsModule)
+{
+    core::SavedReadBack nothingShown{[] { return true; }};
+    return deleteShownJob(jobNo, rightsModule, nothingShown, nullptr, {});
 }
 
 } // namespace vt::jobs

@@ -4,6 +4,7 @@
 // and the list panel (job, fee, bill, invoice and write-off lists).
 // Its code is in the MDIFrmMain*.cpp files, one part of the window each.
 #include "client/core/Opener.h"
+#include "client/core/SavedReadBack.h"
 #include "client/grid/GridSelectList.h"
 #include "platform/ui/Messages.h"
 #include <QMainWindow>
@@ -124,8 +125,9 @@ public:
     void LoadJobList(const ListCondition &condition, int mode);
     // Reads one job's row of the job list on screen again, whatever the
     // state filter, and keeps the list's other rows and its search; a job
-    // that no longer exists leaves the list.
-    void refreshJobRow(const QString &jobNo);
+    // that no longer exists leaves the list. False when the row could not
+    // be read (the list stays as it was).
+    bool refreshJobRow(const QString &jobNo);
     // After a job window's save: the list as ComboState_Change reloads it.
     // While the list on screen is the one ComboState_Change last loaded and
     // the saved job has its one row in it, only that row is read again.
@@ -245,6 +247,10 @@ private:
     bool m_queryUsed = false;
     bool m_loadingFilter = false;
     int m_theme = 0;
+    // A command on the job list ends reading the job it pressed on again in
+    // its row (a deleted job leaves the list).
+    QString m_pressedJob;
+    core::SavedReadBack m_jobListBack{[this] { return refreshJobRow(m_pressedJob); }};
 };
 
 } // namespace vt::mainwindow

@@ -22,6 +22,9 @@ void MDIFrmMain::openJobWindow(const QString &jobNumber)
 
 void MDIFrmMain::deleteJob()
 {
+    // The job last pressed on is read back first where it could not be.
+    if (!m_jobListBack.readyToWrite(QStringLiteral("提示信息")))
+        return;
     const QString job = activeJobNumber();
     if (job.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
@@ -63,18 +66,15 @@ void MDIFrmMain::deleteJob()
         }
         return true;
     };
-    if (!jobs::DeleteJob(job, m_tag, &shown))
-        return;
-    // The deleted job leaves the list at once, and its window (nothing
-    // unsaved in it) closes: a save there could only be refused.
-    const int row = m_grid->ActiveRow();
-    if (row >= 1 && row <= m_grid->loadedRows()) {
-        m_grid->deleteRows(row, 1);
-        m_grid->listRowsGone(1);
-    }
-    for (jobs::FrmConsign *w : jobWindows())
-        if (!w->IsNew && w->jobNumber() == job)
-            w->closeAnswered();
+    // Done: the job's window (nothing unsaved in it) closes, as a save
+    // there could only be refused; the job's row is read again and leaves
+    // the list.
+    m_pressedJob = job;
+    jobs::DeleteJob(job, m_tag, m_jobListBack, &shown, [this, job] {
+        for (jobs::FrmConsign *w : jobWindows())
+            if (!w->IsNew && w->jobNumber() == job)
+                w->closeAnswered();
+    });
 }
 
 namespace {

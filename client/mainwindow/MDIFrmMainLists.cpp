@@ -232,19 +232,19 @@ spread::SpreadGrid *MDIFrmMain::readJobRows(const QString &jobNo, bool withState
     return m_rowReader.get();
 }
 
-void MDIFrmMain::refreshJobRow(const QString &jobNo)
+bool MDIFrmMain::refreshJobRow(const QString &jobNo)
 {
     static const QStringList jobCodes = {mc::FeeList,   mc::AccountList, mc::FeeAudit, mc::SeaExport,
                                          mc::SeaImport, mc::AirExport,   mc::AirImport};
     const QString job = jobNo.trimmed();
     if (job.isEmpty() || !jobCodes.contains(m_tag) || m_businessType == u"发票")
-        return;
+        return true;
     const int row = core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job, m_grid->ActiveRow());
     if (row <= 0)
-        return;
+        return true;
     spread::SpreadGrid *read = readJobRows(job, false);
     if (!read)
-        return;
+        return false;
     const spread::SpreadGrid &fresh = *read;
     if (fresh.MaxRows() < 1) {
         // The job is gone (deleted from its window): its rows leave the list.
@@ -256,14 +256,15 @@ void MDIFrmMain::refreshJobRow(const QString &jobNo)
                 m_grid->listRowsGone(1);
             }
         showListStatus();
-        return;
+        return true;
     }
     // A job with several rows (one per fee or invoice) keeps the list as
     // it is: which of its rows changed is not known.
     if (fresh.MaxRows() > 1)
-        return;
+        return true;
     copyChangedCells(fresh, row);
     m_grid->setActiveCell(1, row);
+    return true;
 }
 
 void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)

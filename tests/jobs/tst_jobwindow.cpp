@@ -2427,7 +2427,7 @@ private slots:
             g->SDFM.mfnGridReload = [&reloads] { ++reloads; };
             g->commandButton(60004)->trigger();
             QVERIFY2(!rec.texts().contains(QStringLiteral("删除成功!")), qPrintable(rec.texts().join(u'|')));
-            QCOMPARE(rec.texts().size(), 2); // the question, then what was found
+            QCOMPARE(rec.texts().size(), 1); // what was found, with nothing asked
             QVERIFY2(rec.lastText().contains(QStringLiteral("已不存在")), qPrintable(rec.lastText()));
             QCOMPARE(reloads, 1);
             QCOMPARE(g->jobNumber(), gone);

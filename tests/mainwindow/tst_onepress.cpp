@@ -9,8 +9,11 @@
 // and nothing of the row is written.
 #include "tests/support/TestMain.h"
 #include "tests/support/OtherDesk.h"
+#include "client/cargo/ConsolidationRecords.h"
+#include "client/cargo/FrmPB.h"
 #include "client/core/LoginSession.h"
 #include "client/core/OnePress.h"
+#include "client/mainwindow/MDIFrmMain.h"
 #include "client/core/SavedReadBack.h"
 #include "platform/decimal/Decimal.h"
 #include "client/workflow/FrmSetTask.h"
@@ -64,11 +67,13 @@
 #include "ui_frmFeeYwDetail.h"
 #include "ui_frmYJSR.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace vt;
@@ -1046,6 +1051,67 @@ void addDocumentCutCommands(QHash<QString, CutCommand> &out)
     out.insert(QStringLiteral("FrmYHJSLB.cpp|删除角色"), usersWindow(true));
 }
 
+// The job list's and the consolidation window's deletes with the link cut
+// past their commit.
+void addJobCutCommands(QHash<QString, CutCommand> &out)
+{
+    // Two consolidations, without members, in the consolidation window's
+    // tree, each chosen as a click does.
+    out.insert(QStringLiteral("FrmPB.cpp|删除"),
+               {[] {
+                    const int n = ++g_cutRows;
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << QStringLiteral("CPB%1-%2").arg(n).arg(i);
+                        if (const cargo::ConsolidationResult r = cargo::CreateConsolidation(keys.last()); !r.ok)
+                            qWarning() << "consolidation fixture:" << r.error;
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<cargo::FrmPB>();
+                    c.window = w;
+                    w->show();
+                    c.select = [w, keys](int i) {
+                        QTreeWidgetItem *node = w->consolidationNode(keys[i]);
+                        if (!node)
+                            return false;
+                        w->ConTreeView->setCurrentItem(node);
+                        w->nodeClicked(node);
+                        return true;
+                    };
+                    c.press = [w] { w->DeleteConsolidation(); };
+                    return w->consolidationNode(keys[0]) && w->consolidationNode(keys[1]);
+                },
+                QStringLiteral("SELECT count(*)::text FROM bus_pb WHERE mawbno = ?")});
+    // Two sea-export jobs in the main window's job list, found by the query
+    // window's condition.
+    out.insert(QStringLiteral("mdlConsign.cpp|删除"),
+               {[] {
+                    const QString prefix = QStringLiteral("CJ%1-").arg(++g_cutRows);
+                    QStringList keys;
+                    for (int i = 1; i <= 2; ++i) {
+                        keys << prefix + QString::number(i);
+                        feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                                {keys.last(), keys.last()});
+                        for (const char *table : {"a_wtjh2", "a_fwxx", "a_qtxx"})
+                            feeExec(QStringLiteral("INSERT INTO %1 (ywlsh) VALUES (?)").arg(QLatin1String(table)), {keys.last()});
+                    }
+                    return keys;
+                },
+                [](CutCase &c, const QStringList &keys) {
+                    auto w = std::make_shared<mainwindow::MDIFrmMain>();
+                    c.window = w;
+                    w->show();
+                    w->LoadJobList({QStringLiteral(" AND A_GZZB.YWLSH LIKE ?"), {keys[0].section(u'-', 0, 0) + QStringLiteral("-%")}},
+                                   1);
+                    const int col = w->Grid()->columnOfField(QStringLiteral("工作号"));
+                    c.select = [w, keys, col](int i) { return selectRow(w->Grid(), col, keys[i]); };
+                    c.press = [w] { w->toolAction(108)->trigger(); }; // 删除
+                    return w->Grid()->MaxRows() == 2;
+                },
+                QStringLiteral("SELECT sc::text FROM a_gzzb WHERE ywlsh = ?")});
+}
 
 // The fee and customer windows' commands with the link cut past their
 // commit. A job of its own per run, with two fees set up by `setup`.
@@ -1853,17 +1919,17 @@ QHash<QString, CutCommand> cutCommands()
     out.insert(QStringLiteral("frmFee.cpp|是否进入发票"),
                financeFee("CmdInvoice", confirmed, QStringLiteral("SELECT binvoice::text FROM bus_expense WHERE expenseid = ?")));
     addDocumentCutCommands(out);
+    addJobCutCommands(out);
     addFeeCutCommands(out);
     addLedgerCutCommands(out);
     return out;
 }
 
 // The commands of kCommands this program's cut test does not press, and
-// why: those whose window is not on the shared end say so.
-const QHash<QString, QString> kCutElsewhere = {
-    {QStringLiteral("FrmPB.cpp|删除"), QStringLiteral("not on the shared end yet, nor pressed with a cut: its fixture is in tst_consolidation.cpp")},
-    {QStringLiteral("mdlConsign.cpp|删除"), QStringLiteral("not pressed with a cut yet: its fixture is in tst_mainwindow.cpp")},
-};
+// why (none now: every command is pressed with a cut). A command added
+// later without a cut case fails everyCommandHasItsCutCase until it has one
+// or is named here.
+const QHash<QString, QString> kCutElsewhere = {};
 
 class TstOnePress : public QObject {
     Q_OBJECT
