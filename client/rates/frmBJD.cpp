@@ -194,6 +194,11 @@ void frmBJD::Data_Load()
         }
     }
     FillsPREAD(MBJBH);
+    // The clerk's own saves of the quotation in his other windows are shown
+    // here while nothing is typed.
+    const auto shownNumber = [this] { return number(); };
+    m_stored.follow(this, {{QStringLiteral("e_bjd"), QStringLiteral("bjbh"), shownNumber},
+                           {QStringLiteral("e_bjmx"), QStringLiteral("bjbh"), shownNumber}});
 }
 
 void frmBJD::FillsPREAD(const QString &number)
@@ -413,6 +418,9 @@ bool frmBJD::SaveQuotation()
 
 bool frmBJD::readStored()
 {
+    // A quotation not yet saved: nothing stored to show.
+    if (number().isEmpty())
+        return true;
     clsE_BJD found;
     if (!found.FindRecord(number())) {
         ui::showMessage(found.lastError().isError() ? found.lastError().message
