@@ -60,26 +60,35 @@ bool D_KHTDXX::AddNext(const QString &customer, const QString &text, int *xh)
     }
 }
 
-bool D_KHTDXX::ChangeText(const QString &customer, int xh, const QString &loadedText, const QString &text)
+bool D_KHTDXX::LoadNumber(const QString &customer, int xh, bool &found)
 {
-    // Written only while the address still reads as this desk loaded it.
-    int rows = 0;
-    const ColumnValues address{{QStringLiteral("KHBM"), customer}, {QStringLiteral("XH"), QString::number(xh)}};
-    ColumnValues unchanged = address;
-    unchanged.push_back({QStringLiteral("TDDZXX"), loadedText});
-    if (!UpdateWhere({{QStringLiteral("TDDZXX"), text}}, unchanged, &rows))
+    found = false;
+    clearError();
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
-    if (rows > 0)
-        return true;
-    const QVariant stored = core::Db().scalar(
-        QStringLiteral("SELECT count(*) FROM d_khtdxx WHERE khbm = ? AND xh = ?"), {customer, xh});
-    if (!stored.isValid())
+    }
+    const core::SqlStatement st = selectWhere({{KHBMCol, customer}, {XHCol, QString::number(xh)}});
+    auto rs = core::Db().query(st.text, st.params);
+    if (!rs)
         return failWithDbError();
-    if (stored.toInt() == 0)
-        setError(core::kDeletedElsewhere, QStringLiteral("该提单地址已被其他用户删除！"));
-    else
-        setError(core::kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：提单地址\n本次保存未写入，请重新载入后再修改。"));
-    return false;
+    rs->moveFirst();
+    found = !rs->eof() && Db2Obj(*rs);
+    return true;
+}
+
+void D_KHTDXX::TakeListed(const QString &id, const QString &customer, const QString &xh, const QString &text)
+{
+    QStringList names;
+    for (const auto &c : Columns)
+        names << QString::fromLatin1(c.name);
+    Db2Obj(db::Recordset(names, {id, customer, xh, text}));
+}
+
+void D_KHTDXX::storeValue(int column, QString &value)
+{
+    if (column == TDDZXXCol)
+        value = value.toUpper();
 }
 
 VT_REGISTER_RECORD_TABLE(D_KHTDXX)

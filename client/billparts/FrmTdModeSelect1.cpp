@@ -54,13 +54,19 @@ FrmTdModeSelect1::FrmTdModeSelect1(QWidget *parent) : QDialog(parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     GridTDAdress = new spread::SpreadGrid(Frame1);
     GridTDAdress->setObjectName(QStringLiteral("GridTDAdress"));
-    GridTDAdress->setMaxCols(2);
+    // Beside the number and the text, hidden: the row's id and customer as
+    // stored, which the chosen address is saved by.
+    GridTDAdress->setMaxCols(4);
     GridTDAdress->setMaxRows(0);
     GridTDAdress->setHeaderText(1, 0, QStringLiteral("地址ID"));
     GridTDAdress->setHeaderText(2, 0, QStringLiteral("地址详情"));
+    GridTDAdress->setHeaderText(3, 0, QStringLiteral("编号"));
+    GridTDAdress->setHeaderText(4, 0, QStringLiteral("客户代码"));
     GridTDAdress->setColWidth(1, 10);
     GridTDAdress->setColWidth(2, 80);
     GridTDAdress->setColHidden(1, true);
+    GridTDAdress->setColHidden(3, true);
+    GridTDAdress->setColHidden(4, true);
     GridTDAdress->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridTDAdress->setSelectionMode(QAbstractItemView::SingleSelection);
     GridTDAdress->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,9 +116,11 @@ FrmTdModeSelect1::FrmTdModeSelect1(QWidget *parent) : QDialog(parent)
     m_binder->strType = 1;
     m_binder->bind(TxtCode, TxtUser, COM);
 
+    m_mapper.addMapping(TxtTdModeDis, &m_address, QStringLiteral("TDDZXX"), core::MapKind::Text);
+
     connect(TxtCode, &QLineEdit::textChanged, this, [this](const QString &code) {
         // Another customer's list: the chosen row was the old customer's.
-        m_chosenXh = 0;
+        m_address = D_KHTDXX();
         FillAddressGrid(code);
     });
     connect(GridTDAdress, &QAbstractItemView::clicked, this,
@@ -157,13 +165,17 @@ void FrmTdModeSelect1::FillAddressGrid(const QString &code)
     if (!core::IsConnected())
         return;
     grid::ListDefinition def;
-    def.notFollowed = QStringLiteral("a picker: the clerk takes an address and it closes");
-    def.columns = {{QStringLiteral("xh"), GridTDAdress->GetText(1, 0)}, {QStringLiteral("tddzxx"), GridTDAdress->GetText(2, 0)}};
+    def.columns = {{QStringLiteral("xh"), GridTDAdress->GetText(1, 0)},
+                   {QStringLiteral("tddzxx"), GridTDAdress->GetText(2, 0)},
+                   {QStringLiteral("id"), GridTDAdress->GetText(3, 0)},
+                   {QStringLiteral("khbm"), GridTDAdress->GetText(4, 0)}};
     def.from = QStringLiteral(" FROM d_khtdxx");
     def.fixed = {QStringLiteral(" WHERE khbm = ?"), {code.trimmed()}};
     def.orderBy = QStringLiteral(" ORDER BY xh");
     def.intoGridColumns = true;
-    def.fieldColumns = {1, 2};
+    def.fieldColumns = {1, 2, 3, 4};
+    def.rowsOf = QStringLiteral("d_khtdxx");
+    def.rowsOfKey = {{GridTDAdress->GetText(3, 0), QStringLiteral("id")}};
     def.activateFirstRow = false;
     grid::ListLoader(def).load(GridTDAdress, {});
 }
@@ -172,10 +184,10 @@ void FrmTdModeSelect1::AddressRowClicked(int row)
 {
     if (row < 1 || row > GridTDAdress->MaxRows())
         return;
-    m_taken = GridTDAdress->GetText(2, row);
-    TxtTdModeDis->setPlainText(m_taken);
-    m_chosenXh = GridTDAdress->GetText(1, row).toInt();
-    m_storedText = m_taken;
+    m_address.TakeListed(GridTDAdress->GetText(3, row), GridTDAdress->GetText(4, row), GridTDAdress->GetText(1, row),
+                         GridTDAdress->GetText(2, row));
+    m_mapper.fillControls();
+    m_taken = TxtTdModeDis->toPlainText();
     m_addMode = false;
 }
 
@@ -190,9 +202,11 @@ bool FrmTdModeSelect1::SaveAddress()
     // add and change; picking one needs none.
     if (!core::CheckCmdRight(kAddressRightsModule, QStringLiteral("N")) || !m_stored.readyToWrite(kPickerTitle))
         return false;
-    // Stored addresses are kept in capitals; the text handed back keeps the case as typed.
+    // Stored addresses are kept in capitals (the record's rule); the text
+    // handed back keeps the case as typed.
     const QString text = TxtTdModeDis->toPlainText();
-    D_KHTDXX address;
+    D_KHTDXX added;
+    D_KHTDXX &address = m_addMode ? added : m_address;
     bool ok = false;
     int xh = 0;
     if (m_addMode) {
@@ -200,58 +214,74 @@ bool FrmTdModeSelect1::SaveAddress()
             ui::showMessage(QStringLiteral("提单地址不能为空!"), ui::Icon::Information, kPickerTitle);
             return false;
         }
-        ok = address.AddNext(code.toUpper(), text.toUpper(), &xh);
+        ok = added.AddNext(code.toUpper(), text, &xh);
     } else {
-        if (m_taken.isEmpty() || m_chosenXh <= 0) {
+        if (m_taken.isEmpty() || !m_address.isLoadedRow()) {
             ui::showMessage(QStringLiteral("请选择有效的提单地址"), ui::Icon::Warning, kPickerTitle);
             return false;
         }
-        // The address as chosen is not written again.
-        ok = text.toUpper() == m_storedText || address.ChangeText(code, m_chosenXh, m_storedText, text.toUpper());
-        xh = m_chosenXh;
+        // Only the text the clerk changed, against the address as he took
+        // it: another desk's change meanwhile is refused, naming it.
+        if (!m_mapper.isDirty(TxtTdModeDis))
+            ok = true;
+        else
+            ok = m_mapper.writeBack() && m_address.ObjToDb();
+        xh = m_address.XH().toInt();
     }
     if (!ok) {
         // Whether it stands is not known: said alone; stored, the address
         // is read back as the chosen one once the server tells.
-        const QString typed = text.toUpper();
+        const bool adding = m_addMode;
         if (m_stored.outcomeUnknown(QStringLiteral("提单地址 "),
-                                    [this, xh, typed] {
-                                        if (xh > 0)
-                                            m_chosenXh = xh;
-                                        m_storedText = typed;
+                                    [this, adding, code, xh] {
+                                        bool found = false;
+                                        if (adding && xh > 0)
+                                            m_address.LoadNumber(code, xh, found);
                                         m_addMode = false;
                                     },
                                     kPickerTitle))
             return false;
         const db::DbError &e = address.lastError();
-        ui::showMessage(e.code == u"23505" ? QStringLiteral("提单地址已经存在！") : e.message, ui::Icon::Warning,
-                        ui::programTitle());
+        ui::showMessage(e.code == u"23505" ? QStringLiteral("提单地址已经存在！") : m_mapper.refusalText(address),
+                        ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    m_chosenXh = xh;
-    m_storedText = text.toUpper();
+    // The address added is the chosen one from now on.
+    if (m_addMode) {
+        bool found = false;
+        if (!m_address.LoadNumber(code, xh, found) || !found)
+            m_address = D_KHTDXX();
+    }
     m_addMode = false;
     m_stored.afterWrite(QStringLiteral("提单地址 "), kPickerTitle);
     return true;
 }
 
+void FrmTdModeSelect1::showChosen()
+{
+    if (TxtTdModeDis->toPlainText().toUpper() == m_address.TDDZXX().toUpper()) {
+        m_mapper.markClean();
+        return;
+    }
+    m_mapper.fillControls();
+    m_taken = TxtTdModeDis->toPlainText();
+}
+
 bool FrmTdModeSelect1::readStored()
 {
     FillAddressGrid(TxtCode->text());
-    for (int r = 1; r <= GridTDAdress->MaxRows(); ++r) {
-        if (GridTDAdress->GetText(1, r).toInt() != m_chosenXh)
-            continue;
-        // The address as stored; the clerk's own typing keeps its case.
-        const QString stored = GridTDAdress->GetText(2, r);
-        m_storedText = stored;
-        if (stored.toUpper() != TxtTdModeDis->toPlainText().toUpper()) {
-            TxtTdModeDis->setPlainText(stored);
-            m_taken = stored;
-        }
+    if (!m_address.isLoadedRow())
         return true;
+    D_KHTDXX stored = m_address;
+    if (!stored.ReadStored()) {
+        ui::showMessage(stored.lastError().code == core::kDeletedElsewhere ? QStringLiteral("该提单地址已被其他用户删除。")
+                                                                           : stored.lastError().message,
+                        ui::Icon::Warning, kPickerTitle);
+        return false;
     }
-    ui::showMessage(QStringLiteral("该提单地址已被其他用户删除。"), ui::Icon::Warning, kPickerTitle);
-    return false;
+    m_address = stored;
+    showChosen();
+    return true;
 }
 
 void FrmTdModeSelect1::AddClicked()

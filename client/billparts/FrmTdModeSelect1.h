@@ -2,6 +2,8 @@
 // "客户提单地址": the stored bill addresses of one customer; the user picks
 // one, edits it, stores it as a new address or over the chosen one, and
 // hands the text back to the opener.
+#include "client/billparts/AddressRecord.h"
+#include "client/core/RecordMapper.h"
 #include "client/core/SavedReadBack.h"
 
 #include <QDialog>
@@ -69,10 +71,15 @@ private:
     bool m_loaded = false;
     bool m_addMode = false;
     QString m_taken;
-    // The number of the address the user chose: the update overwrites that
-    // one, not whatever row the grid shows as current after a refill.
-    int m_chosenXh = 0;
-    QString m_storedText; // the chosen address as stored, what a change is checked against
+    // The address the user chose (clicked, or added last), as the list
+    // showed it or as last saved: the update writes that one, not whatever
+    // row the grid shows as current after a refill, and only the text the
+    // clerk changed, against this copy. No stored row while none is chosen.
+    D_KHTDXX m_address;
+    core::RecordMapper m_mapper;
+    // The chosen address in the edit box, the clerk's typing kept where it
+    // is the stored text in other letter case.
+    void showChosen();
     // The addresses and the chosen one as stored, after a save.
     bool readStored();
     core::SavedReadBack m_stored{[this] { return readStored(); }};

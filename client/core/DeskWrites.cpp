@@ -97,7 +97,25 @@ void keepVersions(db::Connection &c, int desk, const std::vector<db::WrittenRow>
 {
     QHash<QString, std::vector<const db::WrittenRow *>> byTable;
     QSet<QString> linesRead;
+    // A recoded row is kept under the key it has now: the desk's windows
+    // that follow it there find its trail.
+    std::vector<db::WrittenRow> moved;
     for (const db::WrittenRow &w : rows) {
+        const QStringList key = KeyAfterWrite(w);
+        if (key == w.keyValues)
+            continue;
+        hub().own.remove(rowKey(w.table, w.keyValues));
+        moved.push_back(w);
+        moved.back().keyValues = key;
+    }
+    std::vector<const db::WrittenRow *> all;
+    for (const db::WrittenRow &w : rows)
+        if (KeyAfterWrite(w) == w.keyValues)
+            all.push_back(&w);
+    for (const db::WrittenRow &w : moved)
+        all.push_back(&w);
+    for (const db::WrittenRow *written : all) {
+        const db::WrittenRow &w = *written;
         if (w.keyValues.isEmpty())
             continue;
         if (w.columns == QStringList{kLinesCaption}) {
@@ -201,6 +219,18 @@ void install()
 }
 
 } // namespace
+
+QStringList KeyAfterWrite(const db::WrittenRow &w)
+{
+    QStringList key = w.keyValues;
+    if (w.after.size() != w.columns.size())
+        return key;
+    for (int k = 0; k < w.keyColumns.size() && k < key.size(); ++k)
+        for (int c = 0; c < w.columns.size(); ++c)
+            if (w.columns[c].compare(w.keyColumns[k], Qt::CaseInsensitive) == 0)
+                key[k] = w.after[c];
+    return key;
+}
 
 int CurrentDesk() { return deskNow(); }
 

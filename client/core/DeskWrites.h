@@ -45,6 +45,11 @@ void NoteRowWritten(const TableDef &def, const QStringList &keyValues, const QSt
 void NoteRowWrittenOver(const TableDef &def, const QStringList &keyValues, const QStringList &columns,
                         const QStringList &before, const QStringList &after, const void *writer = nullptr);
 
+// The key a written row has after its write: where the write gave a key
+// column a new value it tells (a code changed), that value; the key as
+// told otherwise.
+QStringList KeyAfterWrite(const db::WrittenRow &w);
+
 // A line of a document written (core::DocumentLinesDef): the document is
 // told as written too, its lines (kLinesCaption) the change, so that the
 // desk's lists of the document read it again and its own line save is its

@@ -613,6 +613,23 @@ bool Record::ReadStored()
     return true;
 }
 
+bool Record::followKey(const QStringList &key)
+{
+    if (!isLoadedRow() || key.size() != int(m_def->keys.size()))
+        return false;
+    // The copy as loaded is kept in mutable members: the key is the one
+    // value of it that moves.
+    auto *loaded = const_cast<std::vector<QString> *>(savedValues());
+    for (size_t n = 0; n < m_def->keys.size(); ++n) {
+        const int k = m_def->keys[n];
+        m_values[size_t(k)] = key[int(n)];
+        (*loaded)[size_t(k)] = key[int(n)];
+        m_readAs.erase(std::remove_if(m_readAs.begin(), m_readAs.end(), [k](const ReadAs &r) { return r.column == k; }),
+                       m_readAs.end());
+    }
+    return true;
+}
+
 bool Record::Construct(Record &obj) const
 {
     if (obj.m_def != m_def) {

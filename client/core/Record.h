@@ -380,6 +380,13 @@ public:
     // stored. False when the row is gone (kDeletedElsewhere) or flagged
     // deleted, or the read failed; the object is then left as it was.
     bool ReadStored();
+    // The row this object holds, given a new key by a commit that recoded
+    // it (an account's code changed in another window of the desk): the
+    // object and its copy as loaded take the key, every other value stays
+    // as loaded, so a save compares with what the clerk saw, under the key
+    // the row has now. False (nothing changed) for an object holding no
+    // stored row, or a key of another length.
+    bool followKey(const QStringList &key);
 
     // Set-wide writes of this table, for a change that concerns every row a
     // condition finds (a job's bill number on its link rows). Column names

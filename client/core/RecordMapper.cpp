@@ -130,20 +130,6 @@ QString writtenRowName(const QString &table, const QStringList &key)
     return (table + QChar(0x1f) + key.join(QChar(0x1f))).toCaseFolded();
 }
 
-// The key a written row has after its write, where the write gave a key
-// column a new value it tells (a code changed); the key as told otherwise.
-QStringList keyAfterWrite(const db::WrittenRow &w)
-{
-    QStringList key = w.keyValues;
-    if (w.after.size() != w.columns.size())
-        return key;
-    for (int k = 0; k < w.keyColumns.size() && k < key.size(); ++k)
-        for (int c = 0; c < w.columns.size(); ++c)
-            if (w.columns[c].compare(w.keyColumns[k], Qt::CaseInsensitive) == 0)
-                key[k] = w.after[c];
-    return key;
-}
-
 } // namespace
 
 RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
@@ -154,7 +140,9 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
     // stored, and its boxes show it, so the clerk's next save here compares
     // with what he now sees. A record whose boxes he has typed in stays as
     // he loaded it: his typing is compared with what he saw, and the desk's
-    // log tells which stored values are his own.
+    // log tells which stored values are his own; a new key the commit gave
+    // the row (an account recoded) it follows all the same, its boxes of
+    // the key showing it where he has not typed there.
     deskListeners().insert(this, ListenToDeskCommits(CurrentDesk(), [this](const std::vector<db::WrittenRow> &rows) {
         QSet<QString> updated;
         for (const db::WrittenRow &w : rows)
@@ -162,10 +150,11 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
                 updated.insert(writtenRowName(w.table, w.keyValues));
         if (updated.isEmpty())
             return;
-        std::vector<Record *> held;
+        std::vector<Record *> held, typed;
         for (const Mapping &m : m_maps) {
             Record *r = m.record;
-            if (!r || std::find(held.begin(), held.end(), r) != held.end() || !r->isLoadedRow()
+            if (!r || std::find(held.begin(), held.end(), r) != held.end()
+                || std::find(typed.begin(), typed.end(), r) != typed.end() || !r->isLoadedRow()
                 || !updated.contains(writtenRowName(r->table().name, r->keyValues())))
                 continue;
             // The record's own save: it holds what it wrote already.
@@ -174,9 +163,12 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
             if (std::any_of(m_maps.begin(), m_maps.end(), [r](const Mapping &t) {
                     return t.record == r && controlValue(t.control, t.kind, t.decimals) != t.clean;
                 }))
-                continue;
-            held.push_back(r);
+                typed.push_back(r);
+            else
+                held.push_back(r);
         }
+        for (Record *r : typed)
+            followMovedKey(r, rows);
         for (Record *r : held) {
             Record stored(*r);
             // A row the commit gave another key (an account recoded) is
@@ -184,7 +176,7 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
             for (const db::WrittenRow &w : rows) {
                 if (w.keyValues.isEmpty() || writtenRowName(w.table, w.keyValues) != writtenRowName(r->table().name, r->keyValues()))
                     continue;
-                const QStringList moved = keyAfterWrite(w);
+                const QStringList moved = KeyAfterWrite(w);
                 if (moved == w.keyValues)
                     continue;
                 const qint16 mode = stored.dr;
@@ -231,6 +223,27 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
             fillWhere([r](const Mapping &m) { return m.record == r; });
         }
     }));
+}
+
+void RecordMapper::followMovedKey(Record *r, const std::vector<db::WrittenRow> &rows)
+{
+    for (const db::WrittenRow &w : rows) {
+        if (w.keyValues.isEmpty() || writtenRowName(w.table, w.keyValues) != writtenRowName(r->table().name, r->keyValues()))
+            continue;
+        const QStringList moved = KeyAfterWrite(w);
+        if (moved == w.keyValues || !r->followKey(moved))
+            continue;
+        for (const auto &[bound, copy] : m_loadedCopies)
+            if (bound == r)
+                if (Record *c = copy())
+                    c->followKey(moved);
+        const std::vector<int> &keys = r->table().keys;
+        fillWhere([r, &keys](const Mapping &m) {
+            return m.record == r && std::find(keys.begin(), keys.end(), m.column) != keys.end()
+                && controlValue(m.control, m.kind, m.decimals) == m.clean;
+        });
+        return;
+    }
 }
 
 RecordMapper::~RecordMapper()

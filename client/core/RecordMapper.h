@@ -14,6 +14,10 @@
 
 class QWidget;
 
+namespace vt::db {
+struct WrittenRow;
+}
+
 namespace vt::core {
 
 class Record;
@@ -173,6 +177,9 @@ private:
         QString clean; // the control's value after the last fill or markClean
     };
     void fillWhere(const std::function<bool(const Mapping &)> &wanted);
+    // A record the clerk typed in, whose row a commit of rows gave a new
+    // key: it takes the key and keeps the rest as loaded.
+    void followMovedKey(Record *r, const std::vector<db::WrittenRow> &rows);
     enum class WriteScope { ByRecord, EveryControl, ChangedOnly };
     bool writeMappings(const Record *record, WriteScope scope, Refusals refusals);
     std::vector<Mapping> m_maps;

@@ -1,5 +1,6 @@
 #include "client/rates/QuotationWork.h"
 
+#include "client/core/DeskWrites.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -472,6 +473,20 @@ std::optional<LockedLine> lockLine(const QString &bjbh, const QString &bh, const
     return line;
 }
 
+// Whether the stored value of a cell is this desk's own write over the
+// value the grid loaded (the clerk's save in his other window): his own
+// work, not another desk's change.
+bool ownOverLoaded(const QString &bjbh, const QString &bh, const GridColumn &cell, const QString &loaded,
+                   const QString &now)
+{
+    QString was = loaded;
+    if (cell.price)
+        if (const auto price = typedPrice(loaded))
+            was = price->toString();
+    const auto own = core::OwnValueOver(E_BJMX::Table(), {bjbh, bh.trimmed()}, E_BJMX::Table().indexOf(cell.column), was);
+    return own && sameCell(cell, *own, now);
+}
+
 QString changedElsewhere(const QString &bh, const QStringList &labels, const QString &what)
 {
     return QStringLiteral("运价“%1”的以下内容已被其他用户修改：%2\n%3")
@@ -525,6 +540,8 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
         }
         values.push_back(std::move(v));
     }
+    // What each line's written columns held when locked, for the desk's log.
+    std::vector<QStringList> replaced(lines.size());
     return onLiveHeader(n, [&](clsE_BJD &) {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (values[i].empty() || lines[i].loaded.isEmpty())
@@ -549,7 +566,7 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
                                          .arg(lines[i].bh));
             }
             core::Record::ColumnValues typedOver;
-            QStringList elsewhere;
+            QStringList elsewhere, before;
             for (size_t k = 0; k < columns.size(); ++k) {
                 const GridColumn &cell = columns[k];
                 const QString typed = lines[i].cells.value(cell.label);
@@ -557,24 +574,37 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
                 const QString now = stored->values[int(k)];
                 if (sameCell(cell, typed, was))
                     continue; // not typed over: another desk's change stays
-                if (!sameCell(cell, was, now) && !sameCell(cell, typed, now))
+                if (!sameCell(cell, was, now) && !sameCell(cell, typed, now)
+                    && !ownOverLoaded(n, lines[i].bh, cell, was, now))
                     elsewhere << cell.label;
                 typedOver.push_back(values[i][k]);
+                before << now;
             }
             if (!elsewhere.isEmpty())
                 return workElsewhere(
                     changedElsewhere(lines[i].bh, elsewhere, QStringLiteral("本次保存未写入，请重新载入后再修改。")));
             values[i] = std::move(typedOver);
+            replaced[i] = std::move(before);
         }
         for (size_t i = 0; i < lines.size(); ++i) {
             if (values[i].empty())
                 continue;
             E_BJMX line;
-            if (!line.UpdateWhere(values[i],
-                                  {{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), lines[i].bh.trimmed()}})) {
+            const QStringList key{n, lines[i].bh.trimmed()};
+            if (!line.UpdateWhere(values[i], {{QStringLiteral("BJBH"), key[0]}, {QStringLiteral("BH"), key[1]}})) {
                 WorkOutcome o = workFailed(line.lastError());
                 o.error.message = QStringLiteral("运价“%1”：").arg(lines[i].bh) + o.error.message;
                 return o;
+            }
+            // Told with what it replaced: the desk's other windows on the
+            // quotation take these prices as the clerk's own.
+            if (replaced[i].size() == int(values[i].size())) {
+                QStringList names, after;
+                for (const auto &[column, v] : values[i]) {
+                    names << column;
+                    after << v;
+                }
+                core::NoteRowWrittenOver(E_BJMX::Table(), key, names, replaced[i], after, &line);
             }
         }
         return workDone();
@@ -610,9 +640,11 @@ WorkOutcome DeleteQuotationLine(const QString &bjbh, const std::vector<Quotation
             if (!stored->found)
                 return workDone();
             QStringList elsewhere;
-            for (size_t k = 0; k < columns.size(); ++k)
-                if (!sameCell(columns[k], line.loaded.value(columns[k].label), stored->values[int(k)]))
+            for (size_t k = 0; k < columns.size(); ++k) {
+                const QString was = line.loaded.value(columns[k].label), now = stored->values[int(k)];
+                if (!sameCell(columns[k], was, now) && !ownOverLoaded(n, line.bh, columns[k], was, now))
                     elsewhere << columns[k].label;
+            }
             if (!elsewhere.isEmpty())
                 return workRefused(changedElsewhere(line.bh, elsewhere, QStringLiteral("未删除，请重新载入后再删除。")));
         }

@@ -130,9 +130,11 @@ struct TypedLine {
 // empty flag 0. A price that is no number refuses the whole save. A line with
 // a loaded copy writes only the cells typed over, and only while the stored
 // line still holds what was loaded: a cell another desk changed meanwhile
-// refuses the whole save, naming the rate and the cells (elsewhere set). A
-// line another desk removed refuses only when this grid typed on it; left
-// as loaded it has nothing to write. A price typed below zero is refused.
+// refuses the whole save, naming the rate and the cells (elsewhere set); a
+// cell this desk's own save (the clerk's other window) wrote over what was
+// loaded is his own work, no refusal. A line another desk removed refuses
+// only when this grid typed on it; left as loaded it has nothing to write.
+// A price typed below zero is refused.
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines);
 

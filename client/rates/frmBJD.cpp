@@ -195,6 +195,11 @@ void frmBJD::Data_Load()
         }
     }
     FillsPREAD(MBJBH);
+    // The clerk's own saves of the quotation in his other windows are shown
+    // here while nothing is typed.
+    const auto shownNumber = [this] { return number(); };
+    m_stored.follow(this, {{QStringLiteral("e_bjd"), QStringLiteral("bjbh"), shownNumber},
+                           {QStringLiteral("e_bjmx"), QStringLiteral("bjbh"), shownNumber}});
 }
 
 bool frmBJD::FillsPREAD(const QString &number)
@@ -441,6 +446,9 @@ bool frmBJD::SaveQuotation()
 
 bool frmBJD::readStored()
 {
+    // A quotation not yet saved: nothing stored to show.
+    if (number().isEmpty())
+        return true;
     // What the clerk typed since the last save stays over what it stored.
     takeTypingSinceWrite();
     clsE_BJD found;

@@ -480,7 +480,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'K1' AND xh = 2")));
         w.TxtTdModeDis->setPlainText(QStringLiteral("alpha road 2b"));
         w.CmdUpdate->click();
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该提单地址已被其他用户删除！")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该提单地址已被其他用户删除\n本次保存未写入。")});
         QCOMPARE(bpValue(QStringLiteral("SELECT count(*) FROM d_khtdxx WHERE tddzxx = 'ALPHA ROAD 2B'")).toInt(), 0);
         QCOMPARE(w.TxtTdModeDis->toPlainText(), QStringLiteral("alpha road 2b"));
     }

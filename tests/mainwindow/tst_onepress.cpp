@@ -171,6 +171,7 @@ const QHash<QString, QString> kDialogs = {
     {QStringLiteral("FrmSetTask"), QStringLiteral("tst_windowdesks.cpp::flowState")},
     {QStringLiteral("FrmTDTask"), QStringLiteral("tst_windowdesks.cpp::taskStep")},
     {QStringLiteral("FrmTaskGait"), QStringLiteral("tst_frmtaskgait.cpp::twoDesks")},
+    {QStringLiteral("FrmTdModeSelect1"), QStringLiteral("tst_windowdesks.cpp::addressPicker")},
     {QStringLiteral("FrmUnitInf"), QStringLiteral("tst_frmunitinf.cpp::twoDesks")},
     {QStringLiteral("FrmUserSet"), QStringLiteral("tst_frmuserset.cpp::staleWindowKeepsAnotherDesksChange")},
     {QStringLiteral("FrmWorkState"), QStringLiteral("tst_onepress.cpp::jobStateCommands")},

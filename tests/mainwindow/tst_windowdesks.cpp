@@ -674,8 +674,15 @@ WindowRow addressPicker()
         editor->AddressRowClicked(row);
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
+    // Address 2 clicked in the list (after 新增 the address added is the
+    // chosen one), then typed over.
     w.one = {QStringLiteral("提单地址"),
-             [](Desk &d, const QString &v) { d.as<billparts::FrmTdModeSelect1>()->TxtTdModeDis->setPlainText(v); },
+             [](Desk &d, const QString &v) {
+                 auto *p = d.as<billparts::FrmTdModeSelect1>();
+                 if (const int row = gridRow(p->GridTDAdress, 1, QStringLiteral("2")))
+                     p->AddressRowClicked(row);
+                 p->TxtTdModeDis->setPlainText(v);
+             },
              storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh = 2"), {}),
              QStringLiteral("A的地址"), QStringLiteral("B的地址")};
     // A new address after the others, numbered after the highest: the
@@ -689,13 +696,16 @@ WindowRow addressPicker()
                storedAt(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = 'TWOK' AND xh > 3 ORDER BY xh DESC LIMIT 1"),
                         {}),
                QStringLiteral("新加的地址"), QStringLiteral("又加的地址")};
-    // The address desk A shows, chosen in a new picker.
+    // The address desk A shows, chosen in a new picker; address 2 where A
+    // shows a text no longer stored (a stale window).
     w.reopen = [](const Desk &a) {
         auto editor = std::make_unique<billparts::FrmTdModeSelect1>();
         editor->TxtCode->setText(QStringLiteral("TWOK"));
         editor->FillAddressGrid(QStringLiteral("TWOK"));
         const QString shown = a.as<billparts::FrmTdModeSelect1>()->TxtTdModeDis->toPlainText().toUpper();
-        const int row = gridRow(editor->GridTDAdress, 2, shown);
+        int row = gridRow(editor->GridTDAdress, 2, shown);
+        if (!row)
+            row = gridRow(editor->GridTDAdress, 1, QStringLiteral("2"));
         if (!row)
             return DeskPtr();
         editor->AddressRowClicked(row);
@@ -3943,10 +3953,6 @@ const std::vector<std::pair<const char *, const char *>> kSecondRoundOpen = {};
 const std::pair<const char *, const char *> kTwoWindowsApart[] = {
     {"write-off workbench", "each save writes off part of the fee's balance anew: a second window's save writes "
                             "off again what is left, never the first window's value"},
-    // Still refused or written back: the window's own check or save, not the
-    // record layer's.
-    {"air quotation lines", "its own compare of the shown lines refuses the second window's save"},
-    {"B/L address picker", "its save writes every box, the first window's old value with them"},
 };
 // Windows that do not yet show the clerk's save made in his other window:
 // their next save there is not refused and writes only what he changed.
@@ -3954,11 +3960,6 @@ const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
     {"job window", "the operator box shows the job's stamp as the window words it"},
     {"customer window", "shows a copy kept apart from the records its boxes are bound to: it shows the clerk's save in "
                         "another window once reloaded"},
-};
-// Rows whose typed window does not follow the other window's save yet.
-const std::pair<const char *, const char *> kTypingApart[] = {
-    {"account editor", "the other window recodes the account: a window with typing keeps the old code, so its save is "
-                       "refused as recoded (the typing stays in the boxes)"},
 };
 const std::pair<const char *, const char *> kNeverStale[] = {
     {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},
@@ -4824,8 +4825,7 @@ private slots:
         QTest::addColumn<QString>("window");
         for (const WindowRow &w : windowRows())
             if (w.addsOnly.isEmpty() && w.one.byA != w.one.byB && w.other.byA != w.other.byB
-                && caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty() && !listedIn(kTwoWindowsApart, w.name)
-                && !listedIn(kTypingApart, w.name))
+                && caseLeftOut(w.name, QStringLiteral("both stand")).isEmpty() && !listedIn(kTwoWindowsApart, w.name))
                 QTest::newRow(qPrintable(w.name)) << w.name;
     }
     void typingStaysWhileOtherWindowSaves()

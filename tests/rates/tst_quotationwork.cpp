@@ -389,6 +389,58 @@ private slots:
         }
     }
 
+    // One clerk, two windows on the price grid: the window he typed in keeps
+    // its copy while his other window saves the line; his typing over a
+    // price that other window saved is his own work over his own, saved.
+    // Another desk's change of that price is refused, naming it.
+    void editorLineOverOwnSaveElsewhere_data()
+    {
+        QTest::addColumn<bool>("ownDesk");
+        QTest::addColumn<QString>("minElsewhere");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored");  // cm|c0 afterwards
+        QTest::newRow("his other window") << true << "310" << "" << "280.0000|23.0000";
+        QTest::newRow("another desk") << false << "320" << "运价“R1”的以下内容已被其他用户修改：MINKG" << "320.0000|22.0000";
+    }
+    void editorLineOverOwnSaveElsewhere()
+    {
+        QFETCH(bool, ownDesk);
+        QFETCH(QString, minElsewhere);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        QVERIFY(quotationOfLines({QStringLiteral("R1")}));
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        openQ1(w);
+        spread::SpreadGrid *g = w.g2();
+        const int minCol = g->columnOfField(QStringLiteral("MINKG")), col45 = g->columnOfField(QStringLiteral("45KG"));
+        QVERIFY(minCol > 0 && col45 > 0);
+        g->SetText(col45, 1, QStringLiteral("23"));
+        if (ownDesk) {
+            rates::frmBJD other;
+            openQ1(other);
+            other.g2()->SetText(minCol, 1, minElsewhere);
+            QVERIFY2(other.SaveQuotation(), qPrintable(rec.texts().join(u'\n')));
+        } else {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY(other.execute(QStringLiteral("UPDATE e_bjmx SET cm = ? WHERE bjbh = 'Q1' AND bh = 'R1'"), {minElsewhere}));
+        }
+        QCoreApplication::processEvents();
+        // The typed window kept its copy and its typing.
+        QCOMPARE(g->GetText(col45, 1), QStringLiteral("23"));
+        QCOMPARE(g->GetText(minCol, 1), QStringLiteral("300.00"));
+        g->SetText(minCol, 1, QStringLiteral("280"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No); // a refusal's reload declined
+        QCOMPARE(w.SaveQuotation(), refusal.isEmpty());
+        QVERIFY2(refusal.isEmpty() ? !rec.texts().join(u'\n').contains(QStringLiteral("其他用户"))
+                                   : rec.texts().size() == 1 && rec.lastText().contains(refusal),
+                 qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'R1'")),
+                 stored);
+    }
+
     // A line another desk removed stops a save only when this grid typed on
     // it: an unrelated change (开始语) is saved. A refusal is one box that
     // offers to load the quotation again; after the reload the typed words
