@@ -573,7 +573,7 @@ private:
         const Qt::Alignment align = c.align;
         const bool multiLine = text.contains(QLatin1Char('\n'));
         if (!*wrap && !multiLine) {
-            auto oneLine = setText(text, *font, 0, width, false, align);
+            auto oneLine = setText(text, *font, 0, width, false, align, width + kFitSlack);
             const double natural = oneLine->naturalWidth();
             if (natural <= width + kFitSlack) {
                 *set = std::move(oneLine);
@@ -583,7 +583,7 @@ private:
                 const double size = qMax(kSmallestPoints, cf.size * width / natural * 0.97);
                 ControlFont smaller = cf;
                 smaller.size = std::floor(size * 10) / 10;
-                auto small = setText(text, *font, float(smaller.size), width, false, align);
+                auto small = setText(text, *font, float(smaller.size), width, false, align, width + kFitSlack);
                 if (small->naturalWidth() <= width + kFitSlack) {
                     *font = m_doc->fontIndex(smaller);
                     *set = std::move(small);
@@ -608,18 +608,23 @@ private:
     // setting itself says whether it is that one: a table of every distinct
     // text's key (a copy of each text's reference, its font and box) cost
     // the run as much again as the references to the settings.
-    SetText::Ptr setText(const QString &text, int font, float size, double width, bool wrap, Qt::Alignment align)
+    // fit: a one-line try wider than this is only measured (SetText::tryOneLine).
+    SetText::Ptr setText(const QString &text, int font, float size, double width, bool wrap, Qt::Alignment align,
+                         double fit = 0)
     {
         const size_t key = qHashMulti(0, text, font, size, width, wrap, int(align & Qt::AlignHorizontal_Mask));
         const auto fontOf = [&] { return size > 0 ? settingFont(m_doc->fonts[size_t(font)], size) : documentFont(font); };
         SetText::Ptr &kept = m_set.at(key);
+        const auto make = [&](const QFont &f) {
+            return fit > 0 ? SetText::tryOneLine(text, f, width, align, fit) : SetText::make(text, f, width, wrap, align);
+        };
         if (!kept) {
-            kept = SetText::make(text, fontOf(), width, wrap, align);
+            kept = make(fontOf());
             return kept;
         }
         // Another text of the same hash: set, and not kept.
         if (const QFont f = fontOf(); !kept->isSettingOf(text, f, width, wrap, align))
-            return SetText::make(text, f, width, wrap, align);
+            return make(f);
         return kept;
     }
 

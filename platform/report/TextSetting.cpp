@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <limits>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -121,6 +122,17 @@ QFont settingFont(const ControlFont &cf, double size)
 
 SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align)
 {
+    return make(text, font, widthMm, wrap, align, std::numeric_limits<double>::infinity());
+}
+
+SetText::Ptr SetText::tryOneLine(const QString &text, const QFont &font, double widthMm, Qt::Alignment align, double fitMm)
+{
+    return make(text, font, widthMm, false, align, fitMm);
+}
+
+SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align,
+                           double fitMm)
+{
     QTextLayout layout(shownText(text), font, settingDevice());
     QTextOption option(align & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -144,10 +156,15 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
 
     // Keep the lines and their glyphs as placed, in one block; the layout goes.
     int lineCount = layout.lineCount();
+    // Measured as naturalWidth() measures.
+    qint32 natural = 0;
+    for (int i = 0; i < lineCount; ++i)
+        natural = qMax(natural, fixed(layout.lineAt(i).naturalTextWidth()));
+    const bool measureOnly = natural / 64.0 / kPxPerMm > fitMm;
     QVarLengthArray<QList<QGlyphRun>, 4> runs(lineCount);
     qsizetype glyphCount = 0, runCount = 0;
     bool wide = false;
-    for (int i = 0; i < lineCount; ++i) {
+    for (int i = 0; i < lineCount && !measureOnly; ++i) {
         runs[i] = layout.lineAt(i).glyphRuns();
         qsizetype lineGlyphs = 0, lineRuns = 0;
         for (const QGlyphRun &r : std::as_const(runs[i])) {

@@ -34,6 +34,11 @@ class SetText : public QSharedData {
 public:
     using Ptr = QExplicitlySharedDataPointer<const SetText>;
     static Ptr make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align = Qt::AlignLeft);
+    // The same for a text tried on one line to see whether it fits: set
+    // wider than fitMm it is only measured (its lines, no glyphs: nothing
+    // draws a try that did not fit, and the engine tries every text that
+    // wraps on one line first).
+    static Ptr tryOneLine(const QString &text, const QFont &font, double widthMm, Qt::Alignment align, double fitMm);
     SetText(const SetText &) = delete;
     SetText &operator=(const SetText &) = delete;
     ~SetText();
@@ -97,6 +102,8 @@ private:
     quint32 *glyphIndex32() const { return reinterpret_cast<quint32 *>(glyphX() + m_glyphs); }
     void drawRange(QPainter &painter, QPointF at, int first, int count) const;
     void layOutAgain(QPainter &painter, QPointF at, int first, int last) const;
+
+    static Ptr make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align, double fitMm);
 
     quint32 m_lines = 0, m_runs = 0, m_glyphs = 0;
     qint32 m_width = 0;     // the box, 64ths of a pixel
