@@ -155,7 +155,8 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
     layout.endLayout();
 
     // Keep the lines and their glyphs as placed, in one block; the layout goes.
-    int lineCount = layout.lineCount();
+    // An item counts a text's lines in 16 bits: lines past 65,535 are not kept.
+    int lineCount = qMin(layout.lineCount(), 0xFFFF);
     // Measured as naturalWidth() measures.
     qint32 natural = 0;
     for (int i = 0; i < lineCount; ++i)

@@ -122,8 +122,8 @@ private:
 struct SetLines {
     SetText::Ptr set;
     // Lines from first on, counted in 16 bits: an item keeps its record
-    // number in the room these leave after them (lines of one text past
-    // the 65,535th, some 200 metres of paper, are not drawn).
+    // number in the room these leave after them (a setting keeps no more
+    // than 65,535 lines of a text, some 200 metres of paper).
     quint16 first = 0;
     quint16 count = 0;
 
