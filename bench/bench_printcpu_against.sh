@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # bench_printcpu beside an earlier report engine, on the same data: the
 # engine of COMMIT (default 6780e90e, the previous release's, before texts
-# were set by the engine) is checked out into a temporary worktree under
-# /tmp (/tmp/vt-printcpu-src-<commit>), this tree's bench_printcpu and its headers are copied in (with the
+# were set by the engine) is exported into a temporary folder ($VT_BENCH_OLD_SRC,
+# default /tmp/vt-printcpu-src-<commit>; no worktree is registered), this tree's bench_printcpu and its headers are copied in (with the
 # font routine the straight reference needs where that engine has none), and
 # both programs print the layouts of this tree with the same rows, taking
 # turns TURNS times (default 2), VT_BENCH_ROUNDS rounds each (default 3).
 # Builds go to $VT_BENCH_BUILD (this tree, default build-bench) and
-# $VT_BENCH_OLD_BUILD (default /tmp/vt-printcpu-<commit>); the worktree is
-# removed at the end.
+# $VT_BENCH_OLD_BUILD (default /tmp/vt-printcpu-<commit>); the exported
+# source is removed at the end.
 #   bench/bench_printcpu_against.sh [COMMIT] [invoice lines] [statistics lines]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,15 +20,16 @@ new_build=${VT_BENCH_BUILD:-$root/build-bench}
 old_build=${VT_BENCH_OLD_BUILD:-/tmp/vt-printcpu-$commit}
 # The same folder each time, so that a second run builds into the kept
 # build folder (CMake refuses a build folder made from another source).
-old_src=/tmp/vt-printcpu-src-$commit
-cleanup() { git -C "$root" worktree remove --force "$old_src" >/dev/null 2>&1 || rm -rf "$old_src"; }
+old_src=${VT_BENCH_OLD_SRC:-/tmp/vt-printcpu-src-$commit}
+cleanup() { rm -rf "$old_src"; }
 cleanup
 trap cleanup EXIT
 if [ -f "$old_build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$old_src" "$old_build/CMakeCache.txt"; then
   rm -rf "$old_build"
 fi
 
-git -C "$root" worktree add --detach "$old_src" "$commit" >/dev/null
+mkdir -p "$old_src"
+git -C "$root" archive "$commit" | tar -x -C "$old_src"
 cp "$root"/bench/bench_printcpu.cpp "$root"/bench/BenchRounds.h "$root"/bench/BenchStraightPdf.h "$old_src"/bench/
 if ! grep -q bench_printcpu "$old_src"/bench/CMakeLists.txt; then
   sed -i 's|^  vt_program(bench_report SOURCES bench_report.cpp DEPENDS vt_report)|&\n  vt_program(bench_printcpu SOURCES bench_printcpu.cpp DEPENDS vt_report)\n  target_compile_definitions(bench_printcpu PRIVATE VT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")|' \

@@ -21,12 +21,16 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 
 using namespace vt;
 
 namespace {
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// What the heap holds in use, beside the resident size it grew to.
+long heapKb() { return long(mallinfo2().uordblks / 1024); }
 
 long residentKb()
 {
@@ -210,6 +214,7 @@ int main(int argc, char **argv)
                                   QStringLiteral("结算单位"), QStringLiteral("币种"), QStringLiteral("金额")},
                                  benchRows(rowCount));
     const long withRows = residentKb();
+    const long heapWithRows = heapKb();
 
     // The reference first: the pages an earlier round's layout placed.
     PlainPages kept;
@@ -223,6 +228,7 @@ int main(int argc, char **argv)
     report::RunResult r = report::runReport(layout, rows);
     const double layoutMs = msSince(t);
     const long withPages = residentKb();
+    const long heapWithPages = heapKb();
     size_t items = 0;
     for (const auto &p : r.document->pages)
         items += p.items.size();
@@ -246,7 +252,8 @@ int main(int argc, char **argv)
         + QByteArray::number(r.document->pageCount()) + ", text and line items " + QByteArray::number(qulonglong(items));
     vtbench::note(counts.constData());
     const QByteArray memory = QByteArray("memory: rows ") + QByteArray::number(qlonglong(withRows - base))
-        + " KB, page display lists " + QByteArray::number(qlonglong(withPages - withRows)) + " KB, PDF writing adds "
+        + " KB, page display lists " + QByteArray::number(qlonglong(withPages - withRows)) + " KB (heap in use "
+        + QByteArray::number(qlonglong(heapWithPages - heapWithRows)) + " KB), PDF writing adds "
         + QByteArray::number(qlonglong(afterPdf - withPages)) + " KB";
     vtbench::note(memory.constData());
     vtbench::report("report laid out and written to PDF", layoutMs + pdfMs, straight, 2.0);

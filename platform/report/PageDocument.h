@@ -17,22 +17,24 @@ struct PageItem {
     enum Kind : quint8 { Text, Line, Box, Fill, Image };
     // GroupedNumber: a field's number printed with a pattern that groups
     // thousands ("#,##0.00"), so a small value exports grouped as well.
-    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4, PageFooterBand = 8, GroupedNumber = 16 };
+    enum Flag : quint8 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4, PageFooterBand = 8, GroupedNumber = 16 };
+    // The lines the engine set the text in; none for an item made by hand,
+    // which the painter sets when it draws it. First, so that the record
+    // number stands in the room its line counts leave: a run keeps hundreds
+    // of thousands of items.
+    [[no_unique_address]] SetLines lines;
+    quint32 record = 0;     // the detail band it belongs to (1 = the first row); 0 outside the detail
     Kind kind = Text;
-    quint8 reserved = 0;
-    quint16 flags = 0;
+    quint8 flags = 0;
     quint16 font = 0;  // index into Document::fonts
     quint16 align = 0; // Qt::Alignment
+    qint16 image = -1; // index into Document::images
     QRgb color = 0xff000000;
     float lineWidth = 0.2f; // mm
-    int image = -1;         // index into Document::images
-    quint32 record = 0;     // the detail band it belongs to (1 = the first row); 0 outside the detail
     QRectF rect;            // page coordinates, mm; a line runs from topLeft to bottomRight
     QString text;
-    // The lines the engine set the text in; none for an item made by hand,
-    // which the painter sets when it draws it.
-    SetLines lines;
 };
+static_assert(sizeof(PageItem) == 88, "an item's fields fill its words");
 
 struct Page {
     std::vector<PageItem> items;

@@ -70,6 +70,48 @@ struct Accumulator {
     }
 };
 
+// The run's settings by the hash of what each was made of: open addressing
+// in one block of places, which the heap gives back whole when the run ends
+// (a hash table grown in many small pieces left them in the heap).
+class SettingTable {
+public:
+    // The place of a hash: its setting, or an empty one to keep it in.
+    SetText::Ptr &at(size_t hash)
+    {
+        if ((m_used + 1) * 2 > m_places.size())
+            grow();
+        Place &p = find(m_places, hash);
+        if (!p.set) {
+            p.hash = hash;
+            ++m_used;
+        }
+        return p.set;
+    }
+
+private:
+    struct Place {
+        size_t hash = 0;
+        SetText::Ptr set;
+    };
+    static Place &find(std::vector<Place> &places, size_t hash)
+    {
+        const size_t mask = places.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+            if (!places[i].set || places[i].hash == hash)
+                return places[i];
+    }
+    void grow()
+    {
+        std::vector<Place> larger(qMax<size_t>(1024, m_places.size() * 2));
+        for (Place &p : m_places)
+            if (p.set)
+                find(larger, p.hash) = std::move(p);
+        m_places = std::move(larger);
+    }
+    std::vector<Place> m_places;
+    size_t m_used = 0;
+};
+
 class Runner {
 public:
     Runner(const Layout &l, RowSource &rows, const RunOptions &o) : m_l(l), m_rows(rows), m_o(o)
@@ -393,6 +435,10 @@ private:
                 pl.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 pl.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
                 fitText(pl.text, c, &pl.font, &pl.wrap, &pl.lines, &pl.grow, &pl.set);
+                // The item shows the setting's own copy of the text: a text
+                // on many lines is held once, not once a line.
+                if (pl.set && pl.set->text() == pl.text)
+                    pl.text = pl.set->text();
             }
             placed.push_back(std::move(pl));
         }
@@ -466,7 +512,7 @@ private:
             case ControlKind::Picture:
                 if (p.image >= 0) {
                     it.kind = PageItem::Image;
-                    it.image = p.image;
+                    it.image = qint16(p.image);
                     it.text = c.sizeMode;
                     add(it, QRectF(pl.rect.left(), top, pl.rect.width(), pl.rect.height()));
                 }
@@ -527,7 +573,7 @@ private:
         const Qt::Alignment align = c.align;
         const bool multiLine = text.contains(QLatin1Char('\n'));
         if (!*wrap && !multiLine) {
-            auto oneLine = setText(text, *font, 0, width, false, align);
+            auto oneLine = setText(text, *font, 0, width, false, align, width + kFitSlack);
             const double natural = oneLine->naturalWidth();
             if (natural <= width + kFitSlack) {
                 *set = std::move(oneLine);
@@ -537,7 +583,7 @@ private:
                 const double size = qMax(kSmallestPoints, cf.size * width / natural * 0.97);
                 ControlFont smaller = cf;
                 smaller.size = std::floor(size * 10) / 10;
-                auto small = setText(text, *font, float(smaller.size), width, false, align);
+                auto small = setText(text, *font, float(smaller.size), width, false, align, width + kFitSlack);
                 if (small->naturalWidth() <= width + kFitSlack) {
                     *font = m_doc->fontIndex(smaller);
                     *set = std::move(small);
@@ -562,18 +608,23 @@ private:
     // setting itself says whether it is that one: a table of every distinct
     // text's key (a copy of each text's reference, its font and box) cost
     // the run as much again as the references to the settings.
-    SetText::Ptr setText(const QString &text, int font, float size, double width, bool wrap, Qt::Alignment align)
+    // fit: a one-line try wider than this is only measured (SetText::tryOneLine).
+    SetText::Ptr setText(const QString &text, int font, float size, double width, bool wrap, Qt::Alignment align,
+                         double fit = 0)
     {
         const size_t key = qHashMulti(0, text, font, size, width, wrap, int(align & Qt::AlignHorizontal_Mask));
         const auto fontOf = [&] { return size > 0 ? settingFont(m_doc->fonts[size_t(font)], size) : documentFont(font); };
-        auto &kept = m_set[key];
+        SetText::Ptr &kept = m_set.at(key);
+        const auto make = [&](const QFont &f) {
+            return fit > 0 ? SetText::tryOneLine(text, f, width, align, fit) : SetText::make(text, f, width, wrap, align);
+        };
         if (!kept) {
-            kept = SetText::make(text, fontOf(), width, wrap, align);
+            kept = make(fontOf());
             return kept;
         }
         // Another text of the same hash: set, and not kept.
         if (const QFont f = fontOf(); !kept->isSettingOf(text, f, width, wrap, align))
-            return SetText::make(text, f, width, wrap, align);
+            return make(f);
         return kept;
     }
 
@@ -713,8 +764,8 @@ private:
                     // Each part draws its own lines of the one setting.
                     const SetLines whole = l.item.lines;
                     if (!whole.isNull()) {
-                        a.item.lines = {whole.set, whole.first, int(k)};
-                        b.item.lines = {whole.set, whole.first + int(k), whole.count - int(k)};
+                        a.item.lines = {whole.set, whole.first, quint16(k)};
+                        b.item.lines = {whole.set, quint16(whole.first + k), quint16(whole.count - k)};
                     }
                     const int from = l.lines[k].start;
                     const double shift = l.lines[k].top;
@@ -821,7 +872,7 @@ private:
     RowSource &m_rows;
     const RunOptions &m_o;
     std::shared_ptr<Document> m_doc;
-    QHash<size_t, SetText::Ptr> m_set;
+    SettingTable m_set;
     std::vector<std::optional<QFont>> m_fonts;
     Page *m_page = nullptr;
     QHash<QString, int> m_fields;

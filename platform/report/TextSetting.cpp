@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <limits>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -121,6 +122,17 @@ QFont settingFont(const ControlFont &cf, double size)
 
 SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align)
 {
+    return make(text, font, widthMm, wrap, align, std::numeric_limits<double>::infinity());
+}
+
+SetText::Ptr SetText::tryOneLine(const QString &text, const QFont &font, double widthMm, Qt::Alignment align, double fitMm)
+{
+    return make(text, font, widthMm, false, align, fitMm);
+}
+
+SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align,
+                           double fitMm)
+{
     QTextLayout layout(shownText(text), font, settingDevice());
     QTextOption option(align & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -143,29 +155,48 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
     layout.endLayout();
 
     // Keep the lines and their glyphs as placed, in one block; the layout goes.
-    const int lineCount = layout.lineCount();
+    // An item counts a text's lines in 16 bits: lines past 65,535 are not kept.
+    int lineCount = qMin(layout.lineCount(), 0xFFFF);
+    // Measured as naturalWidth() measures.
+    qint32 natural = 0;
+    for (int i = 0; i < lineCount; ++i)
+        natural = qMax(natural, fixed(layout.lineAt(i).naturalTextWidth()));
+    const bool measureOnly = natural / 64.0 / kPxPerMm > fitMm;
     QVarLengthArray<QList<QGlyphRun>, 4> runs(lineCount);
     qsizetype glyphCount = 0, runCount = 0;
-    for (int i = 0; i < lineCount; ++i) {
+    bool wide = false;
+    for (int i = 0; i < lineCount && !measureOnly; ++i) {
         runs[i] = layout.lineAt(i).glyphRuns();
+        qsizetype lineGlyphs = 0, lineRuns = 0;
         for (const QGlyphRun &r : std::as_const(runs[i])) {
             const QList<QPointF> positions = r.positions();
-            glyphCount += positions.size();
-            runCount += 1;
+            lineGlyphs += positions.size();
+            lineRuns += 1;
             for (qsizetype n = 1; n < positions.size(); ++n)
-                runCount += float(positions[n].y()) != float(positions[n - 1].y());
+                lineRuns += float(positions[n].y()) != float(positions[n - 1].y());
+            for (const quint32 index : r.glyphIndexes())
+                wide = wide || index > 0xFFFF;
         }
+        // A run counts its glyphs in 24 bits: lines past 16 million glyphs are not kept.
+        if (glyphCount + lineGlyphs > 0xFFFFFF) {
+            lineCount = i;
+            break;
+        }
+        glyphCount += lineGlyphs;
+        runCount += lineRuns;
     }
     static_assert(sizeof(SetText) % alignof(Run) == 0 && sizeof(Run) % alignof(Line) == 0
-                  && sizeof(Line) % alignof(Glyph) == 0);
+                  && sizeof(Line) % alignof(float) == 0 && alignof(float) % alignof(quint32) == 0);
     void *block = ::operator new(sizeof(SetText) + size_t(runCount) * sizeof(Run) + size_t(lineCount) * sizeof(Line)
-                                 + size_t(glyphCount) * sizeof(Glyph));
-    SetText *set = new (block) SetText(quint32(lineCount), quint32(runCount), quint32(glyphCount), shown, font);
+                                 + size_t(glyphCount) * (sizeof(float) + (wide ? sizeof(quint32) : sizeof(quint16))));
+    SetText *set = new (block) SetText(quint32(lineCount), quint32(runCount), quint32(glyphCount), wide, shown, font);
     set->m_width = fixed(width);
     set->m_align = quint16(align & Qt::AlignHorizontal_Mask);
     set->m_wrap = wrap;
     Line *lines = set->lines();
-    Glyph *glyphs = set->glyphs();
+    float *glyphX = set->glyphX();
+    quint16 *index16 = set->glyphIndex16();
+    quint32 *index32 = set->glyphIndex32();
     Run *kept = set->runs();
     quint32 g = 0, k = 0;
     for (int i = 0; i < lineCount; ++i) {
@@ -178,12 +209,17 @@ SetText::Ptr SetText::make(const QString &text, const QFont &font, double widthM
             float baseline = positions.isEmpty() ? 0 : float(positions[0].y());
             for (qsizetype n = 0; n < indexes.size(); ++n) {
                 if (float(positions[n].y()) != baseline) {
-                    new (&kept[k++]) Run{runFont, g, baseline, flags};
+                    new (&kept[k++]) Run{runFont, g, flags, baseline};
                     baseline = float(positions[n].y());
                 }
-                glyphs[g++] = {indexes[n], float(positions[n].x())};
+                glyphX[g] = float(positions[n].x());
+                if (wide)
+                    index32[g] = indexes[n];
+                else
+                    index16[g] = quint16(indexes[n]);
+                ++g;
             }
-            new (&kept[k++]) Run{runFont, g, baseline, flags};
+            new (&kept[k++]) Run{runFont, g, flags, baseline};
             set->m_decorated = set->m_decorated || r.overline() || r.underline() || r.strikeOut();
         }
         new (&lines[i]) Line{fixed(l.y()), fixed(l.height()), fixed(l.naturalTextWidth()), l.textStart(), l.textLength(), k};
@@ -239,7 +275,9 @@ void SetText::drawRange(QPainter &painter, QPointF at, int first, int count) con
     QGlyphRun run;
     const Line *line = lines();
     const Run *run0 = runs();
-    const Glyph *glyph0 = glyphs();
+    const float *glyphX0 = glyphX();
+    const quint16 *index16 = glyphIndex16();
+    const quint32 *index32 = glyphIndex32();
     const quint32 runEnd = line[last - 1].runEnd;
     for (quint32 r = first > 0 ? line[first - 1].runEnd : 0; r < runEnd; ++r) {
         const quint32 from = r > 0 ? run0[r - 1].glyphEnd : 0, to = run0[r].glyphEnd;
@@ -250,9 +288,9 @@ void SetText::drawRange(QPainter &painter, QPointF at, int first, int count) con
         positions.resize(n);
         const qreal y = run0[r].y;
         for (qsizetype k = 0; k < n; ++k) {
-            const Glyph &glyph = glyph0[from + quint32(k)];
-            indexes[k] = glyph.index;
-            positions[k] = QPointF(glyph.x, y);
+            const quint32 g = from + quint32(k);
+            indexes[k] = m_wideIndexes ? index32[g] : index16[g];
+            positions[k] = QPointF(glyphX0[g], y);
         }
         run.setRawFont(run0[r].font);
         run.setFlags(QGlyphRun::GlyphRunFlags::fromInt(int(run0[r].flags)));

@@ -34,6 +34,11 @@ class SetText : public QSharedData {
 public:
     using Ptr = QExplicitlySharedDataPointer<const SetText>;
     static Ptr make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align = Qt::AlignLeft);
+    // The same for a text tried on one line to see whether it fits: set
+    // wider than fitMm it is only measured (its lines, no glyphs: nothing
+    // draws a try that did not fit, and the engine tries every text that
+    // wraps on one line first).
+    static Ptr tryOneLine(const QString &text, const QFont &font, double widthMm, Qt::Alignment align, double fitMm);
     SetText(const SetText &) = delete;
     SetText &operator=(const SetText &) = delete;
     ~SetText();
@@ -43,6 +48,9 @@ public:
     // finds its settings by a hash of them, and checks here).
     bool isSettingOf(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align) const;
 
+    // The text as laid out (its own line ends made line separators): an
+    // item showing that text shares it.
+    const QString &text() const { return m_text; }
     int lineCount() const { return int(m_lines); }
     // Millimetres from the first line's top.
     double lineTop(int i) const;
@@ -73,33 +81,36 @@ private:
     };
     // A run's glyphs share its font and its baseline (a layout's run whose
     // glyphs stand at more than one height is kept as a run per height):
-    // a glyph keeps only its place along the line.
+    // a glyph keeps only its index and its place along the line.
     struct Run {
         QRawFont font;
-        quint32 glyphEnd = 0; // its glyphs end before this one
-        float y = 0;          // the glyphs' baseline, pixels from the text's top
-        quint32 flags = 0;    // QGlyphRun::GlyphRunFlags
+        quint32 glyphEnd : 24 = 0; // its glyphs end before this one
+        quint32 flags : 8 = 0;     // QGlyphRun::GlyphRunFlags
+        float y = 0;               // the glyphs' baseline, pixels from the text's top
     };
-    struct Glyph {
-        quint32 index = 0;
-        float x = 0; // pixels from the text's left
-    };
-    SetText(quint32 lines, quint32 runs, quint32 glyphs, const QString &text, const QFont &font)
-        : m_lines(lines), m_runs(runs), m_glyphs(glyphs), m_text(text), m_font(font)
+    SetText(quint32 lines, quint32 runs, quint32 glyphs, bool wideIndexes, const QString &text, const QFont &font)
+        : m_lines(lines), m_runs(runs), m_glyphs(glyphs), m_wideIndexes(wideIndexes), m_text(text), m_font(font)
     {
     }
-    // The block after this header: runs, lines, glyphs.
+    // The block after this header: runs, lines, then each glyph's place
+    // (pixels from the text's left) and its index, in 16 bits where every
+    // index of the text fits them (a font holds at most 65,535 glyphs).
     Run *runs() const { return reinterpret_cast<Run *>(const_cast<char *>(reinterpret_cast<const char *>(this)) + sizeof(SetText)); }
     Line *lines() const { return reinterpret_cast<Line *>(runs() + m_runs); }
-    Glyph *glyphs() const { return reinterpret_cast<Glyph *>(lines() + m_lines); }
+    float *glyphX() const { return reinterpret_cast<float *>(lines() + m_lines); }
+    quint16 *glyphIndex16() const { return reinterpret_cast<quint16 *>(glyphX() + m_glyphs); }
+    quint32 *glyphIndex32() const { return reinterpret_cast<quint32 *>(glyphX() + m_glyphs); }
     void drawRange(QPainter &painter, QPointF at, int first, int count) const;
     void layOutAgain(QPainter &painter, QPointF at, int first, int last) const;
+
+    static Ptr make(const QString &text, const QFont &font, double widthMm, bool wrap, Qt::Alignment align, double fitMm);
 
     quint32 m_lines = 0, m_runs = 0, m_glyphs = 0;
     qint32 m_width = 0;     // the box, 64ths of a pixel
     quint16 m_align = 0;    // horizontal
     bool m_wrap = false;
     bool m_decorated = false;
+    bool m_wideIndexes = false;
     QString m_text;         // as laid out (shares the item's text)
     QFont m_font;
 };
@@ -110,13 +121,16 @@ private:
 // setting, each part its own lines of it.
 struct SetLines {
     SetText::Ptr set;
-    int first = 0;
-    int count = 0;
+    // Lines from first on, counted in 16 bits: an item keeps its record
+    // number in the room these leave after them (a setting keeps no more
+    // than 65,535 lines of a text, some 200 metres of paper).
+    quint16 first = 0;
+    quint16 count = 0;
 
     static SetLines all(SetText::Ptr set)
     {
-        const int n = set ? set->lineCount() : 0;
-        return {std::move(set), 0, n};
+        const int n = set ? qMin(set->lineCount(), 0xFFFF) : 0;
+        return {std::move(set), 0, quint16(n)};
     }
     bool isNull() const { return !set; }
     double height() const { return count > 0 ? set->lineBottom(first + count - 1) - set->lineTop(first) : 0; }
