@@ -161,7 +161,9 @@ bool BillWindow::CmdLoad_A_TDFYXX(const QString &number, const QString &jobNo)
     }
     ObjToForm(coll[0]);
     if (!isManifest()) {
-        coll[0].Construct(objTDFYXXOld);
+        // The row as read, with when it was read: newer than the window's
+        // own save before it.
+        objTDFYXXOld = coll[0];
         m_loadedNumber = coll[0].AWBNO();
         noteJobNumbers();
     }
@@ -181,7 +183,10 @@ bool BillWindow::CmdLoad_A_TDMBLFYXX(const QString &code)
     if (coll.isEmpty())
         return false;
     ObjToForm(coll[0]);
-    coll[0].Construct(objTDMBLFYXXOld);
+    // The row as read, with when it was read: the copy the next save
+    // compares with is newer than the window's own save before it, so
+    // another desk's values read with it are not taken for changes since.
+    objTDMBLFYXXOld = coll[0];
     m_newMaster = false;
     return true;
 }

@@ -2,6 +2,7 @@
 #include "client/core/DocumentLines.h"
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
+#include "client/core/StoredKey.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,9 +53,12 @@ void keepTrail(OwnWrite &o, const db::WrittenRow &w)
     }
 }
 
+// A row by its key as the table's key equality takes it: a write that
+// named the row in another spelling (a caseless code in capitals) is the
+// same row's.
 QString rowKey(const QString &table, const QStringList &keyValues)
 {
-    return table.toLower() + QChar(0x1f) + keyValues.join(QChar(0x1f));
+    return table.toLower() + QChar(0x1f) + KeyAsCompared(table, {}, keyValues);
 }
 
 int &deskNow()

@@ -1,5 +1,6 @@
 #include "client/core/OnePress.h"
 #include "client/core/DeskWrites.h"
+#include "client/core/StoredKey.h"
 
 #include "client/core/DocumentLines.h"
 #include "client/core/LoginSession.h"
@@ -693,15 +694,27 @@ bool EndPress(SavedReadBack &back, PressResult &result, const QString &saved, co
     return ended;
 }
 
+namespace {
+// A grid's key cell as its list read it: the stored text, a blank it ends
+// in included; the cell's text where the grid holds no stored value.
+QString listedKeyCell(const spread::SpreadGrid *grid, int col, int row)
+{
+    const spread::SpreadGrid::StoredValue v = grid->storedValue(col, row);
+    return v.known ? v.text : grid->GetText(col, row);
+}
+} // namespace
+
 bool ReloadKeepingRow(spread::SpreadGrid *grid, int keyColumn, const std::function<bool()> &load)
 {
     const int row = grid->ActiveRow();
-    const QString key = row >= 1 && row <= grid->MaxRows() ? grid->GetText(keyColumn, row).trimmed() : QString();
+    // The row read again gives its stored key again, as it was: matched as
+    // such, never trimmed ("ab01 " is another row than "ab01").
+    const QString key = row >= 1 && row <= grid->MaxRows() ? listedKeyCell(grid, keyColumn, row) : QString();
     if (!load())
         return false;
     int at = 0;
     for (int r = 1; !key.isEmpty() && r <= grid->MaxRows(); ++r)
-        if (grid->GetText(keyColumn, r).trimmed() == key) {
+        if (listedKeyCell(grid, keyColumn, r) == key) {
             at = r;
             break;
         }
@@ -714,10 +727,13 @@ bool ReloadKeepingRow(spread::SpreadGrid *grid, int keyColumn, const std::functi
 
 bool ReadBackShownRow(spread::SpreadGrid *grid, int keyColumn, const ShownRow &shown)
 {
-    const QString key = shown.keyValues.value(0).trimmed();
+    // The grid's row of the key by the table's key equality, the key as
+    // the list read it: never another row whose key reads alike trimmed.
+    const QString key = shown.keyValues.value(0);
+    const QStringList keyColumns = shown.keyColumns.mid(0, 1);
     int row = 0;
-    for (int r = 1; !key.isEmpty() && r <= grid->MaxRows() && row == 0; ++r)
-        if (grid->GetText(keyColumn, r).trimmed() == key)
+    for (int r = 1; !key.isEmpty() && keyColumn > 0 && r <= grid->MaxRows() && row == 0; ++r)
+        if (SameStoredKey(shown.table, keyColumns, {listedKeyCell(grid, keyColumn, r)}, {key}))
             row = r;
     if (row == 0)
         return true;

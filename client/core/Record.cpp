@@ -421,7 +421,13 @@ bool Record::setValue(int column, QString newValue)
     const std::vector<QString> *saved = savedValues();
     const bool asLoaded = saved && newValue == (*saved)[size_t(column)];
     if (!asLoaded) {
-        const QString refusal = columnRefusal(c, newValue);
+        QString checked = newValue;
+        const QString refusal = columnRefusal(c, checked);
+        // A key is kept as given, a blank it ends in included: a row an
+        // older release or an import stored so is found by it. Any other
+        // text is kept as checked.
+        if (!(c.has(Key) && isCharacterType(c.type)))
+            newValue = checked;
         if (!refusal.isEmpty()) {
             // Also for a caller that reads the reason rather than listening.
             setError(QStringLiteral("22000"), refusal);

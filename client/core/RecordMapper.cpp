@@ -1,4 +1,5 @@
 #include "client/core/RecordMapper.h"
+#include "client/core/StoredKey.h"
 
 #include "client/core/CheckData.h"
 #include "client/core/DataErrorView.h"
@@ -127,7 +128,7 @@ QHash<const RecordMapper *, int> &deskListeners()
 // A row as a commit names it, by table and key as the server compares them.
 QString writtenRowName(const QString &table, const QStringList &key)
 {
-    return (table + QChar(0x1f) + key.join(QChar(0x1f))).toCaseFolded();
+    return table.toLower() + QChar(0x1f) + KeyAsCompared(table, {}, key);
 }
 
 } // namespace

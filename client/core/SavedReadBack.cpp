@@ -1,4 +1,5 @@
 #include "client/core/SavedReadBack.h"
+#include "client/core/StoredKey.h"
 #include "client/core/DeskWrites.h"
 #include "client/core/LoginSession.h"
 #include "platform/spread/SpreadGrid.h"
@@ -84,7 +85,7 @@ bool shows(const ShownRows &s, const db::WrittenRow &w)
         return true;
     for (int i = 0; i < w.keyColumns.size() && i < w.keyValues.size(); ++i)
         if (w.keyColumns[i].compare(s.column, Qt::CaseInsensitive) == 0)
-            return w.keyValues[i].compare(s.value(), Qt::CaseInsensitive) == 0;
+            return SameStoredKey(w.table, {w.keyColumns[i]}, {w.keyValues[i]}, {s.value()});
     // Rows named otherwise (the table alone): they may be the window's.
     return true;
 }

@@ -1,4 +1,5 @@
 #include "client/grid/ListLoader.h"
+#include "client/core/StoredKey.h"
 #include "client/grid/ShownListRow.h"
 
 #include "client/core/BusyCursor.h"
@@ -437,6 +438,7 @@ struct FollowedList {
 struct DeskWritesSeen {
     int desk = 0;
     QHash<QString, QSet<QString>> keysByTable; // table (lower case) -> keys joined by 0x1f
+    QHash<QString, QStringList> keyColumnsByTable; // the key's columns, in the keys' order
 };
 
 struct FollowHub {
@@ -489,15 +491,18 @@ void rereadFollowedLists()
     const std::vector<FollowedList> lists = h.lists;
     for (const FollowedList &l : lists) {
         std::vector<QStringList> keys;
+        QStringList keyColumns;
         for (const DeskWritesSeen &seen : pending) {
             if (seen.desk != l.desk)
                 continue;
             for (const QString &k : seen.keysByTable.value(l.def.rowsOf.toLower()))
                 keys.push_back(k.split(QChar(0x1f)));
+            if (keyColumns.isEmpty())
+                keyColumns = seen.keyColumnsByTable.value(l.def.rowsOf.toLower());
         }
         if (keys.empty() || l.grid.isNull())
             continue;
-        ListLoader(l.def).rereadRows(l.grid, l.request, keys);
+        ListLoader(l.def).rereadRows(l.grid, l.request, keys, keyColumns);
     }
 }
 
@@ -528,6 +533,7 @@ void deskCommitted(db::Connection &c, const std::vector<db::WrittenRow> &rows)
         if (seen == h.pending.end())
             seen = h.pending.insert(h.pending.end(), DeskWritesSeen{desk, {}});
         seen->keysByTable[table].insert(w.keyValues.join(QChar(0x1f)));
+        seen->keyColumnsByTable[table] = w.keyColumns;
         any = true;
     }
     if (any)
@@ -773,17 +779,25 @@ std::vector<int> ListLoader::gridColumnsOf(const spread::SpreadGrid *grid, const
     return out;
 }
 
-bool ListLoader::rereadRows(spread::SpreadGrid *grid, const ListRequest &request, const std::vector<QStringList> &keys)
+bool ListLoader::rereadRows(spread::SpreadGrid *grid, const ListRequest &request, const std::vector<QStringList> &keys,
+                            const QStringList &keyColumns)
 {
     m_error = {};
     if (m_def.rowsOfKey.empty() || keys.empty())
         return true;
+    // A row is the list's when the server's key equality takes its key as
+    // a written one (a caseless code written in capitals, a number typed
+    // with a nought before it), never by its text trimmed: a key stored
+    // with a blank after it is another row than the one without.
+    const core::StoredKeyForm form(m_def.rowsOf, keyColumns);
+    const auto compared = [&form](const QStringList &key) { return form.of(key); };
     // The grid's rows of those keys, each key as the list read it.
     QHash<QString, std::vector<int>> rowsOfKey;
+    QHash<QString, QStringList> listedKey;
     QSet<QString> wanted;
     for (const QStringList &k : keys)
-        wanted.insert(k.join(QChar(0x1f)));
-    std::vector<int> keyColumns;
+        wanted.insert(compared(k));
+    std::vector<int> keyColumnsShown;
     for (const auto &k : m_def.rowsOfKey) {
         int c = grid->columnOfField(k.first);
         // Into the grid's own columns by position: the key's column is
@@ -793,26 +807,31 @@ bool ListLoader::rereadRows(spread::SpreadGrid *grid, const ListRequest &request
                 c = m_def.fieldColumns[f];
         if (c <= 0)
             return true; // the grid no longer shows the list's key
-        keyColumns.push_back(c);
+        keyColumnsShown.push_back(c);
     }
-    const auto keyOf = [&keyColumns](const spread::SpreadGrid *g, int row) {
+    const auto keyOf = [&keyColumnsShown](const spread::SpreadGrid *g, int row) {
         QStringList key;
-        for (const int c : keyColumns) {
+        for (const int c : keyColumnsShown) {
             const spread::SpreadGrid::StoredValue v = g->storedValue(c, row);
             key << (v.known ? v.text : g->GetText(c, row));
         }
-        return key.join(QChar(0x1f));
+        return key;
     };
-    for (int r = 1; r <= grid->loadedRows(); ++r)
-        if (const QString key = keyOf(grid, r); wanted.contains(key))
+    for (int r = 1; r <= grid->loadedRows(); ++r) {
+        const QStringList listed = keyOf(grid, r);
+        if (const QString key = compared(listed); wanted.contains(key)) {
             rowsOfKey[key].push_back(r);
+            listedKey.insert(key, listed);
+        }
+    }
     // A list that shows none of the rows reads nothing.
     if (rowsOfKey.isEmpty())
         return true;
     ListRequest again = request;
     QStringList alternatives;
     for (auto it = rowsOfKey.cbegin(); it != rowsOfKey.cend(); ++it) {
-        const QStringList values = it.key().split(QChar(0x1f));
+        // The key as the list read it, bound: the server finds the row.
+        const QStringList values = listedKey.value(it.key());
         QStringList one;
         for (size_t k = 0; k < m_def.rowsOfKey.size(); ++k) {
             one << QStringLiteral("(%1) = ?").arg(m_def.rowsOfKey[k].second);
@@ -854,7 +873,7 @@ bool ListLoader::rereadRows(spread::SpreadGrid *grid, const ListRequest &request
             written.insert(c);
     QSet<QString> found;
     for (int t = 1; t <= read.loadedRows(); ++t) {
-        const QString key = keyOf(&read, t);
+        const QString key = compared(keyOf(&read, t));
         const auto rows = rowsOfKey.constFind(key);
         if (rows == rowsOfKey.constEnd())
             continue;

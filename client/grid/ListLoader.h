@@ -190,9 +190,12 @@ public:
 
     // Reads again, by the list's own statement, the grid's rows whose key
     // (rowsOf) is one of keys, and puts them in place as stored; a row the
-    // statement no longer gives leaves the grid. The active row and the
-    // scroll stay. False on a failure (the rows stay as they were).
-    bool rereadRows(spread::SpreadGrid *grid, const ListRequest &request, const std::vector<QStringList> &keys);
+    // statement no longer gives leaves the grid. Keys match as the table's
+    // key equality takes them (core::KeyAsCompared; keyColumns: the key's
+    // columns in the keys' order, empty: the record class's). The active
+    // row and the scroll stay. False on a failure (the rows stay as they were).
+    bool rereadRows(spread::SpreadGrid *grid, const ListRequest &request, const std::vector<QStringList> &keys,
+                    const QStringList &keyColumns = {});
 
     const db::DbError &lastError() const { return m_error; }
     // Layout columns left out because their field is not a plain column.

@@ -210,7 +210,7 @@ bool FrmYDJZ::RemoveLogEntry()
         return false;
     // The entry as the log shows it: one another desk changed since is
     // named and kept, one removed since is said.
-    const QString code = m_grid->GetText(1, row).trimmed();
+    const QString code = core::ListedKey(m_grid, row, QStringLiteral("编号"));
     core::ShownRow shown = grid::ShownListRow(m_grid, row, logList(), QStringLiteral("结转记录 %1").arg(code),
                                               QStringLiteral("f_jzczxx"), {QStringLiteral("code")}, {code});
     shown.goneColumn = QStringLiteral("yx");

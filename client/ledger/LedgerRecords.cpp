@@ -376,7 +376,7 @@ bool F_JZCZXX::Remove(const QString &code)
         return false;
     }
     int rows = 0;
-    if (!core::ExecuteTold(Table(), QStringLiteral("UPDATE f_jzczxx SET yx = 0 WHERE code = ? AND yx = 1"), {code.trimmed()},
+    if (!core::ExecuteTold(Table(), QStringLiteral("UPDATE f_jzczxx SET yx = 0 WHERE code = ? AND yx = 1"), {code},
                            {QStringLiteral("yx")}, &rows)) {
         setError(core::Db().lastError().code, core::Db().lastError().message);
         return false;

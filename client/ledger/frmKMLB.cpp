@@ -255,6 +255,10 @@ QString frmKMLB::activeCell(const QString &caption) const
     const int col = m_dg->columnOfField(caption);
     if (row < 1 || row > m_dg->MaxRows() || col == 0)
         return {};
+    // The code as stored, a blank it ends in included: the account is
+    // found by it.
+    if (caption == kKmlbCode)
+        return core::ListedKey(m_dg, row, caption);
     return m_dg->GetText(col, row).trimmed();
 }
 

@@ -105,7 +105,7 @@ bool clsE_DJ::ModifySave()
         return false;
     }
     const QVariant live =
-        core::Db().scalar(QStringLiteral("SELECT yx FROM e_dj WHERE bh = ? FOR UPDATE"), {BH().trimmed()});
+        core::Db().scalar(QStringLiteral("SELECT yx FROM e_dj WHERE bh = ? FOR UPDATE"), {BH()});
     if (!live.isValid()) {
         if (core::Db().lastError().isError())
             return failWithDbError();
@@ -129,7 +129,7 @@ bool clsE_DJ::ModifySave()
         return Record::ObjToDb(*this);
     clsE_DJ old;
     old.dr = ModeDefaults;
-    old.setValue(BHCol, BH().trimmed());
+    old.setValue(BHCol, BH());
     old.dr = ModeNormal;
     if (!old.updateObject(*this, nullptr)) {
         setError(old.lastError().code, old.lastError().message);
@@ -145,7 +145,7 @@ bool clsE_DJ::FindRecord(const QString &FindDataID)
     if (FindDataID.trimmed().isEmpty())
         return false;
     core::RecordCollection<clsE_DJ> coll;
-    if (!loadInto(coll, selectWhere({{BHCol, FindDataID.trimmed()}})))
+    if (!loadInto(coll, selectWhere({{BHCol, FindDataID}})))
         return false;
     if (coll.isEmpty())
         return false;
@@ -159,7 +159,8 @@ bool clsE_DJ::SoftDelete(const QString &userName)
         setError(QStringLiteral("08003"), kNoConnection);
         return false;
     }
-    const QString bh = BH().trimmed();
+    // The number as stored, a blank it ends in included.
+    const QString bh = BH();
     db::Transaction tx(core::Db());
     if (!tx.started())
         return failWithDbError();
@@ -169,7 +170,7 @@ bool clsE_DJ::SoftDelete(const QString &userName)
             setError(stored.lastError().code, stored.lastError().message);
             return false;
         }
-        setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经不存在或已经删除！").arg(bh));
+        setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经不存在或已经删除！").arg(bh.trimmed()));
         return false;
     }
     clsE_DJ changed = stored;

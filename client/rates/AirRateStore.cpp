@@ -113,7 +113,7 @@ RateSaveOutcome SaveRateEntry(const clsE_DJ &common, std::vector<RateDestination
             continue;
         clsE_DJ gone;
         gone.dr = core::Record::ModeDefaults;
-        gone.setValue(clsE_DJ::BHCol, bh.trimmed());
+        gone.setValue(clsE_DJ::BHCol, bh);
         gone.dr = core::Record::ModeNormal;
         if (!gone.SoftDelete(core::login().userName)) {
             out.error = gone.lastError();
@@ -132,8 +132,9 @@ RateSaveOutcome SaveRateEntry(const clsE_DJ &common, std::vector<RateDestination
             out.error = {QStringLiteral("22000"), why};
             return out;
         }
-        QString number = d.bh.trimmed();
-        const bool insert = isNew || number.isEmpty();
+        // The number as stored: a blank an older release left after it is part of it.
+        QString number = d.bh;
+        const bool insert = isNew || number.trimmed().isEmpty();
         if (insert) {
             number = core::GetAutoID(QStringLiteral("E_DJ"));
             if (number.isEmpty()) {

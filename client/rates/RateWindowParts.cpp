@@ -39,7 +39,11 @@ QString ListRowKey(spread::SpreadGrid *grid, int row, const QString &field, cons
     int col = grid->columnOfField(field);
     if (col == 0)
         col = std::max(core::FindSpreadColumnByCaption(grid, caption), 0);
-    return col ? grid->GetText(col, row).trimmed() : QString();
+    if (col == 0)
+        return {};
+    // The key as the list read it: a blank a stored key ends in is part of it.
+    const spread::SpreadGrid::StoredValue v = grid->storedValue(col, row);
+    return v.known ? v.text : grid->GetText(col, row).trimmed();
 }
 
 grid::ListDefinition PortAreaList(int tickCol, int nameCol, int descCol)

@@ -21,8 +21,10 @@ namespace vt::rates {
 void AddDateRangePickers(QWidget *owner, QBoxLayout *row, const QString &separator, core::clsDTCtl *&from,
                          core::clsDTCtl *&to, int stretch = 0);
 
-// The trimmed key of a list's row, from the column of field or else the
-// column captioned caption; "" outside the rows or without such a column.
+// The key of a list's row as its list read it (a blank a stored key ends
+// in kept; a cell the program wrote, trimmed), from the column of field or
+// else the column captioned caption; "" outside the rows or without such
+// a column.
 QString ListRowKey(spread::SpreadGrid *grid, int row, const QString &field, const QString &caption);
 
 // The live port areas, none ticked, into a grid's tick, name and

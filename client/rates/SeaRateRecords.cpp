@@ -123,7 +123,7 @@ bool seaclsE_DJ::ModifySave()
         values.emplace_back(table().columns[size_t(c)].name, value(c));
     }
     int affected = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("BH"), BH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}},
+    if (!UpdateWhere(values, {{QStringLiteral("BH"), BH()}, {QStringLiteral("SC"), QStringLiteral("0")}},
                      &affected))
         return false;
     if (affected == 0) {
@@ -150,7 +150,7 @@ bool seaclsE_DJ::SoftDelete(const QString &userName)
     if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")},
                       {QStringLiteral("XGRXM"), userName},
                       {QStringLiteral("XGSJ"), now}},
-                     {{QStringLiteral("BH"), BH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}}, &affected))
+                     {{QStringLiteral("BH"), BH()}, {QStringLiteral("SC"), QStringLiteral("0")}}, &affected))
         return false;
     if (affected == 0) {
         setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经不存在或已经删除！").arg(BH()));
@@ -200,7 +200,7 @@ bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded, bool linesChange)
     if (loaded) {
         // A quotation voided elsewhere since it was loaded takes no edit.
         const QVariant sc =
-            core::Db().scalar(QStringLiteral("SELECT sc FROM seae_bjd WHERE bjbh = ? FOR UPDATE"), {loaded->BJBH().trimmed()});
+            core::Db().scalar(QStringLiteral("SELECT sc FROM seae_bjd WHERE bjbh = ? FOR UPDATE"), {loaded->BJBH()});
         if (core::Db().lastError().isError()) {
             setError(core::Db().lastError().code, core::Db().lastError().message);
             return false;
@@ -251,7 +251,7 @@ bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded, bool linesChange)
                       {QStringLiteral("KHMC"), KHMC()},
                       {QStringLiteral("XGSJ"), now},
                       {QStringLiteral("XGRXM"), core::login().userName}},
-                     {{QStringLiteral("BJBH"), BJBH().trimmed()}}, &affected))
+                     {{QStringLiteral("BJBH"), BJBH()}}, &affected))
         return false;
     if (affected == 0) {
         setError(QStringLiteral("02000"), QStringLiteral("报价单“%1”已经不存在！").arg(BJBH()));
@@ -273,7 +273,7 @@ bool seaclsE_BJD::FindRecord(const QString &FindDataID)
 bool seaclsE_BJD::hasLiveLine()
 {
     const QVariant lines =
-        core::Db().scalar(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {BJBH().trimmed()});
+        core::Db().scalar(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ? AND sc = 0"), {BJBH()});
     if (!lines.isValid()) {
         setError(core::Db().lastError().code, core::Db().lastError().message);
         return false;
@@ -289,7 +289,7 @@ bool seaclsE_BJD::hasLiveLine()
 bool seaclsE_BJD::CheckAuditable()
 {
     const QVariant live = core::Db().scalar(QStringLiteral("SELECT count(*) FROM seae_bjd WHERE bjbh = ? AND sc = 0"),
-                                            {BJBH().trimmed()});
+                                            {BJBH()});
     if (!live.isValid()) {
         setError(core::Db().lastError().code, core::Db().lastError().message);
         return false;
@@ -314,7 +314,7 @@ bool seaclsE_BJD::SetFlag(int column)
         return false;
     int affected = 0;
     if (!UpdateWhere({{table().columns[size_t(column)].name, QStringLiteral("1")}},
-                     {{QStringLiteral("BJBH"), BJBH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}},
+                     {{QStringLiteral("BJBH"), BJBH()}, {QStringLiteral("SC"), QStringLiteral("0")}},
                      &affected))
         return false;
     if (affected == 0) {

@@ -70,6 +70,14 @@ std::optional<int> ParseRowLimit(const QString &text)
     return int(v);
 }
 
+// A listed rate's number as the list read it (its first column): a blank
+// an older release stored after it is part of it.
+static QString listedNumber(spread::SpreadGrid *grid, int row)
+{
+    const spread::SpreadGrid::StoredValue v = grid->storedValue(1, row);
+    return v.known ? v.text : grid->GetText(1, row).trimmed();
+}
+
 grid::ListDefinition RateListDefinition(int limit)
 {
     grid::ListDefinition def;
@@ -265,7 +273,7 @@ void frmPrice::openEntry(bool isNew)
     // The listed rates, for 上一条 and 下一条, positioned on the current row.
     std::vector<QVariant> numbers;
     for (int r = 1; r <= ui->g1->MaxRows(); ++r)
-        numbers.emplace_back(ui->g1->GetText(1, r).trimmed());
+        numbers.emplace_back(listedNumber(ui->g1, r));
     db::Recordset rs({QStringLiteral("BH")}, std::move(numbers));
     const int row = ui->g1->ActiveRow();
     if (isNew) {
@@ -273,8 +281,8 @@ void frmPrice::openEntry(bool isNew)
         w.mIsNew = true;
         w.mBH.clear();
     } else {
-        const QString bh = ui->g1->GetText(1, row).trimmed();
-        if (row < 1 || bh.isEmpty())
+        const QString bh = listedNumber(ui->g1, row);
+        if (row < 1 || bh.trimmed().isEmpty())
             return;
         rs.move(row - 1);
         w.mIsNew = false;
@@ -333,12 +341,12 @@ bool frmPrice::DeleteRates()
     std::vector<int> rows;
     std::vector<core::ShownRow> shown;
     for (int row : chosenRows()) {
-        const QString bh = ui->g1->GetText(1, row).trimmed();
-        if (bh.isEmpty())
+        const QString bh = listedNumber(ui->g1, row);
+        if (bh.trimmed().isEmpty())
             continue;
         rows.push_back(row);
         shown.push_back(grid::ShownListRow(ui->g1, row, m_lastDef ? *m_lastDef : RateListDefinition(0),
-                                           QStringLiteral("运价 %1").arg(bh), QStringLiteral("e_dj"), {QStringLiteral("bh")},
+                                           QStringLiteral("运价 %1").arg(bh.trimmed()), QStringLiteral("e_dj"), {QStringLiteral("bh")},
                                            {bh}));
         shown.back().goneColumn = QStringLiteral("yx");
         shown.back().goneValue = QStringLiteral("0");

@@ -116,6 +116,10 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
     map(ui->txtMLXZZ, "MLXZZ", MapKind::Number);
     map(ui->CboHQ, "HQ", MapKind::Combo);
     m_mapper.showErrorsOf(m_rate);
+    // The rate as loaded, which 删除 and the untouched breaks compare with:
+    // when the boxes take this desk's save made in another window, it
+    // takes the stored row with them.
+    m_mapper.keepLoadedCopy(&m_rate, &m_loadedRate);
 
     const bool mayWrite = core::HasCmdRight(kRateModule, kRateWriteRight);
     ui->cmdSave->setEnabled(mayWrite);
@@ -335,7 +339,8 @@ bool frmYJSR::ShowRate(const QString &bh)
         return false;
     }
     RateDestination d;
-    d.bh = loaded.BH().trimmed();
+    // The number as stored: a blank an older release left after it is part of it.
+    d.bh = loaded.BH();
     showStored(loaded, storedDestinations({d}));
     return true;
 }
@@ -344,7 +349,7 @@ std::vector<RateDestination> frmYJSR::storedDestinations(std::vector<RateDestina
 {
     for (RateDestination &d : rows) {
         clsE_DJ stored;
-        if (d.bh.trimmed().isEmpty() || !stored.FindRecord(d.bh.trimmed()))
+        if (d.bh.trimmed().isEmpty() || !stored.FindRecord(d.bh))
             continue;
         d.ticked = true;
         d.code = stored.XHGDM().trimmed();
@@ -361,9 +366,9 @@ void frmYJSR::showStored(const clsE_DJ &loaded, const std::vector<RateDestinatio
 {
     m_filling = true;
     mIsNew = false;
-    mBH = loaded.BH().trimmed();
+    mBH = loaded.BH();
     m_removed.clear();
-    setWindowTitle(QStringLiteral("运价查看 - [") + mBH + QLatin1Char(']'));
+    setWindowTitle(QStringLiteral("运价查看 - [") + mBH.trimmed() + QLatin1Char(']'));
     m_rate = loaded;
     m_loadedRate = loaded;
     m_mapper.fillControls();
@@ -558,10 +563,10 @@ bool frmYJSR::RemoveDestination(int row)
     auto rows = destinations();
     if (row < 1 || row > int(rows.size()))
         return false;
-    const QString bh = rows[size_t(row - 1)].bh.trimmed();
-    if (!bh.isEmpty()) {
+    const QString bh = rows[size_t(row - 1)].bh;
+    if (!bh.trimmed().isEmpty()) {
         // A stored rate goes only with the next save, and only when asked.
-        if (!ui::askYesNo(QStringLiteral("确实要删除该目的港的运价“%1”吗？保存后生效。").arg(bh), ui::kDefaultTitle,
+        if (!ui::askYesNo(QStringLiteral("确实要删除该目的港的运价“%1”吗？保存后生效。").arg(bh.trimmed()), ui::kDefaultTitle,
                           ui::Icon::Warning))
             return false;
         m_removed << bh;
@@ -678,7 +683,7 @@ bool frmYJSR::Save()
         for (const RateDestination &d : rows)
             if (kept.isEmpty() && d.ticked && !d.bh.isEmpty())
                 kept = d.bh;
-        m_stored.heldUnknown(QStringLiteral("运价 %1").arg(kept), [this, kept, rows] {
+        m_stored.heldUnknown(QStringLiteral("运价 %1").arg(kept.trimmed()), [this, kept, rows] {
             m_savedNumber = kept;
             m_savedRows = rows;
         });
@@ -699,7 +704,7 @@ bool frmYJSR::Save()
     // values in them included: the next save stands on what it shows.
     m_savedNumber = shown;
     m_savedRows = rows;
-    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("运价 %1").arg(shown));
+    m_stored.afterSave(QStringLiteral("保存成功！"), QStringLiteral("运价 %1").arg(shown.trimmed()));
     if (afterChange)
         afterChange();
     return true;
@@ -729,8 +734,8 @@ bool frmYJSR::DeleteShown()
     int row = ui->sp1->ActiveRow();
     if ((row < 1 || row > int(rows.size())) && rows.size() == 1)
         row = 1;
-    const QString bh = row >= 1 && row <= int(rows.size()) ? rows[size_t(row - 1)].bh.trimmed() : QString();
-    if (bh.isEmpty()) {
+    const QString bh = row >= 1 && row <= int(rows.size()) ? rows[size_t(row - 1)].bh : QString();
+    if (bh.trimmed().isEmpty()) {
         yjWarn(QStringLiteral("没有可删除的运价，请先选择已保存的目的港！"));
         return false;
     }
@@ -740,14 +745,14 @@ bool frmYJSR::DeleteShown()
     clsE_DJ seen = m_loadedRate;
     seen.dr = core::Record::ModeDefaults;
     seen.setValue(clsE_DJ::BHCol, bh);
-    if (bh != m_loadedRate.BH().trimmed()) {
+    if (bh != m_loadedRate.BH()) {
         const RateDestination &d = rows[size_t(row - 1)];
         seen.setValue(clsE_DJ::XHGDMCol, d.code);
         seen.setValue(clsE_DJ::XHGMCCol, d.name);
         seen.setValue(clsE_DJ::BZHCol, d.remark);
     }
     seen.dr = core::Record::ModeNormal;
-    core::ShownRow shown = core::ShownRecordRow(seen, QStringLiteral("运价 %1").arg(bh));
+    core::ShownRow shown = core::ShownRecordRow(seen, QStringLiteral("运价 %1").arg(bh.trimmed()));
     m_mapper.nameShownFields(shown, &m_rate);
     shown.goneColumn = QStringLiteral("yx");
     shown.goneValue = QStringLiteral("0");
@@ -763,7 +768,7 @@ bool frmYJSR::DeleteShown()
         // Whether the delete stands is not known: said alone; stored after
         // all, the window takes the entry as it is without the rate.
         if (!done.quiet()
-            && !m_stored.outcomeUnknown(QStringLiteral("运价 %1 的删除").arg(bh), [this, bh, rows, row] {
+            && !m_stored.outcomeUnknown(QStringLiteral("运价 %1 的删除").arg(bh.trimmed()), [this, bh, rows, row] {
                    std::vector<RateDestination> left = rows;
                    takeAfterDelete(bh, left, row);
                }))
@@ -783,11 +788,11 @@ bool frmYJSR::takeAfterDelete(const QString &gone, std::vector<RateDestination> 
     // desk may have stored it since. With none left the window starts a
     // new entry.
     rows.erase(rows.begin() + (row - 1));
-    QString shown = mBH.trimmed() == gone ? QString() : mBH.trimmed();
-    if (shown.isEmpty())
+    QString shown = mBH == gone ? QString() : mBH;
+    if (shown.trimmed().isEmpty())
         for (const RateDestination &d : rows)
             if (!d.bh.trimmed().isEmpty())
-                shown = d.bh.trimmed();
+                shown = d.bh;
     m_savedNumber = shown;
     m_savedRows = rows;
     m_entryDeleted = shown.isEmpty();
@@ -807,7 +812,7 @@ void frmYJSR::showAfterDelete(const QString &gone, std::vector<RateDestination> 
         ui::showMessage(done, ui::Icon::Information, ui::kDefaultTitle);
         return;
     }
-    m_stored.afterSave(done, QStringLiteral("运价 %1 的删除").arg(gone));
+    m_stored.afterSave(done, QStringLiteral("运价 %1 的删除").arg(gone.trimmed()));
     m_removed = removed;
 }
 
@@ -831,7 +836,7 @@ void frmYJSR::stepTo(bool forward)
     }
     // Moves only onto a rate it can show: after a failed step the window
     // shows, and saves, the rate it showed before.
-    if (!ShowRate(rs.text(QStringLiteral("BH")).trimmed())) {
+    if (!ShowRate(rs.text(QStringLiteral("BH")))) {
         if (forward)
             rs.movePrevious();
         else

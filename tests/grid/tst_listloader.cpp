@@ -14,6 +14,7 @@
 #include "client/grid/ShownListRow.h"
 #include "platform/db/Connection.h"
 #include "client/core/Record.h"
+#include "client/core/StoredKey.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
 #include "client/rates/RateSearchFrame.h"
@@ -32,8 +33,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 #include <QtTest>
+
+#include <optional>
 
 using namespace vt;
 using test::feeExec;
@@ -127,6 +131,40 @@ QStringList listsSayingNeither(const std::vector<SourceFile> &files, const QSet<
     return wrong;
 }
 
+// The tables the lists built in the sources follow (rowsOf), each with the
+// first place that declares it.
+QMap<QString, QString> followedTables(const std::vector<SourceFile> &files)
+{
+    static const QRegularExpression rowsOf(QStringLiteral("\\.rowsOf\\s*=\\s*QStringLiteral\\(\"(\\w+)\"\\)"));
+    QMap<QString, QString> out;
+    for (const SourceFile &f : files)
+        for (auto m = rowsOf.globalMatch(f.text); m.hasNext();) {
+            const auto d = m.next();
+            const QString table = d.captured(1).toLower();
+            if (!out.contains(table))
+                out.insert(table, QStringLiteral("%1:%2").arg(f.path).arg(f.text.left(d.capturedStart()).count(u'\n') + 1));
+        }
+    return out;
+}
+
+// A spelling of a stored key that the column's own equality takes as the
+// same key, as a clerk or an import types it: a caseless code in capitals,
+// a number with a nought before it; a column that minds case has none but
+// its own.
+QString otherSpelling(const QString &type, const QString &stored)
+{
+    if (type == u"citext")
+        return stored.toUpper();
+    if (type == u"integer" || type == u"bigint" || type == u"smallint" || type == u"numeric")
+        return u'0' + stored;
+    return stored;
+}
+
+bool isTextType(const QString &type)
+{
+    return type == u"citext" || type == u"text" || type == u"character varying" || type == u"character";
+}
+
 } // namespace
 
 class TstListLoader : public QObject {
@@ -198,6 +236,203 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 lists, the first: %2").arg(wrong.size()).arg(wrong.value(0))));
     }
 
+    // Keys as older releases and imports leave them, in every table a list
+    // follows (read from the code): a key stored with a blank after it
+    // beside the same key without one, and a code stored in lower case. A
+    // write of the desk that names a row as the server's key equality takes
+    // it (the code typed in capitals) is read again by the list in the row
+    // of that key and no other; a list read again keeps the active row on
+    // its key as stored; a command's row read back is shown in its own row.
+    void oddKeysFoundAsTheServerDoes()
+    {
+        const QMap<QString, QString> tables = followedTables(clientSources(sourceDir()));
+        QVERIFY2(tables.size() > 15, qPrintable(QString::number(tables.size())));
+        // The odd rows go in as an import leaves them: beside the rows they
+        // name (a job, a customer) and past the checks of a save.
+        db::Connection import;
+        QVERIFY(import.open(core::Db().params()));
+        QVERIFY(import.execute(QStringLiteral("SET session_replication_role = replica")));
+        struct AnyRecord : core::Record {
+            explicit AnyRecord(const core::TableDef &def) : Record(def) {}
+        };
+        int covered = 0, n = 0;
+        QStringList wrong;
+        for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
+            const QString table = t.key();
+            // The table's key as the catalog gives it, and a text column
+            // to change, long enough for the values written.
+            auto pk = import.query(QStringLiteral("SELECT lower(a.attname::text) FROM pg_index i JOIN pg_attribute a"
+                                                  " ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey)"
+                                                  " WHERE i.indrelid = to_regclass(?) AND i.indisprimary"),
+                                   {table});
+            QVERIFY(pk);
+            if (pk->recordCount() != 1) {
+                wrong << t.value() + QStringLiteral(": no key of one column in ") + table;
+                continue;
+            }
+            pk->moveFirst();
+            const QString key = pk->value(0).toString();
+            const QString keyType = core::StoredColumnType(table, key);
+            const QString column = import.scalar(QStringLiteral(
+                "SELECT lower(a.attname::text) FROM pg_attribute a WHERE a.attrelid = to_regclass(?) AND a.attnum > 0"
+                " AND NOT a.attisdropped AND lower(a.attname::text) <> ? AND format_type(a.atttypid, NULL)"
+                " IN ('citext', 'public.citext', 'text', 'character varying') AND (a.atttypmod < 0 OR a.atttypmod - 4 >= 10)"
+                " ORDER BY a.attnum LIMIT 1"), {table, key}).toString();
+            if (column.isEmpty()) {
+                wrong << t.value() + QStringLiteral(": no text column to change in ") + table;
+                continue;
+            }
+            // The table's record class writes the row where it has one of
+            // that key; else a class of the key and the column alone.
+            const core::TableDef *registered = nullptr;
+            for (const core::TableGetter get : core::registeredTables()) {
+                const core::TableDef &d = get();
+                if (d.name.compare(table, Qt::CaseInsensitive) == 0 && d.keys.size() == 1
+                    && d.columns[size_t(d.keys.front())].name.compare(key, Qt::CaseInsensitive) == 0 && d.indexOf(column) >= 0
+                    && !d.columns[size_t(d.indexOf(column))].has(core::SaveStamp))
+                    registered = &d;
+            }
+            const QByteArray tableName = table.toUtf8(), keyName = key.toUtf8(), columnName = column.toUtf8();
+            std::optional<core::TableDef> ownClass;
+            if (!registered)
+                ownClass.emplace(tableName.constData(),
+                                 std::initializer_list<core::ColumnDef>{
+                                     {keyName.constData(), core::ColumnType::VarChar, 100, 0, false, "键", "", core::Key},
+                                     {columnName.constData(), core::ColumnType::VarChar, 100, 0, true, "值"}});
+            const core::TableDef *def = registered ? registered : &*ownClass;
+            ++n;
+            // The columns an insert must give, each a value of its type.
+            auto required = import.query(QStringLiteral(
+                "SELECT a.attname::text, format_type(a.atttypid, NULL) FROM pg_attribute a WHERE a.attrelid = to_regclass(?)"
+                " AND a.attnum > 0 AND NOT a.attisdropped AND a.attnotnull AND NOT a.atthasdef AND a.attidentity = ''"
+                " AND lower(a.attname::text) NOT IN (?, ?)"), {table, key, column});
+            QVERIFY(required);
+            const auto insert = [&](const QString &keyValue) -> QString {
+                // Each filler its own value: a column may be unique.
+                static int serial = 0;
+                ++serial;
+                QStringList names{column}, marks{QStringLiteral("?")};
+                QVariantList values{QStringLiteral("旧值%1").arg(serial)};
+                if (!keyValue.isNull()) {
+                    names << key;
+                    marks << QStringLiteral("?");
+                    values << keyValue;
+                }
+                for (required->moveFirst(); !required->eof(); required->moveNext()) {
+                    const QString type = required->value(1).toString();
+                    names << required->value(0).toString();
+                    marks << QStringLiteral("CAST(? AS %1)").arg(type);
+                    if (type.startsWith(u"date") || type.startsWith(u"timestamp"))
+                        values << QStringLiteral("2026-12-01");
+                    else if (isTextType(type.section(u'.', -1)))
+                        values << QStringLiteral("ODD%1").arg(serial * 10 + int(values.size()));
+                    else
+                        values << QString::number(20000 + serial * 10 + int(values.size()));
+                }
+                auto rs = import.query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4::text")
+                                           .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), key),
+                                       values);
+                if (!rs || rs->eof())
+                    return QString();
+                rs->moveFirst();
+                return rs->value(0).toString();
+            };
+            // A text key: the key with a blank after it, its twin without,
+            // and a code in lower case. A number: the key the server gives.
+            const bool textKey = isTextType(keyType);
+            const bool keyHasDefault = !textKey && import.scalar(QStringLiteral(
+                "SELECT CASE WHEN a.atthasdef OR a.attidentity <> '' THEN 1 ELSE 0 END FROM pg_attribute a"
+                " WHERE a.attrelid = to_regclass(?) AND lower(a.attname::text) = ?"),
+                {table, key}).toInt() == 1;
+            const auto newKey = [&](const QString &text) {
+                if (textKey)
+                    return text;
+                return keyHasDefault ? QString() : QString::number(870000 + n * 10 + int(text.size()));
+            };
+            const QString twin = insert(newKey(QStringLiteral("odd%1a").arg(n)));
+            const QString blank = textKey ? insert(QStringLiteral("odd%1a ").arg(n)) : QString();
+            const QString lower = insert(newKey(QStringLiteral("odd%1bb").arg(n)));
+            if (twin.isEmpty() || lower.isEmpty() || (textKey && blank.isEmpty())) {
+                // A key the table's own rule refuses (a period's number) is
+                // none an older release or an import could leave.
+                if (import.lastError().code == u"23514")
+                    continue;
+                wrong << t.value() + QStringLiteral(": the odd rows of %1 not inserted: %2").arg(table, import.lastError().message);
+                continue;
+            }
+            grid::ListDefinition list;
+            list.columns = {{QStringLiteral("r.") + key, QStringLiteral("键")}, {QStringLiteral("r.") + column, QStringLiteral("值")}};
+            list.from = QStringLiteral(" FROM %1 r").arg(table);
+            list.fixed = {QStringLiteral(" WHERE r.%1::text IN (?, ?, ?)").arg(key), {twin, blank.isNull() ? twin : blank, lower}};
+            list.orderBy = QStringLiteral(" ORDER BY r.%1::text").arg(key);
+            list.rowsOf = table;
+            list.rowsOfKey = {{QStringLiteral("键"), QStringLiteral("r.") + key}};
+            spread::SpreadGrid g;
+            QVERIFY(grid::ListLoader(list).load(&g, {}));
+            const auto rowOf = [&g](const QString &stored) {
+                for (int r = 1; r <= g.MaxRows(); ++r)
+                    if (core::ListedKey(&g, r, QStringLiteral("键")) == stored)
+                        return r;
+                return 0;
+            };
+            const auto valueOf = [&](const QString &stored) { return g.GetText(2, rowOf(stored)); };
+            const QStringList keys = textKey ? QStringList{twin, blank, lower} : QStringList{twin, lower};
+            if (g.MaxRows() != keys.size() || rowOf(twin) == 0) {
+                wrong << t.value() + QStringLiteral(": the list of %1 shows %2 rows").arg(table).arg(g.MaxRows());
+                continue;
+            }
+            ++covered;
+            // This desk writes through the record class, naming each row
+            // as typed: the blank-ended key as stored, the code otherwise spelt.
+            // (The table's own rules on the odd rows, a closed period or a
+            // missing job, are no part of this: the write passes them by.)
+            AnyRecord writer(*def);
+            const QString typed = otherSpelling(keyType, lower);
+            {
+                db::Transaction tx(core::Db());
+                QVERIFY(tx.started());
+                QVERIFY(core::Db().execute(QStringLiteral("SET LOCAL session_replication_role = replica")));
+                if (!writer.UpdateWhere({{column, QStringLiteral("新值乙")}}, {{key, typed}})
+                    || (textKey && !writer.UpdateWhere({{column, QStringLiteral("新值甲")}}, {{key, blank}}))) {
+                    wrong << t.value() + QStringLiteral(": %1 not written: %2").arg(table, writer.lastError().message);
+                    continue;
+                }
+                QVERIFY(tx.commit());
+            }
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QString where = QStringLiteral("%1 (%2 %3): ").arg(t.value(), table, keyType);
+            if (valueOf(lower) != u"新值乙")
+                wrong << where + QStringLiteral("the row written as '%1' not read again: %2").arg(typed, valueOf(lower));
+            if (textKey && valueOf(blank) != u"新值甲")
+                wrong << where + QStringLiteral("the blank-ended key's row not read again: ") + valueOf(blank);
+            if (!valueOf(twin).startsWith(u"旧值"))
+                wrong << where + QStringLiteral("its twin without the blank took the write: ") + valueOf(twin);
+            if (!textKey)
+                continue;
+            // Read again, the list keeps the blank-ended key's row active.
+            g.setActiveCell(2, rowOf(blank));
+            QVERIFY(core::ReloadKeepingRow(&g, 1, [&] { return grid::ListLoader(list).load(&g, {}); }));
+            if (core::ListedKey(&g, g.ActiveRow(), QStringLiteral("键")) != blank)
+                wrong << where + QStringLiteral("reloaded on '%1'").arg(core::ListedKey(&g, g.ActiveRow(), QStringLiteral("键")));
+            // Another desk changes the blank-ended row and the lower-case
+            // one; a command's read-back shows each in its own row.
+            QVERIFY(import.execute(QStringLiteral("UPDATE %1 SET %2 = '他桌' || %3 WHERE %3 IN (?, ?)").arg(table, column, key),
+                                   {blank, lower}));
+            for (const QString &shownKey : {blank, typed}) {
+                const core::ShownRow shown = grid::ShownListRow(&g, rowOf(shownKey == typed ? lower : blank), list,
+                                                                QStringLiteral("行"), table, {key}, {shownKey});
+                QVERIFY(core::ReadBackShownRow(&g, 1, shown));
+            }
+            if (valueOf(blank) != QStringLiteral("他桌") + blank || valueOf(lower) != QStringLiteral("他桌") + lower || !valueOf(twin).startsWith(u"旧值"))
+                wrong << where + QStringLiteral("read back as %1 / %2 / %3").arg(valueOf(twin), valueOf(blank), valueOf(lower));
+        }
+        for (const QString &w : wrong)
+            qWarning().noquote() << w;
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 faults, the first: %2").arg(wrong.size()).arg(wrong.value(0))));
+        QVERIFY2(covered > 15, qPrintable(QString::number(covered)));
+    }
+
     // A list that keeps what it read (甲) and the clerk's save in his other
     // window since: when his save replaced what the list shows, the column
     // is his own work; when it replaced what another desk had stored (乙),
@@ -253,20 +488,31 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("state");   // run with {key} afterwards
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("blank");      // the key stored with a blank after it
         QTest::newRow("客户 作废") << "客户" << "OWN d_khzb khbm zwqc=自家改名" << "中文全称" << "自家改名"
-                                << "SELECT sc::text FROM d_khzb WHERE khbm = ?" << "1";
+                                << "SELECT sc::text FROM d_khzb WHERE khbm = ?" << "1" << false;
         QTest::newRow("投诉 作废") << "投诉" << "OWN d_khtscl tscode tsnr=自家改了" << "投诉内容" << "自家改了"
-                                << "SELECT sc::text FROM d_khtscl WHERE tscode = ?" << "1";
+                                << "SELECT sc::text FROM d_khtscl WHERE tscode = ?" << "1" << false;
         QTest::newRow("海运报价单 审核") << "海运报价单" << "OWN seae_bjd bjbh khmc=自家公司" << "报价对象" << "自家公司"
-                                   << "SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?" << "1/0/0";
+                                   << "SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?" << "1/0/0" << false;
+        QTest::newRow("海运报价单 审核, 键尾空格") << "海运报价单" << "OWN seae_bjd bjbh khmc=自家公司" << "报价对象" << "自家公司"
+                                   << "SELECT sh || '/' || khqr || '/' || sc FROM seae_bjd WHERE bjbh = ?" << "1/0/0" << true;
         QTest::newRow("海运运价 删除") << "海运运价" << "OWN seae_dj bh xhgmc=安特卫普" << "卸货港" << "安特卫普"
-                                  << "SELECT sc::text FROM seae_dj WHERE bh = ?" << "1";
+                                  << "SELECT sc::text FROM seae_dj WHERE bh = ?" << "1" << false;
+        QTest::newRow("海运运价 删除, 键尾空格") << "海运运价" << "OWN seae_dj bh xhgmc=安特卫普" << "卸货港" << "安特卫普"
+                                  << "SELECT sc::text FROM seae_dj WHERE bh = ?" << "1" << true;
         QTest::newRow("空运运价 删除") << "空运运价" << "OWN e_dj bh xhgmc=法兰克福" << "卸货港" << "法兰克福"
-                                  << "SELECT yx::text FROM e_dj WHERE bh = ?" << "0";
+                                  << "SELECT yx::text FROM e_dj WHERE bh = ?" << "0" << false;
+        QTest::newRow("空运运价 删除, 键尾空格") << "空运运价" << "OWN e_dj bh xhgmc=法兰克福" << "卸货港" << "法兰克福"
+                                  << "SELECT yx::text FROM e_dj WHERE bh = ?" << "0" << true;
         QTest::newRow("科目 删除") << "科目" << "OWN f_km kmdm kmmc=自家科目" << "科目名称" << "自家科目"
-                                << "SELECT count(*)::text FROM f_km WHERE kmdm = ?" << "0";
+                                << "SELECT count(*)::text FROM f_km WHERE kmdm = ?" << "0" << false;
+        QTest::newRow("科目 删除, 键尾空格") << "科目" << "OWN f_km kmdm kmmc=自家科目" << "科目名称" << "自家科目"
+                                << "SELECT count(*)::text FROM f_km WHERE kmdm = ?" << "0" << true;
         QTest::newRow("月度结转 删除记录") << "月度结转" << "OWN f_jzczxx code czbz=自家结转" << "操作信息" << "自家结转"
-                                     << "SELECT yx::text FROM f_jzczxx WHERE code = ?" << "0";
+                                     << "SELECT yx::text FROM f_jzczxx WHERE code = ?" << "0" << false;
+        QTest::newRow("月度结转 删除记录, 键尾空格") << "月度结转" << "OWN f_jzczxx code czbz=自家结转" << "操作信息" << "自家结转"
+                                     << "SELECT yx::text FROM f_jzczxx WHERE code = ?" << "0" << true;
     }
     void ownSaveShownInTheList()
     {
@@ -276,8 +522,11 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, state);
         QFETCH(QString, stored);
+        QFETCH(bool, blank);
         static int n = 0;
         ++n;
+        // As older releases and imports leave keys: a blank after it.
+        const QString tail = blank ? QStringLiteral(" ") : QString();
         std::unique_ptr<QWidget> w;
         spread::SpreadGrid *grid = nullptr;
         QString key, keyCaption;
@@ -303,7 +552,7 @@ private slots:
             keyCaption = complaints ? QStringLiteral("流水号") : QStringLiteral("客户编码");
             press = [k] { k->tDrop->trigger(); };
         } else if (list == u"海运报价单") {
-            key = QStringLiteral("OWQ%1").arg(n);
+            key = QStringLiteral("OWQ%1").arg(n) + tail;
             QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjd (bjbh, khdm, khmc) VALUES (?, 'KH02', '乙贸易')"), {key}));
             QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_bjmx (bjbh, bh, lxdm, lxmc, cgsdm, cgsmc, xxmc, xhgdm, xhgmc, bj, sc) "
                                            "VALUES (?, 'S1', '0096', '海运费', 'COSCO', 'COSCO船公司', '20’GP', 'NLRTM', '鹿特丹', 120, 0)"),
@@ -315,7 +564,7 @@ private slots:
             keyCaption = QStringLiteral("报价编号");
             press = [q] { QTest::mouseClick(q->findChild<QPushButton *>(QStringLiteral("cmdSH")), Qt::LeftButton); };
         } else if (list == u"海运运价") {
-            key = QStringLiteral("OWS%1").arg(n);
+            key = QStringLiteral("OWS%1").arg(n) + tail;
             QVERIFY(feeExec(QStringLiteral("INSERT INTO seae_dj (bh, lxdm, lxmc, hxdm, hxmc, cgsdm, cgsmc, xxdm, xxmc, yj, bz, "
                                            "zygdm, zygmc, xhgdm, xhgmc, ystk, sxrq, sxrq1, yj1, bjxzz) VALUES (?, '0096', "
                                            "'海运费', 'EUR', '欧洲线', 'MSK', 'MSK船公司', '', '20’GP', 100, 'USD', 'CNSHA', "
@@ -328,7 +577,7 @@ private slots:
             keyCaption = QStringLiteral("底价编号");
             press = [s] { QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdDel")), Qt::LeftButton); };
         } else if (list == u"空运运价") {
-            key = QStringLiteral("OWA%1").arg(n);
+            key = QStringLiteral("OWA%1").arg(n) + tail;
             QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, hxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, "
                                            "sxrq1, c100, c100bb, c100sqj, cm, cmbb, cmsqj, c0bb) VALUES (?, '运费', 'EUR', "
                                            "'CA001', '国航', 'CNSHA', '上海', 'DEHAM', '汉堡', '2030-01-01', '2030-12-01', 18, "
@@ -343,7 +592,7 @@ private slots:
             keyCaption = QStringLiteral("BH");
             press = [p] { QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton); };
         } else if (list == u"科目") {
-            key = QStringLiteral("98%1").arg(n, 5, 10, QLatin1Char('0'));
+            key = QStringLiteral("98%1").arg(n, 5, 10, QLatin1Char('0')) + tail;
             QVERIFY(feeExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm, kmlb, csz) VALUES (?, '测试科目', 'CS', '资产类', 0)"),
                             {key}));
             auto *a = new ledger::frmKMLB;
@@ -355,7 +604,7 @@ private slots:
             keyCaption = QStringLiteral("科目代码");
             press = [a] { a->runCommand(QStringLiteral("SC")); };
         } else {
-            key = QStringLiteral("OWL%1").arg(n);
+            key = QStringLiteral("OWL%1").arg(n) + tail;
             QVERIFY(feeExec(QStringLiteral("INSERT INTO f_jzczxx (code, czry, czbz) VALUES (?, '会计甲', '结转')"), {key}));
             auto *y = new ledger::FrmYDJZ;
             w.reset(y);
@@ -368,7 +617,7 @@ private slots:
         const auto rowOf = [&]() {
             const int c = grid->columnOfField(keyCaption);
             for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
-                if (grid->GetText(c, r).trimmed() == key)
+                if (core::ListedKey(grid, r, keyCaption) == key)
                     return r;
             return 0;
         };

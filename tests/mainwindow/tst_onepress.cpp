@@ -3325,18 +3325,21 @@ private slots:
         QTest::addColumn<QString>("otherDesk");
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored"); // e_dj yx
-        QTest::newRow("删除 / shown field") << "UPDATE e_dj SET xyh = 'XY-B' WHERE bh = ?" << "XY-0 → XY-B" << "1";
-        QTest::newRow("删除 / price") << "UPDATE e_dj SET c100 = 25 WHERE bh = ?" << "100KG" << "1";
-        QTest::newRow("删除 / deleted") << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << "已被其他用户删除" << "0";
-        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "0";
+        QTest::addColumn<QString>("tail");   // after the rate's number, as older releases stored it
+        QTest::newRow("删除 / shown field") << "UPDATE e_dj SET xyh = 'XY-B' WHERE bh = ?" << "XY-0 → XY-B" << "1" << "";
+        QTest::newRow("删除 / price") << "UPDATE e_dj SET c100 = 25 WHERE bh = ?" << "100KG" << "1" << "";
+        QTest::newRow("删除 / deleted") << "UPDATE e_dj SET yx = 0 WHERE bh = ?" << "已被其他用户删除" << "0" << "";
+        QTest::newRow("删除 / unchanged") << "SELECT ?::text" << "删除成功" << "0" << "";
+        QTest::newRow("删除 / number with a trailing blank") << "SELECT ?::text" << "删除成功" << "0" << " ";
     }
     void rateEntryDelete()
     {
         QFETCH(QString, otherDesk);
         QFETCH(QString, said);
         QFETCH(QString, stored);
+        QFETCH(QString, tail);
         static int n = 0;
-        const QString key = QStringLiteral("RE%1").arg(++n);
+        const QString key = QStringLiteral("RE%1").arg(++n) + tail;
         QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz, c100, c100bb) "
                                        "VALUES (?, 1, 'DEHAM', '汉堡', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0, 18, 'CNY')"),
                         {key}));
@@ -3354,6 +3357,27 @@ private slots:
         const QString all = rec.texts().join(u'\n');
         QVERIFY2(all.contains(said), qPrintable(all));
         QCOMPARE(feeValue(QStringLiteral("SELECT yx::text FROM e_dj WHERE bh = ?"), {key}), stored);
+    }
+
+    // A rate whose number an older release stored with a blank after it
+    // saves onto itself, its number as stored: no second rate under the
+    // number trimmed, nothing refused as another desk's.
+    void rateEntryNumberWithBlankSaves()
+    {
+        const QString key = QStringLiteral("REB1 ");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO e_dj (bh, yx, xhgdm, xhgmc, sxrq, sxrq1, xyh, hb, mlbl, mlxzz, c100, c100bb) "
+                                       "VALUES (?, 1, 'DEHAM', '汉堡', '2030-01-01', '2030-12-31', 'XY-0', 'HB-0', 100, 0, 18, 'CNY')"),
+                        {key}));
+        rates::frmYJSR w;
+        w.mIsNew = false;
+        w.mBH = key;
+        w.Data_Load();
+        QCOMPARE(w.form()->txtXYH->text(), QStringLiteral("XY-0"));
+        w.form()->txtHB->setText(QStringLiteral("HB-1"));
+        test::MessageRecorder rec;
+        QVERIFY2(w.Save(), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT hb FROM e_dj WHERE bh = ?"), {key}), QStringLiteral("HB-1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*)::text FROM e_dj WHERE rtrim(bh) = 'REB1'")), QStringLiteral("1"));
     }
 
     // 客户投诉处理's 删除 acts on the complaint as the window loaded it.

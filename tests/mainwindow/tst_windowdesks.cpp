@@ -46,6 +46,7 @@
 #include "client/admin/frmAutoIDPreview.h"
 #include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
+#include "client/bills/FrmManifest.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/FrmPB.h"
@@ -1362,6 +1363,45 @@ WindowRow consolidationWindow()
     w.remove = run({QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBHEAD'")});
     w.rowCount = rowsWhere(QStringLiteral("bus_pb"), QStringLiteral("mawbno = 'PBHEAD'"), {});
     w.versions = tableVersions(QStringLiteral("bus_pb"), QStringLiteral("aid"));
+    return w;
+}
+
+// 拼箱's master-bill window: the master bill of a consolidation, which the
+// window keeps as a copy apart from the record its boxes are bound to.
+WindowRow manifestWindow()
+{
+    WindowRow w;
+    w.name = QStringLiteral("consolidation master bill");
+    QStringList make{QStringLiteral("DELETE FROM a_tdmblfyxx WHERE ywlsh = 'PBMAST'"),
+                     QStringLiteral("DELETE FROM bus_pb WHERE mawbno = 'PBMAST'")};
+    make << consolidationJob(QStringLiteral("TWOPM1"))
+         << QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo, mbl) VALUES ('PBMAST', 'TWOPM1', 'P', 1)")
+         << QStringLiteral("INSERT INTO a_tdmblfyxx (ywlsh, awbno, type1, td_hb, td_tdhwms, td_bjmm, delflag) "
+                           "VALUES ('PBMAST', 'MB-PM', 0, 'HB-PM', 'GOODS', 'N/M', 0)");
+    w.fixture = run(make);
+    w.open = [] {
+        auto editor = std::make_unique<bills::FrmManifest>();
+        editor->JRLX = 1;
+        editor->XJobCode = QStringLiteral("PBMAST");
+        editor->start();
+        if (notAsFixture(editor->numberText() != u"MB-PM"))
+            return DeskPtr();
+        return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
+    };
+    const auto box = [](const char *name) {
+        return [name](Desk &d, const QString &v) {
+            bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
+        };
+    };
+    const QString at = QStringLiteral("SELECT %1 FROM a_tdmblfyxx WHERE ywlsh = 'PBMAST'");
+    w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
+             QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
+    w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
+               QStringLiteral("A MARKS"), QStringLiteral("B MARKS")};
+    w.save = [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CmdOk")); };
+    w.remove = run({QStringLiteral("DELETE FROM a_tdmblfyxx WHERE ywlsh = 'PBMAST'")});
+    w.rowCount = rowsWhere(QStringLiteral("a_tdmblfyxx"), QStringLiteral("ywlsh = 'PBMAST' AND delflag = 0"), {});
+    w.versions = tableVersions(QStringLiteral("a_tdmblfyxx"), QStringLiteral("ywlsh"));
     return w;
 }
 
@@ -2894,7 +2934,7 @@ const std::vector<WindowRow> &windowRows()
     static const std::vector<WindowRow> rows = {portDialog(), countryDialog(), accountEditor(), ratioSettings(),
                                                 containerCorrections(), jobNote(), jobWindow(),
                                                 taskStep(), flowState(), lockRule(), addressPicker(),
-                                                numberingRuleDialog(), companyInformation(), seaBillWindow(),
+                                                numberingRuleDialog(), companyInformation(), seaBillWindow(), manifestWindow(),
                                                 documentManager(), complaintWindow(), userEditor(),
                                                 roleEditor(), departmentEditor(), feeTypes(),
                                                 invoiceRegister(), receiptEditor(), airRateEntry(),
@@ -3724,7 +3764,7 @@ const Entry kEntries[] = {
                                             "a run is always a new receipt and new lines, never a rewrite of a stored row"},
     {"menu:70101", "receipts", ""},
     {"menu:70110", "statement window;statement window lines", ""},
-    {"menu:70140", "consolidation;consolidation containers;load plan;load plan lines", ""},
+    {"menu:70140", "consolidation;consolidation containers;consolidation master bill;load plan;load plan lines", ""},
     {"menu:70150", "", "reads only: write-off records"},
     {"menu:90005", "numbering rule dialog", ""},
     {"menu:90010", "flow steps", ""},
@@ -3814,7 +3854,7 @@ struct WritingWindow {
     const char *why;  // when rows is empty
 };
 const WritingWindow kWritingWindows[] = {
-    {"BillWindow", "sea bill window", ""},
+    {"BillWindow", "sea bill window;consolidation master bill", ""},
     {"FrmActor", "customer window", ""},
     {"FrmConsign", "job window", ""},
     {"FrmCreateDep", "departments", ""},
@@ -4815,6 +4855,77 @@ private slots:
         QVERIFY2(unlikeFresh(w, *b).isEmpty(), qPrintable(unlikeFresh(w, *b)));
         if (!listedIn(kTwoWindowsNotShown, w.name))
             QVERIFY2(unlikeFresh(w, *a).isEmpty(), qPrintable(unlikeFresh(w, *a)));
+    }
+
+    // One clerk, two windows on a row that one of them keeps as a copy apart
+    // from its record (the bill window's loaded bill, the air rate entry's
+    // loaded rate), which its command compares: after his save in the
+    // second window, the first window's command acts on what it then shows,
+    // never refused for his own work. A change another desk made before his
+    // save is refused where the first window does not show it, and acted on
+    // where it took the stored row with his save.
+    void commandAfterOwnSaveElsewhere_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("otherDeskFirst");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("own"); // the caption a refusal would name his own save under
+        QTest::newRow("sea bill window 清空") << "sea bill window" << false << true << "提单货物描述";
+        QTest::newRow("sea bill window 清空, another desk first") << "sea bill window" << true << false << "提单货物描述";
+        QTest::newRow("air rate entry 删除") << "air rate entry" << false << true << "协议号";
+        QTest::newRow("air rate entry 删除, another desk first") << "air rate entry" << true << true << "协议号";
+    }
+    void commandAfterOwnSaveElsewhere()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, otherDeskFirst);
+        QFETCH(bool, done);
+        QFETCH(QString, own);
+        const WindowRow &w = *windowRow(window);
+        signInAs(kLastSaver);
+        QVERIFY(w.fixture());
+        signInAs(kDeskA);
+        test::MessageRecorder rec;
+        const auto said = [&] { return rec.texts().join(u'|'); };
+        DeskPtr a = w.open();
+        QVERIFY(a);
+        if (otherDeskFirst) {
+            static const int deskB = core::NewDesk();
+            signInAs(kDeskB);
+            const core::DeskScope asB(deskB);
+            const auto back = qScopeGuard([] { signInAs(kDeskA); });
+            DeskPtr other = w.open();
+            QVERIFY(other);
+            w.other.type(*other, w.other.byB);
+            w.save(*other);
+            QVERIFY2(!isRefusal(said()), qPrintable(said()));
+            QCOMPARE(w.other.stored(), w.other.byB);
+        }
+        {
+            DeskPtr b = w.open();
+            QVERIFY(b);
+            w.one.type(*b, w.one.byA);
+            w.save(*b);
+            QVERIFY2(!isRefusal(said()), qPrintable(said()));
+            QCOMPARE(w.one.stored(), w.one.byA);
+        }
+        // The clerk turns to his first window.
+        QCoreApplication::processEvents();
+        const bool shows = test::shownValues(*a->editor).join(u'|').contains(w.other.byB);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        if (window == u"sea bill window")
+            a->as<bills::BillWindow>()->ClearBill();
+        else
+            a->as<rates::frmYJSR>()->DeleteShown();
+        QVERIFY2(isRefusal(said()) != done, qPrintable(said()));
+        QCOMPARE(w.rowCount(), done ? 0 : 1);
+        if (!done) {
+            // Named for what the window never showed, not for his own save.
+            QVERIFY2(!shows && !said().contains(own), qPrintable(said()));
+        } else if (otherDeskFirst) {
+            QVERIFY2(shows, "the window shows the stored row it acts on");
+        }
     }
 
     // One clerk, two windows: what he typed in one and has not saved stays

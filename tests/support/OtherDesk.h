@@ -46,7 +46,11 @@ inline QString saveAsOwnOtherWindow(const QString &what, const QString &key)
         if (def.name.compare(parts[1], Qt::CaseInsensitive) != 0)
             continue;
         AnyRecord r(def);
-        if (!r.setValue(parts[2], key) || !r.ReadStored())
+        // The key as stored, a blank it ends in included.
+        r.dr = core::Record::ModeDefaults;
+        const bool keySet = r.setValue(parts[2], key);
+        r.dr = core::Record::ModeNormal;
+        if (!keySet || !r.ReadStored())
             return QStringLiteral("not read: ") + r.lastError().message;
         if (!r.setValue(parts[3].section(u'=', 0, 0), parts[3].section(u'=', 1)) || !r.ObjToDb())
             return QStringLiteral("not saved: ") + r.lastError().message;
