@@ -118,7 +118,7 @@ bool frmJGBL::Data_Load()
     // without one is shown empty and gets its row at the save that gives it
     // a value. Opening writes nothing.
     grid::ListDefinition customers;
-    customers.notFollowed = sales.notFollowed;
+    customers.notFollowed = QStringLiteral("the clerk types into these rows and the window saves them together: a row read again under him would lose his typing");
     customers.columns = {{QStringLiteral("btrim(a.codevalue)"), QStringLiteral("客户等级")},
                          {QStringLiteral("trim_scale(b.bjbl)::text"), QStringLiteral("报价比例(%)")},
                          {QStringLiteral("trim_scale(b.bjxzz)::text"), QStringLiteral("报价修正值")}};
