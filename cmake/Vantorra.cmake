@@ -126,3 +126,40 @@ function(vt_soname_definition target definition prefix library)
   vt_soname(name ${prefix} ${library})
   target_compile_definitions(${target} PRIVATE ${definition}="${name}")
 endfunction()
+
+# moc through cmake/moc.sh.in, which leaves out the compiler's own include folders.
+get_target_property(VT_QT_MOC Qt6::moc LOCATION)
+list(TRANSFORM CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES PREPEND "\"-I" OUTPUT_VARIABLE VT_MOC_DROPPED)
+list(TRANSFORM VT_MOC_DROPPED APPEND "\"")
+list(JOIN VT_MOC_DROPPED "|" VT_MOC_DROPPED)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${CMAKE_BINARY_DIR}/vt_moc.sh FILE_PERMISSIONS
+               OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
+
+# vt_moc_settings(): called once every target exists. Every target with AUTOMOC runs moc through the wrapper
+# above, and its moc output (mocs_compilation.cpp, which AUTOMOC makes a unit of its own) is compiled inside
+# one of the target's own units: that unit has the headers parsed and the precompiled header loaded already,
+# where the unit of its own paid both again (loading the tests' header alone is 2 s, and most of these units
+# were empty).
+function(vt_moc_settings)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(automoc ${t} AUTOMOC)
+      get_target_property(type ${t} TYPE)
+      if(NOT automoc OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        continue()
+      endif()
+      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/vt_moc.sh)
+      get_target_property(bin ${t} BINARY_DIR)
+      set(mocs ${bin}/${t}_autogen/mocs_compilation.cpp)
+      set(holder ${bin}/CMakeFiles/${t}.dir/vt_mocs.cpp)
+      file(CONFIGURE OUTPUT ${holder} CONTENT "#include \"${mocs}\"\n")
+      set_source_files_properties(${mocs} TARGET_DIRECTORY ${t} PROPERTIES HEADER_FILE_ONLY ON)
+      target_sources(${t} PRIVATE ${holder})
+    endforeach()
+  endwhile()
+endfunction()

@@ -25,10 +25,10 @@ vt_install_deps() {
 
 # vt_build [TARGET...]: everything, or just the named targets.
 vt_build() {
-  # Unity builds compile a folder's files eight at a time: a third of the
-  # processor time of one file a unit, and the compiler cache still serves a
-  # clone in another folder.
-  local extra=(-DCMAKE_UNITY_BUILD=ON) targets=()
+  # Unity builds compile a folder's files sixteen at a time (docs/build.md):
+  # a unit's headers are parsed once for sixteen files, and the compiler
+  # cache still serves a clone in another folder.
+  local extra=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16) targets=()
   [ -n "${VT_SANITIZE:-}" ] && extra+=(-DVT_SANITIZE=ON)
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
