@@ -22,6 +22,14 @@
 
 namespace vt::core {
 
+// A value the clerk can change, with where it is shown.
+struct Entered {
+    QPointer<QWidget> widget;
+    int row = -1, col = -1;
+    QString value;
+    bool operator==(const Entered &o) const = default;
+};
+
 namespace {
 // The window that began the desk's last write through its read-back: a
 // commit left unknown after it is that window's.
@@ -41,39 +49,97 @@ bool saysServerAway(const QStringList &held)
 }
 // What a clerk can change in a window (or a grid followed alone): every
 // box's and cell's value, in a fixed order (a cell open for typing is a box
-// of the grid's).
-QStringList enteredValues(const QWidget *window)
+// of the grid's), each with where it is shown so that it can be put back.
+std::vector<Entered> enteredEntries(const QWidget *window)
 {
-    QStringList out;
+    std::vector<Entered> out;
     QList<const QWidget *> widgets{window};
     for (const QWidget *w : window->findChildren<QWidget *>())
         widgets << w;
-    for (const QWidget *w : std::as_const(widgets)) {
+    for (const QWidget *cw : std::as_const(widgets)) {
+        auto *w = const_cast<QWidget *>(cw);
+        const auto add = [&out, w](const QString &v, int row = -1, int col = -1) { out.push_back({w, row, col, v}); };
         if (auto *e = qobject_cast<const QLineEdit *>(w))
-            out << e->text();
+            add(e->text());
         else if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
-            out << t->toPlainText();
+            add(t->toPlainText());
         else if (auto *rich = qobject_cast<const QTextEdit *>(w))
-            out << rich->toPlainText();
+            add(rich->toPlainText());
         else if (auto *c = qobject_cast<const QComboBox *>(w))
-            out << c->currentText();
+            add(c->currentText());
         else if (auto *b = qobject_cast<const QAbstractButton *>(w))
-            out << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            add(b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         else if (auto *d = qobject_cast<const QDateTimeEdit *>(w))
-            out << d->dateTime().toString(Qt::ISODateWithMs);
+            add(d->dateTime().toString(Qt::ISODateWithMs));
         else if (auto *tree = qobject_cast<const QTreeWidget *>(w)) {
+            int i = 0;
             for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
-                out << QString::number(int((*it)->checkState(0)));
+                add(QString::number(int((*it)->checkState(0))), i++);
         } else if (auto *g = qobject_cast<const spread::SpreadGrid *>(w)) {
             // The rows held: a list read a page at a time is not read whole
             // for this.
-            out << QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols());
+            add(QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols()));
             for (int r = 1; r <= g->loadedRows(); ++r)
                 for (int col = 1; col <= g->MaxCols(); ++col)
-                    out << g->GetText(col, r);
+                    add(g->GetText(col, r), r, col);
         }
     }
     return out;
+}
+QStringList enteredValues(const QWidget *window)
+{
+    QStringList out;
+    for (const Entered &e : enteredEntries(window))
+        out << e.value;
+    return out;
+}
+// What the clerk typed between `before` and `now`: the entries whose value
+// changed.
+std::vector<Entered> typedSince(const std::vector<Entered> &before, const std::vector<Entered> &now)
+{
+    std::vector<Entered> out;
+    for (const Entered &e : now) {
+        const auto was = std::find_if(before.begin(), before.end(), [&e](const Entered &b) {
+            return b.widget == e.widget && b.row == e.row && b.col == e.col;
+        });
+        if (was == before.end() || was->value != e.value)
+            out.push_back(e);
+    }
+    return out;
+}
+// Puts typing back over what a read-back showed: boxes always, a grid's
+// cells only while it holds the rows it held (its rows may be others now).
+void putBack(const std::vector<Entered> &typed, const std::vector<Entered> &shownRows)
+{
+    for (const Entered &e : typed) {
+        QWidget *w = e.widget;
+        if (!w)
+            continue;
+        if (auto *g = qobject_cast<spread::SpreadGrid *>(w)) {
+            if (e.row < 1)
+                continue;
+            const auto held = std::find_if(shownRows.begin(), shownRows.end(),
+                                           [g](const Entered &s) { return s.widget == g && s.row < 0; });
+            const QString size = QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols());
+            if (held != shownRows.end() && held->value == size)
+                g->SetText(e.col, e.row, e.value);
+        } else if (auto *box = qobject_cast<QLineEdit *>(w))
+            box->setText(e.value);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+            t->setPlainText(e.value);
+        else if (auto *rich = qobject_cast<QTextEdit *>(w))
+            rich->setPlainText(e.value);
+        else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            const int i = c->findText(e.value);
+            if (i >= 0)
+                c->setCurrentIndex(i);
+            else if (c->isEditable())
+                c->setEditText(e.value);
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            b->setChecked(e.value == u'1');
+        else if (auto *d = qobject_cast<QDateTimeEdit *>(w))
+            d->setDateTime(QDateTime::fromString(e.value, Qt::ISODateWithMs));
+    }
 }
 
 // Whether a row a commit names is one of those shown.
@@ -269,11 +335,17 @@ void SavedReadBack::resolveUnknown(const QString &title)
                         ui::Icon::Information, title);
         return;
     }
-    // Stored: the window's copy is the stored one before anything reads it.
+    // Stored: the window's copy is the stored one before anything reads it,
+    // and what the clerk typed since the press stays over it.
+    const auto atPress = std::exchange(m_shownAtWrite, nullptr);
+    const std::vector<Entered> typed = atPress && m_window ? typedSince(*atPress, enteredEntries(m_window))
+                                                           : std::vector<Entered>{};
     if (adopt)
         adopt();
     QStringList held;
     if (readQuietly(&held)) {
+        if (!typed.empty() && m_window)
+            putBack(typed, enteredEntries(m_window));
         ui::showMessage(QStringLiteral("经向数据库服务器查明，%1已保存。本窗口显示的是保存后的内容，请核对。").arg(saved),
                         ui::Icon::Information, title);
         return;
@@ -318,6 +390,8 @@ bool SavedReadBack::readyToWrite(const QString &title)
         g_lastWriter = this;
         m_before = IsConnected() ? Db().unresolvedCommit() : nullptr;
         m_writePress = ui::pressNumber();
+        // As the press found it: what changes after it is the clerk's.
+        m_shownAtWrite = m_window ? std::make_shared<const std::vector<Entered>>(enteredEntries(m_window)) : nullptr;
         return true;
     }
     QStringList held;

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vt::core {
@@ -34,6 +35,8 @@ struct ShownRows {
     QString column = {};
     std::function<QString()> value = {};
 };
+
+struct Entered;
 
 class SavedReadBack {
 public:
@@ -113,6 +116,9 @@ private:
     bool m_rereadDue = false;
     // What the window showed when it last showed the stored rows.
     QStringList m_shownStored;
+    // What the window showed when its last write began: typing after it
+    // stays over the stored rows once an unknown outcome is found stored.
+    std::shared_ptr<const std::vector<Entered>> m_shownAtWrite;
     QString m_pendingSaved;
     // The commit left unknown by this window's last save, what it saved and
     // how the window takes it as stored.

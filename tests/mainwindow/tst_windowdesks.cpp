@@ -5334,6 +5334,91 @@ private slots:
         QVERIFY2(rewrote.isEmpty(), qPrintable(rewrote.join(QStringLiteral("; ")) + where));
     }
 
+    // Every row's window saves one change and the answer to its COMMIT is
+    // lost; while the server is away the clerk types the other field. With
+    // the server back, his next press learns the save stands and writes
+    // nothing; the press after it stores what he typed. Compared with the
+    // same typing saved uncut: the same stored row, nothing typed lost.
+    void typingAfterAnUnknownSaveStays_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const WindowRow &w : windowRows())
+            if (w.other.type && w.onceOnly.isEmpty())
+                QTest::newRow(qPrintable(w.name)) << w.name;
+    }
+    void typingAfterAnUnknownSaveStays()
+    {
+        if (officeScale() > 0)
+            QSKIP("the plain run's check");
+        QFETCH(QString, window);
+        const WindowRow &w = *windowRow(window);
+        QVERIFY(m_cut.ready());
+        const auto onDesk = [this](const std::function<void()> &step) { m_cut.onDesk(step); };
+        // The commits of the first save uncut: the cut comes after the
+        // last, the save's own.
+        int commits = 0;
+        // What each press stored, and the boxes of the last.
+        const auto presses = [&](bool cut, QStringList *stored, QStringList *boxes) {
+            signInAs(kLastSaver);
+            if (!w.fixture())
+                return false;
+            signInAs(kDeskA);
+            test::MessageRecorder rec;
+            DeskPtr a;
+            onDesk([&] { a = w.open(); });
+            if (!a)
+                return false;
+            const auto save = [&](bool cutNow) {
+                const int seen = m_cut.cutter->commitsSeen();
+                int lastWriting = 0;
+                const db::Connection *through = m_cut.link.get();
+                const int listener = db::Connection::addCommitListener(
+                    [&](db::Connection &c, const std::vector<db::WrittenRow> &) {
+                        if (&c == through)
+                            lastWriting = m_cut.cutter->commitsSeen() - seen;
+                    });
+                onDesk([&] {
+                    rec.clear();
+                    if (cutNow)
+                        m_cut.cutter->cutAfterCommit(commits, true);
+                    w.save(*a);
+                });
+                db::Connection::removeCommitListener(listener);
+                if (!cut && stored->isEmpty())
+                    commits = lastWriting > 0 ? lastWriting : m_cut.cutter->commitsSeen() - seen;
+                if (cutNow) {
+                    m_cut.cutter->cutAfterCommit(0);
+                    m_cut.cutter->startServer();
+                }
+                if (m_cut.link->inTransaction())
+                    onDesk([] { core::Db().rollback(); });
+                *stored << w.one.stored() + u'/' + w.other.stored();
+                *boxes << QStringLiteral("press %1: ").arg(stored->size()) + told(rec).join(u'|');
+            };
+            onDesk([&] { w.one.type(*a, w.one.byA); });
+            save(cut);
+            // Typed after the first box.
+            onDesk([&] { w.other.type(*a, w.other.byA); });
+            // Cut: this press asks the server and writes nothing.
+            if (cut)
+                save(false);
+            save(false);
+            onDesk([&] { a.reset(); });
+            return true;
+        };
+        QStringList uncut, cut, uncutBoxes, cutBoxes;
+        QVERIFY2(presses(false, &uncut, &uncutBoxes), "the window opens on the row");
+        QVERIFY2(presses(true, &cut, &cutBoxes), "the window opens on the row");
+        const QString where = QStringLiteral("\nuncut: ") + uncut.join(QStringLiteral(" ; ")) + QStringLiteral("\ncut:   ")
+                            + cut.join(QStringLiteral(" ; ")) + QStringLiteral(" told [") + cutBoxes.join(u'|') + u']';
+        QVERIFY2(cut.size() == 3 && uncut.size() == 2, qPrintable(where));
+        QVERIFY2(cut.at(0) == uncut.at(0), qPrintable(QStringLiteral("the unknown save") + where));
+        QVERIFY2(cut.at(1) == uncut.at(0), qPrintable(QStringLiteral("the press that asks wrote") + where));
+        QVERIFY2(cut.at(2) == uncut.at(1), qPrintable(QStringLiteral("the typing after the unknown box is lost") + where));
+        for (const QString &b : std::as_const(cutBoxes))
+            QVERIFY2(!saysFailedOrRetry(b), qPrintable(where));
+    }
+
     // A save stored, and its read-back then failing for a reason of its own
     // (the table it reads gone for a moment, the link still up): one box says
     // the save is stored and not shown; the window writes nothing until it
