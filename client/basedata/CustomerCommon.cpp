@@ -31,18 +31,6 @@ bool mayCloseAfterSaving(const std::function<bool()> &save, bool maySave)
                                 ui::Icon::Warning);
 }
 
-QString plainNumberText(const QString &text)
-{
-    QString t = text.trimmed();
-    if (!t.contains(QLatin1Char('.')))
-        return t;
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    return t;
-}
-
 void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, const QList<double> &widths,
                       const QList<int> &hidden)
 {

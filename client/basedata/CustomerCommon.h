@@ -37,9 +37,6 @@ bool askCustomer(const QString &text);
 // answers false; who may not save (maySave false) is not asked.
 bool mayCloseAfterSaving(const std::function<bool()> &save, bool maySave);
 
-// A decimal as the user typed it: trailing zeros of the fraction dropped.
-QString plainNumberText(const QString &text);
-
 // Lays out a grid with no rows: headers of columns 1.., widths in
 // characters, the columns listed in hidden not shown.
 void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, const QList<double> &widths,

@@ -53,13 +53,14 @@ constexpr ActorField kActorFields[] = {
     {"chkbgh", "ChkBGH"},        {"chkfhr", "ChkFHR"},
 };
 
+// The customer's whole row, as its record reads it: the boxes are bound to
+// it, and it is the row the desk's commits elsewhere refresh.
 QString actorSelect()
 {
-    QStringList cols{QStringLiteral("khbm"), QStringLiteral("sh")};
-    for (const ActorField &f : kActorFields) {
-        const QString c = QString::fromLatin1(f.column);
-        cols << (c == u"shrq" ? QStringLiteral("to_char(shrq, 'YYYY-MM-DD HH24:MI:SS') AS shrq") : c);
-    }
+    QStringList cols;
+    for (const auto &c : Customer::Table().columns)
+        if (!c.has(core::NotLoaded))
+            cols << c.name;
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM d_khzb ");
 }
 
@@ -177,11 +178,18 @@ FrmActor::FrmActor(QWidget *parent) : QDialog(parent), ui(new Ui::FrmActor)
             kind = core::MapKind::Check;
         else if (qobject_cast<QComboBox *>(control))
             kind = core::MapKind::Combo;
+        else if (column == u"shrq")
+            kind = core::MapKind::DateTime;
+        else if (column == u"skxyje" || column == u"fkxyje")
+            kind = core::MapKind::Number; // credit amounts as typed: no trailing zeros
         // The audit is written by its command only.
         const bool audit = column == u"shry" || column == u"shrq";
         m_mapper.addMapping(control, &m_customer, column, kind,
                             audit ? core::MapUse::FillOnly : core::MapUse::FillAndWrite);
     }
+    // Commands act on the customer as the boxes show it stored: the desk's
+    // save in another window refreshes both.
+    m_mapper.keepLoadedCopy(&m_customer, &m_shownCustomer);
     m_mapper.showErrorsOf(m_customer);
 }
 
@@ -428,9 +436,6 @@ bool FrmActor::LoadCustomerRecord(const QString &code)
         }
         m_loading = true;
         m_mapper.fillControls();
-        // Credit amounts as typed: no trailing zeros.
-        for (QLineEdit *e : {ui->CboSKXYJE, ui->CboFKXYJE})
-            e->setText(plainNumberText(e->text()));
         m_loading = false;
         m_mapper.markClean();
         showAudit(rs->text(QStringLiteral("sh")) == u"1");

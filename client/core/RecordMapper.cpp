@@ -9,6 +9,7 @@
 #include "client/core/Numbers.h"
 #include "client/core/OnePress.h"
 #include "client/core/Record.h"
+#include "client/core/SavedReadBack.h"
 #include "platform/decimal/Decimal.h"
 
 #include <QAbstractButton>
@@ -170,6 +171,13 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
         }
         for (Record *r : typed)
             followMovedKey(r, rows);
+        // A window that reads the commit again whole once it is over still
+        // does after these boxes took the stored rows.
+        std::vector<const QWidget *> boxes;
+        for (const Mapping &m : m_maps)
+            if (std::find(held.begin(), held.end(), m.record) != held.end())
+                boxes.push_back(m.control);
+        const StoredRefill refill(boxes);
         for (Record *r : held) {
             Record stored(*r);
             // A row the commit gave another key (an account recoded) is
@@ -221,7 +229,16 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent)
             for (const auto &[c, v] : unsaved)
                 r->setValue(c, v);
             r->dr = mode;
-            fillWhere([r](const Mapping &m) { return m.record == r; });
+            // A box that shows another record's column too shows what the
+            // window's load leaves in it: each of its records that holds
+            // its row fills it again, in the order declared.
+            QSet<const QWidget *> ownBoxes;
+            for (const Mapping &m : m_maps)
+                if (m.record == r)
+                    ownBoxes.insert(m.control);
+            fillWhere([r, &ownBoxes](const Mapping &m) {
+                return m.record == r || (ownBoxes.contains(m.control) && m.record->isLoadedRow());
+            });
         }
     }));
 }

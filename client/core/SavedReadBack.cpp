@@ -36,6 +36,12 @@ namespace {
 SavedReadBack *g_lastWriter = nullptr;
 // The window reading again after its desk's commit, while it reads.
 const SavedReadBack *g_rereading = nullptr;
+// The read-backs following their desk's commits.
+std::vector<SavedReadBack *> &followingReadBacks()
+{
+    static std::vector<SavedReadBack *> all;
+    return all;
+}
 // What a commit held without the window's word is called.
 const QString kOwnLastSave = QStringLiteral("本窗口上次保存的内容");
 
@@ -163,6 +169,7 @@ SavedReadBack::~SavedReadBack()
         g_lastWriter = nullptr;
     if (m_listener)
         StopListeningToDeskCommits(m_listener);
+    std::erase(followingReadBacks(), this);
 }
 
 void SavedReadBack::follow(QWidget *window, std::vector<ShownRows> shown)
@@ -170,6 +177,7 @@ void SavedReadBack::follow(QWidget *window, std::vector<ShownRows> shown)
     m_window = window;
     m_shown = std::move(shown);
     if (!m_listener) {
+        followingReadBacks().push_back(this);
         m_desk = CurrentDesk();
         m_listener = ListenToDeskCommits(m_desk, [this](const std::vector<db::WrittenRow> &rows) { desksCommit(rows); });
     }
@@ -200,6 +208,9 @@ void SavedReadBack::desksCommit(const std::vector<db::WrittenRow> &rows)
 
 void SavedReadBack::rereadShown()
 {
+    // Read since the commit (the saving window's own read-back): done.
+    if (!m_rereadDue)
+        return;
     m_rereadDue = false;
     if (!m_window || !IsConnected() || pending())
         return;
@@ -218,6 +229,27 @@ void SavedReadBack::rereadShown()
     const QScopedValueRollback<const SavedReadBack *> rereading(g_rereading, this);
     QStringList held;
     readQuietly(&held);
+}
+
+StoredRefill::StoredRefill(const std::vector<const QWidget *> &boxes)
+{
+    for (SavedReadBack *f : followingReadBacks()) {
+        const QWidget *window = f->m_window;
+        if (!window || f->m_desk != CurrentDesk())
+            continue;
+        const bool inside = std::any_of(boxes.begin(), boxes.end(), [window](const QWidget *b) {
+            return b && (b == window || window->isAncestorOf(b));
+        });
+        if (inside && enteredValues(window) == f->m_shownStored)
+            m_showingStored.push_back(f);
+    }
+}
+
+StoredRefill::~StoredRefill()
+{
+    for (SavedReadBack *f : m_showingStored)
+        if (std::find(followingReadBacks().begin(), followingReadBacks().end(), f) != followingReadBacks().end())
+            f->showsStored();
 }
 
 void SavedReadBack::claimOwnUnknown()
@@ -262,8 +294,10 @@ bool SavedReadBack::readQuietly(QStringList *held)
     // A load that goes on past a part it could not read (the lines of a
     // document) has not shown what is stored.
     const bool shown = ok && !saysServerAway(*held);
-    if (shown)
+    if (shown) {
         showsStored();
+        m_rereadDue = false;
+    }
     return shown;
 }
 

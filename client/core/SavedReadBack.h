@@ -39,6 +39,8 @@ struct ShownRows {
 struct Entered;
 
 class SavedReadBack {
+    friend class StoredRefill;
+
 public:
     // readBack: the window's own load of what it stored; the boxes it shows
     // on failure are held back, one box says the outcome.
@@ -130,6 +132,21 @@ private:
     std::shared_ptr<const db::UnresolvedCommit> m_before;
     // The press in which the window last began a write.
     quint64 m_writePress = 0;
+};
+
+// While it lives, boxes are refilled with what is stored (a record mapper
+// taking its desk's commit): a following window that showed the stored rows
+// before the refill shows them after it, so the refill is not taken for the
+// clerk's typing and the window's own read of the commit still runs.
+class StoredRefill {
+public:
+    explicit StoredRefill(const std::vector<const QWidget *> &boxes);
+    ~StoredRefill();
+    StoredRefill(const StoredRefill &) = delete;
+    StoredRefill &operator=(const StoredRefill &) = delete;
+
+private:
+    std::vector<SavedReadBack *> m_showingStored;
 };
 
 } // namespace vt::core

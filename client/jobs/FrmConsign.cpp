@@ -271,7 +271,7 @@ FrmConsign::FrmConsign(JobFlavour flavour, QWidget *parent)
 {
     ui->setupUi(this);
     m_state.hold(objGZZB, objWTJH2, objFWXX, objQTXX, objFYXX2, m_changeBill, m_changeBillLoaded, m_billBase,
-                 m_loadedBills, m_loadedNumbers, m_loadedInvoiceLinks, m_readFailed);
+                 m_loadedBills, m_loadedNumbers, m_loadedInvoiceLinks, m_readFailed, m_savedJob);
     const QList<QWidget *> built = findChildren<QWidget *>();
     m_named.reserve(built.size());
     for (QWidget *w : built)
@@ -419,7 +419,19 @@ bool FrmConsign::start()
     if (UpdatePrevNextButtons())
         LoadChangeBillInfo();
     m_mapper.markClean();
+    // The desk's saves of the job's rows in another window show here.
+    const auto shownJob = [this] { return m_savedJob; };
+    std::vector<core::ShownRows> shown;
+    for (const char *table : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_qtxx", "a_fyxx2"})
+        shown.push_back({QString::fromLatin1(table), QStringLiteral("ywlsh"), shownJob});
+    m_stored.follow(this, std::move(shown));
     return true;
+}
+
+void FrmConsign::markShownStored()
+{
+    m_mapper.markClean();
+    m_stored.showsStored();
 }
 
 void FrmConsign::prepareForm()

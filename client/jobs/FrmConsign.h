@@ -281,6 +281,8 @@ private:
     // Every control that shows or writes a record column, declared once.
     void setupMapping();
     void setMasked(bool masked);
+    // What the window shows now is the job as stored (just loaded).
+    void markShownStored();
     bool saveStep(const QString &name, const std::function<bool()> &step);
     void openJobNumberDialog(bool withHouseBill);
     bool runPrint(const QString &category, const QString &keys);
@@ -346,12 +348,14 @@ private:
     // The job's records and every copy of them the window loaded: another
     // job shown, or a new one, starts from none of the job before.
     core::RecordState m_state;
-    // The job the last save wrote, read back whole after it.
+    // The job the window shows as stored (loaded or last saved; none for a
+    // new job): read back whole after a save, and after the desk's commit
+    // of its rows in another window.
     QString m_savedJob;
     // None after the job was deleted here: the window shows a new job, with
     // nothing to read.
     core::SavedReadBack m_stored{[this] {
-        if (m_savedJob.isEmpty() && IsNew)
+        if (m_savedJob.isEmpty())
             return true;
         LoadJob(m_savedJob);
         if (m_readFailed || !LoadChangeBillInfo())

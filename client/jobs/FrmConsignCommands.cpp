@@ -71,7 +71,7 @@ void FrmConsign::moveToListRow(int row)
     ui->sxbGetYWLSH->setEnabled(false);
     applySaveRight();
     grd->setActiveCell(1, mlngListRow);
-    m_mapper.markClean();
+    markShownStored();
 }
 
 namespace {
@@ -201,7 +201,7 @@ void FrmConsign::runToolCommand(const QString &key)
         if (!core::CheckCmdRight(jobModule(), QStringLiteral("N")) || !confirmLeave())
             return;
         ResetForNewJob();
-        m_mapper.markClean();
+        markShownStored();
     } else if (key == u"CmdOk") {
         if (SaveJob() || !m_unsaved.isEmpty())
             m_mapper.markClean();
@@ -218,7 +218,7 @@ void FrmConsign::runToolCommand(const QString &key)
         LoadJob(job.trimmed());
         LoadChangeBillInfo();
         applySaveRight();
-        m_mapper.markClean();
+        markShownStored();
     } else if (key == u"CmdQuery") {
         OpenJobByNumber();
     } else if (key == u"CmdPrint") {
@@ -334,7 +334,7 @@ void FrmConsign::OpenJobByNumber()
     LoadJob(number);
     LoadChangeBillInfo();
     applySaveRight();
-    m_mapper.markClean();
+    markShownStored();
 }
 
 void FrmConsign::DeleteCurrentJob()
@@ -372,6 +372,7 @@ void FrmConsign::DeleteCurrentJob()
     // The deleted job's row leaves the list the window steps through.
     if (SDFM.refreshJobRow)
         SDFM.refreshJobRow(job);
+    markShownStored();
 }
 
 void FrmConsign::ShowJobStatus(const QString &jobNo)
@@ -486,11 +487,14 @@ void FrmConsign::OpenBills()
 
 void FrmConsign::refillFlowGrid()
 {
+    // The steps as stored: no typing in the job's window.
+    const core::StoredRefill refill(std::vector<const QWidget *>{ui->Grid1});
     grid::FillAirJobProgress(ui->Grid1, jobNumber());
 }
 
 bool FrmConsign::readFlowSteps()
 {
+    const core::StoredRefill refill(std::vector<const QWidget *>{ui->Grid1});
     return core::ReloadKeepingRow(ui->Grid1, 1, [this] { return grid::FillAirJobProgress(ui->Grid1, jobNumber()); });
 }
 

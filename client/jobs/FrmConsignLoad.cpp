@@ -59,8 +59,10 @@ namespace vt::jobs {
 
 // --- loading -----------------------------------------------------------
 
-void FrmConsign::LoadJob(const QString &jobNo)
+void FrmConsign::LoadJob(const QString &job)
 {
+    // A copy: the reset below empties the window's own note of the job.
+    const QString jobNo = job;
     // Another job shown in the same window starts from empty controls and
     // fresh record objects, so that nothing of the previous job is saved
     // into this one.
@@ -69,6 +71,7 @@ void FrmConsign::LoadJob(const QString &jobNo)
     ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(type));
     resetJobRecords();
     m_readFailed = false;
+    m_savedJob = jobNo;
 
     ui->txtYWLSH->setText(jobNo);
     m_listJob = jobNo;

@@ -338,7 +338,7 @@ bool FrmConsign::SaveJob()
         if (core::OfferReload(refusal)) {
             LoadJob(job);
             LoadChangeBillInfo();
-            m_mapper.markClean();
+            markShownStored();
         }
         return false;
     }

@@ -613,6 +613,53 @@ private slots:
         QVERIFY(exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KVOID'")));
     }
 
+    // One clerk, two windows on a customer: his save in one is his own work
+    // to the other, which shows it as stored (its untouched boxes as a
+    // window opened now shows them) and whose 审核 or 作废 is then not
+    // refused, also while a box there holds typing not saved.
+    void commandAfterOwnSaveElsewhere_data()
+    {
+        QTest::addColumn<bool>("audit");
+        QTest::addColumn<bool>("typing");
+        QTest::newRow("审核") << true << false;
+        QTest::newRow("作废") << false << false;
+        QTest::newRow("审核, typing beside") << true << true;
+        QTest::newRow("作废, typing beside") << false << true;
+    }
+    void commandAfterOwnSaveElsewhere()
+    {
+        QFETCH(bool, audit);
+        QFETCH(bool, typing);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, skxyje) "
+                                    "VALUES ('KOWN', '自家客户', 'OWN CO', 0, 0, 1, 12.5)")));
+        const auto wipe = qScopeGuard([] { exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KOWN'")); });
+        test::MessageRecorder rec;
+        auto a = openCustomer(QStringLiteral("KOWN"));
+        auto b = openCustomer(QStringLiteral("KOWN"));
+        if (typing)
+            box(a.get(), "txtDHHM")->setText(QStringLiteral("021-9"));
+        box(b.get(), "txtYWQC")->setText(QStringLiteral("OWN CO B"));
+        QVERIFY(b->SaveCustomer());
+        QCoreApplication::processEvents();
+        if (!typing) {
+            QCOMPARE(box(a.get(), "txtYWQC")->text(), QStringLiteral("OWN CO B"));
+            QCOMPARE(box(a.get(), "CboSKXYJE")->text(), QStringLiteral("12.5"));
+            QVERIFY(!a->hasUnsavedChanges());
+        }
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        if (audit)
+            a->AuditCustomer();
+        else
+            a->VoidCustomer();
+        QCOMPARE(rec.texts(), audit ? (QStringList{QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？"),
+                                                   QStringLiteral("该客户资料已经审核，请继续操作……")})
+                                    : (QStringList{QStringLiteral("确实要作废该客户资料吗？"),
+                                                   QStringLiteral("该客户资料已经作废，请继续操作……")}));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', ywqc, sh, sc) FROM d_khzb WHERE khbm = 'KOWN'")),
+                 audit ? QStringLiteral("OWN CO B|1|0") : QStringLiteral("OWN CO B|0|1"));
+    }
+
     void renamedAreaKeepsPorts()
     {
         test::MessageRecorder rec;

@@ -1366,6 +1366,31 @@ private slots:
         QCOMPARE(stored(links), drawn);
     }
 
+    // One clerk, two windows on a job: the master number and the vessel
+    // saved in one show in the other, whose next save of another box is
+    // not refused for his own work and writes nothing it showed before.
+    void ownSaveInAnotherWindowShown()
+    {
+        addJob(QStringLiteral("ME0440"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = 'ME0440'")));
+        test::MessageRecorder rec;
+        auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0440"));
+        auto b = openJob(QStringLiteral("00210020"), QStringLiteral("ME0440"));
+        b->form()->txtMAWB->setText(QStringLiteral("MB-530"));
+        b->form()->txtHB->setText(QStringLiteral("VOY530"));
+        QVERIFY2(b->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCoreApplication::processEvents();
+        QCOMPARE(a->form()->txtMAWB->text(), QStringLiteral("MB-530"));
+        QCOMPARE(a->form()->txtHB->text(), QStringLiteral("VOY530"));
+        rec.clear();
+        a->form()->TxtJS->setText(QStringLiteral("31"));
+        QVERIFY2(a->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT concat_ws('|', q.mawb, w.mawb, w.hb, w.js) FROM a_qtxx q "
+                                       "JOIN a_wtjh2 w USING (ywlsh) WHERE ywlsh = 'ME0440'")),
+                 QStringLiteral("MB-530|MB-530|VOY530|31"));
+    }
+
     // A new job links the invoice box's numbers under its reference and
     // takes the change-bill values shown; a copy of it saved as a new job
     // with the same reference adds no second link of a number, and takes the

@@ -3996,16 +3996,14 @@ const std::pair<const char *, const char *> kTwoWindowsApart[] = {
 };
 // Windows that do not yet show the clerk's save made in his other window:
 // their next save there is not refused and writes only what he changed.
-const std::pair<const char *, const char *> kTwoWindowsNotShown[] = {
-    {"job window", "the operator box shows the job's stamp as the window words it"},
-    {"customer window", "shows a copy kept apart from the records its boxes are bound to: it shows the clerk's save in "
-                        "another window once reloaded"},
+// None now; a row put here says why.
+const std::vector<std::pair<const char *, const char *>> kTwoWindowsNotShown = {
 };
 const std::pair<const char *, const char *> kNeverStale[] = {
     {"job picker links", "choosing another quotation opens a new picker on the jobs as stored"},
 };
-template <size_t N>
-bool listedIn(const std::pair<const char *, const char *> (&list)[N], const QString &row)
+template <class List>
+bool listedIn(const List &list, const QString &row)
 {
     return std::any_of(std::begin(list), std::end(list), [&row](const auto &l) { return row == QString::fromUtf8(l.first); });
 }
