@@ -241,6 +241,22 @@ std::function<QString()> storedAt(const QString &sql, const QVariantList &params
 {
     return [=] { return text(sql, params); };
 }
+// A bill window's two fields, 货物描述 and 唛头, stored where `at` (a
+// statement with %1 for the column) reads them, and its 确定.
+void billGoodsAndMarks(WindowRow &w, const QString &at)
+{
+    const auto box = [](const char *name) {
+        return [name](Desk &d, const QString &v) {
+            bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
+        };
+    };
+    w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
+             QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
+    w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
+               QStringLiteral("A MARKS"), QStringLiteral("B MARKS")};
+    w.save = [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CmdOk")); };
+}
+
 std::function<bool()> run(const QStringList &statements)
 {
     return [=] {
@@ -1143,17 +1159,8 @@ WindowRow seaBillWindow()
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
-    const auto box = [](const char *name) {
-        return [name](Desk &d, const QString &v) {
-            bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
-        };
-    };
     const QString at = QStringLiteral("SELECT %1 FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02' AND awbno = 'MB-TWO2'");
-    w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
-             QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
-    w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
-               QStringLiteral("A MARKS"), QStringLiteral("B MARKS")};
-    w.save = [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CmdOk")); };
+    billGoodsAndMarks(w, at);
     w.remove = run({QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'TWOJOB02'")});
     w.rowCount = rowsWhere(QStringLiteral("a_tdfyxx"), QStringLiteral("ywlsh = 'TWOJOB02' AND delflag = 0"), {});
     // The bill and every row of the job its save may copy into.
@@ -1388,17 +1395,8 @@ WindowRow manifestWindow()
             return DeskPtr();
         return deskOf(std::unique_ptr<QWidget>(), std::move(editor));
     };
-    const auto box = [](const char *name) {
-        return [name](Desk &d, const QString &v) {
-            bills::BillWindow::setControlText(d.as<bills::BillWindow>()->control(QLatin1String(name)), v);
-        };
-    };
     const QString at = QStringLiteral("SELECT %1 FROM a_tdmblfyxx WHERE ywlsh = 'PBMAST'");
-    w.one = {QStringLiteral("货物描述"), box("txtTD_TDHWMS"), storedAt(at.arg(QStringLiteral("td_tdhwms")), {}),
-             QStringLiteral("A GOODS"), QStringLiteral("B GOODS")};
-    w.other = {QStringLiteral("唛头"), box("txtTD_BJMM"), storedAt(at.arg(QStringLiteral("td_bjmm")), {}),
-               QStringLiteral("A MARKS"), QStringLiteral("B MARKS")};
-    w.save = [](Desk &d) { d.as<bills::BillWindow>()->runToolCommand(QStringLiteral("CmdOk")); };
+    billGoodsAndMarks(w, at);
     w.remove = run({QStringLiteral("DELETE FROM a_tdmblfyxx WHERE ywlsh = 'PBMAST'")});
     w.rowCount = rowsWhere(QStringLiteral("a_tdmblfyxx"), QStringLiteral("ywlsh = 'PBMAST' AND delflag = 0"), {});
     w.versions = tableVersions(QStringLiteral("a_tdmblfyxx"), QStringLiteral("ywlsh"));
