@@ -11,23 +11,27 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include <utility>
 
 namespace vt::core {
 
 // A value the clerk can change, with where it is shown.
+// The widget is only compared, and used once found among the window's
+// children again.
 struct Entered {
-    QPointer<QWidget> widget;
+    const QWidget *widget = nullptr;
     int row = -1, col = -1;
     QString value;
-    bool operator==(const Entered &o) const = default;
 };
 
 namespace {
@@ -53,6 +57,11 @@ bool saysServerAway(const QStringList &held)
             return true;
     return false;
 }
+// A grid's rows held and columns: a cell is the same cell while they stay.
+QString gridShape(const spread::SpreadGrid *g)
+{
+    return QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols());
+}
 // What a clerk can change in a window (or a grid followed alone): every
 // box's and cell's value, in a fixed order (a cell open for typing is a box
 // of the grid's), each with where it is shown so that it can be put back.
@@ -62,8 +71,7 @@ std::vector<Entered> enteredEntries(const QWidget *window)
     QList<const QWidget *> widgets{window};
     for (const QWidget *w : window->findChildren<QWidget *>())
         widgets << w;
-    for (const QWidget *cw : std::as_const(widgets)) {
-        auto *w = const_cast<QWidget *>(cw);
+    for (const QWidget *w : std::as_const(widgets)) {
         const auto add = [&out, w](const QString &v, int row = -1, int col = -1) { out.push_back({w, row, col, v}); };
         if (auto *e = qobject_cast<const QLineEdit *>(w))
             add(e->text());
@@ -84,7 +92,7 @@ std::vector<Entered> enteredEntries(const QWidget *window)
         } else if (auto *g = qobject_cast<const spread::SpreadGrid *>(w)) {
             // The rows held: a list read a page at a time is not read whole
             // for this.
-            add(QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols()));
+            add(gridShape(g));
             for (int r = 1; r <= g->loadedRows(); ++r)
                 for (int col = 1; col <= g->MaxCols(); ++col)
                     add(g->GetText(col, r), r, col);
@@ -103,31 +111,35 @@ QStringList enteredValues(const QWidget *window)
 // changed.
 std::vector<Entered> typedSince(const std::vector<Entered> &before, const std::vector<Entered> &now)
 {
+    std::map<std::tuple<const QWidget *, int, int>, const QString *> was;
+    for (const Entered &b : before)
+        was.emplace(std::tuple(b.widget, b.row, b.col), &b.value);
     std::vector<Entered> out;
     for (const Entered &e : now) {
-        const auto was = std::find_if(before.begin(), before.end(), [&e](const Entered &b) {
-            return b.widget == e.widget && b.row == e.row && b.col == e.col;
-        });
-        if (was == before.end() || was->value != e.value)
+        const auto it = was.find(std::tuple(e.widget, e.row, e.col));
+        if (it == was.end() || *it->second != e.value)
             out.push_back(e);
     }
     return out;
 }
-// Puts typing back over what a read-back showed: boxes always, a grid's
-// cells only while it holds the rows it held (its rows may be others now).
-void putBack(const std::vector<Entered> &typed, const std::vector<Entered> &shownRows)
+// Puts typing back over what a read-back of `window` showed: boxes always, a
+// grid's cells only while it holds the shape it had when they were typed
+// (`typedOver`: the window as it was then).
+void putBack(QWidget *window, const std::vector<Entered> &typed, const std::vector<Entered> &typedOver)
 {
+    QSet<const QWidget *> live{window};
+    for (const QWidget *c : window->findChildren<QWidget *>())
+        live.insert(c);
     for (const Entered &e : typed) {
-        QWidget *w = e.widget;
-        if (!w)
+        if (!live.contains(e.widget))
             continue;
+        auto *w = const_cast<QWidget *>(e.widget);
         if (auto *g = qobject_cast<spread::SpreadGrid *>(w)) {
             if (e.row < 1)
                 continue;
-            const auto held = std::find_if(shownRows.begin(), shownRows.end(),
-                                           [g](const Entered &s) { return s.widget == g && s.row < 0; });
-            const QString size = QString::number(g->loadedRows()) + u'x' + QString::number(g->MaxCols());
-            if (held != shownRows.end() && held->value == size)
+            const auto shape = std::find_if(typedOver.begin(), typedOver.end(),
+                                            [g](const Entered &s) { return s.widget == g && s.row < 0; });
+            if (shape != typedOver.end() && shape->value == gridShape(g))
                 g->SetText(e.col, e.row, e.value);
         } else if (auto *box = qobject_cast<QLineEdit *>(w))
             box->setText(e.value);
@@ -372,14 +384,14 @@ void SavedReadBack::resolveUnknown(const QString &title)
     // Stored: the window's copy is the stored one before anything reads it,
     // and what the clerk typed since the press stays over it.
     const auto atPress = std::exchange(m_shownAtWrite, nullptr);
-    const std::vector<Entered> typed = atPress && m_window ? typedSince(*atPress, enteredEntries(m_window))
-                                                           : std::vector<Entered>{};
+    const std::vector<Entered> shownNow = atPress && m_window ? enteredEntries(m_window) : std::vector<Entered>{};
+    const std::vector<Entered> typed = atPress ? typedSince(*atPress, shownNow) : std::vector<Entered>{};
     if (adopt)
         adopt();
     QStringList held;
     if (readQuietly(&held)) {
         if (!typed.empty() && m_window)
-            putBack(typed, enteredEntries(m_window));
+            putBack(m_window, typed, shownNow);
         ui::showMessage(QStringLiteral("经向数据库服务器查明，%1已保存。本窗口显示的是保存后的内容，请核对。").arg(saved),
                         ui::Icon::Information, title);
         return;
