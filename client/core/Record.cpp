@@ -5,6 +5,7 @@
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/MoneyGroups.h"
+#include "client/core/StoredKey.h"
 #include "platform/db/SqlIdentifier.h"
 
 #include <QDateTime>
@@ -964,38 +965,13 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     return updateRow(obj, objOld);
 }
 
-namespace {
-
-// The table's columns that ignore case (citext), read from the catalog once.
-bool columnIgnoresCase(const QString &table, const QString &column)
-{
-    static QHash<QString, QSet<QString>> known;
-    const QString key = table.toLower();
-    auto it = known.constFind(key);
-    if (it == known.constEnd()) {
-        if (!IsConnected())
-            return false;
-        auto rs = Db().query(QStringLiteral("SELECT lower(attname::text) FROM pg_attribute WHERE attrelid = to_regclass(?)"
-                                            " AND atttypid = to_regtype('citext') AND attnum > 0 AND NOT attisdropped"),
-                             {key});
-        if (!rs)
-            return false;
-        QSet<QString> names;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            names.insert(rs->value(0).toString());
-        it = known.insert(key, names);
-    }
-    return it->contains(column.toLower());
-}
-
-} // namespace
-
 bool sameColumnValue(const TableDef &def, int column, const QString &a, const QString &b)
 {
     const auto &c = def.columns[size_t(column)];
     if (sameStoredValue(c.type, a, b))
         return true;
-    return isCharacterType(c.type) && a.compare(b, Qt::CaseInsensitive) == 0 && columnIgnoresCase(def.name, c.name);
+    return isCharacterType(c.type) && a.compare(b, Qt::CaseInsensitive) == 0
+           && StoredColumnType(def.name, c.name) == u"citext";
 }
 
 bool Record::changesAny(const Record &obj, const std::vector<QString> &loaded, bool stampsCount) const
